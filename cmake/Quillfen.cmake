@@ -1,0 +1,57 @@
+# One static library per source folder. Sources are the folder's .cpp files
+# except tests (*_test.cpp); tests are collected per folder into one
+# executable that links the folder's library and the shared test support.
+
+function(qf_compile_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(QF_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(QF_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(QF_TEST_DIRS "" CACHE INTERNAL "")
+
+function(qf_library name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp)
+  # Nested folders that are libraries of their own are not part of this one.
+  if(name STREQUAL "qf_platform")
+    list(FILTER srcs EXCLUDE REGEX "/platform/standin/")
+    list(FILTER tests EXCLUDE REGEX "/platform/standin/")
+  endif()
+  if(tests)
+    list(REMOVE_ITEM srcs ${tests})
+  endif()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+  if(srcs)
+    qf_compile_options(${name})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QF_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY QF_TESTS_${name} "${tests}")
+endfunction()
+
+# Adds the test executable of a library: its tests, the stand-in host and
+# the shared fixtures.
+function(qf_add_tests name)
+  get_property(tests GLOBAL PROPERTY QF_TESTS_${name})
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${name}_tests ${tests})
+  qf_compile_options(${name}_tests)
+  target_link_libraries(${name}_tests PRIVATE ${name} qf_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
