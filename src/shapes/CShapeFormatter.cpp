@@ -1,0 +1,162 @@
+#include "shapes/CShapeFormatter.h"
+
+#include "runtime/VbError.h"
+#include "shapes/StyleColors.h"
+
+namespace quillfen {
+
+namespace {
+
+struct Triple {
+    int r, g, b;
+};
+
+// Themed styles 1 to 42: fill (gradient fore), gradient back, outline.
+// Row 1's white fill and row 3's white outline are constants of their
+// appliers; the fill column of row 1 and the back column of rows 1 to 3 are
+// not stored.
+struct ThemedRow {
+    Triple fill;
+    Triple back;
+    Triple line;
+};
+
+constexpr Triple kNone{0, 0, 0};
+
+constexpr ThemedRow kThemed[42] = {
+    {{255, 255, 255}, kNone, {0, 0, 0}},
+    {{255, 255, 255}, kNone, {79, 129, 189}},
+    {{255, 255, 255}, kNone, {192, 80, 77}},
+    {{255, 255, 255}, kNone, {155, 187, 89}},
+    {{255, 255, 255}, kNone, {128, 100, 162}},
+    {{255, 255, 255}, kNone, {75, 172, 198}},
+    {{255, 255, 255}, kNone, {247, 150, 70}},
+    {{0, 0, 0}, kNone, {0, 0, 0}},
+    {{79, 129, 189}, kNone, {56, 93, 138}},
+    {{192, 80, 77}, kNone, {140, 56, 54}},
+    {{155, 187, 89}, kNone, {113, 137, 63}},
+    {{128, 100, 162}, kNone, {92, 71, 118}},
+    {{75, 172, 198}, kNone, {53, 125, 145}},
+    {{247, 150, 70}, kNone, {182, 109, 49}},
+    {{0, 0, 0}, kNone, {255, 255, 255}},
+    {{79, 129, 189}, kNone, {255, 255, 255}},
+    {{192, 80, 77}, kNone, {255, 255, 255}},
+    {{155, 187, 89}, kNone, {255, 255, 255}},
+    {{128, 100, 162}, kNone, {255, 255, 255}},
+    {{75, 172, 198}, kNone, {255, 255, 255}},
+    {{247, 150, 70}, kNone, {255, 255, 255}},
+    {{188, 188, 188}, {237, 237, 237}, {0, 0, 0}},
+    {{163, 196, 255}, {229, 238, 255}, {74, 126, 187}},
+    {{255, 162, 161}, {255, 229, 229}, {190, 75, 72}},
+    {{218, 253, 167}, {245, 255, 230}, {152, 185, 84}},
+    {{201, 181, 232}, {240, 234, 249}, {125, 96, 160}},
+    {{158, 234, 255}, {228, 249, 255}, {70, 170, 197}},
+    {{255, 190, 134}, {255, 235, 219}, {246, 146, 64}},
+    {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+    {{44, 93, 152}, {58, 124, 203}, {74, 126, 187}},
+    {{155, 45, 42}, {206, 59, 55}, {190, 75, 72}},
+    {{118, 149, 53}, {156, 199, 70}, {152, 185, 84}},
+    {{93, 65, 126}, {123, 87, 168}, {125, 96, 160}},
+    {{39, 135, 160}, {52, 179, 214}, {70, 170, 197}},
+    {{203, 108, 29}, {255, 143, 38}, {246, 146, 64}},
+    {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+    {{44, 93, 152}, {58, 124, 203}, {74, 126, 187}},
+    {{155, 45, 42}, {206, 59, 55}, {190, 75, 72}},
+    {{118, 149, 53}, {156, 199, 70}, {152, 185, 84}},
+    {{93, 65, 126}, {123, 87, 168}, {125, 96, 160}},
+    {{39, 135, 160}, {52, 179, 214}, {70, 170, 197}},
+    {{203, 108, 29}, {255, 143, 38}, {246, 146, 64}},
+};
+
+// Solid fill styles 43 to 84.
+constexpr Triple kSolid[42] = {
+    {255, 255, 255}, {220, 230, 242}, {242, 220, 219}, {235, 241, 222}, {230, 224, 236},
+    {219, 238, 244}, {253, 234, 218}, {242, 242, 242}, {185, 205, 229}, {230, 185, 184},
+    {215, 228, 189}, {204, 193, 218}, {183, 222, 232}, {252, 213, 181}, {217, 217, 217},
+    {149, 179, 215}, {217, 150, 148}, {195, 214, 155}, {179, 162, 199}, {147, 205, 221},
+    {250, 192, 144}, {191, 191, 191}, {79, 129, 189},  {192, 80, 77},   {155, 187, 89},
+    {128, 100, 162}, {75, 172, 198},  {247, 150, 70},  {166, 166, 166}, {55, 96, 146},
+    {149, 55, 53},   {119, 147, 60},  {96, 74, 123},   {49, 133, 156},  {228, 108, 10},
+    {127, 127, 127}, {37, 64, 97},    {99, 37, 35},    {79, 98, 40},    {64, 49, 82},
+    {33, 89, 104},   {152, 72, 7},
+};
+
+// Text margins by AutoShape type 62 to 88: top, bottom, left, right. Types
+// 65 and 66 have no row of their own and keep the zeros the tables start with.
+struct MarginRow {
+    int type;
+    float top, bottom, left, right;
+};
+
+constexpr MarginRow kMargins[] = {
+    {62, 0, 0, 0, 0}, {63, 0, 0, 0, 0}, {64, 1, 1, 0, 0}, {67, 1, 0, 1, 1}, {68, 1, 0, 1, 1},
+    {69, 0, 0, 0, 0}, {70, 1, 1, 0, 0}, {71, 0, 1, 1, 1}, {72, 1, 1, 0, 0}, {73, 0, 0, 0, 0},
+    {74, 1, 0, 1, 1}, {75, 0, 1, 1, 1}, {76, 0, 0, 1, 1}, {77, 0, 0, 0, 0}, {78, 0, 0, 0, 0},
+    {79, 0, 0, 0, 0}, {80, 0, 0, 0, 0}, {81, 0, 1, 0, 0}, {82, 1, 0, 0, 0}, {83, 1, 1, 0, 0},
+    {84, 0, 0, 1, 1}, {85, 0, 0, 0, 0}, {86, 0, 0, 1, 1}, {87, 1, 1, 0, 0}, {88, 1, 1, 0, 0},
+};
+
+constexpr std::int32_t ToRgb(const Triple& t) { return Rgb(t.r, t.g, t.b); }
+
+[[noreturn]] void SubscriptOutOfRange() {
+    throw VbError(vberr::kSubscriptOutOfRange, "Subscript out of range");
+}
+
+}  // namespace
+
+CShapeFormatter::CShapeFormatter() : m_ModuleName("ShapeFormatter") { InitializeStyleTables(); }
+
+CShapeFormatter::~CShapeFormatter() = default;
+
+void CShapeFormatter::InitializeStyleTables() {
+    TextMarginTop.fill(0.0f);
+    TextMarginBottom.fill(0.0f);
+    TextMarginLeft.fill(0.0f);
+    TextMarginRight.fill(0.0f);
+    for (const MarginRow& m : kMargins) {
+        const auto i = static_cast<std::size_t>(m.type - kFirstMarginType);
+        TextMarginTop[i] = m.top;
+        TextMarginBottom[i] = m.bottom;
+        TextMarginLeft[i] = m.left;
+        TextMarginRight[i] = m.right;
+    }
+    for (int s = 1; s <= 42; ++s) {
+        const ThemedRow& row = kThemed[s - 1];
+        StyleLineColor[static_cast<std::size_t>(s - 1)] = ToRgb(row.line);
+        if (s >= 8) StyleFillColor[static_cast<std::size_t>(s - 8)] = ToRgb(row.fill);
+        if (s >= 22) StyleBackColor[static_cast<std::size_t>(s - 22)] = ToRgb(row.back);
+    }
+    for (int s = 43; s <= 84; ++s) {
+        StyleFillColor[static_cast<std::size_t>(s - 8)] = ToRgb(kSolid[s - 43]);
+    }
+}
+
+std::int32_t CShapeFormatter::LineColorOf(long styleId) const {
+    if (styleId < 1 || styleId > 42) SubscriptOutOfRange();
+    return StyleLineColor[static_cast<std::size_t>(styleId - 1)];
+}
+
+std::int32_t CShapeFormatter::BackColorOf(long styleId) const {
+    if (styleId < 22 || styleId > 42) SubscriptOutOfRange();
+    return StyleBackColor[static_cast<std::size_t>(styleId - 22)];
+}
+
+std::int32_t CShapeFormatter::FillColorOf(long styleId) const {
+    if (styleId < 8 || styleId > 84) SubscriptOutOfRange();
+    return StyleFillColor[static_cast<std::size_t>(styleId - 8)];
+}
+
+CShapeFormatter::Margins CShapeFormatter::MarginsOf(long autoShapeType) const {
+    const long i = autoShapeType - kFirstMarginType;
+    if (i < 0 || i >= static_cast<long>(TextMarginTop.size())) SubscriptOutOfRange();
+    const auto k = static_cast<std::size_t>(i);
+    return {TextMarginTop[k], TextMarginBottom[k], TextMarginLeft[k], TextMarginRight[k]};
+}
+
+std::int32_t CShapeFormatter::SolidFillTextColor(long styleId) {
+    // Ids past the table get the white fill; white text there would vanish.
+    if (styleId > 84) return kBlack;
+    return (styleId < 72 || styleId == 78) ? kBlack : kWhite;
+}
+
+}  // namespace quillfen

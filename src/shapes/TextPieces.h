@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quillfen {
+
+// Long texts go into a shape in pieces, because hosts before version 12
+// refuse more than 255 characters in one assignment.
+constexpr std::size_t kTextPieceLength = 250;
+
+struct TextPiece {
+    long start;          // 1-based character position of the piece
+    std::string text;
+};
+
+// The pieces of a text, in order: starts 1, 251, 501, ... Characters are
+// counted as code points, so a piece never splits one.
+std::vector<TextPiece> SplitIntoPieces(const std::string& text);
+
+}  // namespace quillfen
