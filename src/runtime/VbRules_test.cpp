@@ -1,0 +1,234 @@
+#include "runtime/VbRules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace quillfen {
+namespace {
+
+using namespace VbRules;
+
+const VbLocale kUs{};
+const VbLocale kGerman{',', '.', '.', ':'};
+
+// A conversion either gives a value or raises a given error number.
+template <class T>
+struct Case {
+    const char* text;
+    T expected;
+    long error;  // 0: no error
+};
+
+template <class T, class F>
+void Check(const std::vector<Case<T>>& cases, F convert, const VbLocale& locale = kUs) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("text: [") + c.text + "]");
+        if (c.error == 0) {
+            EXPECT_EQ(convert(c.text, locale), c.expected);
+        } else {
+            try {
+                convert(c.text, locale);
+                ADD_FAILURE() << "no error raised";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.Number(), c.error);
+            }
+        }
+    }
+}
+
+TEST(VbRules, TextToBoolean) {
+    Check<bool>({{"True", true, 0},
+                 {"false", false, 0},
+                 {"TRUE", true, 0},
+                 {" False ", false, 0},
+                 {"0", false, 0},
+                 {"1", true, 0},
+                 {"-1", true, 0},
+                 {"0.0", false, 0},
+                 {"2.5", true, 0},
+                 {"yes", false, 13},
+                 {"", false, 13},
+                 {"Tru", false, 13}},
+                [](const char* t, const VbLocale& l) { return CBool(t, l); });
+}
+
+TEST(VbRules, TextToInteger) {
+    Check<std::int16_t>({{"8", 8, 0},
+                         {" 12 ", 12, 0},
+                         {"8.5", 8, 0},
+                         {"9.5", 10, 0},
+                         {"-2.5", -2, 0},
+                         {"32767", 32767, 0},
+                         {"32767.5", 0, 6},
+                         {"-32768", -32768, 0},
+                         {"40000", 0, 6},
+                         {"1,000", 1000, 0},
+                         {"1e3", 1000, 0},
+                         {"&H10", 16, 0},
+                         {"&HFFFF", -1, 0},
+                         {"", 0, 13},
+                         {"abc", 0, 13},
+                         {"12abc", 0, 13},
+                         {"1.2.3", 0, 13},
+                         {"-", 0, 13},
+                         {"1e", 0, 13}},
+                        [](const char* t, const VbLocale& l) { return CInt(t, l); });
+}
+
+TEST(VbRules, TextToLong) {
+    Check<std::int32_t>({{"70000", 70000, 0},
+                         {"2147483647", 2147483647, 0},
+                         {"2147483648", 0, 6},
+                         {"-2147483648", -2147483647 - 1, 0},
+                         {"0.5", 0, 0},
+                         {"1.5", 2, 0},
+                         {"&H10000", 65536, 0},
+                         {"1e400", 0, 6},
+                         {"x1", 0, 13}},
+                        [](const char* t, const VbLocale& l) { return CLng(t, l); });
+}
+
+TEST(VbRules, TextToSingleFollowsTheLocale) {
+    auto conv = [](const char* t, const VbLocale& l) { return CSng(t, l); };
+    Check<float>({{"10.5", 10.5f, 0}, {"-0.25", -0.25f, 0}, {"1e39", 0, 6}, {"ten", 0, 13}, {"1,5", 15.0f, 0}}, conv);
+    Check<float>({{"10,5", 10.5f, 0}, {"1.000,5", 1000.5f, 0}, {"1.5", 15.0f, 0}}, conv, kGerman);
+}
+
+TEST(VbRules, NumbersToText) {
+    struct {
+        double value;
+        bool single;
+        const char* us;
+        const char* german;
+    } cases[] = {
+        {8, true, "8", "8"},
+        {10.5, true, "10.5", "10,5"},
+        {0.1, true, "0.1", "0,1"},  // no 0.100000001 from the float
+        {12.75, true, "12.75", "12,75"},
+        {-3, false, "-3", "-3"},
+        {1e20, false, "1E+20", "1E+20"},
+        {1.0 / 3, false, "0.333333333333333", "0,333333333333333"},
+        {0, false, "0", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.us);
+        if (c.single) {
+            EXPECT_EQ(CStr(static_cast<float>(c.value), kUs), c.us);
+            EXPECT_EQ(CStr(static_cast<float>(c.value), kGerman), c.german);
+        } else {
+            EXPECT_EQ(CStr(c.value, kUs), c.us);
+            EXPECT_EQ(CStr(c.value, kGerman), c.german);
+        }
+    }
+    EXPECT_EQ(CStr(true), "True");
+    EXPECT_EQ(CStr(false), "False");
+    EXPECT_EQ(CStr(-42L), "-42");
+}
+
+TEST(VbRules, TextRoundTripsThroughSingle) {
+    for (const char* t : {"1.71", "2.14", "12.75", "0.5", "123456.7"}) {
+        EXPECT_EQ(CStr(CSng(t)), t);
+        EXPECT_EQ(CStr(CSng(CStr(CSng(t), kGerman), kGerman), kGerman), CStr(CSng(t), kGerman));
+    }
+}
+
+TEST(VbRules, BankersRounding) {
+    struct {
+        double value;
+        int decimals;
+        double expected;
+    } cases[] = {{0.5, 0, 0}, {1.5, 0, 2}, {2.5, 0, 2}, {3.5, 0, 4}, {-2.5, 0, -2}, {2.4, 0, 2},
+                 {2.6, 0, 3}, {1.25, 1, 1.2}, {0.125, 2, 0.12}, {0.375, 2, 0.38}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Round(c.value, c.decimals), c.expected) << c.value;
+    EXPECT_EQ(CInt(2.5), 2);
+    EXPECT_EQ(CLng(-0.5), 0);
+    EXPECT_EQ(Int(-1.5), -2);
+    EXPECT_EQ(Fix(-1.5), -1);
+}
+
+TEST(VbRules, IntegerDivisionAndRemainder) {
+    struct {
+        double a, b;
+        std::int32_t quotient, remainder;
+    } cases[] = {{7, 2, 3, 1}, {-7, 2, -3, -1}, {7.5, 2, 4, 0}, {6.5, 2.5, 3, 0}, {20, 6, 3, 2}, {1, 3, 0, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(IntDiv(c.a, c.b), c.quotient) << c.a << " \\ " << c.b;
+        EXPECT_EQ(Mod(c.a, c.b), c.remainder) << c.a << " mod " << c.b;
+    }
+    for (auto f : {IntDiv, Mod}) {
+        try {
+            f(5, 0.4);  // 0.4 rounds to 0
+            ADD_FAILURE();
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.Number(), vberr::kDivisionByZero);
+        }
+    }
+}
+
+TEST(VbRules, TrimRemovesSpacesOnly) {
+    EXPECT_EQ(Trim("  a b  "), "a b");
+    EXPECT_EQ(Trim("\tab\t"), "\tab\t");
+    EXPECT_EQ(Trim(" \r\n"), "\r\n");
+    EXPECT_EQ(Trim("   "), "");
+    EXPECT_EQ(LTrim("  a "), "a ");
+    EXPECT_EQ(RTrim("  a "), "  a");
+}
+
+TEST(VbRules, CaseRulesAreAscii) {
+    EXPECT_EQ(UCase("Stop-1 \xC3\xA9"), "STOP-1 \xC3\xA9");
+    EXPECT_EQ(LCase("ABC"), "abc");
+    EXPECT_TRUE(TextEquals("Settings", "SETTINGS"));
+    EXPECT_FALSE(TextEquals("Setting", "Settings"));
+    EXPECT_LT(TextCompare("apple", "Banana"), 0);
+    EXPECT_GT(TextCompare("b", "A"), 0);
+    EXPECT_EQ(TextCompare("", ""), 0);
+}
+
+TEST(VbRules, IsNumericUsesTheLocaleSeparators) {
+    struct {
+        const char* text;
+        bool us, german;
+    } cases[] = {{"12", true, true},      {"1.5", true, true},     {"1,5", true, true},
+                 {"1.000,5", false, true}, {"1,000.5", true, false}, {"", false, false},
+                 {"12a", false, false},   {" 3 ", true, true},     {"-4e2", true, true},
+                 {".5", true, false},     {",5", false, true},     {"&H1F", true, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsNumeric(c.text, kUs), c.us) << c.text;
+        EXPECT_EQ(IsNumeric(c.text, kGerman), c.german) << c.text;
+    }
+}
+
+TEST(VbRules, OverflowAndTypeMismatchDiffer) {
+    auto number = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const VbError& e) {
+            return e.Number();
+        }
+        return 0L;
+    };
+    EXPECT_EQ(number([] { CInt(32768.0); }), vberr::kOverflow);
+    EXPECT_EQ(number([] { CLng(3e9); }), vberr::kOverflow);
+    EXPECT_EQ(number([] { CSng(1e300); }), vberr::kOverflow);
+    EXPECT_EQ(number([] { CDbl("1e400"); }), vberr::kOverflow);
+    EXPECT_EQ(number([] { CDbl("1e-400"); }), 0);
+    EXPECT_EQ(number([] { CInt("x"); }), vberr::kTypeMismatch);
+    EXPECT_EQ(number([] { CSng(""); }), vberr::kTypeMismatch);
+}
+
+TEST(VbRules, ObjRaisesForNothing) {
+    std::shared_ptr<int> none;
+    try {
+        Obj(none);
+        FAIL();
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.Number(), vberr::kObjectNotSet);
+    }
+    auto some = std::make_shared<int>(3);
+    EXPECT_EQ(Obj(some), 3);
+}
+
+}  // namespace
+}  // namespace quillfen
