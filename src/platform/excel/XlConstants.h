@@ -1,0 +1,15 @@
+#pragma once
+
+namespace quillfen::excel {
+
+// Host constants used by the add-in, with the host's values.
+constexpr long xlNone = -4142;
+
+enum XlFindLookIn : long { xlFormulas = -4123, xlValues = -4163, xlComments = -4144 };
+enum XlLookAt : long { xlWhole = 1, xlPart = 2 };
+enum XlSearchOrder : long { xlByRows = 1, xlByColumns = 2 };
+enum XlSearchDirection : long { xlNext = 1, xlPrevious = 2 };
+enum XlPageOrientation : long { xlPortrait = 1, xlLandscape = 2 };
+enum XlPaperSize : long { xlPaperLetter = 1, xlPaper11x17 = 17, xlPaperTabloid = 3, xlPaperA3 = 8, xlPaperA4 = 9 };
+
+}  // namespace quillfen::excel
