@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/standin/drawing/ConnectionSiteNumbering.h"
+#include "platform/standin/drawing/PresetGeometry.h"
+
+namespace quillfen::standin {
+
+// Geometry of the host's AutoShape types 1..137: each type's preset (from
+// autoshape-types.tsv) evaluated from presetShapeDefinitions.xml, with the
+// connection sites in the host's numbering.
+class AutoShapeGeometry {
+public:
+    static constexpr int kFirstType = 1;
+    static constexpr int kLastType = 137;
+
+    // Loads both data files from a resources folder; throws VbError when a
+    // file is missing or a type names an unknown preset.
+    explicit AutoShapeGeometry(const std::string& resourcesDir);
+
+    // The tables of the build's resources folder, loaded on first use.
+    static const AutoShapeGeometry& Instance();
+
+    bool HasType(int type) const { return type >= kFirstType && type <= kLastType; }
+    const std::string& PresetName(int type) const;
+    const PresetGeometry& Preset(const std::string& presetName) const;
+
+    // Outline, text rectangle and host-numbered connection sites of a type at
+    // a size. Throws VbError for a type outside 1..137.
+    ShapeGeometry Evaluate(int type, double w, double h) const;
+    GeomRect TextRect(int type, double w, double h) const;
+    int ConnectionSiteCount(int type) const;
+
+private:
+    const PresetGeometry& PresetOf(int type) const;
+
+    std::vector<std::string> presetOfType_;  // index = type
+    std::map<std::string, std::unique_ptr<PresetGeometry>> presets_;
+    std::vector<std::vector<ConnectionSiteNumbering::Entry>> sitePlans_;  // index = type
+};
+
+}  // namespace quillfen::standin
