@@ -18,6 +18,7 @@ class HelpViewer;       // HTML Help calls
 class Shell;            // opening documents and web pages, folder browsing
 class Clipboard;        // clipboard formats and pictures
 class ImageLoader;      // picture files to bitmaps
+class DocumentProperties;  // summary title and custom properties of OLE files
 }  // namespace os
 namespace ui {
 class MessageBoxes;     // MsgBox
@@ -39,6 +40,7 @@ struct Services {
     os::Shell* shell = nullptr;
     os::Clipboard* clipboard = nullptr;
     os::ImageLoader* images = nullptr;
+    os::DocumentProperties* documentProperties = nullptr;
     ui::MessageBoxes* messageBoxes = nullptr;
     ui::InputBoxes* inputBoxes = nullptr;
     ui::DialogHost* dialogs = nullptr;

@@ -1,0 +1,11 @@
+#include "platform/standin/templates/OleDocumentProperties.h"
+
+#include "platform/standin/templates/OleDocumentPropertiesReader.h"
+
+namespace quillfen::standin {
+
+std::unique_ptr<os::DocumentPropertiesReader> OleDocumentProperties::CreateReader() {
+    return std::make_unique<OleDocumentPropertiesReader>();
+}
+
+}  // namespace quillfen::standin
