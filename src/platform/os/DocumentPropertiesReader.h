@@ -41,8 +41,7 @@ public:
     virtual void Close(bool save) = 0;
 };
 
-// The value as the host shows it in a text cell: numbers in the invariant
-// form without trailing zeros, Booleans as "True"/"False".
+// The value as text, converted as the host's CStr does.
 std::string DocumentPropertyText(const DocumentPropertyValue& value);
 
 }  // namespace quillfen::os
