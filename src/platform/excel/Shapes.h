@@ -1,11 +1,37 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace quillfen::excel {
 
-// A sheet's drawing layer: the shapes collection and its members.
+class Shape;
+class ShapeRange;
+
+// A sheet's drawing layer: its top-level shapes, back to front.
 class Shapes {
 public:
     virtual ~Shapes() = default;
+
+    virtual long Count() = 0;
+    // 1-based over the top-level shapes; out of range raises.
+    virtual std::shared_ptr<Shape> Item(long index) = 0;
+    // By name, ignoring case, at any depth: top-level shapes first in
+    // z-order, then group members depth first. An unknown name raises.
+    virtual std::shared_ptr<Shape> Item(const std::string& name) = 0;
+    // The named shapes (found as Item finds them); an unknown name raises.
+    virtual std::shared_ptr<ShapeRange> Range(const std::vector<std::string>& names) = 0;
+
+    // New shapes go to the front. Sizes in points; negative sizes raise.
+    virtual std::shared_ptr<Shape> AddShape(long autoShapeType, float left, float top, float width, float height) = 0;
+    // MsoConnectorType, begin and end points.
+    virtual std::shared_ptr<Shape> AddConnector(long type, float beginX, float beginY, float endX, float endY) = 0;
+    virtual std::shared_ptr<Shape> AddTextbox(long orientation, float left, float top, float width, float height) = 0;
+    virtual std::shared_ptr<Shape> AddLine(float beginX, float beginY, float endX, float endY) = 0;
+
+    // Selects every top-level shape.
+    virtual void SelectAll() = 0;
 };
 
 }  // namespace quillfen::excel
