@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/ui/ControlFactory.h"
+
+namespace quillfen::standin {
+
+// Makes stand-in forms and controls. Controls take their form's font, as on
+// the host, and are registered under their name for the user driver.
+class ControlFactory : public ui::ControlFactory {
+public:
+    std::unique_ptr<ui::Form> NewForm(const std::string& name) override;
+    ui::TextBox& NewTextBox(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
+    ui::Label& NewLabel(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
+    ui::CheckBox& NewCheckBox(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
+    ui::OptionButton& NewOptionButton(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
+    ui::ComboBox& NewComboBox(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
+    ui::PictureBox& NewPictureBox(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
+    ui::Line& NewLine(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
+    ui::Image& NewImage(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
+    ui::VScrollBar& NewVScrollBar(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
+    ui::PushButton& NewPushButton(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
+    ui::Grid& NewGrid(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
+    ui::ImageList& NewImageList(ui::Form& form, const std::string& name) override;
+
+private:
+    template <class T>
+    T& Make(ui::Form& form, const std::string& name, ui::PictureBox* container, int index);
+};
+
+}  // namespace quillfen::standin

@@ -1,0 +1,120 @@
+#include "platform/standin/ui/Form.h"
+
+#include <atomic>
+
+#include "platform/standin/ui/ControlBase.h"
+#include "platform/standin/ui/PushButton.h"
+#include "platform/standin/ui/TextBox.h"
+#include "platform/standin/ui/Widget.h"
+#include "runtime/VbError.h"
+
+namespace quillfen::standin {
+
+namespace {
+std::atomic<long> g_nextFormHwnd{0x30000};
+constexpr int kKeyTab = 9;
+}  // namespace
+
+Form::Form(std::string name) : name_(std::move(name)), hwnd_(g_nextFormHwnd.fetch_add(4)), caption_(name_) {}
+
+Form::~Form() = default;
+
+void Form::SetScaleMode(int mode) {
+    if (mode != ui::kScaleTwips && mode != ui::kScalePixels) throw VbError(380, "Invalid property value");
+    scaleMode_ = mode;
+}
+
+// The client area is taken as the outer size: the stand-in draws no frame.
+double Form::ScaleWidth() const { return FromTwips(width_, scaleMode_); }
+double Form::ScaleHeight() const { return FromTwips(height_, scaleMode_); }
+
+void Form::Unload() {
+    if (!loaded_) return;
+    Unloading.Raise();
+    visible_ = false;
+    loaded_ = false;
+}
+
+ui::Control* Form::ActiveControl() const { return focused_ == nullptr ? nullptr : &focused_->AsControl(); }
+
+Widget* Form::Find(const std::string& name, int index) const {
+    for (const auto& w : widgets_)
+        if (w->WidgetName() == name && w->WidgetIndex() == index) return w.get();
+    return nullptr;
+}
+
+std::vector<Widget*> Form::Widgets() const {
+    std::vector<Widget*> out;
+    out.reserve(widgets_.size());
+    for (const auto& w : widgets_) out.push_back(w.get());
+    return out;
+}
+
+void Form::MoveFocus(Widget* to) {
+    if (to == focused_) return;
+    Widget* from = focused_;
+    focused_ = to;
+    if (from != nullptr) from->AsControl().LostFocus.Raise();
+    // A LostFocus handler may have moved the focus on; then that move stands.
+    if (to != nullptr && focused_ == to) to->AsControl().GotFocus.Raise();
+}
+
+Widget* Form::NextFocusable(Widget* after) const {
+    const size_t n = widgets_.size();
+    size_t start = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (widgets_[i].get() == after) start = i + 1;
+    for (size_t k = 0; k < n; ++k) {
+        Widget* w = widgets_[(start + k) % n].get();
+        if (w->Focusable() && w->Reachable()) return w;
+    }
+    return nullptr;
+}
+
+void Form::ShowForUser() {
+    loaded_ = true;
+    visible_ = true;
+    if (focused_ == nullptr || !focused_->Reachable()) MoveFocus(NextFocusable(nullptr));
+    Paint.Raise();
+}
+
+void Form::UserPressKey(int keyCode, int shift) {
+    auto* box = dynamic_cast<TextBox*>(focused_);
+    const bool newLine = keyCode == ui::kKeyEnter && (shift & ui::kCtrlMask) && box != nullptr && box->MultiLine();
+    if (keyCode == ui::kKeyEnter && !newLine) {
+        // Enter presses the focused button, otherwise the default button;
+        // the focus stays where it is.
+        PushButton* target = dynamic_cast<PushButton*>(focused_);
+        if (target == nullptr) {
+            for (const auto& w : widgets_)
+                if (auto* b = dynamic_cast<PushButton*>(w.get()); b != nullptr && b->Default()) target = b;
+        }
+        if (target != nullptr && target->Reachable()) {
+            target->Click.Raise();
+            return;
+        }
+    }
+    if (keyCode == ui::kKeyEscape) {
+        for (const auto& w : widgets_) {
+            if (auto* b = dynamic_cast<PushButton*>(w.get()); b != nullptr && b->Cancel() && b->Reachable()) {
+                b->Click.Raise();
+                return;
+            }
+        }
+    }
+    int code = keyCode;
+    if (keyPreview_) {
+        KeyDown.Raise(code, shift);
+        if (code == 0) return;
+    }
+    if (code == kKeyTab) {
+        MoveFocus(NextFocusable(focused_));
+        return;
+    }
+    if (box != nullptr) {
+        box->KeyDown.Raise(code, shift);
+        if (code != 0 && newLine) box->UserType("\r\n");
+    }
+}
+
+}  // namespace quillfen::standin

@@ -1,0 +1,127 @@
+#include "platform/standin/ui/UserDriver.h"
+
+#include <cctype>
+
+#include "platform/standin/ui/CheckBox.h"
+#include "platform/standin/ui/ComboBox.h"
+#include "platform/standin/ui/Form.h"
+#include "platform/standin/ui/Grid.h"
+#include "platform/standin/ui/Image.h"
+#include "platform/standin/ui/Label.h"
+#include "platform/standin/ui/OptionButton.h"
+#include "platform/standin/ui/PictureBox.h"
+#include "platform/standin/ui/PushButton.h"
+#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ui/TextBox.h"
+#include "platform/standin/ui/VScrollBar.h"
+
+namespace quillfen::standin {
+
+Widget& UserDriver::Find(const std::string& control) const {
+    std::string name = control;
+    int index = -1;
+    const auto open = control.find('(');
+    if (open != std::string::npos && control.back() == ')') {
+        name = control.substr(0, open);
+        const std::string digits = control.substr(open + 1, control.size() - open - 2);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+            throw ScriptError(form_.Name() + ": bad control name " + control);
+        index = std::stoi(digits);
+    }
+    Widget* w = form_.Find(name, index);
+    if (w == nullptr) throw ScriptError(form_.Name() + " has no control " + control);
+    return *w;
+}
+
+template <class T>
+T& UserDriver::As(const std::string& control, const char* what) const {
+    Widget& w = Find(control);
+    auto* t = dynamic_cast<T*>(&w);
+    if (t == nullptr) throw ScriptError(form_.Name() + "." + control + " is a " + w.Kind() + ", not a " + what);
+    return *t;
+}
+
+void UserDriver::Click(const std::string& control) {
+    Widget& w = Find(control);
+    if (auto* b = dynamic_cast<PushButton*>(&w)) return b->UserClick();
+    if (auto* c = dynamic_cast<CheckBox*>(&w)) return c->UserClick();
+    if (auto* o = dynamic_cast<OptionButton*>(&w)) return o->UserClick();
+    if (auto* l = dynamic_cast<Label*>(&w)) return l->UserClick();
+    if (auto* i = dynamic_cast<Image*>(&w)) return i->UserClick();
+    if (auto* p = dynamic_cast<PictureBox*>(&w)) return p->UserClick();
+    throw ScriptError(form_.Name() + "." + control + " is a " + w.Kind() + " and cannot be clicked");
+}
+
+void UserDriver::Set(const std::string& control, const std::string& text) {
+    auto& box = As<TextBox>(control, "text box");
+    box.UserSelectAll();
+    box.UserType(text);
+    // Leaving the box: the next control in the tab order takes the focus.
+    if (form_.Focused() == &box) form_.UserPressKey(9);
+}
+
+void UserDriver::Type(const std::string& control, const std::string& text) {
+    As<TextBox>(control, "text box").UserType(text);
+}
+
+void UserDriver::Check(const std::string& control) {
+    auto& box = As<CheckBox>(control, "check box");
+    box.UserReach();
+    if (box.Value() != ui::kChecked) box.UserClick();
+}
+
+void UserDriver::Uncheck(const std::string& control) {
+    auto& box = As<CheckBox>(control, "check box");
+    box.UserReach();
+    if (box.Value() != ui::kUnchecked) box.UserClick();
+}
+
+void UserDriver::Choose(const std::string& control, const std::string& item) {
+    As<ComboBox>(control, "combo box").UserChoose(item);
+}
+
+void UserDriver::Row(const std::string& grid, long row) { As<Grid>(grid, "grid").UserSelectRow(row); }
+
+void UserDriver::Rows(const std::string& grid, const std::vector<long>& rows) {
+    As<Grid>(grid, "grid").UserSelectRows(rows);
+}
+
+void UserDriver::Pick(const std::string& grid, const std::string& key, const std::string& text) {
+    As<Grid>(grid, "grid").UserPickRow(key, text);
+}
+
+long UserDriver::Cell(const std::string& grid, long row, const std::string& key, const std::string& value) {
+    return As<Grid>(grid, "grid").UserEditCell(row, key, value);
+}
+
+void UserDriver::Scroll(const std::string& control, int value) {
+    As<VScrollBar>(control, "scroll bar").UserScrollTo(value);
+}
+
+void UserDriver::Focus(const std::string& control) {
+    Widget& w = Find(control);
+    if (!w.Focusable()) throw ScriptError(form_.Name() + "." + control + " cannot take the focus");
+    w.UserReachAndFocus();
+}
+
+void UserDriver::Key(int keyCode, int shift) {
+    if (!form_.Visible()) throw ScriptError(form_.Name() + " is not shown");
+    form_.UserPressKey(keyCode, shift);
+}
+
+void UserDriver::Key(const std::string& name) { Key(KeyCode(name)); }
+
+int UserDriver::KeyCode(const std::string& name) {
+    std::string upper;
+    for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "ENTER" || upper == "RETURN") return ui::kKeyEnter;
+    if (upper == "ESC" || upper == "ESCAPE") return ui::kKeyEscape;
+    if (upper == "TAB") return 9;
+    if (upper.size() >= 2 && upper[0] == 'F' && upper.find_first_not_of("0123456789", 1) == std::string::npos) {
+        const int n = std::stoi(upper.substr(1));
+        if (n >= 1 && n <= 12) return ui::kKeyF1 + n - 1;
+    }
+    throw ScriptError("unknown key " + name);
+}
+
+}  // namespace quillfen::standin

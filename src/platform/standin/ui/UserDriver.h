@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillfen::standin {
+
+class Form;
+class Widget;
+
+// What a user does in a shown dialog, step by step, with controls named as
+// the dialog names them; "name(i)" is item i of a control array. Each step
+// fires the events a real user's action fires and fails the script (a
+// ScriptError) when a user could not do it: an unknown, hidden or disabled
+// control, an item that is not there.
+class UserDriver {
+public:
+    explicit UserDriver(Form& form) : form_(form) {}
+
+    Form& GetForm() const { return form_; }
+
+    // Clicks a button, option, check box, label, image or picture box.
+    void Click(const std::string& control);
+    // Replaces the text of a text box: focus in, select all, type, Tab out.
+    void Set(const std::string& control, const std::string& text);
+    // Types at the caret of a text box (replacing its selection), focus in first.
+    void Type(const std::string& control, const std::string& text);
+    void Check(const std::string& control);
+    void Uncheck(const std::string& control);
+    // Picks the item with that text in a combo box.
+    void Choose(const std::string& control, const std::string& item);
+    // Selects row n (from 1) of a grid; several rows of a multi-select grid.
+    void Row(const std::string& grid, long row);
+    void Rows(const std::string& grid, const std::vector<long>& rows);
+    // Selects the first row whose cell in column key shows text.
+    void Pick(const std::string& grid, const std::string& key, const std::string& text);
+    // Edits the cell of row n, column key; answers the grid's commit result.
+    long Cell(const std::string& grid, long row, const std::string& key, const std::string& value);
+    void Scroll(const std::string& control, int value);
+    void Focus(const std::string& control);
+    // A key by code, or by name: "ENTER", "ESC", "F1", "TAB".
+    void Key(int keyCode, int shift = 0);
+    void Key(const std::string& name);
+
+    static int KeyCode(const std::string& name);
+    // The control a step names; fails the script when there is none.
+    Widget& Find(const std::string& control) const;
+
+private:
+    template <class T>
+    T& As(const std::string& control, const char* what) const;
+
+    Form& form_;
+};
+
+}  // namespace quillfen::standin

@@ -1,0 +1,32 @@
+#include "platform/standin/ui/Widget.h"
+
+#include "platform/standin/ui/Container.h"
+#include "platform/standin/ui/Form.h"
+#include "platform/standin/ui/ScriptError.h"
+#include "platform/ui/Control.h"
+
+namespace quillfen::standin {
+
+bool Widget::Reachable() {
+    const ui::Control& c = AsControl();
+    return c.Visible() && c.Enabled() && Parent()->ContainerShown() && Parent()->ContainerEnabled() &&
+           OwnerForm().Visible();
+}
+
+std::string Widget::Label() {
+    return WidgetIndex() < 0 ? WidgetName() : WidgetName() + "(" + std::to_string(WidgetIndex()) + ")";
+}
+
+void Widget::UserReach() {
+    const ui::Control& c = AsControl();
+    if (!OwnerForm().Visible()) throw ScriptError(OwnerForm().Name() + " is not shown");
+    if (!c.Visible() || !Parent()->ContainerShown()) throw ScriptError(Label() + " is not visible");
+    if (!c.Enabled() || !Parent()->ContainerEnabled()) throw ScriptError(Label() + " is disabled");
+}
+
+void Widget::UserReachAndFocus() {
+    UserReach();
+    if (Focusable()) OwnerForm().MoveFocus(this);
+}
+
+}  // namespace quillfen::standin

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace quillfen::ui {
+class Control;
+}
+
+namespace quillfen::standin {
+
+class Container;
+class Form;
+
+// The stand-in side of every control: what its form and the user driver need.
+class Widget {
+public:
+    virtual ~Widget() = default;
+
+    virtual ui::Control& AsControl() = 0;
+    virtual const std::string& WidgetName() const = 0;
+    virtual int WidgetIndex() const = 0;
+    virtual const char* Kind() const = 0;
+    virtual Form& OwnerForm() const = 0;
+    virtual Container* Parent() const = 0;
+    // Whether the control kind can ever hold the focus.
+    virtual bool Focusable() const = 0;
+
+    // Shown and enabled together with its containers and form: a user can reach it.
+    bool Reachable();
+    // A readable name for messages: "cmdOK" or "optX(1)".
+    std::string Label();
+
+    // For user actions: fails the script unless a user can reach the control,
+    // then, for a control that takes the focus, moves the focus to it as a
+    // click does.
+    void UserReach();
+    void UserReachAndFocus();
+};
+
+}  // namespace quillfen::standin
