@@ -42,13 +42,7 @@ struct SaveFileChoice {
     long filterIndex = 1;
 };
 
-struct FolderRequest {
-    long ownerHwnd = 0;
-    std::string title;
-    long flags = 0;
-};
-
-// The system's standard dialogs. Each answers the user's choice, or nothing
+// The system's standard dialogs (folder browsing is the shell's). Each answers the user's choice, or nothing
 // when the user cancelled.
 class CommonDialogs {
 public:
@@ -57,7 +51,6 @@ public:
     virtual std::optional<FontChoice> ChooseFont(const FontRequest& request) = 0;
     virtual std::optional<long> ChooseColor(const ColorRequest& request) = 0;
     virtual std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest& request) = 0;
-    virtual std::optional<std::string> BrowseForFolder(const FolderRequest& request) = 0;
 };
 
 }  // namespace quillfen::ui

@@ -1,34 +1,16 @@
 #include "platform/ui/Value.h"
 
-#include <cctype>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include "runtime/VbRules.h"
 
 namespace quillfen::ui {
 
 namespace {
 
 bool ParseNumber(const std::string& s, double& out) {
-    size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    if (b == e) return false;
-    const std::string t = s.substr(b, e - b);
-    char* end = nullptr;
-    out = std::strtod(t.c_str(), &end);
-    return end == t.c_str() + t.size() && std::isfinite(out);
-}
-
-int CompareTextNoCase(const std::string& a, const std::string& b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
+    const auto n = VbRules::ParseNumber(s);
+    if (!n) return false;
+    out = *n;
+    return true;
 }
 
 }  // namespace
@@ -38,9 +20,7 @@ std::string Value::ToText() const {
     if (IsBool()) return std::get<bool>(v_) ? "True" : "False";
     if (IsLong()) return std::to_string(std::get<long>(v_));
     if (IsText()) return std::get<std::string>(v_);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", std::get<double>(v_));
-    return buf;
+    return VbRules::CStr(std::get<double>(v_));
 }
 
 double Value::ToDouble() const {
@@ -72,7 +52,7 @@ int Value::Compare(const Value& a, const Value& b) {
         const double da = a.ToDouble(), db = b.ToDouble();
         return da < db ? -1 : da > db ? 1 : 0;
     }
-    if (ra == 2) return CompareTextNoCase(a.ToText(), b.ToText());
+    if (ra == 2) return VbRules::TextCompare(a.ToText(), b.ToText());
     return 0;
 }
 

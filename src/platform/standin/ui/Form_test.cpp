@@ -1,0 +1,247 @@
+#include "platform/standin/ui/Form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/standin/ui/CheckBox.h"
+#include "platform/standin/ui/ComboBox.h"
+#include "platform/standin/ui/ControlFactory.h"
+#include "platform/standin/ui/ImageList.h"
+#include "platform/standin/ui/Label.h"
+#include "platform/standin/ui/Line.h"
+#include "platform/standin/ui/OptionButton.h"
+#include "platform/standin/ui/PictureBox.h"
+#include "platform/standin/ui/PushButton.h"
+#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ui/TextBox.h"
+#include "platform/standin/ui/UserDriver.h"
+#include "platform/standin/ui/VScrollBar.h"
+#include "platform/os/Picture.h"
+#include "runtime/VbError.h"
+
+namespace quillfen::standin {
+namespace {
+
+class FormTest : public ::testing::Test {
+protected:
+    FormTest() : owned_(factory_.NewForm("frmTest")), form_(dynamic_cast<Form&>(*owned_)) {}
+
+    long ErrorOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const VbError& e) {
+            return e.Number();
+        }
+        return 0;
+    }
+
+    ControlFactory factory_;
+    std::unique_ptr<ui::Form> owned_;
+    Form& form_;
+    std::vector<std::string> seen_;
+};
+
+TEST_F(FormTest, SettingValuesInCodeRaisesClickOrChangeOnlyWhenTheyChange) {
+    auto& txt = factory_.NewTextBox(form_, "txtTop");
+    auto& chk = factory_.NewCheckBox(form_, "chkDashed");
+    auto& cbo = factory_.NewComboBox(form_, "cboMargins");
+    auto& scr = factory_.NewVScrollBar(form_, "scrSpacing");
+    txt.Change.Connect([&] { seen_.push_back("txt"); });
+    chk.Click.Connect([&] { seen_.push_back("chk"); });
+    cbo.Click.Connect([&] { seen_.push_back("cbo"); });
+    scr.Change.Connect([&] { seen_.push_back("scr"); });
+    cbo.AddItem("Normal");
+    cbo.AddItem("Wide");
+    scr.SetMin(1);
+    scr.SetMax(10);
+    seen_.clear();
+
+    txt.SetText("4");
+    txt.SetText("4");
+    chk.SetValue(ui::kChecked);
+    chk.SetValue(ui::kChecked);
+    cbo.SetListIndex(1);
+    cbo.SetListIndex(1);
+    scr.SetValue(7);
+    scr.SetValue(7);
+    EXPECT_EQ(seen_, (std::vector<std::string>{"txt", "chk", "cbo", "scr"}));
+    EXPECT_EQ(cbo.Text(), "Wide");
+
+    EXPECT_EQ(ErrorOf([&] { cbo.SetListIndex(2); }), 380);
+    EXPECT_EQ(ErrorOf([&] { scr.SetValue(11); }), 380);
+    EXPECT_EQ(ErrorOf([&] { chk.SetValue(3); }), 380);
+}
+
+TEST_F(FormTest, OptionsOfOneContainerFormAGroup) {
+    auto& panel = factory_.NewPictureBox(form_, "picPanel");
+    auto& a0 = factory_.NewOptionButton(form_, "optBranchType", &panel, 0);
+    auto& a1 = factory_.NewOptionButton(form_, "optBranchType", &panel, 1);
+    auto& other = factory_.NewOptionButton(form_, "optOther");
+    a0.Click.Connect([&] { seen_.push_back("a0"); });
+    a1.Click.Connect([&] { seen_.push_back("a1"); });
+    other.SetValue(true);
+    a0.SetValue(true);
+    a1.SetValue(true);
+    EXPECT_FALSE(a0.Value());
+    EXPECT_TRUE(a1.Value());
+    EXPECT_TRUE(other.Value());  // another container, another group
+    EXPECT_EQ(seen_, (std::vector<std::string>{"a0", "a1"}));
+}
+
+TEST_F(FormTest, GeometryAnswersInTheContainersScale) {
+    auto& panel = factory_.NewPictureBox(form_, "picPanel");
+    auto& line = factory_.NewLine(form_, "lineBottom1");
+    auto& inner = factory_.NewLine(form_, "bdrLine", &panel, 0);
+    panel.Move(90, 90, 4305, 3375);
+    line.SetX1(150);
+    inner.SetX2(4290);
+    form_.SetScaleMode(ui::kScalePixels);
+    EXPECT_DOUBLE_EQ(panel.Left(), 6);
+    EXPECT_DOUBLE_EQ(panel.Width(), 287);
+    EXPECT_DOUBLE_EQ(line.X1(), 10);
+    EXPECT_DOUBLE_EQ(inner.X2(), 4290);  // the panel still works in twips
+    panel.SetScaleMode(ui::kScalePixels);
+    EXPECT_DOUBLE_EQ(inner.X2(), 286);
+    EXPECT_DOUBLE_EQ(panel.ScaleWidth(), 287);
+    EXPECT_EQ(ErrorOf([&] { form_.SetScaleMode(7); }), 380);
+}
+
+TEST_F(FormTest, FocusMovesWithLostFocusFirstAndIsRefusedWhereTheHostRefusesIt) {
+    auto& a = factory_.NewTextBox(form_, "txtA");
+    auto& b = factory_.NewTextBox(form_, "txtB");
+    auto& lbl = factory_.NewLabel(form_, "lblTitle");
+    a.GotFocus.Connect([&] { seen_.push_back("a+"); });
+    a.LostFocus.Connect([&] { seen_.push_back("a-"); });
+    b.GotFocus.Connect([&] { seen_.push_back("b+"); });
+    EXPECT_EQ(ErrorOf([&] { a.SetFocus(); }), vberr::kInvalidProcedureCall);  // form not shown
+    form_.ShowForUser();
+    EXPECT_EQ(seen_, (std::vector<std::string>{"a+"}));  // the first control takes the focus
+    b.SetFocus();
+    EXPECT_EQ(seen_, (std::vector<std::string>{"a+", "a-", "b+"}));
+    EXPECT_EQ(form_.ActiveControl(), &b);
+    b.SetEnabled(false);
+    EXPECT_EQ(ErrorOf([&] { b.SetFocus(); }), vberr::kInvalidProcedureCall);
+    EXPECT_EQ(ErrorOf([&] { lbl.SetFocus(); }), 438);
+}
+
+TEST_F(FormTest, EnterPressesTheDefaultButtonWithoutMovingTheFocusAndEscTheCancelButton) {
+    auto& txt = factory_.NewTextBox(form_, "txtShapeText");
+    auto& ok = factory_.NewPushButton(form_, "cmdOK");
+    auto& cancel = factory_.NewPushButton(form_, "cmdCancel");
+    auto& other = factory_.NewPushButton(form_, "cmdOther");
+    ok.SetDefault(true);
+    cancel.SetCancel(true);
+    other.SetDefault(true);
+    ok.SetDefault(true);  // one default per form
+    EXPECT_FALSE(other.Default());
+    ok.Click.Connect([&] { seen_.push_back("ok"); });
+    cancel.Click.Connect([&] { seen_.push_back("cancel"); });
+    txt.LostFocus.Connect([&] { seen_.push_back("txt-"); });
+    form_.ShowForUser();
+    UserDriver user(form_);
+    user.Key("ENTER");
+    user.Key("ESC");
+    EXPECT_EQ(seen_, (std::vector<std::string>{"ok", "cancel"}));
+    EXPECT_EQ(form_.ActiveControl(), &txt);
+    // A click moves the focus first.
+    user.Click("cmdOK");
+    EXPECT_EQ(seen_, (std::vector<std::string>{"ok", "cancel", "txt-", "ok"}));
+    ok.SetEnabled(false);
+    seen_.clear();
+    user.Key("ENTER");  // a disabled default button is not pressed
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_THROW(user.Click("cmdOK"), ScriptError);
+}
+
+TEST_F(FormTest, KeyPreviewSeesF1AndCtrlEnterBreaksAMultiLineBox) {
+    auto& txt = factory_.NewTextBox(form_, "txtText");
+    auto& ok = factory_.NewPushButton(form_, "cmdOK");
+    ok.SetDefault(true);
+    txt.SetMultiLine(true);
+    int pressed = 0;
+    form_.SetKeyPreview(true);
+    form_.KeyDown.Connect([&](int& code, int) { pressed = code; });
+    form_.ShowForUser();
+    UserDriver user(form_);
+    user.Key("F1");
+    EXPECT_EQ(pressed, ui::kKeyF1);
+    user.Type("txtText", "one");
+    user.Key(ui::kKeyEnter, ui::kCtrlMask);
+    user.Type("txtText", "two");
+    EXPECT_EQ(txt.Text(), "one\r\ntwo");
+}
+
+TEST_F(FormTest, SetSelectsAllTypesUnderMaxLengthAndTabsOut) {
+    auto& spacing = factory_.NewTextBox(form_, "txtSpacing");
+    auto& next = factory_.NewTextBox(form_, "txtNext");
+    spacing.SetText("4");
+    spacing.SetMaxLength(2);
+    std::vector<std::string> changes;
+    spacing.Change.Connect([&] { changes.push_back(spacing.Text()); });
+    spacing.LostFocus.Connect([&] { seen_.push_back("left " + spacing.Text()); });
+    next.GotFocus.Connect([&] {
+        // As the dialogs do: select the whole text on focus.
+        next.SetSelStart(0);
+        next.SetSelLength(static_cast<long>(next.Text().size()));
+    });
+    next.SetText("abc");
+    form_.ShowForUser();
+    UserDriver user(form_);
+    user.Set("txtSpacing", "123");
+    EXPECT_EQ(spacing.Text(), "12");
+    EXPECT_EQ(changes, (std::vector<std::string>{"12"}));
+    EXPECT_EQ(seen_, (std::vector<std::string>{"left 12"}));
+    EXPECT_EQ(form_.ActiveControl(), &next);
+    EXPECT_EQ(next.SelLength(), 3);
+    user.Type("txtNext", "x");  // typing replaces the selection
+    EXPECT_EQ(next.Text(), "x");
+}
+
+TEST_F(FormTest, TheDriverFindsArraysAndRefusesWhatAUserCannotDo) {
+    auto& panel = factory_.NewPictureBox(form_, "picControls", nullptr, 0);
+    factory_.NewOptionButton(form_, "optX", &panel, 0);
+    auto& o1 = factory_.NewOptionButton(form_, "optX", &panel, 1);
+    auto& cbo = factory_.NewComboBox(form_, "cboFilter");
+    cbo.AddItem("All");
+    factory_.NewLabel(form_, "lblNote");
+    form_.ShowForUser();
+    UserDriver user(form_);
+    user.Click("optX(1)");
+    EXPECT_TRUE(o1.Value());
+    EXPECT_THROW(user.Click("optX(2)"), ScriptError);
+    EXPECT_THROW(user.Choose("cboFilter", "None"), ScriptError);
+    EXPECT_THROW(user.Set("cboFilter", "x"), ScriptError);
+    EXPECT_THROW(user.Check("lblNote"), ScriptError);
+    panel.SetVisible(false);
+    EXPECT_THROW(user.Click("optX(0)"), ScriptError);
+    EXPECT_THROW(UserDriver::KeyCode("F13"), ScriptError);
+    EXPECT_THROW(factory_.NewOptionButton(form_, "optX", &panel, 1), VbError);
+}
+
+TEST_F(FormTest, ImageListsAnswerPicturesByIndexFromOne) {
+    auto& list = factory_.NewImageList(form_, "imlStyles");
+    list.SetIconSize(48, 48);
+    auto picture = os::Picture::Bitmap(1, 1, {0xFFFFFF}, "style 1");
+    EXPECT_EQ(list.AddPicture(picture), 1);
+    EXPECT_EQ(list.ItemPicture(1), picture);
+    EXPECT_EQ(ErrorOf([&] { list.ItemPicture(0); }), 35600);
+    EXPECT_EQ(ErrorOf([&] { list.ItemPicture(2); }), 35600);
+    EXPECT_EQ(ErrorOf([&] { list.SetIconSize(16, 16); }), 380);
+}
+
+TEST_F(FormTest, PictureBoxKeepsWhatIsDrawnInTwips) {
+    auto& pic = factory_.NewPictureBox(form_, "picPanel");
+    pic.SetScaleMode(ui::kScalePixels);
+    pic.DrawLine(1, 2, 3, 4, 0x9C9B91, true);
+    auto* box = dynamic_cast<PictureBox*>(&pic);
+    ASSERT_EQ(box->Drawn().size(), 1u);
+    EXPECT_EQ(box->Drawn()[0].kind, DrawOp::Kind::kBox);
+    EXPECT_DOUBLE_EQ(box->Drawn()[0].x2, 45);
+    pic.Cls();
+    EXPECT_TRUE(box->Drawn().empty());
+}
+
+}  // namespace
+}  // namespace quillfen::standin
