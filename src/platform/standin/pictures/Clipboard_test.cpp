@@ -1,0 +1,72 @@
+#include "platform/standin/pictures/Clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/os/Picture.h"
+#include "runtime/VbError.h"
+
+namespace quillfen::standin {
+namespace {
+
+TEST(ClipboardTest, RegisteredFormatsKeepTheirNumberWhateverTheCase) {
+    Clipboard clip;
+    const unsigned face = clip.RegisterFormat("Toolbar Button Face");
+    const unsigned mask = clip.RegisterFormat("Toolbar Button Mask");
+    EXPECT_GE(face, 0xC000u);
+    EXPECT_NE(face, mask);
+    EXPECT_EQ(clip.RegisterFormat("toolbar button face"), face);
+    EXPECT_EQ(clip.FormatName(mask), "Toolbar Button Mask");
+}
+
+TEST(ClipboardTest, BlocksNeedAnOpenClipboardAndABusyOneCannotBeOpened) {
+    Clipboard clip;
+    EXPECT_FALSE(clip.SetData(os::kClipText, {1}));
+    clip.SetBusy(true);
+    EXPECT_FALSE(clip.Open());
+    EXPECT_THROW(clip.SetText("x"), VbError);
+    clip.SetBusy(false);
+    ASSERT_TRUE(clip.Open());
+    EXPECT_FALSE(clip.Open());  // already open
+    clip.SetRefuseData(true);
+    EXPECT_FALSE(clip.SetData(os::kClipText, {1}));
+    clip.SetRefuseData(false);
+    EXPECT_TRUE(clip.SetData(0xC001, {1, 2}));
+    clip.Close();
+    EXPECT_EQ(*clip.GetData(0xC001), (std::vector<uint8_t>{1, 2}));
+}
+
+TEST(ClipboardTest, APictureRoundTripsAsADeviceIndependentBitmap) {
+    Clipboard clip;
+    std::vector<uint32_t> pixels = {0xFF00FF, 0x000000, 0x123456, 0xFFFFFF, 0x0000FF, 0x00FF00};
+    const auto picture = os::Picture::Bitmap(3, 2, pixels, "test", 24);
+    clip.SetPicture(*picture);
+    EXPECT_TRUE(clip.HasFormat(os::kClipDib));
+    EXPECT_TRUE(clip.HasFormat(os::kClipBitmap));
+    const auto back = clip.GetPicture();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Width(), 3);
+    EXPECT_EQ(back->Height(), 2);
+    EXPECT_EQ(back->Pixels(), pixels);
+    // 24-bit rows of 3 pixels are padded from 9 to 12 bytes.
+    EXPECT_EQ(clip.GetData(os::kClipDib)->size(), 40u + 2 * 12);
+    clip.SetText("log");
+    EXPECT_FALSE(clip.HasFormat(os::kClipDib));
+    EXPECT_EQ(clip.GetText(), "log");
+}
+
+TEST(ClipboardTest, ADelayedBlockIsRenderedWhenFirstRead) {
+    Clipboard clip;
+    int rendered = 0;
+    clip.SetDelayed(os::kClipDib, [&] {
+        ++rendered;
+        return os::Picture::Bitmap(1, 1, {0xABCDEF})->ToDib();
+    });
+    EXPECT_EQ(rendered, 0);
+    EXPECT_TRUE(clip.HasFormat(os::kClipBitmap));
+    EXPECT_EQ(clip.GetPicture()->Pixel(0, 0), 0xABCDEFu);
+    clip.GetPicture();
+    EXPECT_EQ(rendered, 1);
+}
+
+}  // namespace
+}  // namespace quillfen::standin

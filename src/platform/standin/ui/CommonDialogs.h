@@ -1,0 +1,51 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/CommonDialogs.h"
+
+namespace quillfen::standin {
+
+// A scripted answer to a save-file dialog: the path the user enters and the
+// file type picked ("png", "jpg" ...; empty keeps the type the add-in proposed).
+struct SaveFileAnswer {
+    std::string path;
+    std::string type;
+};
+
+// The font, colour and save-file dialogs, answered from queued answers (none:
+// the user cancels). Every request is kept so that tests can check what the
+// add-in asked for. A dialog without a queued answer fails loudly.
+class CommonDialogs : public ui::CommonDialogs {
+public:
+    std::optional<ui::FontChoice> ChooseFont(const ui::FontRequest& request) override;
+    std::optional<long> ChooseColor(const ui::ColorRequest& request) override;
+    std::optional<ui::SaveFileChoice> ChooseSaveFile(const ui::SaveFileRequest& request) override;
+
+    void QueueFont(std::optional<ui::FontChoice> answer) { fonts_.push_back(std::move(answer)); }
+    void QueueColor(std::optional<long> answer) { colors_.push_back(answer); }
+    void QueueSaveFile(std::optional<SaveFileAnswer> answer) { saves_.push_back(std::move(answer)); }
+
+    const std::vector<ui::FontRequest>& FontRequests() const { return fontRequests_; }
+    const std::vector<ui::ColorRequest>& ColorRequests() const { return colorRequests_; }
+    const std::vector<ui::SaveFileRequest>& SaveRequests() const { return saveRequests_; }
+    // Paths for which the save dialog asked its own overwrite question.
+    const std::vector<std::string>& OverwriteQuestions() const { return overwriteQuestions_; }
+
+    // Answers queued and never asked for.
+    std::vector<std::string> Leftovers() const;
+
+private:
+    std::deque<std::optional<ui::FontChoice>> fonts_;
+    std::deque<std::optional<long>> colors_;
+    std::deque<std::optional<SaveFileAnswer>> saves_;
+    std::vector<ui::FontRequest> fontRequests_;
+    std::vector<ui::ColorRequest> colorRequests_;
+    std::vector<ui::SaveFileRequest> saveRequests_;
+    std::vector<std::string> overwriteQuestions_;
+};
+
+}  // namespace quillfen::standin
