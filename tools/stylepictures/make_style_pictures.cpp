@@ -1,0 +1,268 @@
+// Draws the pictures of the two style pickers from the style tables:
+//   qf_make_style_pictures OUTPUT_FOLDER
+// The symbol style picker gets its two palettes (7 x 6 samples of 48 x 48
+// pixels, 8 pixels apart) and one 48 x 48 preview per style; the flow-line
+// style picker its palette (7 x 3 samples) and one 48 x 24 preview per line
+// style. Samples use the looks the add-in draws itself where the host has no
+// presets, so the pictures match what a shape gets on every version.
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "shapes/CFlowLineFormatter.h"
+#include "shapes/CShapeFormatter.h"
+#include "shapes/StylePictures.h"
+
+namespace {
+
+using quillfen::CFlowLineFormatter;
+using quillfen::CShapeFormatter;
+namespace pictures = quillfen::StylePictures;
+
+constexpr int kSample = 48;
+constexpr int kPitch = 56;
+constexpr int kMargin = 6;
+constexpr double kPointsToPixels = 96.0 / 72.0;
+constexpr unsigned kPaletteBack = 0xFAFAFA;
+
+struct Rgb {
+    double r, g, b;
+};
+
+// Office colours keep red in the low byte.
+Rgb FromOffice(long colour) {
+    return {(colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0};
+}
+
+void SetColour(cairo_t* cr, const Rgb& c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+
+struct SymbolLook {
+    bool gradient = false;
+    Rgb fill{1, 1, 1};
+    Rgb back{1, 1, 1};
+    Rgb line{0, 0, 0};
+    double lineWeight = 0.75;  // points
+    bool shadow = false;
+    double shadowOffsetY = 0;  // points
+    double shadowTransparency = 0;
+    Rgb text{0, 0, 0};
+};
+
+// The look of a style as the style appliers draw it without presets.
+SymbolLook LookOfSymbolStyle(const CShapeFormatter& f, int s) {
+    SymbolLook look;
+    const Rgb white{1, 1, 1};
+    const Rgb black{0, 0, 0};
+    if (s > 42) {
+        look.fill = FromOffice(f.FillColorOf(s));
+        look.line = black;
+        look.lineWeight = 0.75;
+        look.text = FromOffice(CShapeFormatter::SolidFillTextColor(s));
+        return look;
+    }
+    const int row = (s - 1) / 7 + 1;
+    switch (row) {
+        case 1:
+            look.fill = white;
+            look.line = FromOffice(f.LineColorOf(s));
+            look.lineWeight = 2;
+            look.text = black;
+            break;
+        case 2:
+            look.fill = FromOffice(f.FillColorOf(s));
+            look.line = FromOffice(f.LineColorOf(s));
+            look.lineWeight = 2;
+            look.text = white;
+            break;
+        case 3:
+            look.fill = FromOffice(f.FillColorOf(s));
+            look.line = white;
+            look.lineWeight = 3;
+            look.shadow = true;
+            look.shadowOffsetY = 1.575;
+            look.shadowTransparency = 0.62;
+            look.text = white;
+            break;
+        default:
+            look.gradient = true;
+            look.fill = FromOffice(f.FillColorOf(s));
+            look.back = FromOffice(f.BackColorOf(s));
+            look.line = FromOffice(f.LineColorOf(s));
+            look.lineWeight = 0.75;
+            look.shadow = true;
+            look.shadowOffsetY = row == 4 ? 1.575 : 1.811;
+            look.shadowTransparency = row == 4 ? 0.62 : 0.65;
+            look.text = row == 4 ? black : white;
+            break;
+    }
+    return look;
+}
+
+void ShapePath(cairo_t* cr, double x, double y, double w, double h, bool rounded) {
+    if (!rounded) {
+        cairo_rectangle(cr, x, y, w, h);
+        return;
+    }
+    const double r = w / 6;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// One symbol sample: a white ground of the given size with a square of the
+// style's look and the word "Text" in it.
+void DrawSymbolSample(cairo_t* cr, double x, double y, int style, bool rounded, const CShapeFormatter& f) {
+    const SymbolLook look = LookOfSymbolStyle(f, style);
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, kSample, kSample);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+
+    const double inset = 7;
+    const double sx = x + inset, sy = y + inset, side = kSample - 2 * inset;
+    if (look.shadow) {
+        ShapePath(cr, sx, sy + look.shadowOffsetY * kPointsToPixels, side, side, rounded);
+        SetColour(cr, {0, 0, 0}, 1.0 - look.shadowTransparency);
+        cairo_fill(cr);
+    }
+    ShapePath(cr, sx, sy, side, side, rounded);
+    if (look.gradient) {
+        // A horizontal two-colour gradient: the back colour at the top, the
+        // fore colour at the bottom.
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, sy, 0, sy + side);
+        cairo_pattern_add_color_stop_rgb(p, 0, look.back.r, look.back.g, look.back.b);
+        cairo_pattern_add_color_stop_rgb(p, 1, look.fill.r, look.fill.g, look.fill.b);
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+    } else {
+        SetColour(cr, look.fill);
+        cairo_fill_preserve(cr);
+    }
+    SetColour(cr, look.line);
+    cairo_set_line_width(cr, std::max(1.0, std::round(look.lineWeight * kPointsToPixels)));
+    cairo_stroke(cr);
+
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, "Text", &ext);
+    SetColour(cr, look.text);
+    cairo_move_to(cr, sx + side / 2 - (ext.width / 2 + ext.x_bearing), sy + side / 2 - (ext.height / 2 + ext.y_bearing));
+    cairo_show_text(cr, "Text");
+    cairo_restore(cr);
+}
+
+// One line sample: a white ground with a right-pointing arrow across its
+// middle in the line style's weight, colour and shadow. Thin lines get an
+// open head, heavier ones a solid head.
+void DrawLineSample(cairo_t* cr, double x, double y, double w, double h, int style) {
+    const auto look = CFlowLineFormatter::LookOf(style);
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+
+    const double weight = std::max(1.0, look.weight * kPointsToPixels);
+    const double x1 = x + 6, x2 = x + w - 6, my = y + h / 2;
+    const bool open = (style - 1) / 7 == 0;
+    const double head = 4 + 2 * weight;
+
+    auto arrow = [&](double dx, double dy) {
+        cairo_set_line_width(cr, weight);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_move_to(cr, x1 + dx, my + dy);
+        cairo_line_to(cr, x2 + dx - (open ? 1 : head * 0.8), my + dy);
+        cairo_stroke(cr);
+        if (open) {
+            cairo_move_to(cr, x2 + dx - head, my + dy - head * 0.6);
+            cairo_line_to(cr, x2 + dx, my + dy);
+            cairo_line_to(cr, x2 + dx - head, my + dy + head * 0.6);
+            cairo_stroke(cr);
+        } else {
+            cairo_move_to(cr, x2 + dx - head, my + dy - head * 0.55);
+            cairo_line_to(cr, x2 + dx, my + dy);
+            cairo_line_to(cr, x2 + dx - head, my + dy + head * 0.55);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }
+    };
+    if (look.shadowVisible) {
+        SetColour(cr, FromOffice(look.shadowColor), 1.0 - look.shadowTransparency);
+        arrow(look.shadowOffsetX * kPointsToPixels, look.shadowOffsetY * kPointsToPixels);
+    }
+    SetColour(cr, FromOffice(look.lineColor));
+    arrow(0, 0);
+    cairo_restore(cr);
+}
+
+bool Write(cairo_surface_t* surface, const std::filesystem::path& path) {
+    cairo_surface_flush(surface);
+    if (cairo_surface_write_to_png(surface, path.string().c_str()) != CAIRO_STATUS_SUCCESS) {
+        std::cerr << "cannot write " << path.string() << "\n";
+        return false;
+    }
+    std::cout << path.string() << "\n";
+    return true;
+}
+
+template <class Draw>
+bool Picture(const std::filesystem::path& path, int width, int height, unsigned background, Draw draw) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
+                         (background & 0xFF) / 255.0);
+    cairo_paint(cr);
+    draw(cr);
+    cairo_destroy(cr);
+    const bool ok = Write(surface, path);
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: qf_make_style_pictures OUTPUT_FOLDER\n";
+        return 2;
+    }
+    const std::filesystem::path out(argv[1]);
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    const CShapeFormatter formatter;
+    bool ok = true;
+
+    for (int tab = 0; tab < 2; ++tab) {
+        ok &= Picture(out / pictures::SymbolPaletteFile(tab), pictures::kSymbolPaletteWidth,
+                      pictures::kSymbolPaletteHeight, kPaletteBack, [&](cairo_t* cr) {
+                          for (int r = 0; r < 6; ++r)
+                              for (int c = 0; c < 7; ++c)
+                                  DrawSymbolSample(cr, kMargin + kPitch * c, kMargin + kPitch * r,
+                                                   tab * 42 + r * 7 + c + 1, tab == 0, formatter);
+                      });
+    }
+    for (int s = 1; s <= 84; ++s) {
+        ok &= Picture(out / pictures::SymbolPreviewFile(s), kSample, kSample, 0xFFFFFF,
+                      [&](cairo_t* cr) { DrawSymbolSample(cr, 0, 0, s, s <= 42, formatter); });
+    }
+    ok &= Picture(out / pictures::LinePaletteFile(), pictures::kLinePaletteWidth, pictures::kLinePaletteHeight,
+                  kPaletteBack, [&](cairo_t* cr) {
+                      for (int r = 0; r < 3; ++r)
+                          for (int c = 0; c < 7; ++c)
+                              DrawLineSample(cr, kMargin + kPitch * c, kMargin + kPitch * r, kSample, kSample,
+                                             r * 7 + c + 1);
+                  });
+    for (int s = 1; s <= 21; ++s) {
+        ok &= Picture(out / pictures::LinePreviewFile(s), kSample, kSample / 2, 0xFFFFFF,
+                      [&](cairo_t* cr) { DrawLineSample(cr, 0, 0, kSample, kSample / 2.0, s); });
+    }
+    return ok ? 0 : 1;
+}
