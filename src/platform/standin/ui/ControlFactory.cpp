@@ -46,7 +46,10 @@ Form& AsStandin(ui::Form& form) {
 
 }  // namespace
 
-std::unique_ptr<ui::Form> ControlFactory::NewForm(const std::string& name) { return std::make_unique<Form>(name); }
+std::unique_ptr<ui::Form> ControlFactory::NewForm(const std::string& name) {
+    const long hwnd = openWindow_ ? openWindow_(name) : 0;
+    return std::make_unique<Form>(name, hwnd, closeWindow_);
+}
 
 template <class T>
 T& ControlFactory::Make(ui::Form& form, const std::string& name, ui::PictureBox* container, int index) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/ui/ControlFactory.h"
 
 namespace quillfen::standin {
@@ -8,6 +11,13 @@ namespace quillfen::standin {
 // the host, and are registered under their name for the user driver.
 class ControlFactory : public ui::ControlFactory {
 public:
+    // How forms get their windows in the host's window tree (the form's
+    // name in, its handle out) and give them back.
+    void SetWindows(std::function<long(const std::string&)> open, std::function<void(long)> close) {
+        openWindow_ = std::move(open);
+        closeWindow_ = std::move(close);
+    }
+
     std::unique_ptr<ui::Form> NewForm(const std::string& name) override;
     ui::TextBox& NewTextBox(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
     ui::Label& NewLabel(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
@@ -23,6 +33,9 @@ public:
     ui::ImageList& NewImageList(ui::Form& form, const std::string& name) override;
 
 private:
+    std::function<long(const std::string&)> openWindow_;
+    std::function<void(long)> closeWindow_;
+
     template <class T>
     T& Make(ui::Form& form, const std::string& name, ui::PictureBox* container, int index);
 };

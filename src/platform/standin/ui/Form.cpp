@@ -15,9 +15,15 @@ std::atomic<long> g_nextFormHwnd{0x30000};
 constexpr int kKeyTab = 9;
 }  // namespace
 
-Form::Form(std::string name) : name_(std::move(name)), hwnd_(g_nextFormHwnd.fetch_add(4)), caption_(name_) {}
+Form::Form(std::string name, long hwnd, std::function<void(long)> closeWindow)
+    : name_(std::move(name)),
+      hwnd_(hwnd != 0 ? hwnd : g_nextFormHwnd.fetch_add(4)),
+      caption_(name_),
+      closeWindow_(std::move(closeWindow)) {}
 
-Form::~Form() = default;
+Form::~Form() {
+    if (closeWindow_) closeWindow_(hwnd_);
+}
 
 void Form::SetScaleMode(int mode) {
     if (mode != ui::kScaleTwips && mode != ui::kScalePixels) throw VbError(380, "Invalid property value");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@ class Widget;
 // the keys a user presses.
 class Form : public ui::Form, public Container {
 public:
-    explicit Form(std::string name);
+    // hwnd: the form's window in the host's window tree (0: a handle of its
+    // own); closeWindow is told when the form goes.
+    explicit Form(std::string name, long hwnd = 0, std::function<void(long)> closeWindow = {});
     ~Form() override;
 
     const std::string& Name() const override { return name_; }
@@ -93,6 +96,7 @@ private:
     long ownerHwnd_ = 0;
     std::vector<std::unique_ptr<Widget>> widgets_;
     Widget* focused_ = nullptr;
+    std::function<void(long)> closeWindow_;
 };
 
 }  // namespace quillfen::standin
