@@ -66,6 +66,9 @@ public:
 
     Event<> Paint;
     Event<> Unloading;
+    // The pointer over the window itself (not over a control): button,
+    // shift state and its place in the window's scale.
+    Event<int, int, double, double> MouseMove;
     // Key code (set it to 0 to swallow the key) and shift state.
     Event<int&, int> KeyDown;
 };

@@ -42,6 +42,10 @@ public:
 
     Event<> Click;
     Event<> Paint;
+    // Button (1 left, 2 right, 4 middle; 0 for a move without one), shift
+    // state, and the pointer's place in the box's own scale.
+    Event<int, int, double, double> MouseDown;
+    Event<int, int, double, double> MouseMove;
 };
 
 }  // namespace quillfen::ui

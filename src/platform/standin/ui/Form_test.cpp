@@ -243,5 +243,28 @@ TEST_F(FormTest, PictureBoxKeepsWhatIsDrawnInTwips) {
     EXPECT_TRUE(box->Drawn().empty());
 }
 
+TEST_F(FormTest, MouseStepsReachShownPictureBoxesAndTheWindow) {
+    auto& pic = factory_.NewPictureBox(form_, "picPanel", nullptr, 0);
+    std::vector<std::string> seen;
+    pic.MouseDown.Connect([&](int button, int, double x, double y) {
+        seen.push_back("down " + std::to_string(button) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    });
+    pic.MouseMove.Connect([&](int button, int, double x, double y) {
+        seen.push_back("move " + std::to_string(button) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    });
+    form_.MouseMove.Connect([&](int, int, double x, double y) {
+        seen.push_back("window " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    });
+    UserDriver user(form_);
+    EXPECT_THROW(user.MouseMove("picPanel(0)", 1, 1), ScriptError);  // the form is not shown yet
+    form_.ShowForUser();
+    user.MouseMove("picPanel(0)", 10, 20);
+    user.MouseDown("picPanel(0)", 395, 339);
+    user.MouseMove("", 5, 6);
+    EXPECT_EQ(seen, (std::vector<std::string>{"move 0 10,20", "down 1 395,339", "window 5,6"}));
+    pic.SetVisible(false);
+    EXPECT_THROW(user.MouseDown("picPanel(0)", 1, 1), ScriptError);
+}
+
 }  // namespace
 }  // namespace quillfen::standin

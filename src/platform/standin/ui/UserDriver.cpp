@@ -52,6 +52,23 @@ void UserDriver::Click(const std::string& control) {
     throw ScriptError(form_.Name() + "." + control + " is a " + w.Kind() + " and cannot be clicked");
 }
 
+void UserDriver::MouseMove(const std::string& control, double x, double y) {
+    if (control.empty()) {
+        if (!form_.Visible()) throw ScriptError(form_.Name() + " is not shown");
+        form_.MouseMove.Raise(0, 0, x, y);
+        return;
+    }
+    auto& box = As<PictureBox>(control, "picture box");
+    box.UserReach();
+    box.MouseMove.Raise(0, 0, x, y);
+}
+
+void UserDriver::MouseDown(const std::string& control, double x, double y) {
+    auto& box = As<PictureBox>(control, "picture box");
+    box.UserReach();
+    box.MouseDown.Raise(1, 0, x, y);
+}
+
 void UserDriver::Set(const std::string& control, const std::string& text) {
     auto& box = As<TextBox>(control, "text box");
     box.UserSelectAll();

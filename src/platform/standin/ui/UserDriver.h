@@ -38,6 +38,11 @@ public:
     long Cell(const std::string& grid, long row, const std::string& key, const std::string& value);
     void Scroll(const std::string& control, int value);
     void Focus(const std::string& control);
+    // The pointer moves over a picture box, or over the window itself when
+    // the control is "", to (x, y) in that one's own scale; a press of the
+    // left button there.
+    void MouseMove(const std::string& control, double x, double y);
+    void MouseDown(const std::string& control, double x, double y);
     // A key by code, or by name: "ENTER", "ESC", "F1", "TAB".
     void Key(int keyCode, int shift = 0);
     void Key(const std::string& name);
