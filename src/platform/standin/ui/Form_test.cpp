@@ -19,6 +19,8 @@
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/standin/ui/VScrollBar.h"
 #include "platform/os/Picture.h"
+#include "platform/standin/drawing/FixedTextMeasurer.h"
+#include "platform/standin/drawing/ScopedTextMeasurer.h"
 #include "runtime/VbError.h"
 
 namespace quillfen::standin {
@@ -229,6 +231,28 @@ TEST_F(FormTest, ImageListsAnswerPicturesByIndexFromOne) {
     EXPECT_EQ(ErrorOf([&] { list.ItemPicture(0); }), 35600);
     EXPECT_EQ(ErrorOf([&] { list.ItemPicture(2); }), 35600);
     EXPECT_EQ(ErrorOf([&] { list.SetIconSize(16, 16); }), 380);
+}
+
+TEST_F(FormTest, AnAutoSizedLabelTakesItsTextsSize) {
+    ScopedTextMeasurer fixed(std::make_shared<FixedTextMeasurer>());
+    auto& lbl = factory_.NewLabel(form_, "lblCurrentFont");
+    lbl.SetFont(ui::Font{"Tahoma", 10});
+    lbl.SetCaption("Tahoma 10 pt");
+    lbl.Move(100, 200, 500, 300);
+    lbl.SetAutoSize(true);
+    // 12 characters of 5 points, one 12-point line; in twips.
+    EXPECT_DOUBLE_EQ(lbl.Width(), 12 * 5 * 20);
+    EXPECT_DOUBLE_EQ(lbl.Height(), 12 * 20);
+    EXPECT_DOUBLE_EQ(lbl.Top(), 200);
+    lbl.SetFont(ui::Font{"Tahoma", 20});
+    EXPECT_DOUBLE_EQ(lbl.Height(), 24 * 20);
+    // Wrapped: the width stays and the words take three lines.
+    lbl.SetFont(ui::Font{"Tahoma", 10});
+    lbl.SetWordWrap(true);
+    lbl.SetWidth(45 * 20);
+    lbl.SetCaption("one two three four");
+    EXPECT_DOUBLE_EQ(lbl.Width(), 45 * 20);
+    EXPECT_DOUBLE_EQ(lbl.Height(), 3 * 12 * 20);
 }
 
 TEST_F(FormTest, PictureBoxKeepsWhatIsDrawnInTwips) {

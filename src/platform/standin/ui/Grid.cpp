@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/standin/drawing/TextMeasurer.h"
 #include "platform/standin/ui/ScriptError.h"
 #include "platform/ui/ImageList.h"
 #include "runtime/VbError.h"
@@ -101,11 +102,10 @@ ui::Value Grid::ColOption(const ui::GridCol& col, const std::string& name) const
     return it == c.options.end() ? ui::Value() : it->second;
 }
 
-// No fonts are rendered here: a character is taken as half the font's em,
-// which keeps fitted widths in the order of their texts' lengths.
+// Widths in pixels at 96 dots per inch, from the fonts' real metrics.
 long Grid::TextWidth(const std::string& text, const ui::Font& font) const {
-    const double em = font.size * 96.0 / 72.0;
-    return static_cast<long>(std::ceil(text.size() * em * (font.bold ? 0.55 : 0.5)));
+    const FontSpec spec{font.name, font.size, font.bold, font.italic};
+    return static_cast<long>(std::ceil(TextMeasurer::Current().TextWidth(text, spec) * 96.0 / 72.0));
 }
 
 void Grid::AutoWidthCol(const ui::GridCol& col) {

@@ -13,11 +13,24 @@ public:
     bool Focusable() const override { return false; }
 
     const std::string& Caption() const override { return caption_; }
-    void SetCaption(const std::string& c) override { caption_ = c; }
+    void SetCaption(const std::string& c) override {
+        caption_ = c;
+        Fit();
+    }
     bool AutoSize() const override { return autoSize_; }
-    void SetAutoSize(bool on) override { autoSize_ = on; }
+    void SetAutoSize(bool on) override {
+        autoSize_ = on;
+        Fit();
+    }
     bool WordWrap() const override { return wordWrap_; }
-    void SetWordWrap(bool on) override { wordWrap_ = on; }
+    void SetWordWrap(bool on) override {
+        wordWrap_ = on;
+        Fit();
+    }
+    void SetFont(const ui::Font& f) override {
+        font_ = f;
+        Fit();
+    }
     int BackStyle() const override { return backStyle_; }
     void SetBackStyle(int s) override { backStyle_ = s; }
 
@@ -27,6 +40,11 @@ public:
     }
 
 private:
+    // With AutoSize the label takes its text's size, in real font metrics:
+    // one line per line break, or, with WordWrap, its width kept and its
+    // words wrapped. The top-left corner stays.
+    void Fit();
+
     std::string caption_;
     bool autoSize_ = false;
     bool wordWrap_ = false;
