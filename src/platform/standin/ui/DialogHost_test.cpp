@@ -223,6 +223,31 @@ TEST_F(DialogHostTest, HideAndShowAgainFromAHandlerIsOneSession) {
     EXPECT_TRUE(host_.Leftovers().empty());
 }
 
+TEST_F(DialogHostTest, StepsWrittenAsAScenarioWritesThem) {
+    frmSample dlg;
+    host_.Queue("frmSample", [](UserDriver& u) {
+        for (const char* step : {"set txtName \"  two words; kept \\ \"", "check chkDashed", "click optKind(1)",
+                                 "choose cboSize Large", "scroll scrSpacing 3", "row iGridItems 2",
+                                 "cell iGridItems 1 symbol Decision", "pick iGridItems text first", "key ENTER"})
+            u.Run(step);
+    });
+    dlg.Show();
+    EXPECT_TRUE(dlg.ok);
+    EXPECT_EQ(dlg.txtName.Text(), "  two words; kept \\ ");
+    EXPECT_EQ(dlg.chkDashed.Value(), ui::kChecked);
+    EXPECT_TRUE(dlg.optKind1.Value());
+    EXPECT_EQ(dlg.cboSize.Text(), "Large");
+    EXPECT_EQ(dlg.scrSpacing.Value(), 3);
+    EXPECT_EQ(dlg.iGridItems.CellIcon(1, "symbol"), 61);
+    EXPECT_EQ(dlg.iGridItems.CurRow(), 1);
+
+    frmSample bad;
+    for (const char* step : {"row iGridItems x", "set txtName \"open", "wave cmdOK", "click", "key F99"}) {
+        host_.Queue("frmSample", [step](UserDriver& u) { u.Run(step); });
+        EXPECT_THROW(bad.Show(), ScriptError) << step;
+    }
+}
+
 TEST_F(DialogHostTest, UnusedScriptsAreLeftOver) {
     host_.Queue("frmStart", [](UserDriver& u) { u.Key("ESC"); });
     EXPECT_EQ(host_.Leftovers(), std::vector<std::string>{"an unused answer for frmStart"});

@@ -128,6 +128,80 @@ void UserDriver::Key(int keyCode, int shift) {
 
 void UserDriver::Key(const std::string& name) { Key(KeyCode(name)); }
 
+namespace {
+
+// Splits off the next blank-separated word.
+std::string NextWord(const std::string& step, size_t& at) {
+    while (at < step.size() && step[at] == ' ') ++at;
+    const size_t start = at;
+    while (at < step.size() && step[at] != ' ') ++at;
+    return step.substr(start, at - start);
+}
+
+// The rest of the step as a text: quoted with escapes, or plain and trimmed.
+std::string RestText(const std::string& step, size_t at) {
+    while (at < step.size() && step[at] == ' ') ++at;
+    if (at < step.size() && step[at] == '"') {
+        std::string text;
+        for (size_t i = at + 1; i < step.size(); ++i) {
+            if (step[i] == '\\' && i + 1 < step.size() && (step[i + 1] == '"' || step[i + 1] == '\\')) {
+                text += step[++i];
+            } else if (step[i] == '"') {
+                if (step.find_first_not_of(' ', i + 1) != std::string::npos)
+                    throw ScriptError("text after the closing quote in: " + step);
+                return text;
+            } else {
+                text += step[i];
+            }
+        }
+        throw ScriptError("a quote is not closed in: " + step);
+    }
+    size_t end = step.size();
+    while (end > at && step[end - 1] == ' ') --end;
+    return step.substr(at, end - at);
+}
+
+long Number(const std::string& word, const std::string& step) {
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos)
+        throw ScriptError("a number is missing in: " + step);
+    return std::stol(word);
+}
+
+}  // namespace
+
+void UserDriver::Run(const std::string& step) {
+    size_t at = 0;
+    const std::string verb = NextWord(step, at);
+    if (verb == "key") return Key(RestText(step, at));
+    const std::string control = NextWord(step, at);
+    if (control.empty()) throw ScriptError("a control is missing in: " + step);
+    if (verb == "click") return Click(control);
+    if (verb == "check") return Check(control);
+    if (verb == "uncheck") return Uncheck(control);
+    if (verb == "focus") return Focus(control);
+    if (verb == "set") return Set(control, RestText(step, at));
+    if (verb == "type") return Type(control, RestText(step, at));
+    if (verb == "choose") return Choose(control, RestText(step, at));
+    if (verb == "scroll") return Scroll(control, static_cast<int>(Number(NextWord(step, at), step)));
+    if (verb == "row") return Row(control, Number(NextWord(step, at), step));
+    if (verb == "rows") {
+        std::vector<long> rows;
+        for (std::string w = NextWord(step, at); !w.empty(); w = NextWord(step, at)) rows.push_back(Number(w, step));
+        return Rows(control, rows);
+    }
+    if (verb == "pick") {
+        const std::string key = NextWord(step, at);
+        return Pick(control, key, RestText(step, at));
+    }
+    if (verb == "cell") {
+        const long row = Number(NextWord(step, at), step);
+        const std::string key = NextWord(step, at);
+        Cell(control, row, key, RestText(step, at));
+        return;
+    }
+    throw ScriptError("unknown dialog step: " + step);
+}
+
 int UserDriver::KeyCode(const std::string& name) {
     std::string upper;
     for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

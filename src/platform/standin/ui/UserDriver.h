@@ -47,6 +47,14 @@ public:
     void Key(int keyCode, int shift = 0);
     void Key(const std::string& name);
 
+    // One step written as a scenario writes it: "click cmdOK", "set txtCell
+    // C12", "check chkX", "uncheck chkX", "choose cboMargins Wide", "row
+    // iGridShapes 2", "rows iGrid1 1 3", "pick iGridShapes shapename Start",
+    // "cell iGridShapes 2 prefix PR", "key ENTER", "focus txtX", "type txtX
+    // text", "scroll scrSpacing 4". A text may be quoted ("..." with \" and
+    // \\); otherwise it is the rest of the step, blanks around it dropped.
+    void Run(const std::string& step);
+
     static int KeyCode(const std::string& name);
     // The control a step names; fails the script when there is none.
     Widget& Find(const std::string& control) const;
