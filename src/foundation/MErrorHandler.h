@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "runtime/VbError.h"
+
+// The one place failures end up: the error log, the kept first unreported
+// message, and the error box of entry points.
+namespace quillfen::MErrorHandler {
+
+// Marks a failure of a called step that has already been reported.
+constexpr long ErrAlreadyReported = vberr::kAlreadyReported;
+
+// Where the error boxes send the user.
+inline constexpr const char* kSupportContact = "support@dovrane.example";
+
+// Handles a trapped error: logs it, keeps the first unreported message and,
+// for an entry point, shows it. `err` is the error being handled, with the
+// failing procedure's name already appended to its description. Never
+// raises; always returns False (the failing statement is not retried).
+// Safe to call before the host's application object is set or after it is
+// gone.
+bool HandleError(const VbError& err, const std::string& ModuleName, const std::string& ProcedureName,
+                 const std::string& Text, bool IsEntryPoint);
+
+// Appends an event line; never raises, shows nothing.
+void LogEvent(const std::string& ModuleName, const std::string& ProcedureName, const std::string& Text);
+
+// The whole log for display; a box and an empty text when it cannot be read.
+std::string ReadLogText();
+
+// The operating system's major version (0 when the query fails).
+long GetOSMajorVersion();
+
+// Helpers of the above, public for the tests.
+void WriteLogLine(const std::string& FilePath, const std::string& LineText, bool IsEntryPoint);
+std::string GetSystemInfo();
+std::string GetLogFilePath();
+std::string GetOSName();
+std::string TimeStamp();
+
+// The kept message, and a reset for a fresh start (tests, a new load).
+const std::string& LastErrorMessage();
+void Reset();
+
+}  // namespace quillfen::MErrorHandler

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// The folders the add-in keeps its files in: the per-user data folder with
+// its first-use copies of the install files, the documents folder and
+// temporary files.
+namespace quillfen::MSpecialFolders {
+
+// The current user's application-data folder, without a trailing separator
+// (the documents folder when the system cannot tell).
+std::string GetAppDataPath();
+// The current user's documents folder, without a trailing separator; "c:"
+// when the system cannot tell.
+std::string GetMyDocumentsPath();
+// The symbol list to use, copied from the install folder on first use;
+// empty when there is none.
+std::string GetIniFilePath();
+// The configuration file to use, as GetIniFilePath. FileExisted becomes true
+// when the user's file was there, false when it had to be copied; it keeps
+// its value when the function fails before it looks.
+std::string GetCfgFilePath(bool& FileExisted);
+// A new empty file in the temporary folder, made exclusively; empty on
+// failure.
+std::string CreateTempFile(const std::string& Prefix);
+// The text up to its first NUL.
+std::string TrimNull(const std::string& text);
+
+}  // namespace quillfen::MSpecialFolders

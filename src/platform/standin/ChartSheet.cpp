@@ -1,0 +1,30 @@
+#include "platform/standin/ChartSheet.h"
+
+#include "platform/standin/Application.h"
+#include "platform/standin/Workbook.h"
+#include "runtime/VbError.h"
+
+namespace quillfen::standin {
+
+Workbook& ChartSheet::Book() {
+    if (!book_) throw VbError(-2147221080, "Automation error");
+    book_->CheckOpen();
+    return *book_;
+}
+
+std::string ChartSheet::Name() { return Book(), name_; }
+
+void ChartSheet::SetName(const std::string& name) {
+    if (name.empty() || name.size() > 31 || name.find_first_of(":\\/?*[]") != std::string::npos ||
+        Book().NameTaken(name, this))
+        throw VbError(vberr::kApplicationDefined, "That name is already taken. Try a different one.");
+    name_ = name;
+}
+
+long ChartSheet::Index() { return Book().IndexOf(*this); }
+void ChartSheet::Activate() { Book().ActivateSheet(*this); }
+void ChartSheet::Delete() { Book().RemoveSheet(*this); }
+excel::Workbook& ChartSheet::Parent() { return Book(); }
+excel::Application& ChartSheet::Application() { return Book().App(); }
+
+}  // namespace quillfen::standin

@@ -1,0 +1,7 @@
+#include "platform/standin/Host.h"
+
+namespace quillfen::standin {
+
+void AttachUiServices(Host&) {}
+
+}  // namespace quillfen::standin

@@ -1,0 +1,244 @@
+#include "platform/standin/Workbook.h"
+
+#include <algorithm>
+
+#include "platform/standin/Application.h"
+#include "platform/standin/ChartSheet.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/MessageBoxes.h"
+#include "platform/standin/Window.h"
+#include "platform/standin/WindowManager.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/ui/MessageBoxes.h"
+#include "runtime/VbError.h"
+#include "runtime/VbRules.h"
+
+namespace quillfen::standin {
+
+class Workbook::SheetList_ : public excel::Sheets {
+public:
+    explicit SheetList_(Workbook& book) : book_(book) {}
+    long Count() override { return book_.CheckOpen(), static_cast<long>(book_.sheets_.size()); }
+    std::shared_ptr<excel::Sheet> Item(long index) override {
+        if (index < 1 || index > Count()) throw VbError(vberr::kSubscriptOutOfRange, "Subscript out of range");
+        return book_.sheets_[static_cast<size_t>(index - 1)];
+    }
+    std::shared_ptr<excel::Sheet> Item(const std::string& name) override {
+        book_.CheckOpen();
+        for (auto& s : book_.sheets_)
+            if (VbRules::TextEquals(s->Name(), name)) return s;
+        throw VbError(vberr::kSubscriptOutOfRange, "Subscript out of range");
+    }
+    std::shared_ptr<excel::Sheet> Add(excel::SheetKind kind) override {
+        book_.app_.GetHost().Faults().Check(kind == excel::SheetKind::Worksheet ? "Worksheets.Add" : "Charts.Add");
+        return book_.AddSheet(kind);
+    }
+
+private:
+    Workbook& book_;
+};
+
+class Workbook::WorksheetList_ : public excel::Worksheets {
+public:
+    explicit WorksheetList_(Workbook& book) : book_(book) {}
+    long Count() override { return static_cast<long>(List().size()); }
+    std::shared_ptr<excel::Worksheet> Item(long index) override {
+        auto list = List();
+        if (index < 1 || index > static_cast<long>(list.size()))
+            throw VbError(vberr::kSubscriptOutOfRange, "Subscript out of range");
+        return list[static_cast<size_t>(index - 1)];
+    }
+    std::shared_ptr<excel::Worksheet> Item(const std::string& name) override {
+        for (auto& s : List())
+            if (VbRules::TextEquals(s->Name(), name)) return s;
+        throw VbError(vberr::kSubscriptOutOfRange, "Subscript out of range");
+    }
+    std::shared_ptr<excel::Worksheet> Add() override {
+        book_.app_.GetHost().Faults().Check("Worksheets.Add");
+        return std::static_pointer_cast<excel::Worksheet>(book_.AddSheet(excel::SheetKind::Worksheet));
+    }
+
+private:
+    std::vector<std::shared_ptr<excel::Worksheet>> List() {
+        book_.CheckOpen();
+        std::vector<std::shared_ptr<excel::Worksheet>> out;
+        for (auto& s : book_.sheets_)
+            if (auto ws = std::dynamic_pointer_cast<excel::Worksheet>(s)) out.push_back(ws);
+        return out;
+    }
+    Workbook& book_;
+};
+
+Workbook::Workbook(standin::Application& app, std::string name, long sheets)
+    : app_(app),
+      name_(std::move(name)),
+      window_(std::make_shared<standin::Window>(*this)),
+      sheetList_(std::make_unique<SheetList_>(*this)),
+      worksheetList_(std::make_unique<WorksheetList_>(*this)) {
+    windowHandle_ = app_.GetHost().Windows().Create("EXCEL7", name_, app_.DeskWindow());
+    for (long i = 0; i < std::max(1L, sheets); ++i) {
+        auto ws = std::make_shared<Worksheet>(*this, "Sheet" + std::to_string(++sheetCounter_));
+        sheets_.push_back(ws);
+    }
+    active_ = sheets_.front();
+}
+
+Workbook::~Workbook() { Discard(); }
+
+void Workbook::CheckOpen() const {
+    if (closed_) throw VbError(-2147221080, "Automation error");
+}
+
+std::string Workbook::Name() {
+    CheckOpen();
+    return name_;
+}
+
+excel::Sheets& Workbook::Sheets() {
+    CheckOpen();
+    return *sheetList_;
+}
+
+excel::Worksheets& Workbook::Worksheets() {
+    CheckOpen();
+    return *worksheetList_;
+}
+
+std::shared_ptr<excel::Sheet> Workbook::ActiveSheet() {
+    CheckOpen();
+    return active_.lock();
+}
+
+std::shared_ptr<excel::Window> Workbook::Window() {
+    CheckOpen();
+    return window_;
+}
+
+void Workbook::Activate() {
+    CheckOpen();
+    app_.ActivateBook(std::static_pointer_cast<Workbook>(shared_from_this()));
+}
+
+excel::Application& Workbook::Application() { return app_; }
+
+excel::EventConnection Workbook::OnBeforeClose(std::function<void(bool&)> handler) {
+    return beforeClose_.Connect(std::move(handler));
+}
+excel::EventConnection Workbook::OnBeforePrint(std::function<void(bool&)> handler) {
+    return beforePrint_.Connect(std::move(handler));
+}
+excel::EventConnection Workbook::OnBeforeSave(std::function<void(bool, bool&)> handler) {
+    return beforeSave_.Connect(std::move(handler));
+}
+
+void Workbook::Close(bool saveChanges) {
+    CheckOpen();
+    bool cancel = false;
+    if (app_.EnableEvents()) beforeClose_.Raise(cancel);
+    if (cancel) return;
+    if (saveChanges) ++saves_;
+    auto self = shared_from_this();  // keeps this alive while the host lets go of it
+    Discard();
+    app_.RemoveBook(*this);
+}
+
+void Workbook::Discard() {
+    if (closed_) return;
+    closed_ = true;
+    for (auto& s : sheets_) {
+        if (auto ws = std::dynamic_pointer_cast<Worksheet>(s)) ws->MarkDeleted();
+        if (auto cs = std::dynamic_pointer_cast<ChartSheet>(s)) cs->MarkDeleted();
+    }
+    sheets_.clear();
+    auto& windows = app_.GetHost().Windows();
+    if (windows.Exists(windowHandle_)) windows.Destroy(windowHandle_);
+}
+
+bool Workbook::UserClose(bool cancelAtPrompt) {
+    CheckOpen();
+    bool cancel = false;
+    if (app_.EnableEvents()) beforeClose_.Raise(cancel);
+    if (cancel || cancelAtPrompt || closed_) return false;
+    auto self = shared_from_this();
+    Discard();
+    app_.RemoveBook(*this);
+    return true;
+}
+
+bool Workbook::UserPrint() {
+    CheckOpen();
+    bool cancel = false;
+    if (app_.EnableEvents()) beforePrint_.Raise(cancel);
+    if (cancel) return false;
+    ++prints_;
+    return true;
+}
+
+bool Workbook::UserSave() {
+    CheckOpen();
+    bool cancel = false;
+    if (app_.EnableEvents()) beforeSave_.Raise(false, cancel);
+    if (cancel) return false;
+    ++saves_;
+    return true;
+}
+
+long Workbook::IndexOf(const excel::Sheet& sheet) const {
+    CheckOpen();
+    for (size_t i = 0; i < sheets_.size(); ++i)
+        if (sheets_[i].get() == &sheet) return static_cast<long>(i + 1);
+    throw VbError(-2147221080, "Automation error");
+}
+
+std::shared_ptr<excel::Sheet> Workbook::AddSheet(excel::SheetKind kind) {
+    CheckOpen();
+    std::shared_ptr<excel::Sheet> sheet;
+    if (kind == excel::SheetKind::Worksheet)
+        sheet = std::make_shared<Worksheet>(*this, "Sheet" + std::to_string(++sheetCounter_));
+    else
+        sheet = std::make_shared<ChartSheet>(*this, "Chart" + std::to_string(++chartCounter_));
+    // Before the active sheet, and made active (in the active workbook).
+    auto active = active_.lock();
+    auto at = std::find(sheets_.begin(), sheets_.end(), active);
+    sheets_.insert(at, sheet);
+    active_ = sheet;
+    Activate();
+    return sheet;
+}
+
+void Workbook::ActivateSheet(excel::Sheet& sheet) {
+    CheckOpen();
+    for (auto& s : sheets_)
+        if (s.get() == &sheet) active_ = s;
+    Activate();
+}
+
+bool Workbook::NameTaken(const std::string& name, const excel::Sheet* except) const {
+    for (auto& s : sheets_)
+        if (s.get() != except && VbRules::TextEquals(s->Name(), name)) return true;
+    return false;
+}
+
+bool Workbook::RemoveSheet(excel::Sheet& sheet) {
+    CheckOpen();
+    if (sheets_.size() <= 1)
+        throw VbError(vberr::kApplicationDefined, "Delete method of " + sheet.TypeName() + " class failed");
+    auto ws = dynamic_cast<Worksheet*>(&sheet);
+    // With alerts on the host asks before it deletes a sheet holding data.
+    if (app_.DisplayAlerts() && ws && (ws->CountValues({1, 1, ws->MaxRows(), ws->MaxColumns()}) > 0)) {
+        long answer = app_.GetHost().Boxes().MsgBox(
+            "Microsoft Excel will permanently delete this sheet. Do you want to continue?", ui::vbOKCancel,
+            "Microsoft Excel");
+        if (answer != ui::vbOK) return false;
+    }
+    auto it = std::find_if(sheets_.begin(), sheets_.end(), [&](auto& s) { return s.get() == &sheet; });
+    auto keep = *it;
+    bool wasActive = active_.lock() == keep;
+    it = sheets_.erase(it);
+    if (wasActive) active_ = it != sheets_.end() ? *it : sheets_.back();
+    if (ws) ws->MarkDeleted();
+    if (auto cs = dynamic_cast<ChartSheet*>(&sheet)) cs->MarkDeleted();
+    return true;
+}
+
+}  // namespace quillfen::standin

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/excel/EventSource.h"
+#include "platform/excel/Sheets.h"
+#include "platform/excel/Workbook.h"
+#include "platform/excel/Worksheets.h"
+#include "platform/os/WindowManager.h"
+
+namespace quillfen::standin {
+
+class Application;
+class Window;
+
+// A stand-in workbook with its sheets and its one window.
+class Workbook : public excel::Workbook {
+public:
+    Workbook(standin::Application& app, std::string name, long sheets);
+    ~Workbook() override;
+
+    std::string Name() override;
+    excel::Sheets& Sheets() override;
+    excel::Worksheets& Worksheets() override;
+    std::shared_ptr<excel::Sheet> ActiveSheet() override;
+    std::shared_ptr<excel::Window> Window() override;
+    void Activate() override;
+    void Close(bool saveChanges) override;
+    excel::Application& Application() override;
+    excel::EventConnection OnBeforeClose(std::function<void(bool&)> handler) override;
+    excel::EventConnection OnBeforePrint(std::function<void(bool&)> handler) override;
+    excel::EventConnection OnBeforeSave(std::function<void(bool, bool&)> handler) override;
+
+    // The user's actions on the workbook. Each raises its event (when event
+    // delivery is on) and does the action unless a handler cancelled it.
+    // Close: cancelAtPrompt is the user pressing Cancel in the host's own
+    // save prompt after the event. Returns whether the action went ahead.
+    bool UserClose(bool cancelAtPrompt);
+    bool UserPrint();
+    bool UserSave();
+
+    standin::Application& App() { return app_; }
+    bool Closed() const { return closed_; }
+    void CheckOpen() const;
+    const std::vector<std::shared_ptr<excel::Sheet>>& SheetList() const { return sheets_; }
+    long IndexOf(const excel::Sheet& sheet) const;
+    std::shared_ptr<excel::Sheet> AddSheet(excel::SheetKind kind);
+    void ActivateSheet(excel::Sheet& sheet);
+    // Removes the sheet after the host's checks; false when the user
+    // declined the host's confirmation.
+    bool RemoveSheet(excel::Sheet& sheet);
+    bool NameTaken(const std::string& name, const excel::Sheet* except) const;
+    os::Hwnd WindowHandle() const { return windowHandle_; }
+    // Closes without events (the host shutting down).
+    void Discard();
+    long SavedCount() const { return saves_; }
+    long PrintedCount() const { return prints_; }
+
+private:
+    class SheetList_;
+    class WorksheetList_;
+    standin::Application& app_;
+    std::string name_;
+    bool closed_ = false;
+    long sheetCounter_ = 0;
+    long chartCounter_ = 0;
+    long saves_ = 0;
+    long prints_ = 0;
+    std::vector<std::shared_ptr<excel::Sheet>> sheets_;
+    std::weak_ptr<excel::Sheet> active_;
+    std::shared_ptr<standin::Window> window_;
+    os::Hwnd windowHandle_ = 0;
+    std::unique_ptr<SheetList_> sheetList_;
+    std::unique_ptr<WorksheetList_> worksheetList_;
+    excel::EventSource<bool&> beforeClose_;
+    excel::EventSource<bool&> beforePrint_;
+    excel::EventSource<bool, bool&> beforeSave_;
+};
+
+}  // namespace quillfen::standin

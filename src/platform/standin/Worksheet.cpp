@@ -1,0 +1,569 @@
+#include "platform/standin/Worksheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/excel/Shapes.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/PageSetup.h"
+#include "platform/standin/ShapesFactory.h"
+#include "platform/standin/SystemInfo.h"
+#include "platform/standin/Workbook.h"
+#include "runtime/VbError.h"
+#include "runtime/VbRules.h"
+
+namespace quillfen::standin {
+
+namespace {
+
+VbError Refused(const std::string& what) { return VbError(vberr::kApplicationDefined, what); }
+
+// Default column width: 8.43 characters, 64 pixels.
+constexpr double kStandardWidth = 8.43;
+
+bool Wildcard(std::string_view pattern, std::string_view text, bool matchCase) {
+    auto same = [&](char a, char b) {
+        return matchCase ? a == b : VbRules::TextEquals(std::string_view(&a, 1), std::string_view(&b, 1));
+    };
+    // Iterative matcher with backtracking to the last '*'; '~' escapes.
+    size_t p = 0, t = 0, starP = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = ++p;
+            starT = t;
+            continue;
+        }
+        if (p < pattern.size()) {
+            char pc = pattern[p];
+            size_t step = 1;
+            bool literal = false;
+            if (pc == '~' && p + 1 < pattern.size()) {
+                pc = pattern[p + 1];
+                step = 2;
+                literal = true;
+            }
+            if ((!literal && pc == '?') || same(pc, text[t])) {
+                p += step;
+                ++t;
+                continue;
+            }
+        }
+        if (starP == std::string_view::npos) return false;
+        p = starP;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+// ---- sizes ---------------------------------------------------------------
+
+double Worksheet::Sizes::Of(long item) const {
+    auto it = except.find(item);
+    return it == except.end() ? base : it->second;
+}
+
+double Worksheet::Sizes::Start(long item) const {
+    if (dirty) {
+        running.clear();
+        double sum = 0;
+        for (const auto& [k, v] : except) {
+            sum += v - base;
+            running.emplace_back(k, sum);
+        }
+        dirty = false;
+    }
+    auto it = std::lower_bound(running.begin(), running.end(), item,
+                               [](const std::pair<long, double>& e, long i) { return e.first < i; });
+    double before = it == running.begin() ? 0.0 : std::prev(it)->second;
+    return static_cast<double>(item - 1) * base + before;
+}
+
+void Worksheet::Sizes::Set(long first, long last, double size, long max) {
+    if (first == 1 && last == max) {
+        base = size;
+        except.clear();
+    } else {
+        for (long i = first; i <= last; ++i) except[i] = size;
+    }
+    dirty = true;
+}
+
+// ---- life ----------------------------------------------------------------
+
+Worksheet::Worksheet(Workbook& book, std::string name)
+    : book_(&book),
+      name_(std::move(name)),
+      maxRows_(book.App().MajorVersion() >= 12 ? 1048576 : 65536),
+      maxColumns_(book.App().MajorVersion() >= 12 ? 16384 : 256),
+      pageSetup_(std::make_unique<standin::PageSetup>(book.App())) {
+    rows_.base = book.App().StandardRowHeight();
+    columns_.base = static_cast<double>(PixelsOfWidth(kStandardWidth));
+}
+
+Worksheet::~Worksheet() = default;
+
+void Worksheet::Alive() const {
+    if (!book_) throw VbError(-2147221080, "Automation error");
+    book_->CheckOpen();
+}
+
+Workbook& Worksheet::Book() {
+    Alive();
+    return *book_;
+}
+
+standin::Application& Worksheet::App() { return Book().App(); }
+VbLocale Worksheet::Locale() { return App().GetHost().System().Locale(); }
+
+void Worksheet::MarkDeleted() {
+    book_ = nullptr;
+    shapes_.reset();
+}
+
+std::string Worksheet::Name() {
+    Alive();
+    return name_;
+}
+
+void Worksheet::SetName(const std::string& name) {
+    Alive();
+    if (name.empty() || name.size() > 31 || name.find_first_of(":\\/?*[]") != std::string::npos ||
+        book_->NameTaken(name, this))
+        throw Refused("That name is already taken. Try a different one.");
+    name_ = name;
+}
+
+long Worksheet::Index() { return Book().IndexOf(*this); }
+void Worksheet::Activate() { Book().ActivateSheet(*this); }
+
+void Worksheet::Delete() {
+    App().GetHost().Faults().Check("Worksheet.Delete");
+    Book().RemoveSheet(*this);
+}
+
+excel::Workbook& Worksheet::Parent() { return Book(); }
+excel::Application& Worksheet::Application() { return App(); }
+
+excel::Shapes& Worksheet::Shapes() {
+    Alive();
+    if (!shapes_) shapes_ = CreateShapes(*this);
+    return *shapes_;
+}
+
+excel::PageSetup& Worksheet::PageSetup() {
+    Alive();
+    return *pageSetup_;
+}
+
+bool Worksheet::DisplayPageBreaks() { return Alive(), pageBreaks_; }
+void Worksheet::SetDisplayPageBreaks(bool show) {
+    Alive();
+    pageBreaks_ = show;
+}
+
+bool Worksheet::DisplayGridlines() { return Alive(), gridlines_; }
+void Worksheet::SetDisplayGridlines(bool show) {
+    Alive();
+    gridlines_ = show;
+}
+
+excel::EventConnection Worksheet::OnChange(std::function<void(const excel::Range&)> handler) {
+    Alive();
+    return change_.Connect(std::move(handler));
+}
+
+void Worksheet::RaiseChange(const excel::CellArea& area) {
+    // Every worksheet and workbook event passes the application's gate.
+    if (!App().EnableEvents()) return;
+    change_.Raise(excel::Range(Self(), area));
+}
+
+// ---- cells ---------------------------------------------------------------
+
+void Worksheet::CheckArea(const excel::CellArea& a) {
+    Alive();
+    if (a.top < 1 || a.left < 1 || a.bottom < a.top || a.right < a.left || a.bottom > maxRows_ || a.right > maxColumns_)
+        throw Refused("Application-defined or object-defined error");
+}
+
+excel::CellValue Worksheet::InferValue(const std::string& text, const VbLocale& locale) {
+    if (text.empty()) return std::monostate{};
+    if (text[0] == '\'') return text.substr(1);
+    std::string t = VbRules::Trim(text);
+    if (VbRules::TextEquals(t, "TRUE")) return true;
+    if (VbRules::TextEquals(t, "FALSE")) return false;
+    // The host reads no &H numbers and no D exponents in cells.
+    bool odd = t.find('&') != std::string::npos || t.find_first_of("dD") != std::string::npos;
+    if (!odd) {
+        bool percent = !t.empty() && t.back() == '%';
+        std::string number = percent ? t.substr(0, t.size() - 1) : t;
+        if (auto v = VbRules::ParseNumber(number, locale); v && std::isfinite(*v)) return percent ? *v / 100 : *v;
+    }
+    return text;
+}
+
+std::string Worksheet::DisplayText(const excel::CellValue& value, const VbLocale& locale) {
+    if (auto d = std::get_if<double>(&value)) {
+        // General: up to 11 significant digits, no trailing zeros.
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.11G", *d);
+        std::string s = *d == 0 ? "0" : buf;
+        for (char& c : s)
+            if (c == '.') c = locale.decimalSeparator;
+        return s;
+    }
+    if (auto s = std::get_if<std::string>(&value)) return *s;
+    if (auto b = std::get_if<bool>(&value)) return *b ? "TRUE" : "FALSE";
+    return "";
+}
+
+excel::CellValue Worksheet::CellValueAt(long row, long column) {
+    Alive();
+    auto it = cells_.find({row, column});
+    return it == cells_.end() ? excel::CellValue() : it->second;
+}
+
+std::string Worksheet::CellText(long row, long column) { return DisplayText(CellValueAt(row, column), Locale()); }
+
+void Worksheet::Put(const excel::CellArea& area, const excel::CellValue& value) {
+    CheckArea(area);
+    excel::CellValue v = value;
+    if (auto s = std::get_if<std::string>(&value)) v = InferValue(*s, Locale());
+    if (excel::IsEmpty(v)) {
+        for (auto it = cells_.begin(); it != cells_.end();) {
+            const auto& [r, c] = it->first;
+            bool inside = r >= area.top && r <= area.bottom && c >= area.left && c <= area.right;
+            it = inside ? cells_.erase(it) : std::next(it);
+        }
+        return;
+    }
+    long long count = static_cast<long long>(area.bottom - area.top + 1) * (area.right - area.left + 1);
+    if (count > 4000000) throw VbError(7, "Out of memory");
+    for (long r = area.top; r <= area.bottom; ++r)
+        for (long c = area.left; c <= area.right; ++c) cells_[{r, c}] = v;
+}
+
+void Worksheet::SetCellValues(const excel::CellArea& area, const excel::CellValue& value) {
+    App().GetHost().Faults().Check("Range.Value");
+    Put(area, value);
+    RaiseChange(area);
+}
+
+void Worksheet::ClearCells(const excel::CellArea& area, bool formatsToo) {
+    App().GetHost().Faults().Check(formatsToo ? "Range.Clear" : "Range.ClearContents");
+    Put(area, std::monostate{});
+    if (formatsToo) SetFill(area, std::nullopt);
+    RaiseChange(area);
+}
+
+long Worksheet::CountValues(const excel::CellArea& a) {
+    Alive();
+    long n = 0;
+    for (const auto& [key, v] : cells_)
+        if (key.first >= a.top && key.first <= a.bottom && key.second >= a.left && key.second <= a.right) ++n;
+    return n;
+}
+
+std::vector<std::pair<excel::CellArea, excel::CellValue>> Worksheet::ValueCells() const {
+    std::vector<std::pair<excel::CellArea, excel::CellValue>> out;
+    for (const auto& [key, v] : cells_) out.push_back({{key.first, key.second, key.first, key.second}, v});
+    return out;
+}
+
+// ---- geometry ------------------------------------------------------------
+
+long Worksheet::PixelsOfWidth(double characters) {
+    // A character is 7 pixels of the standard font plus 5 pixels of padding;
+    // below one character the padding shrinks with the width.
+    if (characters <= 0) return 0;
+    if (characters < 1) return std::lround(characters * 12);
+    return std::lround(characters * 7) + 5;
+}
+
+double Worksheet::WidthOfPixels(long pixels) {
+    double w = pixels < 12 ? pixels / 12.0 : (pixels - 5) / 7.0;
+    return std::round(w * 100) / 100;
+}
+
+double Worksheet::RowTop(long row) {
+    Alive();
+    return rows_.Start(row);
+}
+
+double Worksheet::ColumnLeft(long column) {
+    Alive();
+    return columns_.Start(column) * 0.75;
+}
+
+long Worksheet::RowAt(double top) {
+    Alive();
+    // The last row starting at or before the point: a point on a border
+    // belongs to the row below it.
+    long lo = 1, hi = maxRows_;
+    while (lo < hi) {
+        long mid = lo + (hi - lo + 1) / 2;
+        if (rows_.Start(mid) <= top) lo = mid;
+        else hi = mid - 1;
+    }
+    return lo;
+}
+
+long Worksheet::ColumnAt(double left) {
+    Alive();
+    long lo = 1, hi = maxColumns_;
+    while (lo < hi) {
+        long mid = lo + (hi - lo + 1) / 2;
+        if (columns_.Start(mid) * 0.75 <= left) lo = mid;
+        else hi = mid - 1;
+    }
+    return lo;
+}
+
+double Worksheet::StandardHeight() {
+    Alive();
+    return App().StandardRowHeight();
+}
+
+double Worksheet::StandardWidth() {
+    Alive();
+    return kStandardWidth;
+}
+
+std::optional<double> Worksheet::UniformRowHeight(long first, long last) {
+    Alive();
+    double h = rows_.Of(first);
+    bool allExcepted = true;
+    for (long r = first; r <= last && allExcepted; ++r) allExcepted = rows_.except.count(r) != 0;
+    auto lo = rows_.except.lower_bound(first);
+    auto hi = rows_.except.upper_bound(last);
+    bool anyBase = !allExcepted;
+    if (anyBase && h != rows_.base) return std::nullopt;
+    for (auto it = lo; it != hi; ++it)
+        if (it->second != h) return std::nullopt;
+    if (anyBase && rows_.base != h) return std::nullopt;
+    return h;
+}
+
+double Worksheet::RowHeightPoints(long row) {
+    Alive();
+    return rows_.Of(row);
+}
+
+void Worksheet::SetRowHeights(long first, long last, double points) {
+    App().GetHost().Faults().Check("Range.RowHeight");
+    if (!(points >= 0 && points <= 409.5)) throw Refused("Unable to set the RowHeight property of the Range class");
+    // Heights snap to whole pixels (0.75 pt).
+    rows_.Set(first, last, std::round(points / 0.75) * 0.75, maxRows_);
+}
+
+std::optional<double> Worksheet::UniformColumnWidth(long first, long last) {
+    Alive();
+    auto pixelsOf = [&](long c) { return columns_.Of(c); };
+    double px = pixelsOf(first);
+    long excepted = 0;
+    for (auto it = columns_.except.lower_bound(first); it != columns_.except.upper_bound(last); ++it) {
+        if (it->second != px) return std::nullopt;
+        ++excepted;
+    }
+    if (excepted < last - first + 1 && columns_.base != px) return std::nullopt;
+    return WidthOfPixels(static_cast<long>(px));
+}
+
+double Worksheet::ColumnWidthPoints(long column) {
+    Alive();
+    return columns_.Of(column) * 0.75;
+}
+
+void Worksheet::SetColumnWidths(long first, long last, double characters) {
+    App().GetHost().Faults().Check("Range.ColumnWidth");
+    if (!(characters >= 0 && characters <= 255))
+        throw Refused("Unable to set the ColumnWidth property of the Range class");
+    columns_.Set(first, last, static_cast<double>(PixelsOfWidth(characters)), maxColumns_);
+    if (first == 1 && last == maxColumns_) allWidthsSet_ = true;
+    else
+        for (long c = first; c <= last; ++c) widthSet_[c] = true;
+}
+
+bool Worksheet::ColumnWidthSet(long column) const { return allWidthsSet_ || widthSet_.count(column) != 0; }
+
+// ---- fills ---------------------------------------------------------------
+
+std::optional<long> Worksheet::FillAt(long row, long column) const {
+    const Fill* best = sheetFill_ ? &*sheetFill_ : nullptr;
+    auto consider = [&](const Fill* f) {
+        if (f && (!best || f->seq > best->seq)) best = f;
+    };
+    if (auto it = rowFills_.find(row); it != rowFills_.end()) consider(&it->second);
+    if (auto it = columnFills_.find(column); it != columnFills_.end()) consider(&it->second);
+    if (auto it = cellFills_.find({row, column}); it != cellFills_.end()) consider(&it->second);
+    return best ? best->rgb : std::nullopt;
+}
+
+std::optional<std::optional<long>> Worksheet::FillOf(const excel::CellArea& a) {
+    CheckArea(a);
+    // A cell's fill depends only on its row layer, column layer and own
+    // layer: looking at the rows and columns with layers, one plain row and
+    // column, and the cells with their own fill covers every distinct fill.
+    std::set<long> cellRows, cellColumns;
+    for (const auto& [key, f] : cellFills_) {
+        cellRows.insert(key.first);
+        cellColumns.insert(key.second);
+    }
+    auto pick = [](long lo, long hi, const std::map<long, Fill>& layer, const std::set<long>& busy) {
+        std::vector<long> out;
+        for (auto it = layer.lower_bound(lo); it != layer.end() && it->first <= hi; ++it) out.push_back(it->first);
+        for (long i = lo; i <= hi; ++i)
+            if (!layer.count(i) && !busy.count(i)) {
+                out.push_back(i);
+                break;
+            }
+        if (out.empty()) out.push_back(lo);
+        return out;
+    };
+    std::optional<std::optional<long>> common;
+    auto see = [&](long r, long c) {
+        auto f = FillAt(r, c);
+        if (!common) common = f;
+        return *common == f;
+    };
+    for (long r : pick(a.top, a.bottom, rowFills_, cellRows))
+        for (long c : pick(a.left, a.right, columnFills_, cellColumns))
+            if (!see(r, c)) return std::nullopt;
+    for (const auto& [key, f] : cellFills_)
+        if (key.first >= a.top && key.first <= a.bottom && key.second >= a.left && key.second <= a.right)
+            if (!see(key.first, key.second)) return std::nullopt;
+    return common;
+}
+
+void Worksheet::SetFill(const excel::CellArea& a, std::optional<long> rgb) {
+    CheckArea(a);
+    App().GetHost().Faults().Check("Interior.Color");
+    Fill f{++fillSeq_, rgb};
+    bool wholeRows = a.left == 1 && a.right == maxColumns_;
+    bool wholeColumns = a.top == 1 && a.bottom == maxRows_;
+    auto dropCells = [&](auto inside) {
+        for (auto it = cellFills_.begin(); it != cellFills_.end();)
+            it = inside(it->first.first, it->first.second) ? cellFills_.erase(it) : std::next(it);
+    };
+    if (wholeRows && wholeColumns) {
+        // A whole-sheet write collapses every layer.
+        sheetFill_ = f;
+        rowFills_.clear();
+        columnFills_.clear();
+        cellFills_.clear();
+    } else if (wholeRows) {
+        for (long r = a.top; r <= a.bottom; ++r) rowFills_[r] = f;
+        dropCells([&](long r, long) { return r >= a.top && r <= a.bottom; });
+    } else if (wholeColumns) {
+        for (long c = a.left; c <= a.right; ++c) columnFills_[c] = f;
+        dropCells([&](long, long c) { return c >= a.left && c <= a.right; });
+    } else {
+        long long count = static_cast<long long>(a.bottom - a.top + 1) * (a.right - a.left + 1);
+        if (count > 4000000) throw VbError(7, "Out of memory");
+        for (long r = a.top; r <= a.bottom; ++r)
+            for (long c = a.left; c <= a.right; ++c) cellFills_[{r, c}] = f;
+    }
+}
+
+std::vector<std::pair<excel::CellArea, std::optional<long>>> Worksheet::FillLayers() const {
+    std::vector<std::tuple<unsigned long, excel::CellArea, std::optional<long>>> all;
+    if (sheetFill_) all.push_back({sheetFill_->seq, {1, 1, maxRows_, maxColumns_}, sheetFill_->rgb});
+    for (const auto& [r, f] : rowFills_) all.push_back({f.seq, {r, 1, r, maxColumns_}, f.rgb});
+    for (const auto& [c, f] : columnFills_) all.push_back({f.seq, {1, c, maxRows_, c}, f.rgb});
+    for (const auto& [k, f] : cellFills_) all.push_back({f.seq, {k.first, k.second, k.first, k.second}, f.rgb});
+    std::stable_sort(all.begin(), all.end(), [](auto& x, auto& y) { return std::get<0>(x) < std::get<0>(y); });
+    std::vector<std::pair<excel::CellArea, std::optional<long>>> out;
+    for (auto& [seq, area, rgb] : all) out.push_back({area, rgb});
+    return out;
+}
+
+excel::Range Worksheet::UsedRange() {
+    Alive();
+    // Values and formatted cells, empty or not.
+    long top = 0, left = 0, bottom = 0, right = 0;
+    auto add = [&](long r1, long c1, long r2, long c2) {
+        if (top == 0) {
+            top = r1, left = c1, bottom = r2, right = c2;
+            return;
+        }
+        top = std::min(top, r1), left = std::min(left, c1);
+        bottom = std::max(bottom, r2), right = std::max(right, c2);
+    };
+    for (const auto& [k, v] : cells_) add(k.first, k.second, k.first, k.second);
+    for (const auto& [k, f] : cellFills_) add(k.first, k.second, k.first, k.second);
+    long rowsTop = 0, rowsBottom = 0, colsLeft = 0, colsRight = 0;
+    if (!rowFills_.empty()) rowsTop = rowFills_.begin()->first, rowsBottom = rowFills_.rbegin()->first;
+    if (!columnFills_.empty()) colsLeft = columnFills_.begin()->first, colsRight = columnFills_.rbegin()->first;
+    if (rowsTop) add(rowsTop, left ? left : (colsLeft ? colsLeft : 1), rowsBottom, right ? right : (colsRight ? colsRight : 1));
+    if (colsLeft) add(top ? top : 1, colsLeft, bottom ? bottom : 1, colsRight);
+    if (top == 0) return excel::Range(Self(), {1, 1, 1, 1});
+    return excel::Range(Self(), {top, left, bottom, right});
+}
+
+// ---- find and select -----------------------------------------------------
+
+excel::Range Worksheet::FindIn(const excel::CellArea& area, const std::string& what, const excel::Range& after,
+                               const excel::FindOptions& o) {
+    CheckArea(area);
+    App().GetHost().Faults().Check("Range.Find");
+    bool valid = (o.lookIn == excel::xlFormulas || o.lookIn == excel::xlValues || o.lookIn == excel::xlComments) &&
+                 (o.lookAt == excel::xlWhole || o.lookAt == excel::xlPart) &&
+                 (o.searchOrder == excel::xlByRows || o.searchOrder == excel::xlByColumns) &&
+                 (o.searchDirection == excel::xlNext || o.searchDirection == excel::xlPrevious);
+    if (!valid) throw Refused("Unable to get the Find property of the Range class");
+    long ar = area.top, ac = area.left;
+    if (after) {
+        const auto& x = after.Area();
+        if (after.Sheet().get() != this || x.top < area.top || x.top > area.bottom || x.left < area.left ||
+            x.left > area.right)
+            throw Refused("Unable to get the Find property of the Range class");
+        ar = x.top;
+        ac = x.left;
+    }
+    if (what.empty() || o.lookIn == excel::xlComments) return excel::Range();  // no comments on the stand-in's sheets
+    std::string pattern = o.lookAt == excel::xlPart ? "*" + what + "*" : what;
+    auto key = [&](long r, long c) {
+        return o.searchOrder == excel::xlByRows ? std::pair<long, long>{r, c} : std::pair<long, long>{c, r};
+    };
+    std::vector<std::pair<long, long>> hits;  // keys in search order
+    auto locale = Locale();
+    for (const auto& [k, v] : cells_) {
+        if (k.first < area.top || k.first > area.bottom || k.second < area.left || k.second > area.right) continue;
+        if (Wildcard(pattern, DisplayText(v, locale), o.matchCase)) hits.push_back(key(k.first, k.second));
+    }
+    if (hits.empty()) return excel::Range();
+    std::sort(hits.begin(), hits.end());
+    auto start = key(ar, ac);
+    std::pair<long, long> found;
+    if (o.searchDirection == excel::xlNext) {
+        auto it = std::upper_bound(hits.begin(), hits.end(), start);
+        found = it == hits.end() ? hits.front() : *it;  // wraps around
+    } else {
+        auto it = std::lower_bound(hits.begin(), hits.end(), start);
+        found = it == hits.begin() ? hits.back() : *std::prev(it);
+    }
+    long r = o.searchOrder == excel::xlByRows ? found.first : found.second;
+    long c = o.searchOrder == excel::xlByRows ? found.second : found.first;
+    return excel::Range(Self(), {r, c, r, c});
+}
+
+void Worksheet::SelectArea(const excel::CellArea& area, bool activateOnly) {
+    CheckArea(area);
+    if (App().ActiveSheet().get() != this)
+        throw Refused(std::string(activateOnly ? "Activate" : "Select") + " method of Range class failed");
+    bool inside = area.top >= selection_.top && area.top <= selection_.bottom && area.left >= selection_.left &&
+                  area.left <= selection_.right;
+    if (!activateOnly || !inside) selection_ = area;
+    activeRow_ = area.top;
+    activeColumn_ = area.left;
+}
+
+excel::Range Worksheet::SelectionRange() { return excel::Range(Self(), selection_); }
+excel::Range Worksheet::ActiveCellRange() { return excel::Range(Self(), {activeRow_, activeColumn_, activeRow_, activeColumn_}); }
+
+}  // namespace quillfen::standin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/standin/Host.h"
+
+namespace quillfen::standin {
+class Application;
+}
+
+namespace quillfen::testing {
+
+// A fresh stand-in host per test: its own temporary per-user, documents,
+// temporary and install folders (the install folder holds a copy of the
+// repository's install files), the host installed as the platform's
+// services and connected as the add-in's application, a fixed clock and a
+// reset error handler. At the end it checks that screen updating and event
+// delivery are on again and that every scripted answer was used.
+class StandinTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    standin::Host& host() { return *host_; }
+    standin::Application& app();
+    // Replaces the host by one of another version (same folders).
+    void RestartHost(const std::string& version, bool openWorkbook = true);
+
+    std::string AppDataFolder() const { return (root_ / "appdata").string(); }
+    std::string DocumentsFolder() const { return (root_ / "documents").string(); }
+    std::string InstallFolder() const { return (root_ / "install").string(); }
+    std::string TempFolder() const { return (root_ / "temp").string(); }
+    // The per-user data folder the add-in keeps its files in.
+    std::string UserFolder() const { return AppDataFolder() + "/Dovrane/Quillfen"; }
+
+    static std::string ReadFile(const std::string& path);
+    static void WriteFile(const std::string& path, const std::string& bytes);
+    static std::string ResourcesDir();
+
+    // The version the host is made with; a fixture may choose another.
+    virtual std::string InitialVersion() const { return "16.0"; }
+
+private:
+    void MakeHost(const std::string& version, bool openWorkbook);
+    std::filesystem::path root_;
+    std::unique_ptr<standin::Host> host_;
+};
+
+}  // namespace quillfen::testing
