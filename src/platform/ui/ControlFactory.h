@@ -28,6 +28,10 @@ public:
 
     virtual std::unique_ptr<Form> NewForm(const std::string& name) = 0;
 
+    // The screen's twips per pixel, across and down.
+    virtual int TwipsPerPixelX() const = 0;
+    virtual int TwipsPerPixelY() const = 0;
+
     virtual TextBox& NewTextBox(Form& form, const std::string& name, PictureBox* container = nullptr,
                                 int index = -1) = 0;
     virtual Label& NewLabel(Form& form, const std::string& name, PictureBox* container = nullptr,

@@ -49,18 +49,25 @@ std::string FirstExtension(const std::string& pattern) {
 
 std::optional<ui::FontChoice> CommonDialogs::ChooseFont(const ui::FontRequest& request) {
     fontRequests_.push_back(request);
-    return Next(fonts_, "font");
+    auto answer = Next(fonts_, "font");
+    if (onShown_) onShown_("font", answer ? answer->name + " " + VbRules::CStr(answer->size) : "cancel");
+    return answer;
 }
 
 std::optional<long> CommonDialogs::ChooseColor(const ui::ColorRequest& request) {
     colorRequests_.push_back(request);
-    return Next(colors_, "colour");
+    auto answer = Next(colors_, "colour");
+    if (onShown_) onShown_("colour", answer ? std::to_string(*answer) : "cancel");
+    return answer;
 }
 
 std::optional<ui::SaveFileChoice> CommonDialogs::ChooseSaveFile(const ui::SaveFileRequest& request) {
     saveRequests_.push_back(request);
     const auto answer = Next(saves_, "save file");
-    if (!answer) return std::nullopt;
+    if (!answer) {
+        if (onShown_) onShown_("savefile", "cancel");
+        return std::nullopt;
+    }
     const std::vector<std::string> patterns = Patterns(request.filter);
     ui::SaveFileChoice choice{answer->path, request.filterIndex};
     if (!answer->type.empty()) {
@@ -81,6 +88,7 @@ std::optional<ui::SaveFileChoice> CommonDialogs::ChooseSaveFile(const ui::SaveFi
     // The dialog's own question before replacing a file; the scripted answer confirms it.
     if ((request.flags & kOverwritePrompt) != 0 && std::filesystem::exists(choice.fileName))
         overwriteQuestions_.push_back(choice.fileName);
+    if (onShown_) onShown_("savefile", choice.fileName);
     return choice;
 }
 

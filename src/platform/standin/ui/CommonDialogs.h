@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,12 @@ public:
     // Paths for which the save dialog asked its own overwrite question.
     const std::vector<std::string>& OverwriteQuestions() const { return overwriteQuestions_; }
 
+    // Told of each dialog shown: its kind ("font", "colour", "savefile") and
+    // what the user answered ("cancel", or the choice).
+    void OnShown(std::function<void(const std::string&, const std::string&)> listener) {
+        onShown_ = std::move(listener);
+    }
+
     // Answers queued and never asked for.
     std::vector<std::string> Leftovers() const;
 
@@ -46,6 +53,7 @@ private:
     std::vector<ui::ColorRequest> colorRequests_;
     std::vector<ui::SaveFileRequest> saveRequests_;
     std::vector<std::string> overwriteQuestions_;
+    std::function<void(const std::string&, const std::string&)> onShown_;
 };
 
 }  // namespace quillfen::standin

@@ -19,6 +19,9 @@ public:
     }
 
     std::unique_ptr<ui::Form> NewForm(const std::string& name) override;
+    // A standard screen of 96 dots per inch.
+    int TwipsPerPixelX() const override { return 15; }
+    int TwipsPerPixelY() const override { return 15; }
     ui::TextBox& NewTextBox(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
     ui::Label& NewLabel(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
     ui::CheckBox& NewCheckBox(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
