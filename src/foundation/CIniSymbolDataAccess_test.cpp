@@ -1,0 +1,413 @@
+#include "foundation/CIniSymbolDataAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/CIniFileHandler.h"
+#include "foundation/MErrorHandler.h"
+#include "foundation/MSpecialFolders.h"
+#include "runtime/VbRules.h"
+#include "support/StandinTest.h"
+
+namespace quillfen {
+namespace {
+
+// Rows named A, B, C ... carry their name in column 2, so the permutation
+// the sort leaves can be read back directly.
+RuleTable RowsWithOrders(const std::vector<std::string>& orders) {
+    RuleTable table;
+    for (size_t i = 0; i < orders.size(); ++i)
+        table.push_back(RuleRow{orders[i], "61", std::string(1, static_cast<char>('A' + i))});
+    return table;
+}
+
+std::string Names(const RuleTable& table) {
+    std::string s;
+    for (const auto& row : table) s += row[2];
+    return s;
+}
+
+struct SortCase {
+    std::vector<std::string> orders;
+    std::string expected;
+};
+
+class RuleSortTest : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(RuleSortTest, LeavesRowsInTheAddInsOwnOrder) {
+    RuleTable table = RowsWithOrders(GetParam().orders);
+    CIniSymbolDataAccess::QuickSort2D_3Col(table);
+    EXPECT_EQ(Names(table), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ties, RuleSortTest,
+    ::testing::Values(SortCase{{"1", "1"}, "AB"}, SortCase{{"1", "1", "1"}, "ACB"},
+                      SortCase{{"1", "1", "1", "1"}, "ACDB"}, SortCase{{"3", "3", "3", "3", "3"}, "ADEBC"},
+                      SortCase{{"2", "2", "1", "1"}, "CDAB"}, SortCase{{"1", "1", "2", "2"}, "BACD"},
+                      // by number, not as text
+                      SortCase{{"10", "2", "1"}, "CBA"},
+                      SortCase{{"7", "3", "9", "1", "5", "2", "8"}, "DFBEAGC"}, SortCase{{"4"}, "A"},
+                      SortCase{{}, ""}));
+
+TEST(RuleSortTest, EqualOrdersAreEqualWhateverTheirSpelling) {
+    RuleTable table = RowsWithOrders({"05", "5", "1"});
+    CIniSymbolDataAccess::QuickSort2D_3Col(table);
+    EXPECT_EQ(Names(table), "CAB");
+}
+
+TEST(RuleSortTest, MovesTheThreeColumnsOfARowTogether) {
+    RuleTable table{{"3", "63", "DEC"}, {"1", "69", "END"}, {"2", "61", "PRO"}};
+    CIniSymbolDataAccess::QuickSort2D_3Col(table);
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0][1], "69");
+    EXPECT_EQ(table[0][2], "END");
+    EXPECT_EQ(table[1][1], "61");
+    EXPECT_EQ(table[1][2], "PRO");
+    EXPECT_EQ(table[2][1], "63");
+    EXPECT_EQ(table[2][2], "DEC");
+}
+
+TEST(RuleSortTest, ABadOrderLeavesTheTableAsItWas) {
+    for (const char* bad : {"", "x", "99999999999"}) {
+        RuleTable table = RowsWithOrders({"3", bad, "1"});
+        CIniSymbolDataAccess::QuickSort2D_3Col(table);
+        EXPECT_EQ(Names(table), "ABC") << "order '" << bad << "'";
+    }
+}
+
+TEST(RuleSortTest, OneRowWithoutOrderIsNotSortedAtAll) {
+    RuleTable table = RowsWithOrders({""});
+    CIniSymbolDataAccess::QuickSort2D_3Col(table);
+    EXPECT_EQ(Names(table), "A");
+    EXPECT_EQ(table[0][0], "");
+}
+
+TEST(CountCommaSeparatedItemsTest, CountsTheItemsThatAreNotBlank) {
+    struct {
+        const char* text;
+        int32_t count;
+    } cases[] = {{"", 0}, {"   ", 0}, {",", 0}, {" , ,, ", 0}, {"wait", 1}, {"wait, Wait ,, hold", 3}, {"a,b,", 2}};
+    for (const auto& c : cases) EXPECT_EQ(CIniSymbolDataAccess::CountCommaSeparatedItems(c.text), c.count) << c.text;
+}
+
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+class SymbolListTest : public testing::StandinTest {
+protected:
+    // Replaces the per-user symbol list by sections made of these keys.
+    void WriteSymbols(const std::vector<std::pair<int, Keys>>& sections) {
+        std::string bytes;
+        for (const auto& [number, keys] : sections) {
+            bytes += "[Shape " + std::to_string(number) + "]\r\n";
+            for (const auto& [k, v] : keys) bytes += k + "=" + v + "\r\n";
+            bytes += "\r\n";
+        }
+        WriteFile(MSpecialFolders::GetIniFilePath(), bytes);
+    }
+    // A symbol section with the given order, prefix and keywords.
+    static Keys Active(int id, const std::string& order, const std::string& prefix = "",
+                       const std::string& keywords = "") {
+        return {{"is_active", "True"}, {"order", order},     {"symbol_id", std::to_string(id)},
+                {"style_id", "43"},    {"display_name", "S" + std::to_string(id)},
+                {"prefix", prefix},    {"keywords", keywords}, {"width", "8"}, {"height", "2"}};
+    }
+    static Keys Inactive(int id) {
+        Keys k = Active(id, "99", "X" + std::to_string(id), "K" + std::to_string(id));
+        k[0].second = "False";
+        return k;
+    }
+    void UseSymbolList(int list) {
+        bool existed = true;
+        WriteFile(MSpecialFolders::GetCfgFilePath(existed), "[Settings]\r\nSymbolList=" + std::to_string(list) + "\r\n");
+    }
+
+    struct Rules {
+        CSymbolData symbols;
+        RuleTable prefixes;
+        RuleTable keywords;
+    };
+    Rules Initialize() {
+        Rules r;
+        CIniSymbolDataAccess().InitializeRules(r.symbols, r.prefixes, r.keywords);
+        return r;
+    }
+    static std::vector<int> Ids(const CSymbolData& symbols) {
+        std::vector<int> ids;
+        for (int i = 0; i < 200; ++i)
+            if (symbols.Exists(static_cast<int16_t>(i)) >= 0) ids.push_back(i);
+        return ids;
+    }
+    static std::vector<std::string> Column(const RuleTable& table, int column) {
+        std::vector<std::string> out;
+        for (const auto& row : table) out.push_back(row[static_cast<size_t>(column)]);
+        return out;
+    }
+    std::string Log() { return ReadFile(MErrorHandler::GetLogFilePath()); }
+};
+
+// The install copy of the list must be one that the reader reads completely
+// and the settings dialog edits by section number.
+TEST_F(SymbolListTest, TheInstallListHoldsEveryShapeOnceWithKeysThatParse) {
+    const std::string path = InstallFolder() + "/symbols.ini";
+    const std::string bytes = ReadFile(path);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at byte " << i;
+        }
+        if (bytes[i] == '\r') {
+            ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "lone CR at byte " << i;
+        }
+    }
+    CIniFileHandler handler;
+    IniData data;
+    data.FileName = path;
+    handler.LoadIniFile(data);
+    ASSERT_EQ(data.SectionCount, 124);
+    const std::set<std::string> reserved{"SHP", "TB", "LBL", "FL", "GFX", "PIC", "VSM", "BR"};
+    std::set<std::string> prefixes, keywords, names;
+    int activeCount = 0;
+    for (int n = 1; n <= 124; ++n) {
+        const std::string section = "Shape " + std::to_string(n);
+        ASSERT_EQ(data.SectionNames[n], "[" + section + "]");
+        auto read = [&](const char* key) {
+            std::string v = handler.ReadFrom(data, section, key, "<missing>");
+            EXPECT_NE(v, "<missing>") << section << " " << key;
+            return v;
+        };
+        const bool active = VbRules::CBool(read("is_active"));
+        EXPECT_NO_THROW(VbRules::CLng(read("order"))) << section;
+        EXPECT_EQ(read("symbol_id"), std::to_string(n));
+        const int style = VbRules::CInt(read("style_id"));
+        EXPECT_TRUE(style >= 1 && style <= 84) << section;
+        const std::string name = read("display_name");
+        EXPECT_FALSE(name.empty()) << section;
+        EXPECT_TRUE(names.insert(name).second) << "display name twice: " << name;
+        for (const char* key : {"width", "height"}) {
+            const std::string v = read(key);
+            ASSERT_FALSE(v.empty());
+            EXPECT_EQ(v.find_first_not_of("0123456789"), std::string::npos) << section << " " << key << "=" << v;
+            const int units = std::stoi(v);
+            EXPECT_TRUE(units >= 2 && units <= 20) << section << " " << key << "=" << v;
+        }
+        const std::string prefix = read("prefix");
+        const std::string keywordList = read("keywords");
+        if (!active) continue;
+        ++activeCount;
+        if (!prefix.empty()) {
+            EXPECT_EQ(prefix, VbRules::UCase(VbRules::Trim(prefix)));
+            EXPECT_EQ(reserved.count(prefix), 0u) << section << " uses a reserved prefix";
+            EXPECT_TRUE(prefixes.insert(prefix).second) << "prefix twice: " << prefix;
+        }
+        std::string rest = keywordList;
+        while (!rest.empty()) {
+            auto comma = rest.find(',');
+            std::string k = VbRules::UCase(VbRules::Trim(rest.substr(0, comma)));
+            if (!k.empty()) {
+                EXPECT_TRUE(keywords.insert(k).second) << "keyword twice: " << k;
+            }
+            rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+        }
+    }
+    // The flowchart symbols are the ones offered.
+    EXPECT_EQ(activeCount, 28);
+}
+
+TEST_F(SymbolListTest, TheInstallListGivesTheFlowchartSymbolsInEvaluationOrder) {
+    Rules r = Initialize();
+    std::vector<int> flowchart;
+    for (int id = 61; id <= 88; ++id) flowchart.push_back(id);
+    EXPECT_EQ(Ids(r.symbols), flowchart);
+    EXPECT_EQ(r.symbols.GetDisplayName(63), "Decision");
+    EXPECT_EQ(r.symbols.GetWidth(63), 8);
+    EXPECT_EQ(r.symbols.GetMinHeight(63), 4);
+    EXPECT_EQ(r.symbols.GetWidth(73), 2);
+    EXPECT_EQ(r.symbols.GetMaxWidth(), 8);
+    EXPECT_EQ(Column(r.prefixes, 2),
+              (std::vector<std::string>{"D",  "T",  "OPC", "C",  "DLY",  "IO",  "MI",  "MO",  "DOC", "MDOC",
+                                        "PREP", "PP", "SD", "DB", "DSP", "SORT", "MRG", "EXT", "COL", "IS",
+                                        "SAS", "DAS", "CARD", "PT", "SJ", "OR", "AP", "P"}));
+    EXPECT_EQ(r.prefixes[0][1], "63");
+    EXPECT_EQ(r.prefixes[27][1], "61");
+    // Keywords stand in ascending order, and the ones a reader relies on
+    // come first: a decision's words before a terminator's.
+    std::vector<int> orders;
+    for (const auto& row : r.keywords) orders.push_back(std::stoi(row[0]));
+    EXPECT_TRUE(std::is_sorted(orders.begin(), orders.end()));
+    std::map<std::string, std::string> symbolOf;
+    for (const auto& row : r.keywords) symbolOf[row[2]] = row[1];
+    EXPECT_EQ(symbolOf["IF"], "63");
+    EXPECT_EQ(symbolOf["END"], "69");
+    EXPECT_EQ(symbolOf["START"], "69");
+    EXPECT_EQ(symbolOf["WAIT"], "84");
+    EXPECT_EQ(symbolOf["INPUT"], "64");
+    EXPECT_EQ(symbolOf["DOCUMENT"], "67");
+    EXPECT_EQ(r.keywords[0][1], "63");
+    EXPECT_EQ(Column(r.keywords, 2).size(), symbolOf.size());
+    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
+}
+
+TEST_F(SymbolListTest, CommonSymbolsAreTheFourWhateverTheListSays) {
+    UseSymbolList(0);
+    Rules r = Initialize();
+    EXPECT_EQ(Ids(r.symbols), (std::vector<int>{61, 63, 69, 73}));
+    EXPECT_EQ(Column(r.prefixes, 2), (std::vector<std::string>{"D", "T", "C", "P"}));
+    const auto idColumn = Column(r.keywords, 1);
+    std::set<std::string> ids(idColumn.begin(), idColumn.end());
+    EXPECT_EQ(ids, (std::set<std::string>{"63", "69"}));
+}
+
+TEST_F(SymbolListTest, IsActiveReadsAsABoolean) {
+    std::vector<std::pair<int, Keys>> sections;
+    const std::map<int, std::string> value{{1, "True"}, {2, "true"}, {3, "TRUE"}, {4, "2"},
+                                           {5, "False"}, {6, "0"},   {7, "-1"}};
+    for (int n = 1; n <= 8; ++n) {
+        Keys k = Active(n, std::to_string(n));
+        if (value.count(n)) k[0].second = value.at(n);
+        else k.erase(k.begin());
+        sections.push_back({n, k});
+    }
+    WriteSymbols(sections);
+    Rules r = Initialize();
+    EXPECT_EQ(Ids(r.symbols), (std::vector<int>{1, 2, 3, 4, 7}));
+    // Every section, active or not, with bLoadAll.
+    CSymbolData all;
+    CIniSymbolDataAccess().SetSymbolData(all, true);
+    EXPECT_EQ(all.Count(), 8);
+    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
+}
+
+TEST_F(SymbolListTest, AnIsActiveThatIsNotABooleanEndsTheReadingAtItsSection) {
+    Keys bad = Active(62, "1", "B", "BAD");
+    bad[0].second = "";
+    WriteSymbols({{1, Active(61, "5", "P", "GO")}, {2, bad}, {3, Active(63, "1", "D", "IF")}});
+    Rules r = Initialize();
+    EXPECT_EQ(Ids(r.symbols), (std::vector<int>{61}));
+    EXPECT_EQ(Column(r.prefixes, 2), (std::vector<std::string>{"P"}));
+    EXPECT_EQ(Column(r.keywords, 2), (std::vector<std::string>{"GO"}));
+    const std::string log = Log();
+    for (const char* proc : {"GetRuleCounts", "CreatePrefixTable", "CreateKeywordTable", "CreateSymbolCollection"})
+        EXPECT_NE(log.find(std::string("CIniSymbolDataAccess.") + proc + "; Error 13"), std::string::npos) << proc;
+    // bLoadAll does not read is_active, so the list loads completely.
+    CSymbolData all;
+    CIniSymbolDataAccess().SetSymbolData(all, true);
+    EXPECT_EQ(all.Count(), 3);
+}
+
+TEST_F(SymbolListTest, SectionsAreVisitedByNumberUpToTheirCount) {
+    WriteSymbols({{61, Active(61, "1", "P")}, {63, Active(63, "2", "D")}});
+    Rules r = Initialize();
+    EXPECT_EQ(r.symbols.Count(), 0);
+    EXPECT_TRUE(r.prefixes.empty());
+    EXPECT_TRUE(r.keywords.empty());
+    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
+    CSymbolData all;
+    CIniSymbolDataAccess().SetSymbolData(all, true);
+    EXPECT_EQ(all.Count(), 0);
+    EXPECT_NE(Log().find("CIniSymbolDataAccess.CreateSymbolCollection; Error 13"), std::string::npos);
+}
+
+TEST_F(SymbolListTest, SymbolValuesAreReadAsTheirTypes) {
+    Keys k = Active(61, "1");
+    k[4].second = "  Decision  ";  // display_name
+    k[7].second = "8.5";           // width
+    k[8].second = "9.5";           // height
+    Keys other = Active(61, "2");
+    other[2].second = " 63 ";  // symbol_id, not the section number
+    WriteSymbols({{1, k}, {2, other}});
+    CSymbolData data;
+    CIniSymbolDataAccess().SetSymbolData(data, true);
+    ASSERT_EQ(data.Count(), 2);
+    auto s = data.GetSymbol(61);
+    EXPECT_EQ(s->Display_Name, "Decision");
+    EXPECT_EQ(s->Width, 8);
+    EXPECT_EQ(s->Height, 10);
+    EXPECT_EQ(data.Exists(63), 1);
+}
+
+TEST_F(SymbolListTest, ABadNumberEndsTheLoadAndKeepsTheSymbolsBeforeIt) {
+    Keys bad = Active(62, "2");
+    bad[7].second = "";  // width
+    Keys huge = Active(64, "4");
+    huge[8].second = "40000";  // height
+    WriteSymbols({{1, Active(61, "1")}, {2, bad}, {3, Active(63, "3")}});
+    CSymbolData data;
+    CIniSymbolDataAccess().SetSymbolData(data, true);
+    EXPECT_EQ(Ids(data), (std::vector<int>{61}));
+    EXPECT_NE(Log().find("CIniSymbolDataAccess.CreateSymbolCollection; Error 13: Type mismatch (CreateSymbolCollection)"),
+              std::string::npos);
+    MErrorHandler::Reset();
+    WriteSymbols({{1, Active(61, "1")}, {2, huge}});
+    CSymbolData again;
+    CIniSymbolDataAccess().SetSymbolData(again, true);
+    EXPECT_EQ(Ids(again), (std::vector<int>{61}));
+    EXPECT_NE(Log().find("Error 6: Overflow (CreateSymbolCollection)"), std::string::npos);
+}
+
+TEST_F(SymbolListTest, KeywordsAreSplitTrimmedAndUpperCased) {
+    WriteSymbols({{1, Active(84, "7", "", "wait, Wait ,, hold")}, {2, Active(61, "3", "", " , ,")},
+                  {3, Active(62, "1")}});
+    Rules r = Initialize();
+    ASSERT_EQ(r.keywords.size(), 3u);
+    const auto wordColumn = Column(r.keywords, 2);
+    std::multiset<std::string> words(wordColumn.begin(), wordColumn.end());
+    EXPECT_EQ(words, (std::multiset<std::string>{"WAIT", "WAIT", "HOLD"}));
+    for (const auto& row : r.keywords) {
+        EXPECT_EQ(row[0], "7");
+        EXPECT_EQ(row[1], "84");
+    }
+    EXPECT_EQ(Ids(r.symbols), (std::vector<int>{61, 62, 84}));
+}
+
+TEST_F(SymbolListTest, AListWithoutPrefixesIsAnOrdinaryList) {
+    WriteSymbols({{1, Active(63, "2", "", "IF")}, {2, Active(69, "1", " ", "END")}});
+    Rules r = Initialize();
+    EXPECT_TRUE(r.prefixes.empty());
+    EXPECT_EQ(Column(r.keywords, 2), (std::vector<std::string>{"END", "IF"}));
+    EXPECT_EQ(Ids(r.symbols), (std::vector<int>{63, 69}));
+    // Nothing is logged and no message is kept for a later error box.
+    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(SymbolListTest, TheLowerOrderWinsAndTiesFollowTheSort) {
+    WriteSymbols({{1, Active(61, "5", "x")}, {2, Active(62, "3", "X")}, {3, Active(63, "9", "Y")},
+                  {4, Active(64, "9", "Y")}, {5, Active(65, "9", "Y")}});
+    Rules r = Initialize();
+    EXPECT_EQ(Column(r.prefixes, 1), (std::vector<std::string>{"62", "61", "63", "65", "64"}));
+    EXPECT_EQ(Column(r.prefixes, 2), (std::vector<std::string>{"X", "X", "Y", "Y", "Y"}));
+}
+
+TEST_F(SymbolListTest, AMissingOrderLeavesATableOfSeveralRowsInSectionOrder) {
+    Keys noOrder = Active(62, "", "B");
+    noOrder.erase(noOrder.begin() + 1);  // no "order" key at all
+    WriteSymbols({{1, noOrder}});
+    Rules one = Initialize();
+    EXPECT_EQ(Column(one.prefixes, 2), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(Log(), "");
+    WriteSymbols({{1, Active(61, "5", "A")}, {2, noOrder}, {3, Active(63, "1", "C")}});
+    Rules several = Initialize();
+    EXPECT_EQ(Column(several.prefixes, 2), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_NE(Log().find("MUtilities.QuickSort2D_3Col; Error 13"), std::string::npos);
+}
+
+TEST_F(SymbolListTest, AnEmptyListReadsAsNoSymbolsWithoutAMessage) {
+    WriteFile(MSpecialFolders::GetIniFilePath(), "");
+    CSymbolData data;
+    CIniSymbolDataAccess().SetSymbolData(data, true);
+    Rules r = Initialize();
+    EXPECT_EQ(data.Count(), 0);
+    EXPECT_EQ(r.symbols.Count(), 0);
+    EXPECT_TRUE(r.prefixes.empty() && r.keywords.empty());
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+    EXPECT_EQ(Log(), "");
+}
+
+}  // namespace
+}  // namespace quillfen

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillfen {
+
+// The in-memory model of one INI file, owned by the caller and handed by
+// reference to every CIniFileHandler operation. The arrays are 1-based: slot
+// 0 is never used, so line i is Lines[i] and section k is SectionNames[k].
+// The counts are authoritative; the arrays may hold more slots than that.
+// A plain value: copying a record copies everything and shares nothing.
+struct IniData {
+    std::string FileName;
+    int32_t LineCount = 0;  // -1 after a failed load
+    std::vector<std::string> Lines = std::vector<std::string>(1);
+    int16_t SectionCount = 0;
+    std::vector<std::string> SectionNames = std::vector<std::string>(1);
+    std::vector<int32_t> SectionStart = std::vector<int32_t>(1);
+    std::vector<int16_t> SectionItemCount = std::vector<int16_t>(1);
+    // Set when LoadIniFile failed part-way. Such a model holds only part of
+    // the file, so it is never written back over it, whatever is edited in
+    // memory afterwards.
+    bool LoadFailed = false;
+};
+
+}  // namespace quillfen
