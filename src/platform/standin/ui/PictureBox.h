@@ -22,7 +22,9 @@ public:
     using ControlBase::ControlBase;
 
     const char* Kind() const override { return "picture box"; }
-    bool Focusable() const override { return true; }
+    // The dialogs use picture boxes as panels and pictures, never as tab
+    // stops: the focus passes on to the controls inside.
+    bool Focusable() const override { return false; }
 
     int ScaleMode() const override { return scaleMode_; }
     void SetScaleMode(int mode) override { scaleMode_ = mode; }

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace quillfen::ui {
+class ControlFactory;
+class Form;
+class Label;
+class Line;
+class PictureBox;
+class PushButton;
+class TextBox;
+}  // namespace quillfen::ui
+
+namespace quillfen {
+
+// The frame every dialog of the add-in shares: the window and its look, the
+// content panel and its two-pixel shadow, headings and push buttons, the OK
+// and Cancel handlers, selecting a text box's whole text on focus, and help
+// from the Help button and F1. A dialog derives from it, makes its own
+// controls through Controls() on Form(), and calls DrawPanelShadow from its
+// set-up.
+class CDialogFrame {
+public:
+    // Frame colours, as the system writes them (&H00BBGGRR&).
+    static constexpr long kWindowColour = 0xD8E9EC;
+    static constexpr long kPanelColour = 0xF2F5F6;
+    static constexpr long kBoxColour = 0xFDFDFD;
+    static constexpr long kOutlineColour = 0x9C9B91;
+    static constexpr long kHeadingColour = 0xD54600;
+    static constexpr long kRuleColour = 0xBFD0D0;
+    static constexpr long kShadowInnerColour = 12570320;
+    static constexpr long kShadowOuterColour = 13689059;
+    static constexpr long kButtonDownColour = 15133676;
+
+    virtual ~CDialogFrame();
+    CDialogFrame(const CDialogFrame&) = delete;
+    CDialogFrame& operator=(const CDialogFrame&) = delete;
+
+    // True only when the dialog was closed with its OK button.
+    bool OK() const { return m_OK; }
+    ui::Form& Form() const { return *m_Form; }
+    // Shows the dialog modally; returns once it is hidden. owner: the dialog
+    // that opens this one, or none when the spreadsheet's window owns it.
+    void ShowModal(CDialogFrame* owner = nullptr);
+    void Unload();
+
+protected:
+    // helpContextId 0: the dialog has no help topic (F1 does nothing).
+    CDialogFrame(const std::string& name, const std::string& caption, long helpContextId = 0);
+
+    ui::ControlFactory& Controls() const;
+
+    // The content panel `picPanel`, 90 twips in from the window's left and top.
+    ui::PictureBox& AddPanel(double width, double height);
+    // Sets four outline lines of a panel, in the panel's own scale in twips:
+    // top and left at 0, right at its width less 15, bottom at its height
+    // less 15, each long enough to close the corners.
+    static void PlacePanelOutline(ui::PictureBox& panel, ui::Line& top, ui::Line& right, ui::Line& bottom,
+                                  ui::Line& left);
+    // The outline lines `bdrTop`, `bdrRight`, `bdrBottom`, `bdrLeft` on the
+    // window, for dialogs whose boxes sit directly on it.
+    void AddBorderLines();
+    // A section heading: transparent, sizes itself, Tahoma 9.75 pt in the heading colour.
+    ui::Label& AddHeading(const std::string& name, const std::string& caption, ui::PictureBox* container);
+    // A push button with the settings every button has.
+    ui::PushButton& AddButton(const std::string& name, const std::string& caption,
+                              ui::PictureBox* container = nullptr, int index = -1);
+    // OK (default button), Cancel (cancel button) and, for a dialog with a
+    // help topic, Help, wired to the shared handlers.
+    void AddStandardButtons(bool withHelp);
+    // Typing replaces the whole entry once the box has the focus.
+    void SelectAllOnFocus(ui::TextBox& box);
+
+    // Places and shows the four shadow lines (panel form: around picPanel;
+    // border-line form: around the bdr lines, restoring the window's scale).
+    // Every step ignores its own failure.
+    void DrawPanelShadow();
+    void DrawPanelShadowFromBorders();
+
+    virtual void cmdOK_Click();
+    virtual void cmdCancel_Click();
+    // Opens the dialog's help topic; nothing for a dialog without one.
+    void ShowHelp();
+
+    bool m_OK = false;
+    long m_HelpContextId = 0;
+    std::unique_ptr<ui::Form> m_Form;
+    ui::PictureBox* picPanel = nullptr;
+    ui::Line* lineBottom1 = nullptr;
+    ui::Line* lineBottom2 = nullptr;
+    ui::Line* lineRight1 = nullptr;
+    ui::Line* lineRight2 = nullptr;
+    ui::Line* bdrTop = nullptr;
+    ui::Line* bdrRight = nullptr;
+    ui::Line* bdrBottom = nullptr;
+    ui::Line* bdrLeft = nullptr;
+    ui::PushButton* cmdOK = nullptr;
+    ui::PushButton* cmdCancel = nullptr;
+    ui::PushButton* cmdHelp = nullptr;
+
+private:
+    void PlaceShadow(double left, double top, double right, double bottom, double bottom1End);
+};
+
+}  // namespace quillfen
