@@ -17,6 +17,10 @@ public:
     virtual std::shared_ptr<Sheet> Item(const std::string& name) = 0;
     // A new sheet of the kind, before the active sheet, made active.
     virtual std::shared_ptr<Sheet> Add(SheetKind kind = SheetKind::Worksheet) = 0;
+    // The worksheet of a template file (the host's Add with a template path
+    // as its type), inserted and made active as above. Raises 1004 when the
+    // file is not a template the host can read; nothing is inserted then.
+    virtual std::shared_ptr<Sheet> AddFromTemplate(const std::string& path) = 0;
 };
 
 }  // namespace quillfen::excel

@@ -8,6 +8,7 @@
 #include "platform/standin/Shell.h"
 #include "platform/standin/SystemInfo.h"
 #include "platform/standin/WindowManager.h"
+#include "platform/standin/templates/OleDocumentProperties.h"
 #include "platform/standin/Workbook.h"
 #include "platform/standin/Worksheet.h"
 #include "runtime/VbError.h"
@@ -36,6 +37,9 @@ Host::Host(HostOptions options) {
     services_.shell = shell_.get();
     services_.messageBoxes = boxes_.get();
     services_.inputBoxes = inputs_.get();
+    auto documentProperties = std::make_shared<OleDocumentProperties>();
+    services_.documentProperties = documentProperties.get();
+    Own(documentProperties);
     AddLeftoverCheck([this] { return boxes_->Leftovers(); });
     AddLeftoverCheck([this] { return inputs_->Leftovers(); });
     AddLeftoverCheck([this] { return shell_->Leftovers(); });

@@ -9,6 +9,8 @@
 #include "platform/standin/Window.h"
 #include "platform/standin/WindowManager.h"
 #include "platform/standin/Worksheet.h"
+#include "platform/standin/templates/TemplateFile.h"
+#include "platform/standin/templates/TemplateSheet.h"
 #include "platform/ui/MessageBoxes.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
@@ -32,6 +34,10 @@ public:
     std::shared_ptr<excel::Sheet> Add(excel::SheetKind kind) override {
         book_.app_.GetHost().Faults().Check(kind == excel::SheetKind::Worksheet ? "Worksheets.Add" : "Charts.Add");
         return book_.AddSheet(kind);
+    }
+    std::shared_ptr<excel::Sheet> AddFromTemplate(const std::string& path) override {
+        book_.app_.GetHost().Faults().Check("Sheets.Add");
+        return book_.AddTemplateSheet(path);
     }
 
 private:
@@ -188,6 +194,29 @@ long Workbook::IndexOf(const excel::Sheet& sheet) const {
     for (size_t i = 0; i < sheets_.size(); ++i)
         if (sheets_[i].get() == &sheet) return static_cast<long>(i + 1);
     throw VbError(-2147221080, "Automation error");
+}
+
+std::shared_ptr<excel::Sheet> Workbook::AddTemplateSheet(const std::string& path) {
+    CheckOpen();
+    TemplateFile file;
+    try {
+        file = TemplateFile::Read(path);
+    } catch (const VbError& e) {
+        throw VbError(vberr::kApplicationDefined, "Method 'Add' of object 'Sheets' failed: " + e.Description());
+    }
+    if (file.sheet.empty())
+        throw VbError(vberr::kApplicationDefined, "Method 'Add' of object 'Sheets' failed: '" + path + "' holds no sheet");
+    auto previous = active_.lock();
+    auto sheet = AddSheet(excel::SheetKind::Worksheet);
+    try {
+        TemplateSheet::Apply(file.sheet, static_cast<excel::Worksheet&>(*sheet));
+    } catch (const VbError& e) {
+        // All or nothing, as the host inserts a template.
+        sheets_.erase(std::find(sheets_.begin(), sheets_.end(), sheet));
+        active_ = previous;
+        throw VbError(vberr::kApplicationDefined, "Method 'Add' of object 'Sheets' failed: " + e.Description());
+    }
+    return sheet;
 }
 
 std::shared_ptr<excel::Sheet> Workbook::AddSheet(excel::SheetKind kind) {

@@ -47,6 +47,8 @@ public:
     const std::vector<std::shared_ptr<excel::Sheet>>& SheetList() const { return sheets_; }
     long IndexOf(const excel::Sheet& sheet) const;
     std::shared_ptr<excel::Sheet> AddSheet(excel::SheetKind kind);
+    // The sheet of a template file, laid out from its "QuillfenSheet" stream.
+    std::shared_ptr<excel::Sheet> AddTemplateSheet(const std::string& path);
     void ActivateSheet(excel::Sheet& sheet);
     // Removes the sheet after the host's checks; false when the user
     // declined the host's confirmation.

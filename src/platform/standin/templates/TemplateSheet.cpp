@@ -1,0 +1,150 @@
+#include "platform/standin/templates/TemplateSheet.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/excel/Application.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/ColorFormat.h"
+#include "platform/excel/FillFormat.h"
+#include "platform/excel/LineFormat.h"
+#include "platform/excel/PageSetup.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/Window.h"
+#include "platform/excel/Worksheet.h"
+#include "runtime/VbError.h"
+
+namespace quillfen::standin {
+
+namespace {
+
+using Json = nlohmann::json;
+
+[[noreturn]] void Bad(const std::string& why) {
+    throw VbError(vberr::kApplicationDefined, "The template's sheet cannot be read: " + why);
+}
+
+// "#RRGGBB" to the host's RGB long (red in the low byte); nothing for null.
+std::optional<long> Colour(const Json& value) {
+    if (value.is_null()) return std::nullopt;
+    if (!value.is_string()) Bad("a colour must be \"#RRGGBB\" or null");
+    const std::string s = value.get<std::string>();
+    if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        Bad("bad colour \"" + s + "\"");
+    long rgb = std::stol(s.substr(1), nullptr, 16);
+    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+excel::CellValue CellValueOf(const Json& value) {
+    if (value.is_null()) return std::monostate{};
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number()) return value.get<double>();
+    Bad("a cell value must be a text, number, Boolean or null");
+}
+
+double Number(const Json& shape, const char* key) {
+    if (!shape.contains(key) || !shape[key].is_number()) Bad(std::string("a shape needs a number \"") + key + "\"");
+    return shape[key].get<double>();
+}
+
+void AddShape(excel::Shapes& shapes, const Json& s) {
+    if (!s.is_object()) Bad("a shape must be an object");
+    const long type = s.value("type", 1L);
+    const float left = static_cast<float>(Number(s, "left"));
+    const float top = static_cast<float>(Number(s, "top"));
+    const float width = static_cast<float>(Number(s, "width"));
+    const float height = static_cast<float>(Number(s, "height"));
+    std::shared_ptr<excel::Shape> shape;
+    switch (type) {
+        case excel::msoAutoShape:
+            shape = shapes.AddShape(s.value("autoshape", excel::msoShapeRectangle), left, top, width, height);
+            break;
+        case excel::msoTextBox:
+            shape = shapes.AddTextbox(excel::msoTextOrientationHorizontal, left, top, width, height);
+            break;
+        case excel::msoLine:
+            shape = shapes.AddLine(left, top, left + width, top + height);
+            break;
+        default:
+            Bad("shape type " + std::to_string(type) + " cannot be part of a template");
+    }
+    if (s.contains("name") && s["name"].is_string()) shape->SetName(s["name"].get<std::string>());
+    if (type != excel::msoLine && s.contains("text") && s["text"].is_string() && !s["text"].get<std::string>().empty())
+        shape->TextFrame().Characters()->SetText(s["text"].get<std::string>());
+    if (type != excel::msoLine && s.contains("fill")) {
+        if (auto rgb = Colour(s["fill"])) {
+            shape->Fill().SetVisible(excel::msoTrue);
+            shape->Fill().Solid();
+            shape->Fill().ForeColor().SetRGB(*rgb);
+        } else {
+            shape->Fill().SetVisible(excel::msoFalse);
+        }
+    }
+    if (s.contains("line")) {
+        if (auto rgb = Colour(s["line"])) {
+            shape->Line().SetVisible(excel::msoTrue);
+            shape->Line().ForeColor().SetRGB(*rgb);
+        } else {
+            shape->Line().SetVisible(excel::msoFalse);
+        }
+    }
+    if (s.contains("dash") && s["dash"].is_number_integer()) shape->Line().SetDashStyle(s["dash"].get<long>());
+}
+
+void Rename(excel::Worksheet& sheet, const std::string& name) {
+    // A name already in the workbook gets a number, as the host numbers
+    // inserted sheets.
+    for (int n = 1; n < 1000; ++n) {
+        try {
+            sheet.SetName(n == 1 ? name : name + " (" + std::to_string(n) + ")");
+            return;
+        } catch (const VbError&) {
+        }
+    }
+}
+
+}  // namespace
+
+void TemplateSheet::Apply(const std::string& json, excel::Worksheet& sheet) {
+    Json d;
+    try {
+        d = Json::parse(json);
+    } catch (const Json::exception& e) {
+        Bad(e.what());
+    }
+    if (!d.is_object()) Bad("not a JSON object");
+    try {
+        if (d.contains("name") && d["name"].is_string()) Rename(sheet, d["name"].get<std::string>());
+        if (d.contains("page_setup") && d["page_setup"].is_object()) {
+            const auto& page = d["page_setup"];
+            if (page.contains("paper_size")) sheet.PageSetup().SetPaperSize(page["paper_size"].get<long>());
+            if (page.contains("orientation")) sheet.PageSetup().SetOrientation(page["orientation"].get<long>());
+        }
+        for (const auto& c : d.value("columns", Json::array()))
+            sheet.Range(c.at("range").get<std::string>()).SetColumnWidth(c.at("width").get<double>());
+        for (const auto& r : d.value("rows", Json::array()))
+            sheet.Range(r.at("range").get<std::string>()).SetRowHeight(r.at("height").get<double>());
+        for (const auto& c : d.value("cells", Json::array())) {
+            const std::string where = c.contains("address") ? c["address"].get<std::string>() : c.at("range").get<std::string>();
+            auto range = sheet.Range(where);
+            if (c.contains("value")) range.SetValue(CellValueOf(c["value"]));
+            if (c.contains("fill")) {
+                if (auto rgb = Colour(c["fill"])) range.Interior().SetColor(*rgb);
+            }
+        }
+        for (const auto& s : d.value("shapes", Json::array())) AddShape(sheet.Shapes(), s);
+        if (d.contains("gridlines") && d["gridlines"].is_boolean()) {
+            auto& app = sheet.Application();
+            auto active = app.ActiveSheet();
+            if (active.get() == static_cast<excel::Sheet*>(&sheet))
+                if (auto window = app.ActiveWindow()) window->SetDisplayGridlines(d["gridlines"].get<bool>());
+        }
+    } catch (const Json::exception& e) {
+        Bad(e.what());
+    }
+}
+
+}  // namespace quillfen::standin
