@@ -1,0 +1,403 @@
+#include "shapes/frmStyles.h"
+
+#include "foundation/MGlobalVariables.h"
+#include "foundation/Trap.h"
+#include "platform/os/Picture.h"
+#include "platform/ui/ControlFactory.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Line.h"
+#include "platform/ui/OptionButton.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/PushButton.h"
+#include "runtime/VbRules.h"
+#include "shapes/DialogLook.h"
+#include "shapes/StylePalette.h"
+#include "shapes/StylePictures.h"
+
+namespace quillfen {
+
+namespace {
+
+constexpr int kRows = 6;
+constexpr int kColumns = 7;
+constexpr int kStylesPerTab = kRows * kColumns;
+constexpr int kStyles = 2 * kStylesPerTab;
+constexpr double kTabWidth = 122;  // pixels
+
+constexpr long kShownTabBack = 0x00FAFAFA;
+constexpr long kHiddenTabBack = 0x00E0E0E0;
+constexpr long kShownTabTop1 = 0x002C8BE6;
+constexpr long kShownTabTop2 = 0x003CC8FF;
+constexpr long kHiddenTabLines = 0x00B4A791;
+constexpr long kMaskNote = 0x000000C0;
+
+const char* const kTabNames[2] = {"Themed Styles", "Solid Fill Styles"};
+const char* const kApplyTo[4] = {"Apply to current symbol", "Apply to all symbols",
+                                 "Apply to symbols that use the previous style",
+                                 "Apply to all symbols of this type"};
+
+using DialogLook::PlaceLine;
+
+}  // namespace
+
+frmStyles::frmStyles() : m_ModuleName("frmStyles") {
+    ui::ControlFactory& factory = DialogLook::Controls();
+    m_Form = factory.NewForm("frmStyles");
+    ui::Form& form = *m_Form;
+    form.SetCaption("  Select Symbol Style");
+    form.SetWidth(6150);
+    form.SetHeight(7755);
+    form.SetBackColor(DialogLook::kWindow);
+    form.SetFont(ui::Font{"Tahoma", 8.25});
+
+    for (int i : {1, 0}) {
+        Tab& tab = picTab[static_cast<std::size_t>(i)];
+        tab.box = &factory.NewPictureBox(form, "picTab", nullptr, i);
+        tab.box->Move(90 + (1 - i) * 1875, 90, 1830, 375);
+        tab.box->SetBorderStyle(0);
+        tab.caption = &factory.NewLabel(form, "lblTabText", tab.box, i);
+        tab.caption->SetBackStyle(0);
+        tab.caption->SetCaption(kTabNames[i]);
+        tab.lineTabTop1 = &factory.NewLine(form, "lineTabTop1", tab.box, i);
+        tab.lineTabTop2 = &factory.NewLine(form, "lineTabTop2", tab.box, i);
+        tab.lineTabTop2->SetBorderWidth(3);
+        tab.lineTabLeft = &factory.NewLine(form, "lineTabLeft", tab.box, i);
+        tab.lineTabRight = &factory.NewLine(form, "lineTabRight", tab.box, i);
+    }
+    for (int i = 0; i < 2; ++i) {
+        ui::PictureBox* palette = &factory.NewPictureBox(form, "picPanel", nullptr, i);
+        picPanel[static_cast<std::size_t>(i)] = palette;
+        palette->Move(90, 450, 5940, 5100);
+        palette->SetBorderStyle(0);
+        palette->SetAutoRedraw(true);
+        palette->SetVisible(i == 0);
+        IgnoreErrors([&] { palette->SetPicture(StylePalette::LoadStylePicture(StylePictures::SymbolPaletteFile(i))); });
+    }
+
+    picMask = &factory.NewPictureBox(form, "picMask");
+    picMask->Move(90, 4725, 5940, 825);
+    picMask->SetBorderStyle(0);
+    picMask->SetBackColor(DialogLook::kBox);
+    picMask->SetVisible(false);
+    lbl2000 = &factory.NewLabel(form, "lbl2000", picMask);
+    lbl2000->Move(180, 270, 5595, 465);
+    lbl2000->SetFont(ui::Font{"Tahoma", 9.75, true, false, true});
+    lbl2000->SetForeColor(kMaskNote);
+    lbl2000->SetCaption("Note: These styles may not render well in Excel 2000.");
+    lbl2000->SetVisible(false);
+
+    picOptions = &factory.NewPictureBox(form, "picOptions");
+    picOptions->Move(90, 5550, 5940, 1635);
+    picOptions->SetBorderStyle(0);
+    picOptions->SetBackColor(DialogLook::kBox);
+    Line4 = &factory.NewLine(form, "Line4", picOptions);
+    PlaceLine(*Line4, 360, 0, 5580, 0, DialogLook::kRule);
+    const ui::Font subHeading{"Tahoma", 8.25, false, false, true};
+    lblSelectedStyle = &factory.NewLabel(form, "lblSelectedStyle", picOptions);
+    lblSelectedStyle->Move(90, 90, 1095, 195);
+    lblSelectedStyle->SetFont(subHeading);
+    lblSelectedStyle->SetBackStyle(0);
+    lblSelectedStyle->SetAutoSize(true);
+    lblSelectedStyle->SetCaption("Selected style:");
+    picSelected = &factory.NewPictureBox(form, "picSelected", picOptions);
+    picSelected->Move(270, 540, 720, 720);
+    picSelected->SetBorderStyle(0);
+    picSelected->SetBackColor(DialogLook::kWhite);
+    picSelected->SetAutoRedraw(true);
+    lblApplyTo = &factory.NewLabel(form, "lblApplyTo", picOptions);
+    lblApplyTo->Move(1530, 90, 720, 195);
+    lblApplyTo->SetFont(subHeading);
+    lblApplyTo->SetBackStyle(0);
+    lblApplyTo->SetAutoSize(true);
+    lblApplyTo->SetCaption("Apply To:");
+    for (int i = 0; i < 4; ++i) {
+        ui::OptionButton* option = &factory.NewOptionButton(form, "optApplyStyle", picOptions, i);
+        optApplyStyle[static_cast<std::size_t>(i)] = option;
+        option->Move(1530, 390 + 300 * i, i < 2 ? 2085 : 3735, 285);
+        option->SetBackColor(DialogLook::kBox);
+        option->SetCaption(kApplyTo[i]);
+        option->Click.Connect([this, i] { m_AppliesTo = i; });
+    }
+    optApplyStyle[0]->SetValue(true);
+    optApplyStyle[3]->SetVisible(false);
+
+    cmdOK = &factory.NewPushButton(form, "cmdOK");
+    DialogLook::SetUpButton(*cmdOK, "&OK", 3690, 7350);
+    cmdCancel = &factory.NewPushButton(form, "cmdCancel");
+    DialogLook::SetUpButton(*cmdCancel, "&Cancel", 4950, 7350);
+
+    bdrTop = &factory.NewLine(form, "bdrTop");
+    PlaceLine(*bdrTop, 90, 435, 6045, 435, DialogLook::kOutline);
+    bdrRight = &factory.NewLine(form, "bdrRight");
+    PlaceLine(*bdrRight, 6030, 450, 6030, 7215, DialogLook::kOutline);
+    bdrBottom = &factory.NewLine(form, "bdrBottom");
+    PlaceLine(*bdrBottom, 90, 7200, 6030, 7200, DialogLook::kOutline);
+    bdrLeft = &factory.NewLine(form, "bdrLeft");
+    PlaceLine(*bdrLeft, 75, 420, 75, 7215, DialogLook::kOutline);
+    lineBottom1 = &factory.NewLine(form, "lineBottom1");
+    lineBottom2 = &factory.NewLine(form, "lineBottom2");
+    lineRight1 = &factory.NewLine(form, "lineRight1");
+    lineRight2 = &factory.NewLine(form, "lineRight2");
+    for (ui::Line* line : {lineBottom1, lineBottom2, lineRight1, lineRight2}) line->SetVisible(false);
+
+    imlStyles = &factory.NewImageList(form, "imlStyles");
+    imlStyles->SetIconSize(48, 48);
+    // Item k is the preview of style k: a picture that cannot be loaded ends
+    // the list, so no later item is taken for the wrong style.
+    for (int s = 1; s <= kStyles; ++s) {
+        if (!IgnoreErrors([&] {
+                imlStyles->AddPicture(StylePalette::LoadStylePicture(StylePictures::SymbolPreviewFile(s)));
+            }))
+            break;
+    }
+
+    for (int i = 0; i < 2; ++i) {
+        picPanel[static_cast<std::size_t>(i)]->MouseDown.Connect(
+            [this, i](int, int, double x, double y) { picPanel_MouseDown(i, x, y); });
+        picPanel[static_cast<std::size_t>(i)]->MouseMove.Connect(
+            [this, i](int, int, double x, double y) { picPanel_MouseMove(i, x, y); });
+        Tab& tab = picTab[static_cast<std::size_t>(i)];
+        tab.box->Click.Connect([this, i] { ShowTab(i); });
+        tab.caption->Click.Connect([this, i] { ShowTab(i); });
+    }
+    picOptions->MouseMove.Connect([this](int, int, double, double) { LeavePalette(); });
+    picMask->MouseMove.Connect([this](int, int, double, double) { LeavePalette(); });
+    form.MouseMove.Connect([this](int, int, double x, double y) { Form_MouseMove(x, y); });
+    form.Paint.Connect([this] { ShowSelectedTab(); });
+    cmdOK->Click.Connect([this] { cmdOK_Click(); });
+    cmdCancel->Click.Connect([this] { cmdCancel_Click(); });
+}
+
+frmStyles::~frmStyles() = default;
+
+void frmStyles::InitializeSettings(std::int16_t StyleId, const std::string& CurrentShapeType) {
+    Trap({m_ModuleName, "InitializeSettings", kLogOnly}, [&] {
+        InitializeTabs();
+        m_AppliesTo = 0;
+        m_LastShownTab = -1;
+        // A style outside the palettes (an edited symbol list) selects nothing.
+        m_StyleId = (StyleId >= 1 && StyleId <= kStyles) ? StyleId : 0;
+        if (m_StyleId > 0) {
+            const int s = m_StyleId;
+            m_SelectedColumn = static_cast<std::int16_t>(s % 7 == 0 ? 6 : s % 7 - 1);
+            if (s <= kStylesPerTab) {
+                m_SelectedRow = static_cast<std::int16_t>(VbRules::Int(s / 7.0));
+            } else {
+                m_SelectedRow = static_cast<std::int16_t>(VbRules::Int((s - kStylesPerTab) / 7.0));
+                m_ShownTab = 1;
+            }
+            if (s % 7 == 0) --m_SelectedRow;
+            picSelected->SetPicture(imlStyles->ItemPicture(m_StyleId));
+            lblSelectedStyle->SetCaption("Selected style:");
+            lblSelectedStyle->SetVisible(true);
+            picSelected->SetVisible(true);
+            if (!CurrentShapeType.empty()) {
+                optApplyStyle[3]->SetCaption("Apply to all " + CurrentShapeType + " symbols");
+                optApplyStyle[3]->SetVisible(true);
+            } else {
+                optApplyStyle[3]->SetVisible(false);
+            }
+        }
+        DrawPanelShadow();
+        RequestRepaint();
+    });
+}
+
+void frmStyles::InitializeTabs() {
+    IgnoreErrors([&] { lblSelectedStyle->SetVisible(false); });
+    IgnoreErrors([&] { picSelected->SetVisible(false); });
+    m_StyleId = 0;
+    m_HoverId = 0;
+    m_OK = false;
+    m_ShownTab = 0;
+
+    ui::Form& form = *m_Form;
+    IgnoreErrors([&] { form.SetScaleMode(ui::kScalePixels); });
+    IgnoreErrors([&] {
+        m_NormalHeight = static_cast<std::int16_t>(VbRules::Round(picTab[0].box->Height()));
+        m_NormalTop = static_cast<std::int16_t>(VbRules::Round(picTab[0].box->Top() - 2));
+    });
+    m_RaisedTop = static_cast<std::int16_t>(m_NormalTop - 3);
+    m_RaisedHeight = static_cast<std::int16_t>(m_NormalHeight + 5);
+
+    IgnoreErrors([&] {
+        for (ui::PictureBox* palette : picPanel) {
+            palette->SetScaleMode(ui::kScalePixels);
+            palette->SetBackColor(picPanel[0]->BackColor());
+        }
+        picPanel[1]->Move(picPanel[0]->Left(), picPanel[0]->Top(), picPanel[0]->Width(), picPanel[0]->Height());
+    });
+
+    // "Solid Fill Styles" stands at the left, one pixel left of the palette,
+    // "Themed Styles" three pixels to its right.
+    auto layOut = [&](int i, double left) {
+        Tab& tab = picTab[static_cast<std::size_t>(i)];
+        IgnoreErrors([&] { tab.box->SetScaleMode(ui::kScalePixels); });
+        IgnoreErrors([&] { tab.box->SetLeft(left); });
+        IgnoreErrors([&] { tab.box->SetWidth(kTabWidth); });
+        IgnoreErrors([&] { tab.caption->SetCaption(kTabNames[i]); });
+        SetTabCaptionPosition(i);
+        IgnoreErrors([&] {
+            const double inner = tab.box->ScaleWidth();
+            PlaceLine(*tab.lineTabTop1, 0, 0, inner, 0, tab.lineTabTop1->BorderColor());
+            PlaceLine(*tab.lineTabTop2, 0, 2, inner, 2, tab.lineTabTop2->BorderColor());
+            PlaceLine(*tab.lineTabLeft, 0, 4, 0, 29, tab.lineTabLeft->BorderColor());
+            PlaceLine(*tab.lineTabRight, inner - 1, 4, inner - 1, 29, tab.lineTabRight->BorderColor());
+        });
+    };
+    double left1 = 0;
+    IgnoreErrors([&] { left1 = picPanel[0]->Left() - 1; });
+    layOut(1, left1);
+    double left0 = 0;
+    IgnoreErrors([&] { left0 = picTab[1].box->Left() + picTab[1].box->Width() + 3; });
+    layOut(0, left0);
+    RequestRepaint();
+}
+
+void frmStyles::SetTabCaptionPosition(int index) {
+    Tab& tab = picTab[static_cast<std::size_t>(index)];
+    IgnoreErrors([&] { tab.caption->SetWordWrap(false); });
+    IgnoreErrors([&] { tab.caption->SetAutoSize(true); });
+    IgnoreErrors([&] { tab.caption->SetWordWrap(true); });
+    IgnoreErrors([&] { tab.caption->SetLeft(0); });
+    IgnoreErrors([&] { tab.caption->SetWidth(tab.box->ScaleWidth()); });
+    IgnoreErrors([&] {
+        const long inner = static_cast<long>(VbRules::Round(tab.box->ScaleHeight()));
+        const long height = static_cast<long>(VbRules::Round(tab.caption->Height()));
+        long top = inner / 2 - height / 2;
+        if (top < 2) top = 2;
+        tab.caption->SetTop(static_cast<double>(top));
+    });
+}
+
+void frmStyles::ShowSelectedTab() {
+    if (m_ShownTab == m_LastShownTab) return;
+    for (int i = 0; i < 2; ++i) {
+        const bool shown = i == m_ShownTab;
+        Tab& tab = picTab[static_cast<std::size_t>(i)];
+        IgnoreErrors([&] { picPanel[static_cast<std::size_t>(i)]->SetVisible(shown); });
+        IgnoreErrors([&] {
+            ui::Font font = tab.caption->GetFont();
+            font.bold = shown;
+            tab.caption->SetFont(font);
+        });
+        IgnoreErrors([&] { tab.box->SetBackColor(shown ? kShownTabBack : kHiddenTabBack); });
+        IgnoreErrors([&] { tab.box->SetHeight(shown ? m_RaisedHeight : m_NormalHeight); });
+        IgnoreErrors([&] { tab.box->SetTop(shown ? m_RaisedTop : m_NormalTop); });
+        IgnoreErrors([&] { tab.lineTabTop1->SetBorderColor(shown ? kShownTabTop1 : kHiddenTabLines); });
+        IgnoreErrors([&] { tab.lineTabTop2->SetBorderColor(shown ? kShownTabTop2 : kHiddenTabLines); });
+        IgnoreErrors([&] { tab.lineTabLeft->SetBorderColor(shown ? DialogLook::kOutline : kHiddenTabLines); });
+        IgnoreErrors([&] { tab.lineTabRight->SetBorderColor(shown ? DialogLook::kOutline : kHiddenTabLines); });
+        SetTabCaptionPosition(i);
+    }
+
+    // Hosts before version 12 cannot draw the last row of themed styles well.
+    const std::int32_t version = MGlobalVariables::ExcelVersion;
+    if (m_ShownTab == 1 || version >= 12) {
+        IgnoreErrors([&] { picMask->SetVisible(false); });
+        IgnoreErrors([&] { picPanel[static_cast<std::size_t>(m_ShownTab)]->BringToFront(); });
+    } else {
+        IgnoreErrors([&] { picMask->SetVisible(true); });
+        IgnoreErrors([&] { picMask->BringToFront(); });
+        IgnoreErrors([&] { lbl2000->SetVisible(version < 10); });
+    }
+
+    const bool selectionHere =
+        m_StyleId > 0 && (m_ShownTab == 0 ? m_StyleId <= kStylesPerTab : m_StyleId > kStylesPerTab);
+    if (selectionHere) DrawStyleFrame(m_SelectedRow, m_SelectedColumn, StylePalette::kSelectionFrame);
+    m_LastShownTab = m_ShownTab;
+}
+
+void frmStyles::DrawStyleFrame(int row, int column, int mode) {
+    if (mode == StylePalette::kSelectionFrame) {
+        for (ui::PictureBox* palette : picPanel) IgnoreErrors([&] { palette->Cls(); });
+    }
+    IgnoreErrors([&] { StylePalette::DrawFrame(*picPanel[static_cast<std::size_t>(m_ShownTab)], row, column, mode); });
+}
+
+void frmStyles::DrawPanelShadow() {
+    DialogLook::DrawBorderLineShadow(*m_Form, *bdrLeft, *bdrRight, *bdrTop, *bdrBottom,
+                                     {lineBottom1, lineBottom2, lineRight1, lineRight2});
+}
+
+void frmStyles::RequestRepaint() {
+    // A hidden window paints when it is shown.
+    IgnoreErrors([&] {
+        if (m_Form->Visible()) m_Form->Refresh();
+    });
+}
+
+void frmStyles::ShowTab(int index) {
+    m_ShownTab = static_cast<std::int16_t>(index);
+    RequestRepaint();
+}
+
+void frmStyles::ShowPreview() {
+    IgnoreErrors([&] { picSelected->SetPicture(imlStyles->ItemPicture(m_StyleId)); });
+    IgnoreErrors([&] { lblSelectedStyle->SetCaption("Selected style:"); });
+    IgnoreErrors([&] { lblSelectedStyle->SetVisible(true); });
+    IgnoreErrors([&] { picSelected->SetVisible(true); });
+}
+
+void frmStyles::picPanel_MouseDown(int index, double x, double y) {
+    ui::PictureBox& palette = *picPanel[static_cast<std::size_t>(index)];
+    StylePalette::Cell cell{0, 0};
+    IgnoreErrors([&] {
+        cell = StylePalette::CellAt(x, y, palette.ScaleWidth(), palette.ScaleHeight(), kRows, kColumns);
+    });
+    DrawStyleFrame(cell.row, cell.column, StylePalette::kSelectionFrame);
+    m_StyleId = static_cast<std::int16_t>(m_ShownTab * kStylesPerTab + cell.row * kColumns + cell.column + 1);
+    m_SelectedRow = static_cast<std::int16_t>(cell.row);
+    m_SelectedColumn = static_cast<std::int16_t>(cell.column);
+    ShowPreview();
+    m_HoverId = m_StyleId;
+    m_HoverRow = m_SelectedRow;
+    m_HoverColumn = m_SelectedColumn;
+}
+
+void frmStyles::picPanel_MouseMove(int index, double x, double y) {
+    ui::PictureBox& palette = *picPanel[static_cast<std::size_t>(index)];
+    StylePalette::Cell cell{0, 0};
+    IgnoreErrors([&] {
+        cell = StylePalette::CellAt(x, y, palette.ScaleWidth(), palette.ScaleHeight(), kRows, kColumns);
+    });
+    // Compared with the cell the pointer was over before this move.
+    if (m_HoverId != m_StyleId) {
+        if (m_HoverId > 0) DrawStyleFrame(m_HoverRow, m_HoverColumn, StylePalette::kEraseFrame);
+        DrawStyleFrame(cell.row, cell.column, StylePalette::kHoverFrame);
+    }
+    m_HoverId = static_cast<std::int16_t>(m_ShownTab * kStylesPerTab + cell.row * kColumns + cell.column + 1);
+    m_HoverRow = static_cast<std::int16_t>(cell.row);
+    m_HoverColumn = static_cast<std::int16_t>(cell.column);
+}
+
+void frmStyles::Form_MouseMove(double x, double y) {
+    bool inside = false;
+    IgnoreErrors([&] {
+        const ui::PictureBox& palette = *picPanel[static_cast<std::size_t>(m_ShownTab)];
+        inside = palette.Left() <= x && x <= palette.Left() + palette.Width() && palette.Top() <= y &&
+                 y <= palette.Top() + palette.Height();
+    });
+    if (!inside) LeavePalette();
+}
+
+void frmStyles::LeavePalette() {
+    if (m_HoverId > 0 && m_HoverId != m_StyleId) DrawStyleFrame(m_HoverRow, m_HoverColumn, StylePalette::kEraseFrame);
+    IgnoreErrors([&] { lblSelectedStyle->SetVisible(m_StyleId > 0); });
+    IgnoreErrors([&] { picSelected->SetVisible(m_StyleId > 0); });
+    m_HoverId = 0;
+}
+
+void frmStyles::cmdOK_Click() {
+    m_OK = true;
+    IgnoreErrors([&] { m_Form->Hide(); });
+}
+
+void frmStyles::cmdCancel_Click() {
+    m_OK = false;
+    IgnoreErrors([&] { m_Form->Hide(); });
+}
+
+}  // namespace quillfen
