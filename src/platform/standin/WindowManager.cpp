@@ -38,8 +38,9 @@ void WindowManager::SetText(os::Hwnd window, const std::string& text) { Get(wind
 os::Hwnd WindowManager::FindWindowEx(os::Hwnd parent, os::Hwnd after, const std::string& className,
                                      const std::string& text, bool matchAnyText) {
     if (parent == 0) parent = kDesktop;
-    auto it = after == 0 ? windows_.begin() : windows_.upper_bound(after);
-    for (; it != windows_.end(); ++it) {
+    // Z-order: the window made last is on top and found first.
+    auto it = after == 0 ? windows_.rbegin() : std::make_reverse_iterator(windows_.lower_bound(after));
+    for (; it != windows_.rend(); ++it) {
         const Win& w = it->second;
         if (w.parent != parent) continue;
         if (!className.empty() && w.className != className) continue;

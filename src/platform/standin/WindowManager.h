@@ -43,7 +43,7 @@ private:
     Win& Get(os::Hwnd window);
     long processId_;
     os::Hwnd next_ = 0x20000;
-    std::map<os::Hwnd, Win> windows_;  // creation order = z-order among siblings
+    std::map<os::Hwnd, Win> windows_;  // creation order, bottom to top
 };
 
 }  // namespace quillfen::standin

@@ -1,6 +1,6 @@
 #include "platform/standin/ui/ComboBox.h"
 
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "runtime/VbError.h"
 
 namespace quillfen::standin {
@@ -62,7 +62,7 @@ void ComboBox::UserChoose(const std::string& text) {
             return;
         }
     }
-    throw ScriptError(Label() + " has no item \"" + text + "\"");
+    throw ScriptFailure(Label() + " has no item \"" + text + "\"");
 }
 
 }  // namespace quillfen::standin

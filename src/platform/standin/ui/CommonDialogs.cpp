@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "runtime/VbRules.h"
 
 namespace quillfen::standin {
@@ -13,7 +13,7 @@ constexpr long kOverwritePrompt = 2;
 
 template <class T>
 T Next(std::deque<T>& queue, const char* dialog) {
-    if (queue.empty()) throw ScriptError(std::string("the ") + dialog + " dialog was shown but no answer was queued");
+    if (queue.empty()) throw ScriptFailure(std::string("the ") + dialog + " dialog was shown but no answer was queued");
     T answer = std::move(queue.front());
     queue.pop_front();
     return answer;
@@ -75,7 +75,7 @@ std::optional<ui::SaveFileChoice> CommonDialogs::ChooseSaveFile(const ui::SaveFi
         for (size_t i = 0; i < patterns.size() && choice.filterIndex == 0; ++i)
             if (VbRules::TextEquals(FirstExtension(patterns[i]), answer->type))
                 choice.filterIndex = static_cast<long>(i) + 1;
-        if (choice.filterIndex == 0) throw ScriptError("the save file dialog offers no type " + answer->type);
+        if (choice.filterIndex == 0) throw ScriptFailure("the save file dialog offers no type " + answer->type);
     }
     // A name typed without an extension gets the chosen type's, as the dialog adds it.
     if (std::filesystem::path(choice.fileName).extension().empty()) {

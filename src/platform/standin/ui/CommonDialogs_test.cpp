@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/Platform.h"
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "platform/ui/CommonDialog.h"
 #include "runtime/VbError.h"
 
@@ -92,7 +92,7 @@ TEST_F(CommonDialogsTest, SaveAnswersPickTheFilterOfTheTypeAndAddItsExtension) {
         EXPECT_EQ(dlg_.FileName, c.file);
     }
     dialogs_.QueueSaveFile(SaveFileAnswer{"/tmp/x", "svg"});
-    EXPECT_THROW(dlg_.ShowSave(), ScriptError);
+    EXPECT_THROW(dlg_.ShowSave(), ScriptFailure);
 }
 
 TEST_F(CommonDialogsTest, SaveOverAnExistingFileIsConfirmedInTheDialog) {
@@ -110,7 +110,7 @@ TEST_F(CommonDialogsTest, SaveOverAnExistingFileIsConfirmedInTheDialog) {
 }
 
 TEST_F(CommonDialogsTest, AnUnansweredDialogFailsAndUnusedAnswersAreLeftOver) {
-    EXPECT_THROW(dlg_.ShowColor(), ScriptError);
+    EXPECT_THROW(dlg_.ShowColor(), ScriptFailure);
     dialogs_.QueueSaveFile(std::nullopt);
     dialogs_.QueueFont(std::nullopt);
     EXPECT_EQ(dialogs_.Leftovers().size(), 2u);

@@ -6,7 +6,7 @@
 #include "platform/excel/Application.h"
 #include "platform/os/WindowManager.h"
 #include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "platform/standin/ui/UserDriver.h"
 #include "runtime/VbError.h"
 
@@ -31,7 +31,7 @@ void OwnerFromWindows(const Form& form, ModalShow& show) {
 
 void DialogHost::Fail(const std::string& what) {
     if (onFailure_) onFailure_(what);
-    throw ScriptError(what);
+    throw ScriptFailure(what);
 }
 
 void DialogHost::ShowModal(ui::Form& form, ui::Form* owner) {

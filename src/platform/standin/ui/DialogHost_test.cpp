@@ -8,7 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/standin/ui/ControlFactory.h"
 #include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ComboBox.h"
@@ -176,7 +176,7 @@ TEST_F(DialogHostTest, AScriptDrivesEveryControlKindAsAUserAndClosesTheDialog) {
 
 TEST_F(DialogHostTest, AnUnscriptedShowFailsLoudlyAndLeavesNothingOnScreen) {
     frmSample dlg;
-    EXPECT_THROW(dlg.Show(), ScriptError);
+    EXPECT_THROW(dlg.Show(), ScriptFailure);
     EXPECT_FALSE(dlg.Form().Visible());
     ASSERT_EQ(failures_.size(), 1u);
     EXPECT_NE(failures_[0].find("frmSample"), std::string::npos);
@@ -185,7 +185,7 @@ TEST_F(DialogHostTest, AnUnscriptedShowFailsLoudlyAndLeavesNothingOnScreen) {
 TEST_F(DialogHostTest, AScriptThatLeavesTheDialogOpenFails) {
     frmSample dlg;
     host_.Queue("frmSample", [](UserDriver& u) { u.Set("txtName", "x"); });
-    EXPECT_THROW(dlg.Show(), ScriptError);
+    EXPECT_THROW(dlg.Show(), ScriptFailure);
     EXPECT_FALSE(dlg.Form().Visible());
     EXPECT_EQ(failures_.size(), 1u);
 }
@@ -244,7 +244,7 @@ TEST_F(DialogHostTest, StepsWrittenAsAScenarioWritesThem) {
     frmSample bad;
     for (const char* step : {"row iGridItems x", "set txtName \"open", "wave cmdOK", "click", "key F99"}) {
         host_.Queue("frmSample", [step](UserDriver& u) { u.Run(step); });
-        EXPECT_THROW(bad.Show(), ScriptError) << step;
+        EXPECT_THROW(bad.Show(), ScriptFailure) << step;
     }
 }
 

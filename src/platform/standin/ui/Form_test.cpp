@@ -14,7 +14,7 @@
 #include "platform/standin/ui/OptionButton.h"
 #include "platform/standin/ui/PictureBox.h"
 #include "platform/standin/ui/PushButton.h"
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "platform/standin/ui/TextBox.h"
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/standin/ui/VScrollBar.h"
@@ -154,7 +154,7 @@ TEST_F(FormTest, EnterPressesTheDefaultButtonWithoutMovingTheFocusAndEscTheCance
     seen_.clear();
     user.Key("ENTER");  // a disabled default button is not pressed
     EXPECT_TRUE(seen_.empty());
-    EXPECT_THROW(user.Click("cmdOK"), ScriptError);
+    EXPECT_THROW(user.Click("cmdOK"), ScriptFailure);
 }
 
 TEST_F(FormTest, KeyPreviewSeesF1AndCtrlEnterBreaksAMultiLineBox) {
@@ -212,13 +212,13 @@ TEST_F(FormTest, TheDriverFindsArraysAndRefusesWhatAUserCannotDo) {
     UserDriver user(form_);
     user.Click("optX(1)");
     EXPECT_TRUE(o1.Value());
-    EXPECT_THROW(user.Click("optX(2)"), ScriptError);
-    EXPECT_THROW(user.Choose("cboFilter", "None"), ScriptError);
-    EXPECT_THROW(user.Set("cboFilter", "x"), ScriptError);
-    EXPECT_THROW(user.Check("lblNote"), ScriptError);
+    EXPECT_THROW(user.Click("optX(2)"), ScriptFailure);
+    EXPECT_THROW(user.Choose("cboFilter", "None"), ScriptFailure);
+    EXPECT_THROW(user.Set("cboFilter", "x"), ScriptFailure);
+    EXPECT_THROW(user.Check("lblNote"), ScriptFailure);
     panel.SetVisible(false);
-    EXPECT_THROW(user.Click("optX(0)"), ScriptError);
-    EXPECT_THROW(UserDriver::KeyCode("F13"), ScriptError);
+    EXPECT_THROW(user.Click("optX(0)"), ScriptFailure);
+    EXPECT_THROW(UserDriver::KeyCode("F13"), ScriptFailure);
     EXPECT_THROW(factory_.NewOptionButton(form_, "optX", &panel, 1), VbError);
 }
 
@@ -280,14 +280,14 @@ TEST_F(FormTest, MouseStepsReachShownPictureBoxesAndTheWindow) {
         seen.push_back("window " + std::to_string(int(x)) + "," + std::to_string(int(y)));
     });
     UserDriver user(form_);
-    EXPECT_THROW(user.MouseMove("picPanel(0)", 1, 1), ScriptError);  // the form is not shown yet
+    EXPECT_THROW(user.MouseMove("picPanel(0)", 1, 1), ScriptFailure);  // the form is not shown yet
     form_.ShowForUser();
     user.MouseMove("picPanel(0)", 10, 20);
     user.MouseDown("picPanel(0)", 395, 339);
     user.MouseMove("", 5, 6);
     EXPECT_EQ(seen, (std::vector<std::string>{"move 0 10,20", "down 1 395,339", "window 5,6"}));
     pic.SetVisible(false);
-    EXPECT_THROW(user.MouseDown("picPanel(0)", 1, 1), ScriptError);
+    EXPECT_THROW(user.MouseDown("picPanel(0)", 1, 1), ScriptFailure);
 }
 
 }  // namespace

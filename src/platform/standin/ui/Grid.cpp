@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/standin/drawing/TextMeasurer.h"
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "platform/ui/ImageList.h"
 #include "runtime/VbError.h"
 
@@ -296,10 +296,10 @@ void Grid::Sort(const ui::GridCol& col, bool custom) {
 
 void Grid::UserPrepare(long row, long col) {
     UserReachAndFocus();
-    if (row < 1 || row > RowCount()) throw ScriptError(Label() + " has no row " + std::to_string(row));
-    if (!rows_[row - 1]->visible) throw ScriptError(Label() + " row " + std::to_string(row) + " is hidden");
+    if (row < 1 || row > RowCount()) throw ScriptFailure(Label() + " has no row " + std::to_string(row));
+    if (!rows_[row - 1]->visible) throw ScriptFailure(Label() + " row " + std::to_string(row) + " is hidden");
     if (col < 1 || col > ColCount() || !cols_[col - 1].visible)
-        throw ScriptError(Label() + " has no shown column " + std::to_string(col));
+        throw ScriptFailure(Label() + " has no shown column " + std::to_string(col));
     Select(row, col, false);
 }
 
@@ -314,13 +314,13 @@ void Grid::UserSelectRow(long row) {
 }
 
 void Grid::UserSelectRows(const std::vector<long>& rows) {
-    if (rows.empty()) throw ScriptError(Label() + ": no rows to select");
-    if (rows.size() > 1 && !multiSelect_) throw ScriptError(Label() + " selects one row at a time");
+    if (rows.empty()) throw ScriptFailure(Label() + ": no rows to select");
+    if (rows.size() > 1 && !multiSelect_) throw ScriptFailure(Label() + " selects one row at a time");
     UserSelectRow(rows.front());
     for (size_t i = 1; i < rows.size(); ++i) {
         const long r = rows[i];
         if (r < 1 || r > RowCount() || !rows_[r - 1]->visible)
-            throw ScriptError(Label() + " has no shown row " + std::to_string(r));
+            throw ScriptFailure(Label() + " has no shown row " + std::to_string(r));
         Select(r, curCol_, true);
     }
 }
@@ -330,7 +330,7 @@ long Grid::UserPickRow(const ui::GridCol& col, const std::string& text) {
     try {
         c = ColIndex(col);
     } catch (const VbError&) {
-        throw ScriptError(Label() + " has no column " + (col.ByKey() ? col.Key() : std::to_string(col.Position())));
+        throw ScriptFailure(Label() + " has no column " + (col.ByKey() ? col.Key() : std::to_string(col.Position())));
     }
     for (long r = 1; r <= RowCount(); ++r) {
         if (rows_[r - 1]->visible && CellText(r, c) == text) {
@@ -338,7 +338,7 @@ long Grid::UserPickRow(const ui::GridCol& col, const std::string& text) {
             return r;
         }
     }
-    throw ScriptError(Label() + " has no row showing \"" + text + "\"");
+    throw ScriptFailure(Label() + " has no row showing \"" + text + "\"");
 }
 
 long Grid::Commit(long row, long col, const std::string& text, const ui::Value& value, long pickedIcon) {
@@ -362,10 +362,10 @@ long Grid::UserEditCell(long row, const ui::GridCol& col, const std::string& tex
     try {
         c = ColIndex(col);
     } catch (const VbError&) {
-        throw ScriptError(Label() + " has no column " + (col.ByKey() ? col.Key() : std::to_string(col.Position())));
+        throw ScriptFailure(Label() + " has no column " + (col.ByKey() ? col.Key() : std::to_string(col.Position())));
     }
     UserPrepare(row, c);
-    if (!editable_) throw ScriptError(Label() + " is read-only");
+    if (!editable_) throw ScriptFailure(Label() + " is read-only");
     const ColData& data = cols_[c - 1];
     switch (data.type) {
         case ui::GridCellType::kText:
@@ -373,7 +373,7 @@ long Grid::UserEditCell(long row, const ui::GridCol& col, const std::string& tex
         case ui::GridCellType::kCheck: {
             const bool on = text == "1" || text == "True" || text == "true" || text == "checked";
             if (!on && !(text == "0" || text == "False" || text == "false" || text == "unchecked"))
-                throw ScriptError(Label() + ": a check box is set with 1 or 0, not \"" + text + "\"");
+                throw ScriptFailure(Label() + ": a check box is set with 1 or 0, not \"" + text + "\"");
             const long now = static_cast<long>(rows_[row - 1]->cells[c - 1].value.ToDouble()) != 0 ? 1 : 0;
             if (now == (on ? 1 : 0)) return ui::kCommitAccept;
             return Commit(row, c, on ? "1" : "0", ui::Value(on ? 1L : 0L), -1);
@@ -383,7 +383,7 @@ long Grid::UserEditCell(long row, const ui::GridCol& col, const std::string& tex
             auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.text == text; });
             if (it == items.end())
                 it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.value.ToText() == text; });
-            if (it == items.end()) throw ScriptError(Label() + " list " + data.combo + " has no item \"" + text + "\"");
+            if (it == items.end()) throw ScriptFailure(Label() + " list " + data.combo + " has no item \"" + text + "\"");
             const ui::GridComboItem item = *it;
             return Commit(row, c, item.text, item.value, item.icon);
         }
@@ -393,9 +393,9 @@ long Grid::UserEditCell(long row, const ui::GridCol& col, const std::string& tex
 
 long Grid::UserToggleCheck(long row, const ui::GridCol& col) {
     const long c = ColIndex(col);
-    if (cols_[c - 1].type != ui::GridCellType::kCheck) throw ScriptError(Label() + " column is not a check box");
+    if (cols_[c - 1].type != ui::GridCellType::kCheck) throw ScriptFailure(Label() + " column is not a check box");
     UserPrepare(row, c);
-    if (!editable_) throw ScriptError(Label() + " is read-only");
+    if (!editable_) throw ScriptFailure(Label() + " is read-only");
     const bool on = rows_[row - 1]->cells[c - 1].value.ToDouble() != 0;
     return Commit(row, c, on ? "0" : "1", ui::Value(on ? 0L : 1L), -1);
 }

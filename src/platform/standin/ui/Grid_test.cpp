@@ -7,7 +7,7 @@
 
 #include "platform/standin/ui/ControlFactory.h"
 #include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "platform/ui/Form.h"
 #include "runtime/VbError.h"
 
@@ -218,7 +218,7 @@ TEST_F(GridTest, ComboCellShowsItsItemTextAndAPickCommitsValueAndPicture) {
     EXPECT_TRUE(seen[0].newValue.Matches(61L));
     EXPECT_TRUE(grid_->CellValue(r, "symbol").Matches(61L));
     EXPECT_EQ(grid_->CellIcon(r, "symbol"), 61);
-    EXPECT_THROW(grid_->UserEditCell(r, "symbol", "Nothing"), ScriptError);
+    EXPECT_THROW(grid_->UserEditCell(r, "symbol", "Nothing"), ScriptFailure);
 }
 
 TEST_F(GridTest, CommitResultsRefuseAcceptReplaceOrKeepEditing) {
@@ -278,11 +278,11 @@ TEST_F(GridTest, AUserCannotEditAReadOnlyGridOrSelectAHiddenRow) {
     grid_->SetEditable(false);
     grid_->SetRowVisible(2, false);
     ShowForm();
-    EXPECT_THROW(grid_->UserEditCell(1, "name", "x"), ScriptError);
-    EXPECT_THROW(grid_->UserSelectRow(2), ScriptError);
-    EXPECT_THROW(grid_->UserSelectRow(3), ScriptError);
+    EXPECT_THROW(grid_->UserEditCell(1, "name", "x"), ScriptFailure);
+    EXPECT_THROW(grid_->UserSelectRow(2), ScriptFailure);
+    EXPECT_THROW(grid_->UserSelectRow(3), ScriptFailure);
     grid_->SetEnabled(false);
-    EXPECT_THROW(grid_->UserSelectRow(1), ScriptError);
+    EXPECT_THROW(grid_->UserSelectRow(1), ScriptFailure);
 }
 
 TEST_F(GridTest, MultiSelectListsTheSelectedRowsAscending) {
@@ -311,7 +311,7 @@ TEST_F(GridTest, PickFindsTheFirstShownRowByCellText) {
     ShowForm();
     EXPECT_EQ(grid_->UserPickRow("name", "row2"), 3);
     EXPECT_EQ(grid_->CurRow(), 3);
-    EXPECT_THROW(grid_->UserPickRow("name", "absent"), ScriptError);
+    EXPECT_THROW(grid_->UserPickRow("name", "absent"), ScriptFailure);
 }
 
 TEST_F(GridTest, FittingAndStretchingWidths) {

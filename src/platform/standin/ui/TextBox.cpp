@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "runtime/VbError.h"
 
 namespace quillfen::standin {
@@ -29,7 +29,7 @@ void TextBox::SetSelLength(long length) {
 
 void TextBox::UserType(const std::string& typed) {
     UserReachAndFocus();
-    if (locked_) throw ScriptError(Label() + " is locked");
+    if (locked_) throw ScriptFailure(Label() + " is locked");
     std::string insert = typed;
     if (maxLength_ > 0) {
         const long room = maxLength_ - (static_cast<long>(text_.size()) - selLength_);

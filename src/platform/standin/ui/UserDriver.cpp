@@ -11,7 +11,7 @@
 #include "platform/standin/ui/OptionButton.h"
 #include "platform/standin/ui/PictureBox.h"
 #include "platform/standin/ui/PushButton.h"
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "platform/standin/ui/TextBox.h"
 #include "platform/standin/ui/VScrollBar.h"
 
@@ -25,11 +25,11 @@ Widget& UserDriver::Find(const std::string& control) const {
         name = control.substr(0, open);
         const std::string digits = control.substr(open + 1, control.size() - open - 2);
         if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
-            throw ScriptError(form_.Name() + ": bad control name " + control);
+            throw ScriptFailure(form_.Name() + ": bad control name " + control);
         index = std::stoi(digits);
     }
     Widget* w = form_.Find(name, index);
-    if (w == nullptr) throw ScriptError(form_.Name() + " has no control " + control);
+    if (w == nullptr) throw ScriptFailure(form_.Name() + " has no control " + control);
     return *w;
 }
 
@@ -37,7 +37,7 @@ template <class T>
 T& UserDriver::As(const std::string& control, const char* what) const {
     Widget& w = Find(control);
     auto* t = dynamic_cast<T*>(&w);
-    if (t == nullptr) throw ScriptError(form_.Name() + "." + control + " is a " + w.Kind() + ", not a " + what);
+    if (t == nullptr) throw ScriptFailure(form_.Name() + "." + control + " is a " + w.Kind() + ", not a " + what);
     return *t;
 }
 
@@ -49,12 +49,12 @@ void UserDriver::Click(const std::string& control) {
     if (auto* l = dynamic_cast<Label*>(&w)) return l->UserClick();
     if (auto* i = dynamic_cast<Image*>(&w)) return i->UserClick();
     if (auto* p = dynamic_cast<PictureBox*>(&w)) return p->UserClick();
-    throw ScriptError(form_.Name() + "." + control + " is a " + w.Kind() + " and cannot be clicked");
+    throw ScriptFailure(form_.Name() + "." + control + " is a " + w.Kind() + " and cannot be clicked");
 }
 
 void UserDriver::MouseMove(const std::string& control, double x, double y) {
     if (control.empty()) {
-        if (!form_.Visible()) throw ScriptError(form_.Name() + " is not shown");
+        if (!form_.Visible()) throw ScriptFailure(form_.Name() + " is not shown");
         form_.MouseMove.Raise(0, 0, x, y);
         return;
     }
@@ -117,12 +117,12 @@ void UserDriver::Scroll(const std::string& control, int value) {
 
 void UserDriver::Focus(const std::string& control) {
     Widget& w = Find(control);
-    if (!w.Focusable()) throw ScriptError(form_.Name() + "." + control + " cannot take the focus");
+    if (!w.Focusable()) throw ScriptFailure(form_.Name() + "." + control + " cannot take the focus");
     w.UserReachAndFocus();
 }
 
 void UserDriver::Key(int keyCode, int shift) {
-    if (!form_.Visible()) throw ScriptError(form_.Name() + " is not shown");
+    if (!form_.Visible()) throw ScriptFailure(form_.Name() + " is not shown");
     form_.UserPressKey(keyCode, shift);
 }
 
@@ -148,13 +148,13 @@ std::string RestText(const std::string& step, size_t at) {
                 text += step[++i];
             } else if (step[i] == '"') {
                 if (step.find_first_not_of(' ', i + 1) != std::string::npos)
-                    throw ScriptError("text after the closing quote in: " + step);
+                    throw ScriptFailure("text after the closing quote in: " + step);
                 return text;
             } else {
                 text += step[i];
             }
         }
-        throw ScriptError("a quote is not closed in: " + step);
+        throw ScriptFailure("a quote is not closed in: " + step);
     }
     size_t end = step.size();
     while (end > at && step[end - 1] == ' ') --end;
@@ -163,7 +163,7 @@ std::string RestText(const std::string& step, size_t at) {
 
 long Number(const std::string& word, const std::string& step) {
     if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos)
-        throw ScriptError("a number is missing in: " + step);
+        throw ScriptFailure("a number is missing in: " + step);
     return std::stol(word);
 }
 
@@ -174,7 +174,7 @@ void UserDriver::Run(const std::string& step) {
     const std::string verb = NextWord(step, at);
     if (verb == "key") return Key(RestText(step, at));
     const std::string control = NextWord(step, at);
-    if (control.empty()) throw ScriptError("a control is missing in: " + step);
+    if (control.empty()) throw ScriptFailure("a control is missing in: " + step);
     if (verb == "click") return Click(control);
     if (verb == "check") return Check(control);
     if (verb == "uncheck") return Uncheck(control);
@@ -199,7 +199,7 @@ void UserDriver::Run(const std::string& step) {
         Cell(control, row, key, RestText(step, at));
         return;
     }
-    throw ScriptError("unknown dialog step: " + step);
+    throw ScriptFailure("unknown dialog step: " + step);
 }
 
 int UserDriver::KeyCode(const std::string& name) {
@@ -212,7 +212,7 @@ int UserDriver::KeyCode(const std::string& name) {
         const int n = std::stoi(upper.substr(1));
         if (n >= 1 && n <= 12) return ui::kKeyF1 + n - 1;
     }
-    throw ScriptError("unknown key " + name);
+    throw ScriptFailure("unknown key " + name);
 }
 
 }  // namespace quillfen::standin

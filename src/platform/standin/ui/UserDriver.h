@@ -11,7 +11,7 @@ class Widget;
 // What a user does in a shown dialog, step by step, with controls named as
 // the dialog names them; "name(i)" is item i of a control array. Each step
 // fires the events a real user's action fires and fails the script (a
-// ScriptError) when a user could not do it: an unknown, hidden or disabled
+// ScriptFailure) when a user could not do it: an unknown, hidden or disabled
 // control, an item that is not there.
 class UserDriver {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "runtime/VbError.h"
 
 namespace quillfen::standin {
@@ -28,7 +28,7 @@ void VScrollBar::SetValue(int v) {
 
 void VScrollBar::UserScrollTo(int v) {
     UserReachAndFocus();
-    if (!InRange(v)) throw ScriptError(Label() + " cannot scroll to " + std::to_string(v));
+    if (!InRange(v)) throw ScriptFailure(Label() + " cannot scroll to " + std::to_string(v));
     SetValue(v);
 }
 

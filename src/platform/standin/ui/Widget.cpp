@@ -2,7 +2,7 @@
 
 #include "platform/standin/ui/Container.h"
 #include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "platform/ui/Control.h"
 
 namespace quillfen::standin {
@@ -19,9 +19,9 @@ std::string Widget::Label() {
 
 void Widget::UserReach() {
     const ui::Control& c = AsControl();
-    if (!OwnerForm().Visible()) throw ScriptError(OwnerForm().Name() + " is not shown");
-    if (!c.Visible() || !Parent()->ContainerShown()) throw ScriptError(Label() + " is not visible");
-    if (!c.Enabled() || !Parent()->ContainerEnabled()) throw ScriptError(Label() + " is disabled");
+    if (!OwnerForm().Visible()) throw ScriptFailure(OwnerForm().Name() + " is not shown");
+    if (!c.Visible() || !Parent()->ContainerShown()) throw ScriptFailure(Label() + " is not visible");
+    if (!c.Enabled() || !Parent()->ContainerEnabled()) throw ScriptFailure(Label() + " is disabled");
 }
 
 void Widget::UserReachAndFocus() {

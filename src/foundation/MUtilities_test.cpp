@@ -1,0 +1,89 @@
+#include "foundation/MUtilities.h"
+
+#include <gmock/gmock.h>
+
+#include "foundation/MErrorHandler.h"
+#include "foundation/MGlobalVariables.h"
+#include "foundation/Trap.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/CommandBars.h"
+#include "platform/standin/SettingsStore.h"
+#include "platform/ui/MessageBoxes.h"
+#include "support/StandinTest.h"
+
+namespace quillfen {
+namespace {
+
+class MUtilitiesTest : public testing::StandinTest {};
+
+TEST_F(MUtilitiesTest, EditModeFollowsTheUser) {
+    EXPECT_FALSE(MUtilities::ExcelInEditMode());
+    host().UserEditMode(true);
+    EXPECT_TRUE(MUtilities::ExcelInEditMode());
+    host().UserEditMode(false);
+    EXPECT_FALSE(MUtilities::ExcelInEditMode());
+    host().UserEditMode(true);
+    host().UserEnterActive("typed");  // Enter ends the edit
+    EXPECT_FALSE(MUtilities::ExcelInEditMode());
+}
+
+TEST_F(MUtilitiesTest, EditModeTestWithoutTheControlLogsAndAnswersFalse) {
+    auto& bars = dynamic_cast<standin::CommandBars&>(app().CommandBars());
+    bars.BarNamed("Worksheet Menu Bar")->controls.clear();
+    host().UserEditMode(true);
+    EXPECT_FALSE(MUtilities::ExcelInEditMode());
+    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "Object variable or With block variable not set (ExcelInEditMode)");
+    host().UserEditMode(false);
+    MGlobalVariables::ExcelApp = nullptr;
+    EXPECT_FALSE(MUtilities::ExcelInEditMode());
+}
+
+TEST_F(MUtilitiesTest, BoolSettings) {
+    struct {
+        const char* stored;  // nullptr: absent
+        const char* defaultValue;
+        bool expected;
+        bool logged;
+    } cases[] = {{nullptr, "False", false, false}, {nullptr, "True", true, false}, {"1", "False", true, false},
+                 {"0", "True", false, false},      {"TRUE", "False", true, false}, {"false", "True", false, false},
+                 {"-1", "False", true, false},     {"yes", "True", false, true},   {"", "True", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(absent)");
+        MErrorHandler::Reset();
+        IgnoreErrors([&] { host().Settings().Delete("Quillfen", "Settings", "TextOnlyToolbars"); });
+        if (c.stored) host().Settings().Save("Quillfen", "Settings", "TextOnlyToolbars", c.stored);
+        EXPECT_EQ(MUtilities::GetBoolSetting("TextOnlyToolbars", c.defaultValue), c.expected);
+        EXPECT_EQ(MErrorHandler::LastErrorMessage(), c.logged ? "Type mismatch (GetBoolSetting)" : "");
+    }
+}
+
+TEST_F(MUtilitiesTest, HelpTopicWithAMissingFileShowsItsBox) {
+    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
+    host().QueueMsgBox(ui::vbOK);
+    MUtilities::ShowHelpTopic(MUtilities::HelpContext::frmStart, 0x4711);
+    auto help = host().Journal().OfKind("help");
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0].Detail("topic"), "1700");
+    EXPECT_EQ(help[0].Detail("command"), "15");
+    EXPECT_EQ(help[0].Detail("owner"), std::to_string(0x4711));
+    auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Missing Help File");
+    EXPECT_EQ(boxes[0].text, "Could not find Quillfen help file");
+    EXPECT_EQ(boxes[0].Detail("icon"), "none");
+    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
+}
+
+TEST_F(MUtilitiesTest, HelpTopicOpensWhenTheFileIsThere) {
+    WriteFile(InstallFolder() + "/quillfen.chm", "help");
+    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
+    MUtilities::ShowHelpTopic(MUtilities::HelpContext::frmSettingsSecondTab, 0);
+    auto help = host().Journal().OfKind("help");
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0].Detail("opened"), "true");
+    EXPECT_EQ(help[0].Detail("topic"), "33000");
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+}
+
+}  // namespace
+}  // namespace quillfen
