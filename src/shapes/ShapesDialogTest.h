@@ -13,7 +13,7 @@
 #include "platform/standin/ui/DialogHost.h"
 #include "platform/standin/ui/Form.h"
 #include "platform/standin/ui/PictureBox.h"
-#include "platform/standin/ui/ScriptError.h"
+#include "platform/standin/ScriptFailure.h"
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/standin/ui/Widget.h"
 #include "platform/ui/Form.h"

@@ -100,7 +100,7 @@ TEST_F(StylesTest, TheFourthOptionNamesTheCurrentSymbolType) {
     unnamed.InitializeSettings(12, "");
     EXPECT_FALSE(As<ui::OptionButton>(Control(unnamed.Form(), "optApplyStyle", 3)).Visible());
     Show(unnamed, [](standin::UserDriver& user) {
-        EXPECT_THROW(user.Click("optApplyStyle(3)"), standin::ScriptError);
+        EXPECT_THROW(user.Click("optApplyStyle(3)"), standin::ScriptFailure);
         user.Click("cmdOK");
     });
 }
