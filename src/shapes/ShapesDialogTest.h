@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/standin/pictures/FreeImageLoader.h"
-#include "platform/standin/ui/ControlFactory.h"
 #include "platform/standin/ui/DialogHost.h"
 #include "platform/standin/ui/Form.h"
 #include "platform/standin/ui/PictureBox.h"
 #include "platform/standin/ScriptFailure.h"
+#include "platform/standin/ui/UiStandins.h"
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/standin/ui/Widget.h"
 #include "platform/ui/Form.h"
@@ -23,31 +22,7 @@ namespace quillfen::testing {
 
 class ShapesDialogTest : public StandinTest {
 protected:
-    void SetUp() override {
-        StandinTest::SetUp();
-        AttachDialogs();
-    }
-
-    // The host's dialog services, where the host does not bring its own.
-    void AttachDialogs() {
-        platform::Services& services = host().Services();
-        if (services.controls == nullptr) {
-            controls_ = std::make_unique<standin::ControlFactory>();
-            services.controls = controls_.get();
-        }
-        if (services.dialogs == nullptr) {
-            dialogs_ = std::make_unique<standin::DialogHost>();
-            services.dialogs = dialogs_.get();
-            host().AddLeftoverCheck([d = dialogs_.get()] { return d->Leftovers(); });
-        }
-        if (services.images == nullptr) {
-            images_ = std::make_unique<standin::FreeImageLoader>();
-            services.images = images_.get();
-        }
-        host().Install();
-    }
-
-    standin::DialogHost& Dialogs() { return dynamic_cast<standin::DialogHost&>(*platform::Current().dialogs); }
+    standin::DialogHost& Dialogs() { return standin::DialogsOf(host()); }
 
     // Queues what the user does the next time the dialog is shown.
     void Answer(const std::string& dialog, standin::DialogHost::Script script) {
@@ -85,10 +60,6 @@ protected:
     // The outermost outline of the frame of a palette cell.
     static Frame FrameAt(int row, int column, long colour) { return {column * 56 + 3, row * 56 + 3, colour}; }
 
-private:
-    std::unique_ptr<standin::ControlFactory> controls_;
-    std::unique_ptr<standin::DialogHost> dialogs_;
-    std::unique_ptr<standin::FreeImageLoader> images_;
 };
 
 }  // namespace quillfen::testing

@@ -11,7 +11,6 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PushButton.h"
 #include "runtime/VbError.h"
-#include "shapes/DialogLook.h"
 #include "shapes/StylePalette.h"
 #include "shapes/StylePictures.h"
 
@@ -23,25 +22,28 @@ constexpr int kRows = 3;
 constexpr int kColumns = 7;
 constexpr int kStyles = kRows * kColumns;
 
-using DialogLook::PlaceLine;
-using DialogLook::SetUpButton;
+constexpr long kWhite = 0xFFFFFF;
+
+void PlaceLine(ui::Line& line, double x1, double y1, double x2, double y2, long colour) {
+    line.SetX1(x1);
+    line.SetY1(y1);
+    line.SetX2(x2);
+    line.SetY2(y2);
+    line.SetBorderColor(colour);
+}
 
 }  // namespace
 
-frmFlowLineStyles::frmFlowLineStyles() {
-    ui::ControlFactory& factory = DialogLook::Controls();
-    m_Form = factory.NewForm("frmFlowLineStyles");
+frmFlowLineStyles::frmFlowLineStyles() : CDialogFrame("frmFlowLineStyles", " Flow Line Style") {
+    ui::ControlFactory& factory = Controls();
     ui::Form& form = *m_Form;
-    form.SetCaption(" Flow Line Style");
     form.SetWidth(6165);
     form.SetHeight(4230);
-    form.SetBackColor(DialogLook::kWindow);
-    form.SetFont(ui::Font{"Tahoma", 8.25});
 
     picPanel = &factory.NewPictureBox(form, "picPanel");
     picPanel->Move(105, 105, 5940, 2580);
     picPanel->SetBorderStyle(0);
-    picPanel->SetBackColor(DialogLook::kBox);
+    picPanel->SetBackColor(kBoxColour);
     picPanel->SetAutoRedraw(true);
     picPanel->SetAutoSize(true);
     IgnoreErrors([&] { picPanel->SetPicture(StylePalette::LoadStylePicture(StylePictures::LinePaletteFile())); });
@@ -50,9 +52,9 @@ frmFlowLineStyles::frmFlowLineStyles() {
     picCurStyle = &factory.NewPictureBox(form, "picCurStyle");
     picCurStyle->Move(105, 2685, 5940, 1005);
     picCurStyle->SetBorderStyle(0);
-    picCurStyle->SetBackColor(DialogLook::kBox);
+    picCurStyle->SetBackColor(kBoxColour);
     Line1 = &factory.NewLine(form, "Line1", picCurStyle);
-    PlaceLine(*Line1, 90, 90, 5760, 90, DialogLook::kRule);
+    PlaceLine(*Line1, 90, 90, 5760, 90, kRuleColour);
     lblSelectedStyle = &factory.NewLabel(form, "lblSelectedStyle", picCurStyle);
     lblSelectedStyle->Move(270, 420, 1095, 195);
     lblSelectedStyle->SetAutoSize(true);
@@ -61,30 +63,18 @@ frmFlowLineStyles::frmFlowLineStyles() {
     picSelected = &factory.NewPictureBox(form, "picSelected", picCurStyle);
     picSelected->Move(1530, 360, 720, 360);
     picSelected->SetBorderStyle(0);
-    picSelected->SetBackColor(DialogLook::kWhite);
+    picSelected->SetBackColor(kWhite);
     picSelected->SetAutoSize(true);
 
-    cmdOK = &factory.NewPushButton(form, "cmdOK");
-    SetUpButton(*cmdOK, "&OK", 3690, 3825);
-    cmdCancel = &factory.NewPushButton(form, "cmdCancel");
-    SetUpButton(*cmdCancel, "&Cancel", 4950, 3825);
+    AddStandardButtons(false);
+    cmdOK->Move(3690, 3825, 1110, 315);
+    cmdCancel->Move(4950, 3825, 1110, 315);
 
-    bdrTop = &factory.NewLine(form, "bdrTop");
-    PlaceLine(*bdrTop, 90, 90, 6045, 90, DialogLook::kOutline);
-    bdrRight = &factory.NewLine(form, "bdrRight");
-    PlaceLine(*bdrRight, 6045, 90, 6045, 3690, DialogLook::kOutline);
-    bdrBottom = &factory.NewLine(form, "bdrBottom");
-    PlaceLine(*bdrBottom, 90, 3690, 6060, 3690, DialogLook::kOutline);
-    bdrLeft = &factory.NewLine(form, "bdrLeft");
-    PlaceLine(*bdrLeft, 90, 90, 90, 3690, DialogLook::kOutline);
-    for (ui::Line** line : {&lineBottom1, &lineBottom2, &lineRight1, &lineRight2}) {
-        const char* name = line == &lineBottom1   ? "lineBottom1"
-                           : line == &lineBottom2 ? "lineBottom2"
-                           : line == &lineRight1  ? "lineRight1"
-                                                  : "lineRight2";
-        *line = &factory.NewLine(form, name);
-        (*line)->SetVisible(false);
-    }
+    AddBorderLines();
+    PlaceLine(*bdrTop, 90, 90, 6045, 90, kOutlineColour);
+    PlaceLine(*bdrRight, 6045, 90, 6045, 3690, kOutlineColour);
+    PlaceLine(*bdrBottom, 90, 3690, 6060, 3690, kOutlineColour);
+    PlaceLine(*bdrLeft, 90, 90, 90, 3690, kOutlineColour);
 
     imlStyles = &factory.NewImageList(form, "imlStyles");
     imlStyles->SetIconSize(48, 24);
@@ -100,8 +90,6 @@ frmFlowLineStyles::frmFlowLineStyles() {
     picCurStyle->MouseMove.Connect([this](int, int, double, double) { LeavePalette(); });
     form.MouseMove.Connect([this](int, int, double x, double y) { Form_MouseMove(x, y); });
     form.Paint.Connect([this] { Form_Paint(); });
-    cmdOK->Click.Connect([this] { cmdOK_Click(); });
-    cmdCancel->Click.Connect([this] { cmdCancel_Click(); });
 }
 
 frmFlowLineStyles::~frmFlowLineStyles() = default;
@@ -114,7 +102,7 @@ void frmFlowLineStyles::InitializeSettings(std::int16_t StyleId) {
     m_SelectedColumn = static_cast<std::int16_t>((m_StyleId - 1) % kColumns);
     IgnoreErrors([&] { DrawStyleFrame(m_SelectedRow, m_SelectedColumn, StylePalette::kSelectionFrame); });
     ShowPreview();
-    DrawPanelShadow();
+    DrawPanelShadowFromBorders();
     IgnoreErrors([&] {
         if (m_Form->Visible()) m_Form->Refresh();
     });
@@ -131,11 +119,6 @@ void frmFlowLineStyles::DrawStyleFrame(int row, int column, int mode) {
     // The selection frame replaces every frame drawn before; the picture stays.
     if (mode == StylePalette::kSelectionFrame) IgnoreErrors([&] { picPanel->Cls(); });
     IgnoreErrors([&] { StylePalette::DrawFrame(*picPanel, row, column, mode); });
-}
-
-void frmFlowLineStyles::DrawPanelShadow() {
-    DialogLook::DrawBorderLineShadow(*m_Form, *bdrLeft, *bdrRight, *bdrTop, *bdrBottom,
-                                     {lineBottom1, lineBottom2, lineRight1, lineRight2});
 }
 
 void frmFlowLineStyles::picPanel_MouseDown(double x, double y) {
@@ -187,16 +170,6 @@ void frmFlowLineStyles::LeavePalette() {
 void frmFlowLineStyles::Form_Paint() {
     // Also takes away a hover frame.
     DrawStyleFrame(m_SelectedRow, m_SelectedColumn, StylePalette::kSelectionFrame);
-}
-
-void frmFlowLineStyles::cmdOK_Click() {
-    m_OK = true;
-    IgnoreErrors([&] { m_Form->Hide(); });
-}
-
-void frmFlowLineStyles::cmdCancel_Click() {
-    m_OK = false;
-    IgnoreErrors([&] { m_Form->Hide(); });
 }
 
 }  // namespace quillfen

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/CDialogFrame.h"
+
 namespace quillfen::ui {
 class Form;
 class ImageList;
@@ -18,23 +20,17 @@ namespace quillfen {
 // " Flow Line Style": the user picks one of the 21 line styles from a
 // palette of 7 x 3 samples. The caller shows it modally, with its own
 // dialog as owner, after InitializeSettings, and reads OK and StyleId.
-class frmFlowLineStyles {
+class frmFlowLineStyles : public CDialogFrame {
 public:
     frmFlowLineStyles();
-    ~frmFlowLineStyles();
-    frmFlowLineStyles(const frmFlowLineStyles&) = delete;
-    frmFlowLineStyles& operator=(const frmFlowLineStyles&) = delete;
+    ~frmFlowLineStyles() override;
 
     // A style outside 1 to 21 selects style 1.
     void InitializeSettings(std::int16_t StyleId);
-    bool OK() const { return m_OK; }
     std::int16_t StyleId() const { return m_StyleId; }
-
-    ui::Form& Form() { return *m_Form; }
 
 private:
     void DrawStyleFrame(int row, int column, int mode);
-    void DrawPanelShadow();
     void ShowPreview();
     void LeavePalette();
 
@@ -42,25 +38,11 @@ private:
     void picPanel_MouseMove(double x, double y);
     void Form_MouseMove(double x, double y);
     void Form_Paint();
-    void cmdOK_Click();
-    void cmdCancel_Click();
 
-    std::unique_ptr<ui::Form> m_Form;
-    ui::PictureBox* picPanel = nullptr;
     ui::PictureBox* picCurStyle = nullptr;
     ui::Line* Line1 = nullptr;
     ui::Label* lblSelectedStyle = nullptr;
     ui::PictureBox* picSelected = nullptr;
-    ui::PushButton* cmdOK = nullptr;
-    ui::PushButton* cmdCancel = nullptr;
-    ui::Line* bdrTop = nullptr;
-    ui::Line* bdrRight = nullptr;
-    ui::Line* bdrBottom = nullptr;
-    ui::Line* bdrLeft = nullptr;
-    ui::Line* lineBottom1 = nullptr;
-    ui::Line* lineBottom2 = nullptr;
-    ui::Line* lineRight1 = nullptr;
-    ui::Line* lineRight2 = nullptr;
     ui::ImageList* imlStyles = nullptr;
 
     std::int16_t m_StyleId = 1;
@@ -69,7 +51,6 @@ private:
     std::int16_t m_HoverId = 0;
     std::int16_t m_HoverRow = 0;
     std::int16_t m_HoverColumn = 0;
-    bool m_OK = false;
 };
 
 }  // namespace quillfen

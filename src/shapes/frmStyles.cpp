@@ -12,7 +12,6 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PushButton.h"
 #include "runtime/VbRules.h"
-#include "shapes/DialogLook.h"
 #include "shapes/StylePalette.h"
 #include "shapes/StylePictures.h"
 
@@ -38,19 +37,23 @@ const char* const kApplyTo[4] = {"Apply to current symbol", "Apply to all symbol
                                  "Apply to symbols that use the previous style",
                                  "Apply to all symbols of this type"};
 
-using DialogLook::PlaceLine;
+constexpr long kWhite = 0xFFFFFF;
+
+void PlaceLine(ui::Line& line, double x1, double y1, double x2, double y2, long colour) {
+    line.SetX1(x1);
+    line.SetY1(y1);
+    line.SetX2(x2);
+    line.SetY2(y2);
+    line.SetBorderColor(colour);
+}
 
 }  // namespace
 
-frmStyles::frmStyles() : m_ModuleName("frmStyles") {
-    ui::ControlFactory& factory = DialogLook::Controls();
-    m_Form = factory.NewForm("frmStyles");
+frmStyles::frmStyles() : CDialogFrame("frmStyles", "  Select Symbol Style"), m_ModuleName("frmStyles") {
+    ui::ControlFactory& factory = Controls();
     ui::Form& form = *m_Form;
-    form.SetCaption("  Select Symbol Style");
     form.SetWidth(6150);
     form.SetHeight(7755);
-    form.SetBackColor(DialogLook::kWindow);
-    form.SetFont(ui::Font{"Tahoma", 8.25});
 
     for (int i : {1, 0}) {
         Tab& tab = picTab[static_cast<std::size_t>(i)];
@@ -79,7 +82,7 @@ frmStyles::frmStyles() : m_ModuleName("frmStyles") {
     picMask = &factory.NewPictureBox(form, "picMask");
     picMask->Move(90, 4725, 5940, 825);
     picMask->SetBorderStyle(0);
-    picMask->SetBackColor(DialogLook::kBox);
+    picMask->SetBackColor(kBoxColour);
     picMask->SetVisible(false);
     lbl2000 = &factory.NewLabel(form, "lbl2000", picMask);
     lbl2000->Move(180, 270, 5595, 465);
@@ -91,9 +94,9 @@ frmStyles::frmStyles() : m_ModuleName("frmStyles") {
     picOptions = &factory.NewPictureBox(form, "picOptions");
     picOptions->Move(90, 5550, 5940, 1635);
     picOptions->SetBorderStyle(0);
-    picOptions->SetBackColor(DialogLook::kBox);
+    picOptions->SetBackColor(kBoxColour);
     Line4 = &factory.NewLine(form, "Line4", picOptions);
-    PlaceLine(*Line4, 360, 0, 5580, 0, DialogLook::kRule);
+    PlaceLine(*Line4, 360, 0, 5580, 0, kRuleColour);
     const ui::Font subHeading{"Tahoma", 8.25, false, false, true};
     lblSelectedStyle = &factory.NewLabel(form, "lblSelectedStyle", picOptions);
     lblSelectedStyle->Move(90, 90, 1095, 195);
@@ -104,7 +107,7 @@ frmStyles::frmStyles() : m_ModuleName("frmStyles") {
     picSelected = &factory.NewPictureBox(form, "picSelected", picOptions);
     picSelected->Move(270, 540, 720, 720);
     picSelected->SetBorderStyle(0);
-    picSelected->SetBackColor(DialogLook::kWhite);
+    picSelected->SetBackColor(kWhite);
     picSelected->SetAutoRedraw(true);
     lblApplyTo = &factory.NewLabel(form, "lblApplyTo", picOptions);
     lblApplyTo->Move(1530, 90, 720, 195);
@@ -116,31 +119,22 @@ frmStyles::frmStyles() : m_ModuleName("frmStyles") {
         ui::OptionButton* option = &factory.NewOptionButton(form, "optApplyStyle", picOptions, i);
         optApplyStyle[static_cast<std::size_t>(i)] = option;
         option->Move(1530, 390 + 300 * i, i < 2 ? 2085 : 3735, 285);
-        option->SetBackColor(DialogLook::kBox);
+        option->SetBackColor(kBoxColour);
         option->SetCaption(kApplyTo[i]);
         option->Click.Connect([this, i] { m_AppliesTo = i; });
     }
     optApplyStyle[0]->SetValue(true);
     optApplyStyle[3]->SetVisible(false);
 
-    cmdOK = &factory.NewPushButton(form, "cmdOK");
-    DialogLook::SetUpButton(*cmdOK, "&OK", 3690, 7350);
-    cmdCancel = &factory.NewPushButton(form, "cmdCancel");
-    DialogLook::SetUpButton(*cmdCancel, "&Cancel", 4950, 7350);
+    AddStandardButtons(false);
+    cmdOK->Move(3690, 7350, 1110, 315);
+    cmdCancel->Move(4950, 7350, 1110, 315);
 
-    bdrTop = &factory.NewLine(form, "bdrTop");
-    PlaceLine(*bdrTop, 90, 435, 6045, 435, DialogLook::kOutline);
-    bdrRight = &factory.NewLine(form, "bdrRight");
-    PlaceLine(*bdrRight, 6030, 450, 6030, 7215, DialogLook::kOutline);
-    bdrBottom = &factory.NewLine(form, "bdrBottom");
-    PlaceLine(*bdrBottom, 90, 7200, 6030, 7200, DialogLook::kOutline);
-    bdrLeft = &factory.NewLine(form, "bdrLeft");
-    PlaceLine(*bdrLeft, 75, 420, 75, 7215, DialogLook::kOutline);
-    lineBottom1 = &factory.NewLine(form, "lineBottom1");
-    lineBottom2 = &factory.NewLine(form, "lineBottom2");
-    lineRight1 = &factory.NewLine(form, "lineRight1");
-    lineRight2 = &factory.NewLine(form, "lineRight2");
-    for (ui::Line* line : {lineBottom1, lineBottom2, lineRight1, lineRight2}) line->SetVisible(false);
+    AddBorderLines();
+    PlaceLine(*bdrTop, 90, 435, 6045, 435, kOutlineColour);
+    PlaceLine(*bdrRight, 6030, 450, 6030, 7215, kOutlineColour);
+    PlaceLine(*bdrBottom, 90, 7200, 6030, 7200, kOutlineColour);
+    PlaceLine(*bdrLeft, 75, 420, 75, 7215, kOutlineColour);
 
     imlStyles = &factory.NewImageList(form, "imlStyles");
     imlStyles->SetIconSize(48, 48);
@@ -166,8 +160,6 @@ frmStyles::frmStyles() : m_ModuleName("frmStyles") {
     picMask->MouseMove.Connect([this](int, int, double, double) { LeavePalette(); });
     form.MouseMove.Connect([this](int, int, double x, double y) { Form_MouseMove(x, y); });
     form.Paint.Connect([this] { ShowSelectedTab(); });
-    cmdOK->Click.Connect([this] { cmdOK_Click(); });
-    cmdCancel->Click.Connect([this] { cmdCancel_Click(); });
 }
 
 frmStyles::~frmStyles() = default;
@@ -200,7 +192,7 @@ void frmStyles::InitializeSettings(std::int16_t StyleId, const std::string& Curr
                 optApplyStyle[3]->SetVisible(false);
             }
         }
-        DrawPanelShadow();
+        DrawPanelShadowFromBorders();
         RequestRepaint();
     });
 }
@@ -288,8 +280,8 @@ void frmStyles::ShowSelectedTab() {
         IgnoreErrors([&] { tab.box->SetTop(shown ? m_RaisedTop : m_NormalTop); });
         IgnoreErrors([&] { tab.lineTabTop1->SetBorderColor(shown ? kShownTabTop1 : kHiddenTabLines); });
         IgnoreErrors([&] { tab.lineTabTop2->SetBorderColor(shown ? kShownTabTop2 : kHiddenTabLines); });
-        IgnoreErrors([&] { tab.lineTabLeft->SetBorderColor(shown ? DialogLook::kOutline : kHiddenTabLines); });
-        IgnoreErrors([&] { tab.lineTabRight->SetBorderColor(shown ? DialogLook::kOutline : kHiddenTabLines); });
+        IgnoreErrors([&] { tab.lineTabLeft->SetBorderColor(shown ? kOutlineColour : kHiddenTabLines); });
+        IgnoreErrors([&] { tab.lineTabRight->SetBorderColor(shown ? kOutlineColour : kHiddenTabLines); });
         SetTabCaptionPosition(i);
     }
 
@@ -315,11 +307,6 @@ void frmStyles::DrawStyleFrame(int row, int column, int mode) {
         for (ui::PictureBox* palette : picPanel) IgnoreErrors([&] { palette->Cls(); });
     }
     IgnoreErrors([&] { StylePalette::DrawFrame(*picPanel[static_cast<std::size_t>(m_ShownTab)], row, column, mode); });
-}
-
-void frmStyles::DrawPanelShadow() {
-    DialogLook::DrawBorderLineShadow(*m_Form, *bdrLeft, *bdrRight, *bdrTop, *bdrBottom,
-                                     {lineBottom1, lineBottom2, lineRight1, lineRight2});
 }
 
 void frmStyles::RequestRepaint() {
@@ -388,16 +375,6 @@ void frmStyles::LeavePalette() {
     IgnoreErrors([&] { lblSelectedStyle->SetVisible(m_StyleId > 0); });
     IgnoreErrors([&] { picSelected->SetVisible(m_StyleId > 0); });
     m_HoverId = 0;
-}
-
-void frmStyles::cmdOK_Click() {
-    m_OK = true;
-    IgnoreErrors([&] { m_Form->Hide(); });
-}
-
-void frmStyles::cmdCancel_Click() {
-    m_OK = false;
-    IgnoreErrors([&] { m_Form->Hide(); });
 }
 
 }  // namespace quillfen

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/CDialogFrame.h"
+
 namespace quillfen::ui {
 class Form;
 class ImageList;
@@ -21,21 +23,16 @@ namespace quillfen {
 // two palettes of 7 x 6 samples on two tabs and says which symbols it is
 // for. The caller shows it modally, with its own dialog as owner, after
 // InitializeSettings, and reads OK, StyleId and AppliesTo.
-class frmStyles {
+class frmStyles : public CDialogFrame {
 public:
     frmStyles();
-    ~frmStyles();
-    frmStyles(const frmStyles&) = delete;
-    frmStyles& operator=(const frmStyles&) = delete;
+    ~frmStyles() override;
 
     // A style outside 1 to 84 selects nothing. CurrentShapeType names the
     // fourth "Apply to" option; empty hides it.
     void InitializeSettings(std::int16_t StyleId, const std::string& CurrentShapeType);
-    bool OK() const { return m_OK; }
     std::int16_t StyleId() const { return m_StyleId; }
     std::int32_t AppliesTo() const { return m_AppliesTo; }
-
-    ui::Form& Form() { return *m_Form; }
 
 private:
     struct Tab {
@@ -51,7 +48,6 @@ private:
     void ShowSelectedTab();
     void SetTabCaptionPosition(int index);
     void DrawStyleFrame(int row, int column, int mode);
-    void DrawPanelShadow();
     void ShowPreview();
     void LeavePalette();
     void RequestRepaint();
@@ -60,10 +56,7 @@ private:
     void picPanel_MouseDown(int index, double x, double y);
     void picPanel_MouseMove(int index, double x, double y);
     void Form_MouseMove(double x, double y);
-    void cmdOK_Click();
-    void cmdCancel_Click();
 
-    std::unique_ptr<ui::Form> m_Form;
     std::array<Tab, 2> picTab{};
     std::array<ui::PictureBox*, 2> picPanel{};
     ui::PictureBox* picMask = nullptr;
@@ -74,16 +67,6 @@ private:
     ui::PictureBox* picSelected = nullptr;
     ui::Label* lblApplyTo = nullptr;
     std::array<ui::OptionButton*, 4> optApplyStyle{};
-    ui::PushButton* cmdOK = nullptr;
-    ui::PushButton* cmdCancel = nullptr;
-    ui::Line* bdrTop = nullptr;
-    ui::Line* bdrRight = nullptr;
-    ui::Line* bdrBottom = nullptr;
-    ui::Line* bdrLeft = nullptr;
-    ui::Line* lineBottom1 = nullptr;
-    ui::Line* lineBottom2 = nullptr;
-    ui::Line* lineRight1 = nullptr;
-    ui::Line* lineRight2 = nullptr;
     ui::ImageList* imlStyles = nullptr;
 
     std::int16_t m_StyleId = 0;
@@ -95,7 +78,6 @@ private:
     std::int16_t m_HoverRow = 0;
     std::int16_t m_HoverColumn = 0;
     std::int32_t m_AppliesTo = 0;
-    bool m_OK = false;
     std::int16_t m_NormalHeight = 0;
     std::int16_t m_NormalTop = 0;
     std::int16_t m_RaisedHeight = 0;

@@ -146,7 +146,6 @@ TEST_F(StylesTest, TheMaskCoversTheLastThemedRowBeforeVersion12) {
                           {"12.0", false, false}, {"16.0", false, false}};
     for (const Case& c : cases) {
         RestartHost(c.version);
-        AttachDialogs();
         frmStyles picker;
         picker.InitializeSettings(1, "");
         Show(picker, [&](standin::UserDriver& user) {
