@@ -14,6 +14,8 @@
 #include "foundation/CConfig.h"
 #include "foundation/MSpecialFolders.h"
 #include "platform/standin/SettingsStore.h"
+#include "platform/standin/SystemInfo.h"
+#include "platform/ui/MessageBoxes.h"
 #include "runtime/VbRules.h"
 #include "support/StandinTest.h"
 
@@ -200,6 +202,194 @@ TEST_F(CIniDataAccessTest, ARecordSurvivesARoundTrip) {
     for (const Key& k : CIniDataAccess::KeyTable())
         EXPECT_EQ(CIniDataAccess::GetField(again, k), CIniDataAccess::GetField(config, k)) << k.Key;
     EXPECT_FLOAT_EQ(again.BranchFontSize, 9.5f);
+}
+
+TEST_F(CIniDataAccessTest, TheFirstLoadCopiesTheInstallFileWhichHoldsEveryDefault) {
+    const std::string userFile = UserFolder() + "/quillfen.cfg";
+    ASSERT_FALSE(fs::exists(userFile));
+    CConfig config;
+    config.LoadConfigData();
+    ASSERT_TRUE(fs::exists(userFile));
+    const std::string bytes = ReadFile(userFile);
+    EXPECT_EQ(bytes, ReadFile(InstallFolder() + "/quillfen.cfg"));
+    std::vector<std::string> expected{"[Settings]"};
+    for (const Key& k : CIniDataAccess::KeyTable()) expected.push_back(std::string(k.Key) + "=" + k.Default);
+    EXPECT_EQ(SplitCrLf(bytes), expected);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    for (const Key& k : CIniDataAccess::KeyTable()) EXPECT_EQ(CIniDataAccess::GetField(config, k), k.Default) << k.Key;
+    // Nothing was migrated: the store did not ask for it.
+    EXPECT_EQ(Store("DataSaved"), "<absent>");
+}
+
+TEST_F(CIniDataAccessTest, LoadingResetsTheRunTimeFieldsOfATemplateStart) {
+    CConfig config;
+    config.Grid = false;
+    config.LoadTemplate = true;
+    config.BlockDiagram = true;
+    config.UseTempStartLocation = true;
+    config.TempStartLocation = "E5";
+    config.TemplateFilePath = "/templates/swim.xlt";
+    config.LoadConfigData();
+    EXPECT_TRUE(config.Grid);
+    EXPECT_FALSE(config.LoadTemplate);
+    EXPECT_FALSE(config.BlockDiagram);
+    EXPECT_TRUE(config.UseTempStartLocation);
+    EXPECT_EQ(config.TempStartLocation, "E5");
+    EXPECT_EQ(config.TemplateFilePath, "/templates/swim.xlt");
+}
+
+TEST_F(CIniDataAccessTest, StoreConfigDataWritesTheRecord) {
+    CConfig config;
+    config.LoadConfigData();
+    config.FontName = "Arial";
+    config.FlowLineType = 2;
+    config.StoreConfigData();
+    CConfig again;
+    again.LoadConfigData();
+    EXPECT_EQ(again.FontName, "Arial");
+    EXPECT_EQ(again.FlowLineType, 2);
+}
+
+TEST_F(CIniDataAccessTest, SinglesFollowTheRegionalDecimalSeparator) {
+    host().System().SetLocale(VbLocale{',', '.', '.', ':'});
+    WriteConfig("[Settings]\r\nFontSize=10,5\r\n");
+    CConfig config = Loaded();
+    EXPECT_FLOAT_EQ(config.FontSize, 10.5f);
+    config.BranchFontSize = 7.25f;
+    CIniDataAccess().SaveConfigData(config);
+    const auto lines = SplitCrLf(ReadFile(ConfigPath()));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "FontSize=10,5"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "BranchFontSize=7,25"), lines.end());
+}
+
+TEST_F(CIniDataAccessTest, ANewFileTakesTheOlderRegistrySettingsOnceWhenTheStoreAsksForIt) {
+    SetStore("SaveSettings", "True");
+    SetStore("EndTerminator", "False");
+    SetStore("QuestionMarkIsDecision", "True");
+    SetStore("FontName", "  Arial  ");
+    SetStore("FontSize", "11");
+    SetStore("StyleId", "50");  // not one of the migrated settings
+    CConfig config = Loaded();
+    EXPECT_FALSE(config.EndTerminator);
+    EXPECT_TRUE(config.QuestionMarkIsDecision);
+    EXPECT_EQ(config.FontName, "Arial");
+    EXPECT_FLOAT_EQ(config.FontSize, 11.0f);
+    EXPECT_EQ(config.StyleId, 43);
+    EXPECT_EQ(config.BottomBranchText, "Y");
+    EXPECT_EQ(config.RightBranchText, "N");
+    const auto lines = SplitCrLf(ReadFile(ConfigPath()));
+    for (const char* line : {"EndTerminator=False", "QuestionMarkIsDecision=True", "FontName=Arial",
+                             "BottomBranchText=Y", "RightBranchText=N"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    // Once the file exists the store is not read again.
+    SetStore("FontName", "Verdana");
+    EXPECT_EQ(Loaded().FontName, "Arial");
+}
+
+TEST_F(CIniDataAccessTest, ANewFileIsNotMigratedUnlessTheStoreSaysTrue) {
+    for (const char* value : {"", "False", "maybe"}) {
+        fs::remove(UserFolder() + "/quillfen.cfg");
+        if (*value) SetStore("SaveSettings", value);
+        SetStore("FontName", "Arial");
+        EXPECT_EQ(Loaded().FontName, "Tahoma") << "SaveSettings '" << value << "'";
+    }
+}
+
+TEST_F(CIniDataAccessTest, TheOldYesAndNoTextsGoToTheSidesTheyName) {
+    struct {
+        const char* yes;  // location, nullptr: absent
+        const char* no;
+        std::vector<std::string> rightBottomLeftTop;
+    } cases[] = {
+        {nullptr, nullptr, {"N", "Y", "", ""}},
+        {"4", "4", {"No", "Yes", "", "N"}},
+        {"1", "3", {"Y", "Yes", "N", ""}},
+        {"0", "3", {"No", "Yes", "N", ""}},
+        {"5", "1", {"N", "Yes", "", ""}},
+        {"x", "y", {"No", "Yes", "", ""}},
+        // A location that is not a number writes nothing, also after a Yes
+        // text that had a location.
+        {"3", "x", {"No", "Yes", "Y", ""}},
+        {"1.6", "2", {"No", "N", "", ""}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(UserFolder() + "/quillfen.cfg");
+        SetStore("SaveSettings", "True");
+        for (auto [key, value] : {std::pair{"YesTextboxLocation", c.yes}, std::pair{"NoTextboxLocation", c.no}}) {
+            if (value) {
+                SetStore(key, value);
+            } else if (host().Settings().Read("Quillfen", "Settings", key)) {
+                host().Settings().Delete("Quillfen", "Settings", key);
+            }
+        }
+        CConfig config = Loaded();
+        EXPECT_EQ((std::vector<std::string>{config.RightBranchText, config.BottomBranchText, config.LeftBranchText,
+                                            config.TopBranchText}),
+                  c.rightBottomLeftTop)
+            << (c.yes ? c.yes : "-") << "/" << (c.no ? c.no : "-");
+    }
+}
+
+TEST_F(CIniDataAccessTest, TheFirstSaveKeepsARegistryCopyAndLaterSavesDoNot) {
+    CConfig config = Loaded();
+    config.StartTerminatorText = "  Begin  ";
+    config.FontSize = 10.5f;
+    config.AutoSizeHeight = false;
+    CIniDataAccess().SaveConfigData(config);
+    EXPECT_EQ(Store("DataSaved"), "True");
+    for (const Key& k : CIniDataAccess::KeyTable()) EXPECT_EQ(Store(k.Key), CIniDataAccess::GetField(config, k)) << k.Key;
+    EXPECT_EQ(Store("StartTerminatorText"), "  Begin  ");
+    EXPECT_EQ(Store("AutosizeHeight"), "False");
+    EXPECT_EQ(Store("FontSize"), "10.5");
+
+    config.FontName = "Arial";
+    CIniDataAccess().SaveConfigData(config);
+    EXPECT_EQ(Store("FontName"), "Tahoma");
+    EXPECT_EQ(Loaded().FontName, "Arial");
+}
+
+TEST_F(CIniDataAccessTest, AStoreThatRefusesAWriteLosesOnlyThatValue) {
+    CConfig config = Loaded();
+    host().Fail("SaveSetting", 70, "Permission denied", 1);
+    CIniDataAccess().SaveConfigData(config);
+    EXPECT_EQ(Store("AddFlowLine"), "<absent>");
+    EXPECT_EQ(Store("AlternateProcessDashed"), "True");
+    EXPECT_EQ(Store("VerticalAlignment"), "-4108");
+    EXPECT_EQ(Store("DataSaved"), "True");
+}
+
+TEST_F(CIniDataAccessTest, AFileThatCannotBeWrittenKeepsWhatItHad) {
+    WriteConfig("[Settings]\r\nFontName=Arial\r\n");
+    CConfig config = Loaded();
+    config.FontName = "Verdana";
+    host().Fail("FileSystem.WriteLines", 70, "Permission denied", 1);
+    host().QueueMsgBox(ui::vbOK, ".Ini Error in Procedure 'WriteIniFile'");
+    CIniDataAccess().SaveConfigData(config);
+    EXPECT_EQ(ReadFile(ConfigPath()), "[Settings]\r\nFontName=Arial\r\n");
+    EXPECT_EQ(config.FontName, "Verdana");
+}
+
+TEST_F(CIniDataAccessTest, AFileThatCannotBeReadGivesDefaultsAndIsNotOverwritten) {
+    WriteConfig("; hand-edited\r\n[Settings]\r\nFontName=Arial\r\nStyleId=50\r\n");
+    host().Fail("FileSystem.ReadLines", 70, "Permission denied", 2);
+    host().QueueMsgBox(ui::vbOK, ".Ini Error in Procedure 'LoadIniFile'");
+    CConfig config = Loaded();
+    EXPECT_EQ(config.FontName, "Tahoma");
+    EXPECT_EQ(config.StyleId, 43);
+    // Saving reads the file first; when that fails the file is left alone.
+    host().QueueMsgBox(ui::vbOK, ".Ini Error in Procedure 'LoadIniFile'");
+    host().QueueMsgBox(ui::vbOK, "Error 75 (Path/File access error)");
+    CIniDataAccess().SaveConfigData(config);
+    EXPECT_EQ(ReadFile(ConfigPath()), "; hand-edited\r\n[Settings]\r\nFontName=Arial\r\nStyleId=50\r\n");
+}
+
+TEST_F(CIniDataAccessTest, WithoutAnyConfigurationFileEveryFieldTakesItsDefault) {
+    fs::remove(InstallFolder() + "/quillfen.cfg");
+    host().QueueMsgBox(ui::vbOK, "Cannot Locate Critical File");
+    host().QueueMsgBox(ui::vbOK, ".Ini Error in Procedure 'LoadIniFile'");
+    CConfig config;
+    config.LoadConfigData();
+    for (const Key& k : CIniDataAccess::KeyTable()) EXPECT_EQ(CIniDataAccess::GetField(config, k), k.Default) << k.Key;
 }
 
 }  // namespace
