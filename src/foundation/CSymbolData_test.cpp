@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/MErrorHandler.h"
+#include "support/StandinTest.h"
+
 namespace quillfen {
 namespace {
 
@@ -94,6 +97,17 @@ TEST(CSymbolDataTest, SymbolsKeepTheirIndexesAsTheCollectionGrows) {
     EXPECT_EQ(data.Count(), 40);
     EXPECT_EQ(data.Exists(40), 39);
     EXPECT_EQ(data.GetMaxWidth(), 40);
+}
+
+class CSymbolDataLogTest : public testing::StandinTest {};
+
+TEST_F(CSymbolDataLogTest, AnEmptyReferenceIsLoggedAndNotAdded) {
+    CSymbolData data;
+    data.AddSymbol(nullptr);
+    data.AddSymbol(Symbol(61, 43, "Process", 8, 2));
+    EXPECT_EQ(data.Count(), 1);
+    EXPECT_EQ(data.GetWidth(63), 8);
+    EXPECT_NE(ReadFile(MErrorHandler::GetLogFilePath()).find("CSymbolData.AddSymbol; Error 91"), std::string::npos);
 }
 
 }  // namespace
