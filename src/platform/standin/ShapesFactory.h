@@ -10,7 +10,12 @@ class Worksheet;
 
 namespace quillfen::standin {
 
-// Makes the drawing layer of one stand-in worksheet. The sheet outlives it.
+class Faults;
+
+// Makes the drawing layer of one stand-in worksheet. The sheet (and the
+// faults) outlive it. Without a Faults of the host's, the layer keeps its
+// own (reachable through StandinShapes::Failures).
 std::unique_ptr<excel::Shapes> CreateShapes(excel::Worksheet& sheet);
+std::unique_ptr<excel::Shapes> CreateShapes(excel::Worksheet& sheet, Faults& faults);
 
 }  // namespace quillfen::standin

@@ -1,5 +1,6 @@
 #include "platform/standin/drawing/AutoShapeGeometry.h"
 
+#include <cctype>
 #include <fstream>
 #include <pugixml.hpp>
 #include <sstream>
@@ -24,6 +25,7 @@ AutoShapeGeometry::AutoShapeGeometry(const std::string& resourcesDir) {
     std::ifstream tsv(tsvPath);
     if (!tsv) throw VbError(vberr::kFileNotFound, "File not found: " + tsvPath);
     presetOfType_.assign(kLastType + 1, std::string());
+    msoNameOfType_.assign(kLastType + 1, std::string());
     std::string line;
     std::getline(tsv, line);  // header
     while (std::getline(tsv, line)) {
@@ -31,7 +33,10 @@ AutoShapeGeometry::AutoShapeGeometry(const std::string& resourcesDir) {
         std::string type, msoName, preset;
         if (!std::getline(fields, type, '\t') || !std::getline(fields, msoName, '\t') || !std::getline(fields, preset, '\t')) continue;
         const int t = std::stoi(type);
-        if (HasType(t)) presetOfType_[static_cast<size_t>(t)] = preset;
+        if (HasType(t)) {
+            presetOfType_[static_cast<size_t>(t)] = preset;
+            msoNameOfType_[static_cast<size_t>(t)] = msoName;
+        }
     }
 
     const std::string xmlPath = resourcesDir + "/presetShapeDefinitions.xml";
@@ -59,6 +64,27 @@ const AutoShapeGeometry& AutoShapeGeometry::Instance() {
 const std::string& AutoShapeGeometry::PresetName(int type) const {
     if (!HasType(type)) throw VbError(vberr::kInvalidProcedureCall, "Invalid AutoShape type " + std::to_string(type));
     return presetOfType_[static_cast<size_t>(type)];
+}
+
+std::string AutoShapeGeometry::DisplayName(int type) const {
+    PresetName(type);
+    std::string name = msoNameOfType_[static_cast<size_t>(type)];
+    const std::string prefix = "msoShape";
+    if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size());
+    // Words start at a capital after a small letter or digit, and at a digit
+    // after a letter.
+    std::string words;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const unsigned char p = i > 0 ? static_cast<unsigned char>(name[i - 1]) : 0;
+        if (i > 0 && ((std::isupper(c) && (std::islower(p) || std::isdigit(p))) || (std::isdigit(c) && std::isalpha(p)))) {
+            words.push_back(' ');
+        }
+        words.push_back(static_cast<char>(c));
+    }
+    const std::string flowchart = "Flowchart ";
+    if (words.rfind(flowchart, 0) == 0) words = "Flowchart: " + words.substr(flowchart.size());
+    return words;
 }
 
 const PresetGeometry& AutoShapeGeometry::Preset(const std::string& presetName) const {

@@ -27,6 +27,9 @@ public:
 
     bool HasType(int type) const { return type >= kFirstType && type <= kLastType; }
     const std::string& PresetName(int type) const;
+    // The host's name for a type in automatic shape names ("Flowchart:
+    // Process" for msoShapeFlowchartProcess, "Rounded Rectangle" ...).
+    std::string DisplayName(int type) const;
     const PresetGeometry& Preset(const std::string& presetName) const;
 
     // Outline, text rectangle and host-numbered connection sites of a type at
@@ -39,6 +42,7 @@ private:
     const PresetGeometry& PresetOf(int type) const;
 
     std::vector<std::string> presetOfType_;  // index = type
+    std::vector<std::string> msoNameOfType_;  // index = type
     std::map<std::string, std::unique_ptr<PresetGeometry>> presets_;
     std::vector<std::vector<ConnectionSiteNumbering::Entry>> sitePlans_;  // index = type
 };

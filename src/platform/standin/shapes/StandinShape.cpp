@@ -1,0 +1,677 @@
+#include "platform/standin/shapes/StandinShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/excel/ShapeRange.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/standin/drawing/AutoShapeGeometry.h"
+#include "platform/standin/drawing/AutoSizeModel.h"
+#include "platform/standin/drawing/Utf8.h"
+#include "platform/standin/shapes/StandinConnectorFormat.h"
+#include "platform/standin/shapes/StandinFillFormat.h"
+#include "platform/standin/shapes/StandinGroupShapes.h"
+#include "platform/standin/shapes/StandinLineFormat.h"
+#include "platform/standin/shapes/StandinShadowFormat.h"
+#include "platform/standin/shapes/StandinShapeRange.h"
+#include "platform/standin/shapes/StandinShapes.h"
+#include "platform/standin/shapes/StandinTextFrame.h"
+#include "platform/standin/shapes/StandinTextFrame2.h"
+#include "runtime/VbError.h"
+
+namespace quillfen::standin {
+
+namespace {
+
+constexpr long kNotSupported = 438;
+// How far an elbow connector runs out of a site before it turns back.
+constexpr double kElbowStub = 18;
+
+VbError OutOfRange() { return VbError(vberr::kApplicationDefined, "The specified value is out of range."); }
+VbError NotSupported() { return VbError(kNotSupported, "Object doesn't support this property or method"); }
+VbError NotFor(const char* what) { return VbError(vberr::kApplicationDefined, std::string("This member can only be accessed for ") + what); }
+
+GeomPoint Direction(double angle) {
+    switch (SideOfAngle(angle)) {
+        case ShapeSide::Top: return {0, -1};
+        case ShapeSide::Right: return {1, 0};
+        case ShapeSide::Bottom: return {0, 1};
+        case ShapeSide::Left: return {-1, 0};
+    }
+    return {1, 0};
+}
+
+bool Vertical(double angle) {
+    const ShapeSide s = SideOfAngle(angle);
+    return s == ShapeSide::Top || s == ShapeSide::Bottom;
+}
+
+// The cell index under a distance from the sheet's edge. A point on a
+// boundary belongs to the next cell (top-left corner) or to the previous one
+// (bottom-right corner), whichever convention the sheet's own look-up uses.
+template <class At, class Start>
+long CellAt(double x, At at, Start start, long max, bool boundaryToNext) {
+    long c = std::clamp(at(x), 1L, max);
+    if (boundaryToNext) {
+        if (c < max && start(c + 1) <= x) ++c;
+    } else {
+        if (c > 1 && start(c) >= x) --c;
+    }
+    return c;
+}
+
+long Rgb(int r, int g, int b) { return r + g * 256L + b * 65536L; }
+
+// A representative look for the host's style presets: the first column is
+// dark, the others the six accent colours of the default theme.
+const long kPresetColours[7] = {Rgb(0, 0, 0),     Rgb(79, 129, 189), Rgb(192, 80, 77),  Rgb(155, 187, 89),
+                                Rgb(128, 100, 162), Rgb(75, 172, 198), Rgb(247, 150, 70)};
+
+long Darker(long rgb) { return Rgb(static_cast<int>((rgb & 0xFF) / 2), static_cast<int>(((rgb >> 8) & 0xFF) / 2), static_cast<int>(((rgb >> 16) & 0xFF) / 2)); }
+long Lighter(long rgb) {
+    auto up = [](long c) { return static_cast<int>(c + (255 - c) / 2); };
+    return Rgb(up(rgb & 0xFF), up((rgb >> 8) & 0xFF), up((rgb >> 16) & 0xFF));
+}
+
+}  // namespace
+
+StandinShape::StandinShape(StandinShapes& owner, ShapeKind kind, long autoShapeType, std::string name)
+    : owner_(&owner), kind_(kind), autoShapeType_(autoShapeType), name_(std::move(name)) {
+    fillFormat_ = std::make_unique<StandinFillFormat>(*this);
+    lineFormat_ = std::make_unique<StandinLineFormat>(*this);
+    shadowFormat_ = std::make_unique<StandinShadowFormat>(*this);
+    textFrame_ = std::make_unique<StandinTextFrame>(*this);
+    textFrame2_ = std::make_unique<StandinTextFrame2>(*this);
+    connectorFormat_ = std::make_unique<StandinConnectorFormat>(*this);
+    groupItems_ = std::make_unique<StandinGroupShapes>(*this);
+    // New text frames: the default font of the version; word wrap on from 12.
+    const bool v12 = owner.Version() >= 12;
+    text_.font = v12 ? FontSpec{"Calibri", 11} : FontSpec{"Arial", 10};
+    text_.wordWrap = v12 ? -1 : 0;
+    if (IsLineLike()) fill_.visible = 0;
+}
+
+StandinShape::~StandinShape() = default;
+
+void StandinShape::Use(std::string_view member) const {
+    if (!owner_ || deleted_ || dissolved_) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
+    owner_->faults_.Check(member);
+    owner_->faults_.Check(std::string(member) + "@" + name_);
+}
+
+bool StandinShape::IsVersion12() const { return owner_ && owner_->Version() >= 12; }
+
+// --- names and kinds ---
+
+std::string StandinShape::Name() {
+    Use("Shape.Name.Get");
+    return name_;
+}
+
+void StandinShape::SetName(const std::string& name) {
+    Use("Shape.Name");
+    if (name.empty() || DecodeUtf8(name).size() > 255) {
+        throw VbError(vberr::kApplicationDefined, "Unable to set the Name property of the Shape class");
+    }
+    name_ = name;
+}
+
+long StandinShape::Type() {
+    Use("Shape.Type");
+    switch (kind_) {
+        case ShapeKind::AutoShape: case ShapeKind::Connector: return 1;
+        case ShapeKind::TextBox: return 17;
+        case ShapeKind::Line: return 9;
+        case ShapeKind::Group: return 6;
+    }
+    return 1;
+}
+
+long StandinShape::AutoShapeType() {
+    Use("Shape.AutoShapeType");
+    return kind_ == ShapeKind::AutoShape ? autoShapeType_ : kind_ == ShapeKind::TextBox ? 1 : -2;
+}
+
+void StandinShape::SetAutoShapeType(long type) {
+    Use("Shape.AutoShapeType");
+    if (kind_ != ShapeKind::AutoShape) throw NotFor("an AutoShape");
+    if (!AutoShapeGeometry::Instance().HasType(static_cast<int>(type))) throw OutOfRange();
+    autoShapeType_ = type;
+    TextChanged();
+}
+
+bool StandinShape::Connector() {
+    Use("Shape.Connector");
+    return kind_ == ShapeKind::Connector;
+}
+
+// --- geometry ---
+
+GeomRect StandinShape::Box() {
+    if (kind_ == ShapeKind::Group && !children_.empty()) {
+        GeomRect r{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+                   std::numeric_limits<double>::lowest()};
+        for (const auto& c : children_) {
+            const GeomRect b = c->Box();
+            r.left = std::min(r.left, b.left);
+            r.top = std::min(r.top, b.top);
+            r.right = std::max(r.right, b.right);
+            r.bottom = std::max(r.bottom, b.bottom);
+        }
+        return r;
+    }
+    if (IsLineLike()) {
+        GeomRect r{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+                   std::numeric_limits<double>::lowest()};
+        for (const GeomPoint& p : PathPoints()) {
+            r.left = std::min(r.left, p.x);
+            r.top = std::min(r.top, p.y);
+            r.right = std::max(r.right, p.x);
+            r.bottom = std::max(r.bottom, p.y);
+        }
+        return r;
+    }
+    return GeomRect{left_, top_, left_ + width_, top_ + height_};
+}
+
+void StandinShape::SetBoxRaw(double left, double top, double width, double height) {
+    left_ = static_cast<float>(left);
+    top_ = static_cast<float>(top);
+    width_ = static_cast<float>(width);
+    height_ = static_cast<float>(height);
+}
+
+void StandinShape::MoveBy(double dx, double dy) {
+    if (kind_ == ShapeKind::Group) {
+        for (const auto& c : children_) c->MoveBy(dx, dy);
+    } else if (IsLineLike()) {
+        // A glued end stays on its site; a free end moves.
+        for (End* e : {&begin_, &end_}) {
+            EndPoint(*e);
+            if (e->site == 0) e->point = GeomPoint{static_cast<float>(e->point.x + dx), static_cast<float>(e->point.y + dy)};
+        }
+    } else {
+        left_ = static_cast<float>(left_ + dx);
+        top_ = static_cast<float>(top_ + dy);
+    }
+}
+
+void StandinShape::ScaleFrom(double ox, double oy, double kx, double ky) {
+    if (kind_ == ShapeKind::Group) {
+        for (const auto& c : children_) c->ScaleFrom(ox, oy, kx, ky);
+    } else if (IsLineLike()) {
+        for (End* e : {&begin_, &end_}) {
+            EndPoint(*e);
+            if (e->site == 0) {
+                e->point = GeomPoint{static_cast<float>(ox + (e->point.x - ox) * kx), static_cast<float>(oy + (e->point.y - oy) * ky)};
+            }
+        }
+    } else {
+        SetBoxRaw(ox + (left_ - ox) * kx, oy + (top_ - oy) * ky, width_ * kx, height_ * ky);
+    }
+}
+
+float StandinShape::Left() {
+    Use("Shape.Left");
+    return static_cast<float>(Box().left);
+}
+
+void StandinShape::SetLeft(float points) {
+    Use("Shape.Left");
+    // The sheet has no room left of its edge.
+    MoveBy(std::max(points, 0.0f) - Box().left, 0);
+}
+
+float StandinShape::Top() {
+    Use("Shape.Top");
+    return static_cast<float>(Box().top);
+}
+
+void StandinShape::SetTop(float points) {
+    Use("Shape.Top");
+    MoveBy(0, std::max(points, 0.0f) - Box().top);
+}
+
+float StandinShape::Width() {
+    Use("Shape.Width");
+    return static_cast<float>(Box().Width());
+}
+
+void StandinShape::SetWidth(float points) {
+    Use("Shape.Width");
+    if (points < 0) throw OutOfRange();
+    if (kind_ == ShapeKind::Group || IsLineLike()) {
+        const GeomRect b = Box();
+        if (b.Width() > 0) ScaleFrom(b.left, b.top, points / b.Width(), 1);
+        return;
+    }
+    width_ = points;
+    // With word wrap on, AutoSize keeps the new width and refits the height.
+    if (text_.autoSize == 1 && IsVersion12() && text_.wordWrap != 0) Refit();
+}
+
+float StandinShape::Height() {
+    Use("Shape.Height");
+    return static_cast<float>(Box().Height());
+}
+
+void StandinShape::SetHeight(float points) {
+    Use("Shape.Height");
+    if (points < 0) throw OutOfRange();
+    if (kind_ == ShapeKind::Group || IsLineLike()) {
+        const GeomRect b = Box();
+        if (b.Height() > 0) ScaleFrom(b.left, b.top, 1, points / b.Height());
+        return;
+    }
+    height_ = points;
+}
+
+excel::Range StandinShape::TopLeftCell() {
+    Use("Shape.TopLeftCell");
+    excel::Worksheet& ws = owner_->sheet_;
+    const GeomRect b = Box();
+    const long row = CellAt(b.top, [&](double y) { return ws.RowAt(y); }, [&](long r) { return ws.RowTop(r); }, ws.MaxRows(), true);
+    const long col = CellAt(b.left, [&](double x) { return ws.ColumnAt(x); }, [&](long c) { return ws.ColumnLeft(c); }, ws.MaxColumns(), true);
+    return ws.Cells(row, col);
+}
+
+excel::Range StandinShape::BottomRightCell() {
+    Use("Shape.BottomRightCell");
+    excel::Worksheet& ws = owner_->sheet_;
+    const GeomRect b = Box();
+    const long row = CellAt(b.bottom, [&](double y) { return ws.RowAt(y); }, [&](long r) { return ws.RowTop(r); }, ws.MaxRows(), false);
+    const long col = CellAt(b.right, [&](double x) { return ws.ColumnAt(x); }, [&](long c) { return ws.ColumnLeft(c); }, ws.MaxColumns(), false);
+    return ws.Cells(row, col);
+}
+
+long StandinShape::Placement() {
+    Use("Shape.Placement");
+    return placement_;
+}
+
+void StandinShape::SetPlacement(long placement) {
+    Use("Shape.Placement");
+    if (placement < 1 || placement > 3) throw OutOfRange();
+    placement_ = placement;
+}
+
+// --- z-order, deletion, selection ---
+
+std::vector<std::shared_ptr<StandinShape>>& StandinShape::Container() {
+    if (auto p = parent_.lock()) return p->children_;
+    return owner_->shapes_;
+}
+
+void StandinShape::ZOrder(long command) {
+    Use("Shape.ZOrder");
+    auto& list = Container();
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == this; });
+    const auto self = *it;
+    const size_t i = static_cast<size_t>(it - list.begin());
+    switch (command) {
+        case 0:  // to the front
+            list.erase(it);
+            list.push_back(self);
+            break;
+        case 1:  // to the back
+            list.erase(it);
+            list.insert(list.begin(), self);
+            break;
+        case 2:  // one step forward
+            if (i + 1 < list.size()) std::swap(list[i], list[i + 1]);
+            break;
+        case 3:  // one step backward
+            if (i > 0) std::swap(list[i], list[i - 1]);
+            break;
+        default:
+            throw OutOfRange();
+    }
+}
+
+long StandinShape::ZOrderPosition() {
+    Use("Shape.ZOrderPosition");
+    auto& list = Container();
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == this; });
+    return static_cast<long>(it - list.begin()) + 1;
+}
+
+void StandinShape::MarkDeleted() {
+    deleted_ = true;
+    for (const auto& c : children_) c->MarkDeleted();
+}
+
+void StandinShape::Delete() {
+    Use("Shape.Delete");
+    owner_->ReleaseGlueTo(*this);
+    auto& list = Container();
+    const auto self = shared_from_this();
+    list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    for (const auto& leaf : Leaves()) owner_->Unselect(*leaf);
+    owner_->Unselect(*this);
+    MarkDeleted();
+}
+
+void StandinShape::Select(bool replace) {
+    Use("Shape.Select");
+    owner_->Select(shared_from_this(), replace);
+}
+
+// --- formats ---
+
+excel::FillFormat& StandinShape::Fill() {
+    Use("Shape.Fill");
+    return *fillFormat_;
+}
+
+excel::LineFormat& StandinShape::Line() {
+    Use("Shape.Line");
+    return *lineFormat_;
+}
+
+excel::ShadowFormat& StandinShape::Shadow() {
+    Use("Shape.Shadow");
+    return *shadowFormat_;
+}
+
+excel::TextFrame& StandinShape::TextFrame() {
+    Use("Shape.TextFrame");
+    if (!HasTextFrame()) throw NotSupported();
+    return *textFrame_;
+}
+
+excel::TextFrame2& StandinShape::TextFrame2() {
+    Use("Shape.TextFrame2");
+    if (!IsVersion12() || !HasTextFrame()) throw NotSupported();
+    return *textFrame2_;
+}
+
+long StandinShape::ShapeStyle() {
+    Use("Shape.ShapeStyle");
+    if (!IsVersion12()) throw NotSupported();
+    return shapeStyle_;
+}
+
+void StandinShape::SetShapeStyle(long preset) {
+    Use("Shape.ShapeStyle");
+    if (!IsVersion12()) throw NotSupported();
+    const bool shapePreset = preset >= 1 && preset <= 42;
+    const bool linePreset = preset >= 10001 && preset <= 10021;
+    if (!shapePreset && !linePreset) throw OutOfRange();
+    // The preset is recorded as set; a later direct fill or line change does
+    // not clear it, as on the host.
+    shapeStyle_ = preset;
+    ForEachTarget([&](StandinShape& s) {
+        if (shapePreset) {
+            const int row = static_cast<int>((preset - 1) / 7) + 1;
+            const long accent = kPresetColours[(preset - 1) % 7];
+            s.fill_.visible = -1;
+            s.fill_.type = row >= 4 ? 3 : 1;
+            s.fill_.foreColor = row == 1 ? 0xFFFFFF : accent;
+            s.fill_.backColor = row >= 4 ? Lighter(accent) : s.fill_.foreColor;
+            s.fill_.gradientStyle = row >= 4 ? 1 : 0;
+            s.fill_.gradientVariant = row >= 4 ? 1 : 0;
+            s.line_.visible = -1;
+            s.line_.foreColor = row == 3 ? 0xFFFFFF : row == 1 ? accent : Darker(accent);
+            s.line_.weight = row == 3 ? 3.0f : row <= 2 ? 2.0f : 0.75f;
+            s.shadow_.visible = row >= 3 ? -1 : 0;
+            s.shadow_.foreColor = 0;
+            s.shadow_.offsetX = 0;
+            s.shadow_.offsetY = row >= 3 ? 2.0f : 0.0f;
+            s.text_.color = row == 1 || row == 4 ? 0 : 0xFFFFFF;
+        } else {
+            const int row = static_cast<int>((preset - 10001) / 7) + 1;
+            s.line_.visible = -1;
+            s.line_.foreColor = kPresetColours[(preset - 10001) % 7];
+            s.line_.weight = row == 1 ? 0.75f : row == 2 ? 2.0f : 3.0f;
+            s.shadow_.visible = row >= 2 ? -1 : 0;
+        }
+    });
+}
+
+// --- connectors ---
+
+excel::ConnectorFormat& StandinShape::ConnectorFormat() {
+    Use("Shape.ConnectorFormat");
+    if (kind_ != ShapeKind::Connector) throw NotFor("a connector shape");
+    return *connectorFormat_;
+}
+
+std::vector<ConnectionSite> StandinShape::Sites() {
+    if (!HasTextFrame()) return {};
+    const int type = kind_ == ShapeKind::TextBox ? 1 : static_cast<int>(autoShapeType_);
+    std::vector<ConnectionSite> sites = AutoShapeGeometry::Instance().Evaluate(type, width_, height_).sites;
+    for (ConnectionSite& s : sites) {
+        s.pos.x += left_;
+        s.pos.y += top_;
+    }
+    return sites;
+}
+
+long StandinShape::ConnectionSiteCount() {
+    Use("Shape.ConnectionSiteCount");
+    return static_cast<long>(Sites().size());
+}
+
+GeomPoint StandinShape::EndPoint(End& end) {
+    if (end.site > 0) {
+        auto target = end.shape.lock();
+        if (target && target->Alive()) {
+            const auto sites = target->Sites();
+            if (end.site <= static_cast<long>(sites.size())) {
+                end.point = sites[static_cast<size_t>(end.site - 1)].pos;
+                return end.point;
+            }
+        }
+        // The shape it was glued to is gone: the end stays where it was.
+        end.site = 0;
+        end.shape.reset();
+    }
+    return end.point;
+}
+
+void StandinShape::FreezeEnd(End& end) {
+    EndPoint(end);
+    end.site = 0;
+    end.shape.reset();
+}
+
+GeomPoint StandinShape::BeginPoint() { return EndPoint(begin_); }
+GeomPoint StandinShape::EndPoint() { return EndPoint(end_); }
+
+double StandinShape::SiteAngle(End& end, const GeomPoint& towards) {
+    const GeomPoint at = EndPoint(end);
+    if (end.site > 0) {
+        auto target = end.shape.lock();
+        const auto sites = target->Sites();
+        return sites[static_cast<size_t>(end.site - 1)].angle;
+    }
+    // A free end leaves along the longer leg towards the other end.
+    const double dx = towards.x - at.x, dy = towards.y - at.y;
+    if (std::fabs(dx) >= std::fabs(dy)) return dx >= 0 ? 0 : 180;
+    return dy >= 0 ? 90 : 270;
+}
+
+std::vector<GeomPoint> StandinShape::PathPoints() {
+    const GeomPoint b = EndPoint(begin_);
+    const GeomPoint e = EndPoint(end_);
+    if (kind_ == ShapeKind::Line || connectorType_ == 1) return {b, e};
+    const double ab = SiteAngle(begin_, e);
+    const double ae = SiteAngle(end_, b);
+    if (connectorType_ == 3) {
+        // A cubic leaving and entering along the site directions; sampled.
+        const double k = std::hypot(e.x - b.x, e.y - b.y) / 2;
+        const GeomPoint db = Direction(ab), de = Direction(ae);
+        const GeomPoint c1{b.x + db.x * k, b.y + db.y * k}, c2{e.x + de.x * k, e.y + de.y * k};
+        std::vector<GeomPoint> pts;
+        for (int i = 0; i <= 16; ++i) {
+            const double t = i / 16.0, u = 1 - t;
+            pts.push_back({u * u * u * b.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * e.x,
+                           u * u * u * b.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * e.y});
+        }
+        return pts;
+    }
+    // Elbow: leave and enter along the site directions; turn half way, or
+    // run out past both ends where they point the same way or apart.
+    std::vector<GeomPoint> pts{b};
+    const GeomPoint db = Direction(ab), de = Direction(ae);
+    if (Vertical(ab) && Vertical(ae)) {
+        double my = (b.y + e.y) / 2;
+        if (db.y == de.y || (my - b.y) * db.y < 0 || (my - e.y) * de.y < 0) my = db.y > 0 ? std::max(b.y, e.y) + kElbowStub : std::min(b.y, e.y) - kElbowStub;
+        pts.push_back({b.x, my});
+        pts.push_back({e.x, my});
+    } else if (!Vertical(ab) && !Vertical(ae)) {
+        double mx = (b.x + e.x) / 2;
+        if (db.x == de.x || (mx - b.x) * db.x < 0 || (mx - e.x) * de.x < 0) mx = db.x > 0 ? std::max(b.x, e.x) + kElbowStub : std::min(b.x, e.x) - kElbowStub;
+        pts.push_back({mx, b.y});
+        pts.push_back({mx, e.y});
+    } else if (Vertical(ab)) {
+        pts.push_back({b.x, e.y});
+    } else {
+        pts.push_back({e.x, b.y});
+    }
+    pts.push_back(e);
+    std::vector<GeomPoint> out;
+    for (const GeomPoint& p : pts) {
+        if (out.empty() || std::fabs(out.back().x - p.x) > 1e-9 || std::fabs(out.back().y - p.y) > 1e-9) out.push_back(p);
+    }
+    return out;
+}
+
+void StandinShape::RerouteConnections() {
+    Use("Shape.RerouteConnections");
+    if (kind_ != ShapeKind::Connector) throw NotFor("a connector shape");
+    EndPoint(begin_);
+    EndPoint(end_);
+    auto bs = begin_.site > 0 ? begin_.shape.lock() : nullptr;
+    auto es = end_.site > 0 ? end_.shape.lock() : nullptr;
+    if (!bs && !es) return;
+    // The closest pair of sites; ties go to the lowest begin site, then the
+    // lowest end site.
+    const auto bSites = bs ? bs->Sites() : std::vector<ConnectionSite>{{begin_.point, 0}};
+    const auto eSites = es ? es->Sites() : std::vector<ConnectionSite>{{end_.point, 0}};
+    double best = std::numeric_limits<double>::max();
+    size_t bi = 0, ei = 0;
+    for (size_t i = 0; i < bSites.size(); ++i) {
+        for (size_t j = 0; j < eSites.size(); ++j) {
+            const double d = std::hypot(bSites[i].pos.x - eSites[j].pos.x, bSites[i].pos.y - eSites[j].pos.y);
+            if (d < best - 1e-9) {
+                best = d;
+                bi = i;
+                ei = j;
+            }
+        }
+    }
+    if (bs) begin_.site = static_cast<long>(bi) + 1;
+    if (es) end_.site = static_cast<long>(ei) + 1;
+}
+
+// --- groups ---
+
+std::vector<std::shared_ptr<StandinShape>> StandinShape::Leaves() {
+    std::vector<std::shared_ptr<StandinShape>> out;
+    for (const auto& c : children_) {
+        if (c->kind_ == ShapeKind::Group) {
+            const auto inner = c->Leaves();
+            out.insert(out.end(), inner.begin(), inner.end());
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+StandinShape& StandinShape::ReadTarget() {
+    if (kind_ != ShapeKind::Group) return *this;
+    const auto leaves = Leaves();
+    return leaves.empty() ? *this : *leaves.front();
+}
+
+void StandinShape::ForEachTarget(const std::function<void(StandinShape&)>& change) {
+    if (kind_ != ShapeKind::Group) {
+        change(*this);
+        return;
+    }
+    for (const auto& leaf : Leaves()) change(*leaf);
+}
+
+excel::GroupShapes& StandinShape::GroupItems() {
+    Use("Shape.GroupItems");
+    if (kind_ != ShapeKind::Group) throw NotFor("a group");
+    return *groupItems_;
+}
+
+std::shared_ptr<excel::ShapeRange> StandinShape::Ungroup() {
+    Use("Shape.Ungroup");
+    if (kind_ != ShapeKind::Group) throw NotFor("a group");
+    const auto members = owner_->Ungroup(*this);
+    return std::make_shared<StandinShapeRange>(*owner_, members);
+}
+
+std::shared_ptr<excel::Shape> StandinShape::ParentGroup() {
+    Use("Shape.ParentGroup");
+    return parent_.lock();
+}
+
+// --- text ---
+
+std::string StandinShape::TextValue() const { return EncodeUtf8(text_.text); }
+
+void StandinShape::TextChanged() {
+    if (text_.autoSize == 1) Refit();
+}
+
+void StandinShape::Refit() {
+    if (!HasTextFrame()) return;
+    const AutoShapeGeometry& geo = AutoShapeGeometry::Instance();
+    const PresetGeometry& preset = geo.Preset(geo.PresetName(kind_ == ShapeKind::TextBox ? 1 : static_cast<int>(autoShapeType_)));
+    TextFrameMetrics frame;
+    frame.font = text_.font;
+    frame.marginLeft = text_.marginLeft;
+    frame.marginRight = text_.marginRight;
+    frame.marginTop = text_.marginTop;
+    frame.marginBottom = text_.marginBottom;
+    const std::string text = TextValue();
+    const TextMeasurer& measurer = TextMeasurer::Current();
+    // Before 12 there is no word wrap to keep: the shape fits the unwrapped text.
+    if (IsVersion12() && text_.wordWrap != 0) {
+        height_ = static_cast<float>(AutoSizeModel::FitHeight(preset, width_, height_, text, frame, measurer));
+    } else {
+        const AutoSizeModel::Size size = AutoSizeModel::FitUnwrapped(preset, text, frame, measurer);
+        width_ = static_cast<float>(size.width);
+        height_ = static_cast<float>(size.height);
+    }
+}
+
+// --- drawing ---
+
+std::vector<OutlinePath> StandinShape::Outline() {
+    std::vector<OutlinePath> out;
+    if (HasTextFrame()) {
+        const int type = kind_ == ShapeKind::TextBox ? 1 : static_cast<int>(autoShapeType_);
+        out = AutoShapeGeometry::Instance().Evaluate(type, width_, height_).paths;
+        for (OutlinePath& p : out) {
+            for (PathCommand& c : p.commands) {
+                for (GeomPoint& pt : c.pts) {
+                    pt.x += left_;
+                    pt.y += top_;
+                }
+            }
+        }
+    } else if (IsLineLike()) {
+        OutlinePath p;
+        p.filled = false;
+        p.fillMode = "none";
+        const auto pts = PathPoints();
+        for (size_t i = 0; i < pts.size(); ++i) {
+            PathCommand c;
+            c.kind = i == 0 ? PathCommand::Kind::MoveTo : PathCommand::Kind::LineTo;
+            c.pts[0] = pts[i];
+            p.commands.push_back(c);
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+}  // namespace quillfen::standin

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/excel/Shape.h"
+#include "platform/standin/drawing/ShapeGeometry.h"
+#include "platform/standin/shapes/ShapeState.h"
+
+namespace quillfen::standin {
+
+class StandinShapes;
+class StandinFillFormat;
+class StandinLineFormat;
+class StandinShadowFormat;
+class StandinTextFrame;
+class StandinTextFrame2;
+class StandinConnectorFormat;
+class StandinGroupShapes;
+
+enum class ShapeKind { AutoShape, TextBox, Line, Connector, Group };
+
+// One drawing object of a stand-in sheet. Positions are kept in sheet
+// coordinates (points from the sheet's top-left corner) for every shape,
+// group members included; a group's box is the box around its members and
+// a connector's the box around its path.
+class StandinShape : public excel::Shape, public std::enable_shared_from_this<StandinShape> {
+public:
+    StandinShape(StandinShapes& owner, ShapeKind kind, long autoShapeType, std::string name);
+    ~StandinShape() override;
+
+    // excel::Shape
+    std::string Name() override;
+    void SetName(const std::string& name) override;
+    long Type() override;
+    long AutoShapeType() override;
+    void SetAutoShapeType(long type) override;
+    bool Connector() override;
+    float Left() override;
+    void SetLeft(float points) override;
+    float Top() override;
+    void SetTop(float points) override;
+    float Width() override;
+    void SetWidth(float points) override;
+    float Height() override;
+    void SetHeight(float points) override;
+    excel::Range TopLeftCell() override;
+    excel::Range BottomRightCell() override;
+    long Placement() override;
+    void SetPlacement(long placement) override;
+    void ZOrder(long command) override;
+    long ZOrderPosition() override;
+    void Delete() override;
+    void Select(bool replace) override;
+    excel::FillFormat& Fill() override;
+    excel::LineFormat& Line() override;
+    excel::ShadowFormat& Shadow() override;
+    excel::TextFrame& TextFrame() override;
+    excel::TextFrame2& TextFrame2() override;
+    long ShapeStyle() override;
+    void SetShapeStyle(long preset) override;
+    excel::ConnectorFormat& ConnectorFormat() override;
+    void RerouteConnections() override;
+    long ConnectionSiteCount() override;
+    excel::GroupShapes& GroupItems() override;
+    std::shared_ptr<excel::ShapeRange> Ungroup() override;
+    std::shared_ptr<excel::Shape> ParentGroup() override;
+
+    // --- The stand-in's own side: state for tests and for drawing. ---
+    // Cuts the shape off its sheet (the sheet is going away).
+    void Detach() { owner_ = nullptr; }
+    ShapeKind Kind() const { return kind_; }
+    bool Alive() const { return owner_ != nullptr && !deleted_; }
+    const std::string& NameValue() const { return name_; }
+    const FillState& FillData() const { return fill_; }
+    const LineState& LineData() const { return line_; }
+    const ShadowState& ShadowData() const { return shadow_; }
+    const TextState& TextData() const { return text_; }
+    std::string TextValue() const;
+    long ShapeStyleValue() const { return shapeStyle_; }
+    long ConnectorTypeValue() const { return connectorType_; }
+    // The outline at the current size, in sheet coordinates: the preset's
+    // paths for AutoShapes and text boxes, the path of a line or connector;
+    // none for a group (draw its members).
+    std::vector<OutlinePath> Outline();
+    // A line's or connector's begin and end points.
+    GeomPoint BeginPoint();
+    GeomPoint EndPoint();
+    const std::vector<std::shared_ptr<StandinShape>>& Members() const { return children_; }
+    std::shared_ptr<StandinShape> Parent() const { return parent_.lock(); }
+    // Connection sites in sheet coordinates (none for lines, connectors,
+    // groups).
+    std::vector<ConnectionSite> Sites();
+
+private:
+    friend class StandinShapes;
+    friend class StandinFillFormat;
+    friend class StandinLineFormat;
+    friend class StandinShadowFormat;
+    friend class StandinColorFormat;
+    friend class StandinFont;
+    friend class StandinCharacters;
+    friend class StandinTextFrame;
+    friend class StandinTextFrame2;
+    friend class StandinTextRange2;
+    friend class StandinConnectorFormat;
+    friend class StandinGroupShapes;
+    friend class StandinShapeRange;
+
+    struct End {
+        std::weak_ptr<StandinShape> shape;
+        long site = 0;
+        GeomPoint point;
+    };
+
+    // Every member starts here: a deleted shape, or one of a sheet that is
+    // gone, raises; then an injected fault of the member (for any shape, or
+    // for this shape as "member@name") raises.
+    void Use(std::string_view member) const;
+    bool IsVersion12() const;
+    bool HasTextFrame() const { return kind_ == ShapeKind::AutoShape || kind_ == ShapeKind::TextBox; }
+    bool IsLineLike() const { return kind_ == ShapeKind::Line || kind_ == ShapeKind::Connector; }
+
+    // Geometry without checks.
+    GeomRect Box();
+    void MoveBy(double dx, double dy);
+    void ScaleFrom(double originX, double originY, double kx, double ky);
+    void SetBoxRaw(double left, double top, double width, double height);
+    GeomPoint EndPoint(End& end);
+    void FreezeEnd(End& end);
+    std::vector<GeomPoint> PathPoints();  // polyline, curves sampled
+    double SiteAngle(End& end, const GeomPoint& towards);
+
+    // Text: the refit that AutoSize does when its triggers fire.
+    void TextChanged();
+    void Refit();
+    // Applies a change to this shape, or to every leaf member of a group.
+    void ForEachTarget(const std::function<void(StandinShape&)>& change);
+    std::vector<std::shared_ptr<StandinShape>> Leaves();
+    // The shape whose format a read answers: itself, or a group's first leaf.
+    StandinShape& ReadTarget();
+    std::vector<std::shared_ptr<StandinShape>>& Container();
+    void MarkDeleted();
+
+    StandinShapes* owner_;
+    ShapeKind kind_;
+    long autoShapeType_;
+    std::string name_;
+    bool deleted_ = false;
+    bool dissolved_ = false;  // an ungrouped group, waiting to be regrouped
+    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    long placement_ = 1;
+    long shapeStyle_ = 0;
+    FillState fill_;
+    LineState line_;
+    ShadowState shadow_;
+    TextState text_;
+    long connectorType_ = 1;
+    End begin_, end_;
+    std::vector<std::shared_ptr<StandinShape>> children_;
+    std::weak_ptr<StandinShape> parent_;
+
+    std::unique_ptr<StandinFillFormat> fillFormat_;
+    std::unique_ptr<StandinLineFormat> lineFormat_;
+    std::unique_ptr<StandinShadowFormat> shadowFormat_;
+    std::unique_ptr<StandinTextFrame> textFrame_;
+    std::unique_ptr<StandinTextFrame2> textFrame2_;
+    std::unique_ptr<StandinConnectorFormat> connectorFormat_;
+    std::unique_ptr<StandinGroupShapes> groupItems_;
+};
+
+}  // namespace quillfen::standin

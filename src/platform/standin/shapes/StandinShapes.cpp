@@ -1,0 +1,278 @@
+#include "platform/standin/shapes/StandinShapes.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "platform/excel/Application.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/standin/drawing/AutoShapeGeometry.h"
+#include "platform/standin/shapes/StandinShapeRange.h"
+#include "runtime/VbError.h"
+#include "runtime/VbRules.h"
+
+namespace quillfen::standin {
+
+namespace {
+
+VbError OutOfRange() { return VbError(vberr::kApplicationDefined, "The specified value is out of range."); }
+VbError NotFound() { return VbError(vberr::kInvalidProcedureCall, "The item with the specified name wasn't found."); }
+
+void Detach(StandinShape& shape, std::set<StandinShape*>& seen);
+
+}  // namespace
+
+StandinShapes::StandinShapes(excel::Worksheet& sheet, standin::Faults& faults) : sheet_(sheet), faults_(faults) {}
+
+StandinShapes::~StandinShapes() {
+    // Handles that outlive the sheet raise instead of reaching a dead sheet.
+    std::set<StandinShape*> seen;
+    for (const auto& s : shapes_) Detach(*s, seen);
+    for (const auto& d : dissolved_) {
+        Detach(*d.group, seen);
+        for (const auto& m : d.members) Detach(*m, seen);
+    }
+}
+
+namespace {
+void Detach(StandinShape& shape, std::set<StandinShape*>& seen) {
+    if (!seen.insert(&shape).second) return;
+    for (const auto& c : shape.Members()) Detach(*c, seen);
+    shape.Detach();
+}
+}  // namespace
+
+void StandinShapes::Check(std::string_view member) const { faults_.Check(member); }
+
+int StandinShapes::Version() {
+    const std::string v = sheet_.Application().Version();
+    int major = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') break;
+        major = major * 10 + (c - '0');
+    }
+    return major;
+}
+
+long StandinShapes::Count() { return static_cast<long>(shapes_.size()); }
+
+std::shared_ptr<excel::Shape> StandinShapes::Item(long index) {
+    if (index < 1 || index > Count()) {
+        throw VbError(vberr::kInvalidProcedureCall, "The index into the specified collection is out of bounds.");
+    }
+    return shapes_[static_cast<size_t>(index - 1)];
+}
+
+std::shared_ptr<StandinShape> StandinShapes::Find(const std::string& name) {
+    for (const auto& s : shapes_) {
+        if (VbRules::TextEquals(s->NameValue(), name)) return s;
+    }
+    // Then the members of groups, depth first.
+    std::function<std::shared_ptr<StandinShape>(const StandinShape&)> inGroup = [&](const StandinShape& g) -> std::shared_ptr<StandinShape> {
+        for (const auto& m : g.Members()) {
+            if (VbRules::TextEquals(m->NameValue(), name)) return m;
+            if (auto found = inGroup(*m)) return found;
+        }
+        return nullptr;
+    };
+    for (const auto& s : shapes_) {
+        if (auto found = inGroup(*s)) return found;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<excel::Shape> StandinShapes::Item(const std::string& name) {
+    auto s = Find(name);
+    if (!s) throw NotFound();
+    return s;
+}
+
+std::shared_ptr<excel::ShapeRange> StandinShapes::Range(const std::vector<std::string>& names) {
+    Check("Shapes.Range");
+    std::vector<std::shared_ptr<StandinShape>> found;
+    for (const std::string& n : names) {
+        auto s = Find(n);
+        if (!s) throw NotFound();
+        found.push_back(std::move(s));
+    }
+    return std::make_shared<StandinShapeRange>(*this, std::move(found));
+}
+
+std::shared_ptr<StandinShape> StandinShapes::Make(ShapeKind kind, long autoShapeType, const std::string& baseName) {
+    ++counter_;
+    auto s = std::make_shared<StandinShape>(*this, kind, autoShapeType, baseName + " " + std::to_string(counter_));
+    shapes_.push_back(s);
+    return s;
+}
+
+std::shared_ptr<excel::Shape> StandinShapes::AddShape(long autoShapeType, float left, float top, float width, float height) {
+    Check("Shapes.AddShape");
+    const AutoShapeGeometry& geo = AutoShapeGeometry::Instance();
+    if (!geo.HasType(static_cast<int>(autoShapeType)) || width < 0 || height < 0) throw OutOfRange();
+    auto s = Make(ShapeKind::AutoShape, autoShapeType, geo.DisplayName(static_cast<int>(autoShapeType)));
+    s->SetBoxRaw(std::max(left, 0.0f), std::max(top, 0.0f), width, height);
+    return s;
+}
+
+std::shared_ptr<excel::Shape> StandinShapes::AddConnector(long type, float beginX, float beginY, float endX, float endY) {
+    Check("Shapes.AddConnector");
+    if (type < 1 || type > 3) throw OutOfRange();
+    static const char* const kNames[] = {"Straight Connector", "Elbow Connector", "Curved Connector"};
+    auto s = Make(ShapeKind::Connector, -2, kNames[type - 1]);
+    s->connectorType_ = type;
+    s->begin_.point = GeomPoint{beginX, beginY};
+    s->end_.point = GeomPoint{endX, endY};
+    return s;
+}
+
+std::shared_ptr<excel::Shape> StandinShapes::AddTextbox(long orientation, float left, float top, float width, float height) {
+    Check("Shapes.AddTextbox");
+    if (orientation < 1 || orientation > 6 || width < 0 || height < 0) throw OutOfRange();
+    auto s = Make(ShapeKind::TextBox, 1, "TextBox");
+    s->text_.orientation = orientation;
+    s->SetBoxRaw(std::max(left, 0.0f), std::max(top, 0.0f), width, height);
+    return s;
+}
+
+std::shared_ptr<excel::Shape> StandinShapes::AddLine(float beginX, float beginY, float endX, float endY) {
+    Check("Shapes.AddLine");
+    auto s = Make(ShapeKind::Line, -2, Version() >= 12 ? "Straight Connector" : "Line");
+    s->begin_.point = GeomPoint{beginX, beginY};
+    s->end_.point = GeomPoint{endX, endY};
+    return s;
+}
+
+// --- selection ---
+
+void StandinShapes::SelectAll() {
+    selection_.clear();
+    for (const auto& s : shapes_) selection_.push_back(s);
+}
+
+std::vector<std::shared_ptr<StandinShape>> StandinShapes::Selection() {
+    std::vector<std::shared_ptr<StandinShape>> out;
+    for (const auto& w : selection_) {
+        if (auto s = w.lock(); s && s->Alive()) out.push_back(s);
+    }
+    return out;
+}
+
+std::shared_ptr<excel::ShapeRange> StandinShapes::SelectionRange() {
+    auto selected = Selection();
+    if (selected.empty()) return nullptr;
+    return std::make_shared<StandinShapeRange>(*this, std::move(selected));
+}
+
+void StandinShapes::ClearSelection() { selection_.clear(); }
+
+void StandinShapes::Select(const std::shared_ptr<StandinShape>& shape, bool replace) {
+    if (replace) selection_.clear();
+    for (const auto& w : selection_) {
+        if (w.lock() == shape) return;
+    }
+    selection_.push_back(shape);
+}
+
+void StandinShapes::Unselect(const StandinShape& shape) {
+    selection_.erase(std::remove_if(selection_.begin(), selection_.end(), [&](const auto& w) { return w.lock().get() == &shape; }),
+                     selection_.end());
+}
+
+// --- groups ---
+
+std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<StandinShape>> shapes) {
+    std::set<StandinShape*> distinct;
+    for (const auto& s : shapes) {
+        if (!s->Alive() || s->Parent() || !distinct.insert(s.get()).second) {
+            throw VbError(vberr::kApplicationDefined, "Group method of ShapeRange class failed");
+        }
+    }
+    if (distinct.size() < 2) throw VbError(vberr::kApplicationDefined, "Group method of ShapeRange class failed");
+    // Members keep their z-order; the group takes the front-most one's place.
+    auto index = [&](const std::shared_ptr<StandinShape>& s) { return std::find(shapes_.begin(), shapes_.end(), s) - shapes_.begin(); };
+    std::sort(shapes.begin(), shapes.end(), [&](const auto& a, const auto& b) { return index(a) < index(b); });
+    const auto front = index(shapes.back()) - static_cast<long>(shapes.size() - 1);
+    const bool wasSelected = std::all_of(shapes.begin(), shapes.end(), [&](const auto& s) {
+        return std::any_of(selection_.begin(), selection_.end(), [&](const auto& w) { return w.lock() == s; });
+    });
+    for (const auto& s : shapes) shapes_.erase(std::find(shapes_.begin(), shapes_.end(), s));
+    ++counter_;
+    auto group = std::make_shared<StandinShape>(*this, ShapeKind::Group, -2, "Group " + std::to_string(counter_));
+    for (const auto& s : shapes) {
+        s->parent_ = group;
+        group->children_.push_back(s);
+    }
+    shapes_.insert(shapes_.begin() + front, group);
+    if (wasSelected) Select(group, true);
+    return group;
+}
+
+std::vector<std::shared_ptr<StandinShape>> StandinShapes::Ungroup(StandinShape& group) {
+    if (group.Parent()) throw VbError(vberr::kApplicationDefined, "Ungroup method of Shape class failed");
+    const auto self = group.shared_from_this();
+    const auto at = std::find(shapes_.begin(), shapes_.end(), self);
+    const auto members = group.children_;
+    const bool wasSelected = std::any_of(selection_.begin(), selection_.end(), [&](const auto& w) { return w.lock() == self; });
+    const auto pos = shapes_.erase(at);
+    shapes_.insert(pos, members.begin(), members.end());
+    for (const auto& m : members) m->parent_.reset();
+    group.children_.clear();
+    group.dissolved_ = true;
+    dissolved_.push_back(Dissolved{self, members});
+    Unselect(group);
+    if (wasSelected) {
+        for (const auto& m : members) Select(m, false);
+    }
+    return members;
+}
+
+std::shared_ptr<StandinShape> StandinShapes::Regroup(StandinShape& member) {
+    auto top = member.shared_from_this();
+    while (auto p = top->Parent()) top = p;
+    // The most recent dissolved group the top-level ancestor belonged to.
+    auto record = std::find_if(dissolved_.rbegin(), dissolved_.rend(), [&](const Dissolved& d) {
+        return std::find(d.members.begin(), d.members.end(), top) != d.members.end();
+    });
+    if (record == dissolved_.rend()) throw VbError(vberr::kApplicationDefined, "Regroup method of ShapeRange class failed");
+    for (const auto& m : record->members) {
+        if (!m->Alive() || m->Parent() || std::find(shapes_.begin(), shapes_.end(), m) == shapes_.end()) {
+            throw VbError(vberr::kApplicationDefined, "Regroup method of ShapeRange class failed");
+        }
+    }
+    auto group = record->group;
+    auto members = record->members;
+    dissolved_.erase(std::next(record).base());
+    // Back where its members are: at the place of the back-most of them.
+    size_t first = shapes_.size();
+    for (const auto& m : members) first = std::min(first, static_cast<size_t>(std::find(shapes_.begin(), shapes_.end(), m) - shapes_.begin()));
+    for (const auto& m : members) shapes_.erase(std::find(shapes_.begin(), shapes_.end(), m));
+    for (const auto& m : members) {
+        m->parent_ = group;
+        group->children_.push_back(m);
+    }
+    group->dissolved_ = false;
+    shapes_.insert(shapes_.begin() + static_cast<long>(first), group);
+    return group;
+}
+
+void StandinShapes::ReleaseGlueTo(StandinShape& shape) {
+    std::set<const StandinShape*> gone{&shape};
+    std::function<void(const StandinShape&)> collect = [&](const StandinShape& s) {
+        for (const auto& m : s.Members()) {
+            gone.insert(m.get());
+            collect(*m);
+        }
+    };
+    collect(shape);
+    std::function<void(StandinShape&)> visit = [&](StandinShape& s) {
+        if (s.Kind() == ShapeKind::Connector) {
+            for (StandinShape::End* e : {&s.begin_, &s.end_}) {
+                if (e->site > 0 && gone.count(e->shape.lock().get())) s.FreezeEnd(*e);
+            }
+        }
+        for (const auto& m : s.Members()) visit(*m);
+    };
+    for (const auto& s : shapes_) visit(*s);
+}
+
+}  // namespace quillfen::standin

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/excel/Shapes.h"
+#include "platform/standin/Faults.h"
+#include "platform/standin/shapes/StandinShape.h"
+
+namespace quillfen::excel {
+class Worksheet;
+}
+
+namespace quillfen::standin {
+
+// The drawing layer of one stand-in worksheet.
+//
+// How it behaves as the host does, where the add-in depends on it:
+// - The collection's order is the z-order, back to front. New shapes go to
+//   the front; ZOrder moves a shape among its siblings (the sheet's top-level
+//   shapes, or its group's members).
+// - Automatic names are "<kind> <n>" with one counter per sheet for every
+//   shape made ("Flowchart: Process 3", "Elbow Connector 4", "TextBox 5",
+//   "Group 6"); names set by code may repeat.
+// - Item(name) and Range(names) find a shape at any depth, ignoring case:
+//   the top-level shapes in z-order first, then group members depth first in
+//   group order. Count, Item(index) and enumeration are top-level only.
+// - Groups: Group needs two or more top-level shapes and puts the group at
+//   the z-position of the front-most of them, members in z-order. Ungroup
+//   puts the direct members at the group's place and remembers the group.
+//   Regroup on a shape takes its top-level ancestor and rebuilds the most
+//   recently dissolved group that ancestor was a direct member of, with its
+//   old name, at the place of its back-most member; replaying names in
+//   reverse order of ungrouping restores any nesting.
+// - Version 12 on: ShapeStyle and TextFrame2 exist, new text frames wrap.
+//   Before 12 both raise 438, and Characters.Text/Insert refuse more than 255
+//   characters at once.
+//
+// Injectable faults (member names for Faults; "member@shape name" fails the
+// member for that shape only): "Shapes.AddShape", "Shapes.AddConnector",
+// "Shapes.AddTextbox", "Shapes.AddLine", "Shapes.Range", "Shape.Name" (set),
+// "Shape.Left", "Shape.Top", "Shape.Width", "Shape.Height" (read and set),
+// "Shape.AutoShapeType", "Shape.Type", "Shape.Delete", "Shape.ZOrder",
+// "Shape.Fill", "Shape.Line", "Shape.Shadow" (the shape has no such format),
+// "Shape.TextFrame", "Shape.TextFrame2" (absent), "Shape.ShapeStyle",
+// "Shape.Placement", "Shape.RerouteConnections", "Shape.Ungroup",
+// "ShapeRange.Group", "ShapeRange.Regroup", "Characters.Text" (read and
+// set), "Characters.Insert", "Font.Name", "Font.Size", "Font.Bold",
+// "Font.Color", "TextFrame.AutoSize", "ConnectorFormat.BeginConnect",
+// "ConnectorFormat.EndConnect".
+class StandinShapes : public excel::Shapes {
+public:
+    StandinShapes(excel::Worksheet& sheet, standin::Faults& faults);
+    ~StandinShapes() override;
+    StandinShapes(const StandinShapes&) = delete;
+    StandinShapes& operator=(const StandinShapes&) = delete;
+
+    long Count() override;
+    std::shared_ptr<excel::Shape> Item(long index) override;
+    std::shared_ptr<excel::Shape> Item(const std::string& name) override;
+    std::shared_ptr<excel::ShapeRange> Range(const std::vector<std::string>& names) override;
+    std::shared_ptr<excel::Shape> AddShape(long autoShapeType, float left, float top, float width, float height) override;
+    std::shared_ptr<excel::Shape> AddConnector(long type, float beginX, float beginY, float endX, float endY) override;
+    std::shared_ptr<excel::Shape> AddTextbox(long orientation, float left, float top, float width, float height) override;
+    std::shared_ptr<excel::Shape> AddLine(float beginX, float beginY, float endX, float endY) override;
+    void SelectAll() override;
+
+    // --- The stand-in's own side. ---
+    excel::Worksheet& Sheet() { return sheet_; }
+    standin::Faults& Failures() { return faults_; }
+    const std::vector<std::shared_ptr<StandinShape>>& TopLevel() const { return shapes_; }
+    // The selected shapes in selection order (empty when cells are selected).
+    std::vector<std::shared_ptr<StandinShape>> Selection();
+    std::shared_ptr<excel::ShapeRange> SelectionRange();
+    void ClearSelection();
+    // The host's major version, from the application's version string.
+    int Version();
+
+private:
+    friend class StandinShape;
+    friend class StandinShapeRange;
+
+    struct Dissolved {
+        std::shared_ptr<StandinShape> group;
+        std::vector<std::shared_ptr<StandinShape>> members;
+    };
+
+    std::shared_ptr<StandinShape> Find(const std::string& name);
+    std::shared_ptr<StandinShape> Make(ShapeKind kind, long autoShapeType, const std::string& baseName);
+    void Select(const std::shared_ptr<StandinShape>& shape, bool replace);
+    void Unselect(const StandinShape& shape);
+    std::shared_ptr<StandinShape> Group(std::vector<std::shared_ptr<StandinShape>> shapes);
+    std::vector<std::shared_ptr<StandinShape>> Ungroup(StandinShape& group);
+    std::shared_ptr<StandinShape> Regroup(StandinShape& member);
+    // Ends glued to a shape (or to a member of it) stay where they are and
+    // come unglued, as when the shape is deleted.
+    void ReleaseGlueTo(StandinShape& shape);
+    void Check(std::string_view member) const;
+
+    excel::Worksheet& sheet_;
+    standin::Faults& faults_;
+    std::vector<std::shared_ptr<StandinShape>> shapes_;
+    std::vector<std::weak_ptr<StandinShape>> selection_;
+    std::vector<Dissolved> dissolved_;
+    long counter_ = 0;
+};
+
+}  // namespace quillfen::standin

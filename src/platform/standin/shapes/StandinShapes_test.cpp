@@ -1,0 +1,485 @@
+#include "platform/standin/shapes/StandinShapes.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/excel/Characters.h"
+#include "platform/excel/ConnectorFormat.h"
+#include "platform/excel/FillFormat.h"
+#include "platform/excel/GroupShapes.h"
+#include "platform/excel/LineFormat.h"
+#include "platform/excel/ShadowFormat.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/ShapeRange.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/TextFrame2.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/standin/drawing/FixedTextMeasurer.h"
+#include "platform/standin/drawing/ScopedTextMeasurer.h"
+#include "runtime/VbError.h"
+#include "support/StandinTest.h"
+
+namespace quillfen::standin {
+namespace {
+
+using ShapePtr = std::shared_ptr<excel::Shape>;
+
+class StandinShapesTest : public testing::StandinTest {
+protected:
+    excel::Worksheet& Sheet() { return *app().ActiveWorksheet(); }
+    excel::Shapes& Shapes() { return Sheet().Shapes(); }
+    StandinShapes& Layer() { return dynamic_cast<StandinShapes&>(Shapes()); }
+    ShapePtr Process(float left, float top, float width = 120, float height = 30) {
+        return Shapes().AddShape(61, left, top, width, height);
+    }
+    std::vector<std::string> ZNames() {
+        std::vector<std::string> names;
+        for (long i = 1; i <= Shapes().Count(); ++i) names.push_back(Shapes().Item(i)->Name());
+        return names;
+    }
+};
+
+class StandinShapesOldHostTest : public StandinShapesTest {
+protected:
+    std::string InitialVersion() const override { return "11.0"; }
+};
+
+TEST_F(StandinShapesTest, NewAutoShapesHaveTheHostsDefaults) {
+    ShapePtr a = Process(10, 20);
+    ShapePtr b = Shapes().AddShape(63, 10, 80, 60, 40);
+    EXPECT_EQ(a->Name(), "Flowchart: Process 1");
+    EXPECT_EQ(b->Name(), "Flowchart: Decision 2");
+    EXPECT_EQ(a->Type(), excel::msoAutoShape);
+    EXPECT_EQ(a->AutoShapeType(), 61);
+    EXPECT_FALSE(a->Connector());
+    EXPECT_EQ(Shapes().Item(2), b);  // new shapes go to the front
+    EXPECT_FLOAT_EQ(a->Left(), 10);
+    EXPECT_FLOAT_EQ(a->Height(), 30);
+    EXPECT_EQ(a->Fill().Visible(), excel::msoTrue);
+    EXPECT_EQ(a->Fill().ForeColor().RGB(), 0xFFFFFF);
+    EXPECT_EQ(a->Line().ForeColor().RGB(), 0);
+    EXPECT_FLOAT_EQ(a->Line().Weight(), 0.75f);
+    EXPECT_EQ(a->Shadow().Visible(), excel::msoFalse);
+    EXPECT_TRUE(a->TextFrame().AutoMargins());
+    EXPECT_FLOAT_EQ(a->TextFrame().MarginLeft(), 7.2f);
+    EXPECT_FLOAT_EQ(a->TextFrame().MarginTop(), 3.6f);
+    EXPECT_FALSE(a->TextFrame().AutoSize());
+    EXPECT_EQ(a->TextFrame2().WordWrap(), excel::msoTrue);
+    EXPECT_EQ(a->ShapeStyle(), 0);
+    EXPECT_EQ(a->TextFrame().Characters()->Font().Name(), "Calibri");
+    EXPECT_EQ(a->TextFrame().Characters()->Count(), 0);
+}
+
+TEST_F(StandinShapesTest, OtherKindsReportTheirTypes) {
+    ShapePtr c = Shapes().AddConnector(excel::msoConnectorElbow, 0, 0, 50, 50);
+    ShapePtr t = Shapes().AddTextbox(excel::msoTextOrientationHorizontal, 5, 5, 40, 20);
+    ShapePtr l = Shapes().AddLine(0, 0, 30, 0);
+    EXPECT_EQ(c->Type(), 1);
+    EXPECT_TRUE(c->Connector());
+    EXPECT_EQ(c->AutoShapeType(), excel::msoShapeMixed);
+    EXPECT_EQ(c->Name(), "Elbow Connector 1");
+    EXPECT_EQ(t->Type(), excel::msoTextBox);
+    EXPECT_EQ(t->Name(), "TextBox 2");
+    EXPECT_EQ(l->Type(), excel::msoLine);
+    EXPECT_THROW(c->TextFrame(), VbError);
+    EXPECT_THROW(l->ConnectorFormat(), VbError);
+    EXPECT_THROW(t->GroupItems(), VbError);
+}
+
+TEST_F(StandinShapesTest, BadArgumentsAreRefused) {
+    EXPECT_THROW(Shapes().AddShape(0, 0, 0, 10, 10), VbError);
+    EXPECT_THROW(Shapes().AddShape(138, 0, 0, 10, 10), VbError);
+    EXPECT_THROW(Shapes().AddShape(61, 0, 0, -1, 10), VbError);
+    EXPECT_THROW(Shapes().AddConnector(4, 0, 0, 1, 1), VbError);
+    ShapePtr a = Process(0, 0);
+    EXPECT_THROW(a->SetWidth(-5), VbError);
+    EXPECT_THROW(a->SetHeight(-0.5f), VbError);
+    EXPECT_FLOAT_EQ(a->Width(), 120);
+    a->SetLeft(-12);  // the sheet ends at its edge
+    EXPECT_FLOAT_EQ(a->Left(), 0);
+    EXPECT_THROW(Shapes().Item(2), VbError);
+    EXPECT_THROW(Shapes().Item("nothing like it"), VbError);
+    EXPECT_EQ(Shapes().Count(), 1);
+}
+
+struct ZCase {
+    const char* moved;
+    long command;
+    std::vector<std::string> order;
+};
+
+TEST_F(StandinShapesTest, ZOrderCommandsMoveAShapeAmongItsSiblings) {
+    const ZCase cases[] = {
+        {"B", excel::msoBringToFront, {"A", "C", "D", "B"}},
+        {"C", excel::msoSendToBack, {"C", "A", "B", "D"}},
+        {"B", excel::msoBringForward, {"A", "C", "B", "D"}},
+        {"C", excel::msoSendBackward, {"A", "C", "B", "D"}},
+        {"A", excel::msoSendBackward, {"A", "B", "C", "D"}},  // already at the back
+        {"D", excel::msoBringForward, {"A", "B", "C", "D"}},
+    };
+    for (const ZCase& c : cases) {
+        while (Shapes().Count() > 0) Shapes().Item(1)->Delete();
+        for (const char* n : {"A", "B", "C", "D"}) Process(0, 0)->SetName(n);
+        Shapes().Item(c.moved)->ZOrder(c.command);
+        EXPECT_EQ(ZNames(), c.order) << c.moved << " " << c.command;
+    }
+    EXPECT_THROW(Shapes().Item("A")->ZOrder(7), VbError);
+}
+
+TEST_F(StandinShapesTest, NamesAreFoundAtAnyDepthIgnoringCaseTopLevelFirst) {
+    ShapePtr decision = Shapes().AddShape(63, 100, 100, 80, 40);
+    ShapePtr yes = Shapes().AddTextbox(1, 190, 100, 30, 15);
+    ShapePtr other = Process(0, 0);
+    yes->SetName("Label");
+    ShapePtr group = Shapes().Range({decision->Name(), "LABEL"})->Group();
+    // A top-level shape of the same name wins over a group member.
+    other->SetName("label");
+    EXPECT_EQ(Shapes().Item("Label"), other);
+    EXPECT_EQ(Shapes().Item("flowchart: decision 1"), decision);
+    EXPECT_EQ(Shapes().Count(), 2);  // the group and the process
+    auto range = Shapes().Range({"Flowchart: Decision 1", "Group 4"});
+    EXPECT_EQ(range->Item(1), decision);
+    EXPECT_EQ(range->Item(2), group);
+    EXPECT_THROW(Shapes().Range({"Group 4", "missing"}), VbError);
+    // Duplicate names may be set; the first in search order is found.
+    Process(0, 50)->SetName("Label");
+    EXPECT_EQ(Shapes().Item("label"), other);
+}
+
+TEST_F(StandinShapesTest, GroupTakesTheFrontMostPlaceAndUngroupRegroupRestoreNestedGroups) {
+    for (const char* n : {"A", "B", "C", "D", "E"}) Process(0, 0)->SetName(n);
+    ShapePtr inner = Shapes().Range({"D", "B"})->Group();
+    inner->SetName("Inner");
+    EXPECT_EQ(ZNames(), (std::vector<std::string>{"A", "C", "Inner", "E"}));
+    EXPECT_EQ(inner->GroupItems().Item(1)->Name(), "B");  // members keep their z-order
+    ShapePtr outer = Shapes().Range({"Inner", "A"})->Group();
+    outer->SetName("Flowchart Key");
+    EXPECT_EQ(ZNames(), (std::vector<std::string>{"C", "Flowchart Key", "E"}));
+    EXPECT_EQ(outer->GroupItems().Count(), 3);  // leaves: A, B, D
+    EXPECT_EQ(outer->GroupItems().Item(3)->Name(), "D");
+    EXPECT_EQ(Shapes().Item("B")->ParentGroup(), inner);
+
+    // Ungroup everything, outer first, recording the names.
+    std::vector<std::string> dissolved;
+    while (true) {
+        ShapePtr g;
+        for (long i = 1; i <= Shapes().Count(); ++i) {
+            if (Shapes().Item(i)->Type() == excel::msoGroup) g = Shapes().Item(i);
+        }
+        if (!g) break;
+        dissolved.push_back(g->GroupItems().Item(1)->Name());
+        g->Ungroup();
+    }
+    EXPECT_EQ(ZNames(), (std::vector<std::string>{"C", "A", "B", "D", "E"}));
+    EXPECT_THROW(outer->Name(), VbError);  // a dissolved group's handle is dead
+
+    // Replaying in reverse order gives the old tree, names and places back.
+    for (auto it = dissolved.rbegin(); it != dissolved.rend(); ++it) Shapes().Range({*it})->Regroup();
+    EXPECT_EQ(ZNames(), (std::vector<std::string>{"C", "Flowchart Key", "E"}));
+    EXPECT_EQ(Shapes().Item("Flowchart Key"), outer);
+    EXPECT_EQ(Shapes().Item("Inner")->ParentGroup(), outer);
+    EXPECT_EQ(outer->GroupItems().Count(), 3);
+    EXPECT_THROW(Shapes().Range({"C"})->Regroup(), VbError);  // never in a group
+}
+
+TEST_F(StandinShapesTest, GroupingNeedsTwoTopLevelShapes) {
+    Process(0, 0)->SetName("A");
+    Process(0, 0)->SetName("B");
+    EXPECT_THROW(Shapes().Range({"A"})->Group(), VbError);
+    EXPECT_THROW(Shapes().Range({"A", "a"})->Group(), VbError);
+    Shapes().Range({"A", "B"})->Group();
+    Process(0, 0)->SetName("C");
+    EXPECT_THROW(Shapes().Range({"A", "C"})->Group(), VbError);  // A is a member now
+}
+
+TEST_F(StandinShapesTest, AGroupMovesAndSizesItsMembers) {
+    ShapePtr a = Process(10, 10, 100, 20);
+    ShapePtr b = Process(10, 60, 50, 20);
+    ShapePtr g = Shapes().Range({a->Name(), b->Name()})->Group();
+    EXPECT_FLOAT_EQ(g->Width(), 100);
+    EXPECT_FLOAT_EQ(g->Height(), 70);
+    g->SetLeft(30);
+    EXPECT_FLOAT_EQ(b->Left(), 30);
+    g->SetWidth(200);
+    EXPECT_FLOAT_EQ(a->Width(), 200);
+    EXPECT_FLOAT_EQ(b->Width(), 100);
+    g->Fill().ForeColor().SetRGB(255);
+    EXPECT_EQ(b->Fill().ForeColor().RGB(), 255);
+}
+
+TEST_F(StandinShapesTest, CornerCellsFollowTheBoundaryRules) {
+    excel::Worksheet& ws = Sheet();
+    const float c3 = static_cast<float>(ws.ColumnLeft(3));
+    const float r3 = static_cast<float>(ws.RowTop(3));
+    const float j5 = static_cast<float>(ws.ColumnLeft(11));  // right edge of J
+    const float r5 = static_cast<float>(ws.RowTop(6));       // bottom edge of row 5
+    // On the boundaries: the top-left corner belongs to the next cell, the
+    // bottom-right corner to the previous one.
+    ShapePtr s = Process(c3, r3, j5 - c3, r5 - r3);
+    EXPECT_EQ(s->TopLeftCell().Address(false, false), "C3");
+    EXPECT_EQ(s->BottomRightCell().Address(false, false), "J5");
+    // Just inside the next cells.
+    s->SetLeft(c3 - 0.5f);
+    s->SetTop(r3 + 0.5f);
+    EXPECT_EQ(s->TopLeftCell().Address(false, false), "B3");
+    EXPECT_EQ(s->BottomRightCell().Address(false, false), "J6");
+    ShapePtr corner = Process(0, 0, 1, 1);
+    EXPECT_EQ(corner->TopLeftCell().Address(false, false), "A1");
+    EXPECT_EQ(corner->BottomRightCell().Address(false, false), "A1");
+}
+
+// 10-point text: 5 points a character and 12 a line; margins 7.2 and 3.6.
+class StandinShapesFixedMetricTest : public StandinShapesTest {
+protected:
+    ScopedTextMeasurer metric_{std::make_shared<FixedTextMeasurer>()};
+    void Prepare(const ShapePtr& s, const std::string& text) {
+        s->TextFrame().Characters()->Font().SetSize(10);
+        s->TextFrame().Characters()->SetText(text);
+    }
+};
+
+TEST_F(StandinShapesFixedMetricTest, AutoSizeWithWrapOffFitsTheUnwrappedText) {
+    ShapePtr p = Process(50, 60, 200, 100);
+    ShapePtr d = Shapes().AddShape(63, 50, 200, 200, 100);
+    for (const ShapePtr& s : {p, d}) {
+        Prepare(s, "aaa bbb ccc");
+        s->TextFrame2().SetWordWrap(excel::msoFalse);
+        s->TextFrame2().SetAutoSize(excel::msoAutoSizeShapeToFitText);
+    }
+    EXPECT_FLOAT_EQ(p->Width(), static_cast<float>(55 + 14.4));
+    EXPECT_FLOAT_EQ(p->Height(), static_cast<float>(12 + 7.2));
+    EXPECT_FLOAT_EQ(p->Left(), 50);  // the top-left corner stays
+    // A Decision gives its text the middle half each way.
+    EXPECT_FLOAT_EQ(d->Width(), static_cast<float>(2 * (55 + 14.4)));
+    EXPECT_FLOAT_EQ(d->Height(), static_cast<float>(2 * (12 + 7.2)));
+    EXPECT_TRUE(p->TextFrame().AutoSize());
+    // Refits on a text change; an explicit size sticks until the next trigger.
+    p->SetWidth(300);
+    EXPECT_FLOAT_EQ(p->Width(), 300);
+    p->TextFrame().Characters()->SetText("ab\nabcdef");
+    EXPECT_FLOAT_EQ(p->Width(), static_cast<float>(30 + 14.4));
+    EXPECT_FLOAT_EQ(p->Height(), static_cast<float>(24 + 7.2));
+    p->TextFrame().SetMarginLeft(0);
+    EXPECT_FLOAT_EQ(p->Width(), static_cast<float>(30 + 7.2));
+    p->TextFrame().SetAutoSize(false);
+    p->TextFrame().Characters()->SetText("x");
+    EXPECT_FLOAT_EQ(p->Width(), static_cast<float>(30 + 7.2));
+}
+
+TEST_F(StandinShapesFixedMetricTest, AutoSizeWithWrapOnKeepsTheWidthAndFitsTheHeight) {
+    ShapePtr p = Process(0, 0, 50, 100);
+    ShapePtr d = Shapes().AddShape(63, 0, 0, 100, 10);
+    Prepare(p, "aaa bbb ccc");
+    Prepare(d, "aaa bbb ccc");
+    p->TextFrame().SetAutoSize(true);
+    d->TextFrame().SetAutoSize(true);
+    EXPECT_FLOAT_EQ(p->Width(), 50);
+    EXPECT_FLOAT_EQ(p->Height(), static_cast<float>(24 + 7.2));  // "aaa bbb" / "ccc"
+    EXPECT_FLOAT_EQ(d->Width(), 100);
+    EXPECT_FLOAT_EQ(d->Height(), static_cast<float>(2 * (24 + 7.2)));
+    // A new width refits the height while wrapping.
+    p->SetWidth(200);
+    EXPECT_FLOAT_EQ(p->Height(), static_cast<float>(12 + 7.2));
+    // Switching wrap off refits to the unwrapped text.
+    p->TextFrame2().SetWordWrap(excel::msoFalse);
+    EXPECT_FLOAT_EQ(p->Width(), static_cast<float>(55 + 14.4));
+    EXPECT_EQ(p->TextFrame2().AutoSize(), excel::msoAutoSizeShapeToFitText);
+}
+
+TEST_F(StandinShapesTest, CharactersInsertReplacesFromItsStartToTheEnd) {
+    ShapePtr p = Process(0, 0);
+    excel::TextFrame& tf = p->TextFrame();
+    std::string text;
+    for (int i = 0; i < 501; ++i) text.push_back(static_cast<char>('a' + i % 26));
+    // Pieces of 250 from 1, 251, 501 give exactly the whole text ...
+    for (size_t start = 1; start <= text.size(); start += 250) tf.Characters(static_cast<long>(start))->Insert(text.substr(start - 1, 250));
+    EXPECT_EQ(tf.Characters()->Text(), text);
+    // ... also over a frame that already holds a longer text.
+    tf.Characters()->SetText(text + "tail to be replaced");
+    for (size_t start = 1; start <= text.size(); start += 250) tf.Characters(static_cast<long>(start))->Insert(text.substr(start - 1, 250));
+    EXPECT_EQ(tf.Characters()->Text(), text);
+    tf.Characters()->SetText("Hello world");
+    EXPECT_EQ(tf.Characters(7)->Text(), "world");
+    EXPECT_EQ(tf.Characters(7, 3)->Count(), 3);
+    tf.Characters(1, 5)->Insert("Bye");
+    EXPECT_EQ(tf.Characters()->Text(), "Bye world");
+    tf.Characters(50)->Insert("!");  // beyond the end: appended
+    EXPECT_EQ(tf.Characters()->Text(), "Bye world!");
+    EXPECT_THROW(tf.Characters(0), VbError);
+}
+
+TEST_F(StandinShapesOldHostTest, BeforeVersion12LongTextsAndTheNewMembersAreRefused) {
+    ShapePtr p = Process(0, 0);
+    EXPECT_EQ(p->TextFrame().Characters()->Font().Name(), "Arial");
+    EXPECT_THROW(p->TextFrame().Characters()->SetText(std::string(256, 'x')), VbError);
+    EXPECT_THROW(p->TextFrame().Characters(1)->Insert(std::string(256, 'x')), VbError);
+    p->TextFrame().Characters()->SetText(std::string(255, 'x'));
+    p->TextFrame().Characters(256)->Insert(std::string(255, 'y'));
+    EXPECT_EQ(p->TextFrame().Characters()->Count(), 510);
+    try {
+        p->TextFrame2();
+        ADD_FAILURE() << "TextFrame2 exists before 12";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.Number(), 438);
+    }
+    EXPECT_THROW(p->ShapeStyle(), VbError);
+    EXPECT_THROW(p->SetShapeStyle(9), VbError);
+}
+
+TEST_F(StandinShapesFixedMetricTest, BeforeVersion12AutoSizeAlwaysFitsTheUnwrappedText) {
+    RestartHost("9.0");
+    ShapePtr p = Process(0, 0, 40, 40);
+    Prepare(p, "aaa bbb ccc");
+    p->TextFrame().SetAutoSize(true);
+    EXPECT_FLOAT_EQ(p->Width(), static_cast<float>(55 + 14.4));
+    EXPECT_FLOAT_EQ(p->Height(), static_cast<float>(12 + 7.2));
+}
+
+TEST_F(StandinShapesTest, AStylePresetIsRecordedAndSurvivesDirectFormatting) {
+    ShapePtr p = Process(0, 0);
+    p->SetShapeStyle(9);
+    EXPECT_EQ(p->ShapeStyle(), 9);
+    EXPECT_NE(p->Fill().ForeColor().RGB(), 0xFFFFFF);
+    p->Fill().ForeColor().SetRGB(0xFFFFFF);
+    p->Line().SetWeight(0.75f);
+    EXPECT_EQ(p->ShapeStyle(), 9);
+    ShapePtr c = Shapes().AddConnector(1, 0, 0, 10, 10);
+    c->SetShapeStyle(10021);
+    EXPECT_EQ(c->ShapeStyle(), 10021);
+    EXPECT_FLOAT_EQ(c->Line().Weight(), 3.0f);
+    EXPECT_THROW(p->SetShapeStyle(43), VbError);
+    EXPECT_THROW(p->SetShapeStyle(10022), VbError);
+}
+
+TEST_F(StandinShapesTest, GluedEndsFollowTheirShapesAndRerouteTakesTheClosestSites) {
+    ShapePtr upper = Process(100, 50, 120, 30);
+    ShapePtr lower = Process(100, 150, 120, 30);
+    ShapePtr line = Shapes().AddConnector(1, 160, 80, 160, 150);
+    line->ConnectorFormat().BeginConnect(upper, 3);
+    line->ConnectorFormat().EndConnect(lower, 1);
+    line->RerouteConnections();
+    EXPECT_EQ(line->ConnectorFormat().BeginConnectionSite(), 3);
+    EXPECT_EQ(line->ConnectorFormat().EndConnectionSite(), 1);
+    EXPECT_EQ(line->ConnectorFormat().BeginConnectedShape(), upper);
+    EXPECT_FLOAT_EQ(line->Top(), 80);
+    EXPECT_FLOAT_EQ(line->Height(), 70);
+    // Moved: the end follows and the box is the path's.
+    lower->SetTop(250);
+    EXPECT_FLOAT_EQ(line->Height(), 170);
+
+    // Side by side, glued as a left-to-right run glues them (begin at 2 of
+    // the left shape, end at 4 of the right one): reroute turns them to the
+    // facing sides.
+    ShapePtr left = Process(100, 400, 80, 30);
+    ShapePtr right = Process(300, 400, 80, 30);
+    ShapePtr run = Shapes().AddConnector(2, 140, 430, 340, 400);
+    run->ConnectorFormat().BeginConnect(left, 2);
+    run->ConnectorFormat().EndConnect(right, 4);
+    run->RerouteConnections();
+    EXPECT_EQ(run->ConnectorFormat().BeginConnectionSite(), 4);
+    EXPECT_EQ(run->ConnectorFormat().EndConnectionSite(), 2);
+    EXPECT_FLOAT_EQ(run->Left(), 180);
+    EXPECT_FLOAT_EQ(run->Width(), 120);
+    EXPECT_FLOAT_EQ(run->Height(), 0);
+}
+
+TEST_F(StandinShapesTest, ElbowConnectorsRunOutAndBackWhereTheSitesFaceAway) {
+    ShapePtr a = Process(0, 0, 100, 20);
+    ShapePtr b = Process(200, 0, 100, 20);
+    ShapePtr c = Shapes().AddConnector(2, 0, 0, 1, 1);
+    c->ConnectorFormat().BeginConnect(a, 3);  // bottom of a
+    c->ConnectorFormat().EndConnect(b, 3);    // bottom of b
+    EXPECT_FLOAT_EQ(c->Top(), 20);
+    EXPECT_FLOAT_EQ(c->Height(), 18);  // down, across and back up
+    EXPECT_FLOAT_EQ(c->Width(), 200);
+}
+
+TEST_F(StandinShapesTest, GluingChecksTheSiteAndDeletedShapesLetGo) {
+    ShapePtr p = Process(0, 0);
+    ShapePtr t = Shapes().AddShape(73, 200, 0, 40, 40);
+    ShapePtr c = Shapes().AddConnector(1, 0, 0, 10, 10);
+    EXPECT_EQ(p->ConnectionSiteCount(), 4);
+    EXPECT_EQ(t->ConnectionSiteCount(), 8);
+    EXPECT_THROW(c->ConnectorFormat().BeginConnect(p, 5), VbError);
+    EXPECT_THROW(c->ConnectorFormat().BeginConnect(p, 0), VbError);
+    EXPECT_THROW(c->ConnectorFormat().BeginConnect(c, 1), VbError);
+    EXPECT_FALSE(c->ConnectorFormat().BeginConnected());
+    EXPECT_THROW(c->ConnectorFormat().BeginConnectedShape(), VbError);
+    c->ConnectorFormat().BeginConnect(p, 4);
+    c->ConnectorFormat().EndConnect(t, 3);
+    EXPECT_TRUE(c->ConnectorFormat().EndConnected());
+    t->Delete();
+    EXPECT_FALSE(c->ConnectorFormat().EndConnected());
+    EXPECT_FLOAT_EQ(c->Left() + c->Width(), 200);  // the end stayed where it was
+    EXPECT_THROW(t->Left(), VbError);
+    EXPECT_EQ(Shapes().Count(), 2);
+}
+
+TEST_F(StandinShapesTest, ADecisionGroupedWithItsLabelsIsFoundByNameAndGluedTo) {
+    ShapePtr decision = Shapes().AddShape(63, 100, 100, 120, 60);
+    ShapePtr yes = Shapes().AddTextbox(1, 170, 160, 30, 15);
+    ShapePtr no = Shapes().AddTextbox(1, 225, 110, 30, 15);
+    const std::string name = decision->Name();
+    ShapePtr group = Shapes().Range({name, yes->Name(), no->Name()})->Group();
+    ShapePtr next = Process(100, 250, 120, 30);
+    ShapePtr found = Shapes().Item(name);
+    EXPECT_EQ(found, decision);
+    EXPECT_FLOAT_EQ(found->Top() + found->Height(), 160);
+    ShapePtr line = Shapes().AddConnector(1, 160, 160, 160, 250);
+    line->ConnectorFormat().BeginConnect(found, 3);
+    line->ConnectorFormat().EndConnect(next, 1);
+    group->SetTop(120);  // moving the group moves the glued end with it
+    EXPECT_FLOAT_EQ(line->Top(), 180);
+    EXPECT_EQ(line->ConnectorFormat().BeginConnectedShape()->Name(), name);
+}
+
+TEST_F(StandinShapesTest, InjectedFaultsHitTheNamedMemberOrShape) {
+    host().Fail("Shapes.AddShape", 1004, "refused", 1);
+    EXPECT_THROW(Process(0, 0), VbError);
+    ShapePtr a = Process(0, 0);
+    ShapePtr b = Process(0, 50);
+    host().Fail("Shape.Left@" + b->Name(), 1004, "cannot read");
+    EXPECT_FLOAT_EQ(a->Left(), 0);
+    EXPECT_THROW(b->Left(), VbError);
+    host().Fail("Shape.Name", 1004, "name refused");
+    EXPECT_THROW(a->SetName("Mine"), VbError);
+    EXPECT_EQ(a->Name(), "Flowchart: Process 1");  // a refused shape takes no number
+    host().Fail("Shape.Shadow", 438, "no shadow");
+    EXPECT_THROW(a->Shadow(), VbError);
+    host().Fail("Shape.TextFrame2", 438, "absent");
+    EXPECT_THROW(a->TextFrame2(), VbError);
+    host().Fail("Characters.Text", 1004, "refused");
+    EXPECT_THROW(a->TextFrame().Characters()->SetText("x"), VbError);
+    host().Faults().ClearAll();
+    a->TextFrame().Characters()->SetText("x");
+    EXPECT_EQ(a->TextFrame().Characters()->Text(), "x");
+}
+
+TEST_F(StandinShapesTest, SelectionFollowsSelectGroupAndUngroup) {
+    ShapePtr a = Process(0, 0);
+    ShapePtr b = Process(0, 50);
+    Shapes().SelectAll();
+    EXPECT_EQ(Layer().Selection().size(), 2u);
+    ShapePtr g = Shapes().Range({a->Name(), b->Name()})->Group();
+    ASSERT_EQ(Layer().Selection().size(), 1u);
+    EXPECT_EQ(Layer().Selection().front(), g);
+    g->Ungroup();
+    EXPECT_EQ(Layer().Selection().size(), 2u);
+    a->Select(true);
+    EXPECT_EQ(Layer().Selection().size(), 1u);
+    b->Select(false);
+    EXPECT_EQ(Layer().Selection().size(), 2u);
+    a->Delete();
+    EXPECT_EQ(Layer().Selection().size(), 1u);
+}
+
+TEST_F(StandinShapesTest, OutlinesAreInSheetCoordinatesAtTheCurrentSize) {
+    auto* p = dynamic_cast<StandinShape*>(Process(10, 20, 100, 40).get());
+    const auto paths = p->Outline();
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_DOUBLE_EQ(paths[0].commands[2].pts[0].x, 110);
+    EXPECT_DOUBLE_EQ(paths[0].commands[2].pts[0].y, 60);
+}
+
+}  // namespace
+}  // namespace quillfen::standin

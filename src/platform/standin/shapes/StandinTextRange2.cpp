@@ -1,0 +1,19 @@
+#include "platform/standin/shapes/StandinTextRange2.h"
+
+#include "platform/standin/drawing/Utf8.h"
+#include "platform/standin/shapes/StandinShape.h"
+
+namespace quillfen::standin {
+
+std::string StandinTextRange2::Text() {
+    shape_.Use("TextRange2.Text");
+    return EncodeUtf8(shape_.text_.text);
+}
+
+void StandinTextRange2::SetText(const std::string& text) {
+    shape_.Use("TextRange2.Text");
+    shape_.text_.text = DecodeUtf8(text);
+    shape_.TextChanged();
+}
+
+}  // namespace quillfen::standin
