@@ -1,6 +1,8 @@
 #include "platform/standin/ShapesFactory.h"
 
+#include "platform/standin/Application.h"
 #include "platform/standin/Faults.h"
+#include "platform/standin/Host.h"
 #include "platform/standin/shapes/StandinShapes.h"
 
 namespace quillfen::standin {
@@ -19,7 +21,13 @@ public:
 
 }  // namespace
 
-std::unique_ptr<excel::Shapes> CreateShapes(excel::Worksheet& sheet) { return std::make_unique<SelfContainedShapes>(sheet); }
+std::unique_ptr<excel::Shapes> CreateShapes(excel::Worksheet& sheet) {
+    // A sheet of the stand-in host fails where the host's faults say.
+    if (auto* app = dynamic_cast<standin::Application*>(&sheet.Application())) {
+        return std::make_unique<StandinShapes>(sheet, app->GetHost().Faults());
+    }
+    return std::make_unique<SelfContainedShapes>(sheet);
+}
 
 std::unique_ptr<excel::Shapes> CreateShapes(excel::Worksheet& sheet, Faults& faults) {
     return std::make_unique<StandinShapes>(sheet, faults);

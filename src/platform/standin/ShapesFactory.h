@@ -13,8 +13,8 @@ namespace quillfen::standin {
 class Faults;
 
 // Makes the drawing layer of one stand-in worksheet. The sheet (and the
-// faults) outlive it. Without a Faults of the host's, the layer keeps its
-// own (reachable through StandinShapes::Failures).
+// faults) outlive it. A sheet of the stand-in host uses the host's faults;
+// any other sheet gets a table of its own (StandinShapes::Failures).
 std::unique_ptr<excel::Shapes> CreateShapes(excel::Worksheet& sheet);
 std::unique_ptr<excel::Shapes> CreateShapes(excel::Worksheet& sheet, Faults& faults);
 

@@ -1,0 +1,102 @@
+#include "foundation/MShapeRanges.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeRange.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/Sheets.h"
+#include "platform/excel/Workbook.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/ui/MessageBoxes.h"
+#include "support/StandinTest.h"
+
+namespace quillfen {
+namespace {
+
+class MShapeRangesTest : public testing::StandinTest {
+protected:
+    excel::Worksheet& Sheet() { return *app().ActiveWorksheet(); }
+    excel::Shapes& Shapes() { return Sheet().Shapes(); }
+    void Named(std::shared_ptr<excel::Shape> s, const std::string& name) { s->SetName(name); }
+};
+
+TEST_F(MShapeRangesTest, CountsSymbolsLinesTextBoxesAndGroupsOnceButNoTemplateDecoration) {
+    EXPECT_EQ(MShapeRanges::GetNonTemplateShapeCount(), 0);
+    Shapes().AddShape(61, 10, 10, 100, 30);
+    Shapes().AddLine(0, 0, 50, 50);
+    Shapes().AddTextbox(1, 200, 10, 60, 20);
+    auto a = Shapes().AddShape(63, 10, 100, 80, 40);
+    auto b = Shapes().AddShape(69, 10, 200, 80, 40);
+    Shapes().Range({a->Name(), b->Name()})->Group();
+    Named(Shapes().AddShape(1, 0, 0, 500, 20), "TEMPLATE_Title");
+    EXPECT_EQ(MShapeRanges::GetNonTemplateShapeCount(), 4);
+    // Connectors are AutoShapes to the host: a flow line counts.
+    Shapes().AddConnector(1, 0, 0, 10, 10);
+    EXPECT_EQ(MShapeRanges::GetNonTemplateShapeCount(), 5);
+}
+
+TEST_F(MShapeRangesTest, TheTemplateTestTrimsTheNameAndIgnoresCase) {
+    struct Case {
+        const char* name;
+        bool isTemplate;
+    } cases[] = {{"TEMPLATE_Title", true}, {" template frame", true}, {"Templates", true},
+                 {"template", true},       {"Templ", false},          {"My TEMPLATE", false}, {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(MShapeRanges::IsTemplateShapeName(c.name), c.isTemplate) << c.name;
+    Named(Shapes().AddShape(61, 0, 0, 10, 10), " template frame");
+    Named(Shapes().AddShape(61, 0, 0, 10, 10), "Templates");
+    Named(Shapes().AddShape(61, 0, 0, 10, 10), "Templ");
+    EXPECT_EQ(MShapeRanges::GetNonTemplateShapeCount(), 1);
+}
+
+TEST_F(MShapeRangesTest, AChartSheetHasNoSymbols) {
+    Shapes().AddShape(61, 0, 0, 10, 10);
+    app().ActiveWorkbook()->Sheets().Add(excel::SheetKind::Chart)->Activate();
+    EXPECT_EQ(MShapeRanges::GetNonTemplateShapeCount(), 0);
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+}
+
+TEST_F(MShapeRangesTest, AFailureIsShownAndCountsZero) {
+    Shapes().AddShape(61, 0, 0, 10, 10);
+    host().Fail("Shape.Type", 1004, "Type refused");
+    host().QueueMsgBox(ui::vbOK);
+    EXPECT_EQ(MShapeRanges::GetNonTemplateShapeCount(), 0);
+    const auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("Type refused (GetNonTemplateShapeCount)"), std::string::npos);
+}
+
+struct UsedCase {
+    std::vector<const char*> cells;
+    const char* address;
+};
+
+TEST_F(MShapeRangesTest, UsedCellsAddressIsTheBlockOfNonEmptyCells) {
+    const UsedCase cases[] = {
+        {{}, ""},
+        {{"B3"}, "B3"},
+        {{"B3", "F20"}, "B3:F20"},
+        {{"D2", "B9"}, "B2:D9"},
+    };
+    for (const UsedCase& c : cases) {
+        Sheet().Cells().Clear();
+        for (const char* cell : c.cells) Sheet().Range(cell).SetValue("x");
+        EXPECT_EQ(MShapeRanges::GetUsedCellsAddress(Sheet()), c.address);
+    }
+}
+
+TEST_F(MShapeRangesTest, FormattedEmptyCellsDoNotWidenTheBlock) {
+    Sheet().Range("B3").SetValue("x");
+    Sheet().Range("F20").SetValue(3.0);
+    Sheet().Range("A1").Interior().SetColor(255);
+    Sheet().Range("H30").Interior().SetColor(255);
+    EXPECT_EQ(MShapeRanges::GetUsedCellsAddress(Sheet()), "B3:F20");
+    // A failing step leaves the answer empty.
+    host().Fail("Range.Find", 1004, "refused");
+    EXPECT_EQ(MShapeRanges::GetUsedCellsAddress(Sheet()), "");
+}
+
+}  // namespace
+}  // namespace quillfen
