@@ -82,6 +82,12 @@ std::string AutoShapeGeometry::DisplayName(int type) const {
         }
         words.push_back(static_cast<char>(c));
     }
+    // "4point Star" is written "4-Point Star", "Offpage" "Off-page".
+    const auto pointAt = words.find("point ");
+    if (pointAt != std::string::npos && pointAt > 0 && std::isdigit(static_cast<unsigned char>(words[pointAt - 1]))) {
+        words.replace(pointAt, 5, "-Point");
+    }
+    if (const auto offpage = words.find("Offpage"); offpage != std::string::npos) words.replace(offpage, 7, "Off-page");
     const std::string flowchart = "Flowchart ";
     if (words.rfind(flowchart, 0) == 0) words = "Flowchart: " + words.substr(flowchart.size());
     return words;

@@ -473,6 +473,33 @@ TEST_F(StandinShapesTest, SelectionFollowsSelectGroupAndUngroup) {
     EXPECT_EQ(Layer().Selection().size(), 1u);
 }
 
+TEST_F(StandinShapesTest, AutoSizeMeasuresWithTheRealFontOfTheText) {
+    ShapePtr p = Process(0, 0);
+    excel::Font& font = p->TextFrame().Characters()->Font();
+    font.SetName("Tahoma");
+    font.SetSize(10);
+    p->TextFrame().Characters()->SetText("Receive order");
+    p->TextFrame2().SetWordWrap(excel::msoFalse);
+    p->TextFrame().SetAutoSize(true);
+    const FontSpec tahoma{"Tahoma", 10};
+    const TextMeasurer& real = TextMeasurer::Current();
+    EXPECT_FLOAT_EQ(p->Width(), static_cast<float>(real.TextWidth("Receive order", tahoma) + 14.4));
+    EXPECT_FLOAT_EQ(p->Height(), static_cast<float>(real.LineHeight(tahoma) + 7.2));
+    const float oneLine = p->Width();
+    font.SetBold(true);  // a font change refits
+    EXPECT_GT(p->Width(), oneLine);
+}
+
+TEST_F(StandinShapesTest, AutomaticNamesFollowTheHostsShapeNames) {
+    const std::pair<long, const char*> cases[] = {
+        {1, "Rectangle 1"}, {5, "Rounded Rectangle 2"}, {62, "Flowchart: Alternate Process 3"},
+        {69, "Flowchart: Terminator 4"}, {74, "Flowchart: Off-page Connector 5"}, {91, "4-Point Star 6"},
+    };
+    for (const auto& [type, name] : cases) EXPECT_EQ(Shapes().AddShape(type, 0, 0, 10, 10)->Name(), name);
+    EXPECT_EQ(Shapes().AddConnector(3, 0, 0, 5, 5)->Name(), "Curved Connector 7");
+    EXPECT_EQ(Shapes().AddLine(0, 0, 5, 5)->Name(), "Straight Connector 8");
+}
+
 TEST_F(StandinShapesTest, OutlinesAreInSheetCoordinatesAtTheCurrentSize) {
     auto* p = dynamic_cast<StandinShape*>(Process(10, 20, 100, 40).get());
     const auto paths = p->Outline();
