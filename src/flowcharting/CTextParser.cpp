@@ -1,0 +1,220 @@
+#include "flowcharting/CTextParser.h"
+
+#include <vector>
+
+#include "foundation/CConfig.h"
+#include "foundation/CSymbolData.h"
+#include "foundation/Trap.h"
+#include "platform/Platform.h"
+#include "platform/os/SystemInfo.h"
+#include "runtime/VbRules.h"
+
+namespace quillfen {
+
+namespace {
+
+constexpr std::int16_t kProcess = 61;
+constexpr std::int16_t kDecision = 63;
+constexpr std::int16_t kConnector = 73;
+constexpr std::int16_t kOffPageConnector = 74;
+
+VbLocale UserLocale() {
+    auto* system = platform::Current().system;
+    return system ? system->Locale() : VbLocale{};
+}
+
+// UTF-8 text as code points; a malformed byte stands for itself.
+std::vector<char32_t> Decode(const std::string& s) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+std::string Encode(char32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// Upper case of the letters users type in entries: ASCII, Latin-1, Latin
+// Extended-A, Greek and Cyrillic. Anything else is left as it is.
+char32_t Upper(char32_t c) {
+    if (c >= U'a' && c <= U'z') return c - 32;
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
+    if (c == 0xFF) return 0x178;
+    if (c >= 0x100 && c <= 0x17F) {
+        const bool oddLower = (c < 0x130) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+        const bool evenLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (oddLower && (c % 2 == 1)) return c - 1;
+        if (evenLower && (c % 2 == 0)) return c - 1;
+        if (c == 0x131) return U'I';
+        return c;
+    }
+    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;
+    if (c >= 0x430 && c <= 0x44F) return c - 0x20;
+    if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+    return c;
+}
+
+}  // namespace
+
+CTextParser::CTextParser() : m_ModuleName("CParseText") {}
+
+bool CTextParser::IsNotAlpha(const std::string& text, std::size_t position) {
+    if (position < 1 || position > text.size()) return true;
+    const char c = text[position - 1];
+    return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+}
+
+std::string CTextParser::CapitalizeFirst(const std::string& text) {
+    if (text.empty()) return text;
+    const std::vector<char32_t> cps = Decode(text.substr(0, 4));
+    const std::string first = Encode(cps.front());
+    // A malformed first byte is left alone.
+    if (text.compare(0, first.size(), first) != 0) return text;
+    return Encode(Upper(cps.front())) + text.substr(first.size());
+}
+
+void CTextParser::ResetProperties() {
+    m_Text.clear();
+    m_ShapeType = kProcess;
+    m_Prefix.clear();
+    m_IsPowerString = false;
+    m_IsReserved = false;
+    m_LastShapeChanged = false;
+    m_LastShapeName.clear();
+}
+
+void CTextParser::ParseText(const std::string& sText, const CConfig& oConfig, excel::Worksheet* /*oWks*/,
+                            const RuleTable& arrPrefixes, const RuleTable& arrKeywords,
+                            const CSymbolData& oSymbols, const std::string& /*sCellAddress*/,
+                            const std::string& sLastShapeName) {
+    ResetProperties();
+    m_LastShapeName = sLastShapeName;
+    SetPrefixAndText(sText, oConfig.PrefixDelimiter, oConfig.Capitalize);
+    m_IsPowerString = IsPowerStringEntry();
+    if (!m_IsPowerString) m_IsReserved = IsReservedKeyword();
+    if (!m_IsReserved) m_ShapeType = SetShapeType(oConfig, arrPrefixes, arrKeywords, oSymbols);
+}
+
+void CTextParser::SetPrefixAndText(const std::string& entry, const std::string& delimiter, bool capitalize) {
+    Trap({m_ModuleName, "SetPrefixAndText"}, [&] {
+        const std::size_t p = delimiter.empty() ? std::string::npos : entry.find(delimiter);
+        if (p != std::string::npos) {
+            m_Prefix = VbRules::UCase(VbRules::Trim(entry.substr(0, p)));
+            m_Text = VbRules::Trim(entry.substr(p + delimiter.size()));
+        } else {
+            m_Prefix.clear();
+            m_Text = VbRules::Trim(entry);
+        }
+        if (capitalize && !m_Text.empty()) m_Text = CapitalizeFirst(m_Text);
+    });
+}
+
+bool CTextParser::IsPowerStringEntry() {
+    return m_Prefix == "LBL" && !VbRules::Trim(m_Text).empty();
+}
+
+bool CTextParser::IsReservedKeyword() {
+    const std::string word = VbRules::UCase(VbRules::Trim(m_Text));
+    return word == "FL" || word == "LBL" || word == "BR";
+}
+
+std::int16_t CTextParser::SetShapeType(const CConfig& oConfig, const RuleTable& arrPrefixes,
+                                       const RuleTable& arrKeywords, const CSymbolData& oSymbols) {
+    return Trap({m_ModuleName, "SetShapeType"}, kProcess, [&] {
+        std::int16_t result = 0;
+        if (!m_Prefix.empty()) result = SetShapeTypeFromPrefix(arrPrefixes);
+        if (result < 1) result = SetShapeTypeFromSpecialRules(oConfig, oSymbols);
+        if (result < 1) result = SetShapeTypeFromKeywordSearch(arrKeywords);
+        if (result < 1) result = kProcess;
+        return result;
+    });
+}
+
+std::int16_t CTextParser::SetShapeTypeFromPrefix(const RuleTable& arrPrefixes) {
+    // A table without rows has nothing to find: no failure, no log line.
+    return Trap({m_ModuleName, "SetShapeTypeFromPrefix"}, std::int16_t{0}, [&] {
+        for (const RuleRow& row : arrPrefixes) {
+            if (VbRules::TextEquals(row[2], m_Prefix)) return VbRules::CInt(row[1], UserLocale());
+        }
+        return std::int16_t{0};
+    });
+}
+
+std::int16_t CTextParser::SetShapeTypeFromSpecialRules(const CConfig& oConfig, const CSymbolData& oSymbols) {
+    return Trap({m_ModuleName, "SetShapeTypeFromSpecialRules"}, std::int16_t{0}, [&]() -> std::int16_t {
+        const std::string t = VbRules::Trim(m_Text);
+        if (m_Text.find('?') != std::string::npos && oConfig.QuestionMarkIsDecision) return kDecision;
+        if (!t.empty() && VbRules::IsNumeric(t, UserLocale())) {
+            if (oConfig.OffPageReference && oSymbols.Exists(kOffPageConnector) >= 0) return kOffPageConnector;
+            if (oConfig.OnPageReference) return kConnector;
+            return 0;
+        }
+        if (IsOnPageConnector(t)) return kConnector;
+        return 0;
+    });
+}
+
+bool CTextParser::IsOnPageConnector(const std::string& text) {
+    return Trap({m_ModuleName, "IsOnPageConnector"}, false, [&] {
+        const std::vector<char32_t> cps = Decode(text);
+        if (cps.size() > 2) return false;
+        for (char32_t c : cps)
+            if (Upper(c) != c) return false;
+        return true;
+    });
+}
+
+std::int16_t CTextParser::SetShapeTypeFromKeywordSearch(const RuleTable& arrKeywords) {
+    return Trap({m_ModuleName, "SetShapeTypeFromKeywordSearch"}, std::int16_t{0}, [&] {
+        const std::string u = VbRules::UCase(VbRules::Trim(m_Text));
+        for (const RuleRow& row : arrKeywords) {
+            const std::string& k = row[2];
+            if (k.empty()) continue;
+            const std::size_t found = u.find(k);
+            if (found == std::string::npos) continue;
+            const std::size_t p = found + 1;  // 1-based, as the rule is written
+            bool match = false;
+            if (u.size() == k.size()) {
+                match = true;
+            } else if (p == 1) {
+                match = IsNotAlpha(u, 1 + k.size());
+            } else if (p + k.size() - 1 == u.size()) {
+                match = IsNotAlpha(u, p - 1);
+            } else {
+                match = IsNotAlpha(u, p - 1) && IsNotAlpha(u, p + k.size());
+            }
+            if (match) return VbRules::CInt(row[1], UserLocale());
+        }
+        return std::int16_t{0};
+    });
+}
+
+}  // namespace quillfen

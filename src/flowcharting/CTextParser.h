@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/RuleTable.h"
+
+namespace quillfen {
+namespace excel {
+class Worksheet;
+}
+class CConfig;
+class CSymbolData;
+
+// Decides what one typed entry of a flowcharting run becomes: a label entry,
+// a command word, or a symbol id with the text to put into it. Holds the
+// results of the last entry only.
+class CTextParser {
+public:
+    CTextParser();
+
+    // The results are read afterwards through the properties below. oWks and
+    // sCellAddress belong to label entries and command words.
+    void ParseText(const std::string& sText, const CConfig& oConfig, excel::Worksheet* oWks,
+                   const RuleTable& arrPrefixes, const RuleTable& arrKeywords, const CSymbolData& oSymbols,
+                   const std::string& sCellAddress, const std::string& sLastShapeName);
+
+    const std::string& Text() const { return m_Text; }
+    std::int16_t ShapeType() const { return m_ShapeType; }
+    const std::string& Prefix() const { return m_Prefix; }
+    bool IsPowerString() const { return m_IsPowerString; }
+    bool IsReserved() const { return m_IsReserved; }
+    bool LastShapeChanged() const { return m_LastShapeChanged; }
+    const std::string& LastShapeName() const { return m_LastShapeName; }
+
+    // Whole-word test of the keyword search: the character at a 1-based
+    // position is not an ASCII letter.
+    static bool IsNotAlpha(const std::string& text, std::size_t position);
+    // The first character upper-cased, the rest kept (UTF-8 aware).
+    static std::string CapitalizeFirst(const std::string& text);
+
+private:
+    void ResetProperties();
+    void SetPrefixAndText(const std::string& entry, const std::string& delimiter, bool capitalize);
+    // Label entries ("LBL" prefix with a text) and the command words "FL",
+    // "LBL" and "BR" are only recognised here; what they do is not part of
+    // this parser.
+    bool IsPowerStringEntry();
+    bool IsReservedKeyword();
+    std::int16_t SetShapeType(const CConfig& oConfig, const RuleTable& arrPrefixes, const RuleTable& arrKeywords,
+                              const CSymbolData& oSymbols);
+    std::int16_t SetShapeTypeFromPrefix(const RuleTable& arrPrefixes);
+    std::int16_t SetShapeTypeFromSpecialRules(const CConfig& oConfig, const CSymbolData& oSymbols);
+    std::int16_t SetShapeTypeFromKeywordSearch(const RuleTable& arrKeywords);
+    bool IsOnPageConnector(const std::string& text);
+
+    std::string m_ModuleName;
+    std::string m_Text;
+    std::int16_t m_ShapeType = 61;
+    std::string m_Prefix;
+    bool m_IsPowerString = false;
+    bool m_IsReserved = false;
+    bool m_LastShapeChanged = false;
+    std::string m_LastShapeName;
+};
+
+}  // namespace quillfen

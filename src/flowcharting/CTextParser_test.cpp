@@ -1,0 +1,194 @@
+#include "flowcharting/CTextParser.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "foundation/CConfig.h"
+#include "foundation/CSymbol.h"
+#include "foundation/CSymbolData.h"
+#include "foundation/MErrorHandler.h"
+#include "support/StandinTest.h"
+
+namespace quillfen {
+namespace {
+
+class TextParserTest : public testing::StandinTest {
+protected:
+    TextParserTest() {
+        config.PrefixDelimiter = ":";
+        config.Capitalize = true;
+        config.QuestionMarkIsDecision = true;
+        config.OffPageReference = true;
+        config.OnPageReference = true;
+        for (std::int16_t id : {61, 63, 69, 73, 74}) {
+            auto s = std::make_shared<CSymbol>();
+            s->Symbol_Id = id;
+            symbols.AddSymbol(s);
+        }
+        prefixes = {{"1", "63", "D"}};
+        keywords = {{"1", "63", "IF"}, {"2", "69", "END"}};
+    }
+
+    void Parse(const std::string& entry) {
+        parser.ParseText(entry, config, nullptr, prefixes, keywords, symbols, "C5", "Flowchart: Process 3");
+    }
+
+    static std::string Log() {
+        const std::string path = MErrorHandler::GetLogFilePath();
+        return std::filesystem::exists(path) ? ReadFile(path) : "";
+    }
+
+    CConfig config;
+    CSymbolData symbols;
+    RuleTable prefixes;
+    RuleTable keywords;
+    CTextParser parser;
+};
+
+struct Case {
+    const char* entry;
+    const char* prefix;
+    const char* text;
+    int type;
+};
+
+TEST_F(TextParserTest, EntriesTakeTheFirstRuleThatClaimsThem) {
+    const Case cases[] = {
+        {"d: approved?", "D", "Approved?", 63},     // prefix row; the "?" is not looked at
+        {"note: check the valve", "NOTE", "Check the valve", 61},  // unknown prefix still leaves the text
+        {"Is it done?", "", "Is it done?", 63},     // question mark
+        {"Done? Then stop", "", "Done? Then stop", 63},
+        {"12?", "", "12?", 63},                     // the question mark comes before the number rule
+        {"12", "", "12", 74},                       // numeric, off-page connector active
+        {"Ratio 3:4", "RATIO 3", "4", 74},          // split at the first delimiter
+        {"A1", "", "A1", 73},                       // short upper-case
+        {"ok", "", "Ok", 61},                       // capitalised, not all upper-case
+        {"a", "", "A", 73},
+        {"D:", "D", "", 63},
+        {"x:", "X", "", 73},                        // an empty text counts as short upper-case
+        {"If ready", "", "If ready", 63},           // keyword as a word at the start
+        {"Verify if ready", "", "Verify if ready", 61},  // first IF lies inside VERIFY
+        {"End if", "", "End if", 63},               // the IF row comes first
+        {"Ending", "", "Ending", 61},               // END followed by a letter
+        {":Start", "", "Start", 61},                // delimiter first: no prefix
+        {"End2", "", "End2", 69},                   // a digit separates words
+        {"  d  :  spaced out  ", "D", "Spaced out", 63},
+        {"a: b: c", "A", "B: c", 61},  // later delimiters stay in the text
+        {"-3.5", "", "-3.5", 74},
+        {"Then end", "", "Then end", 69},           // keyword ending the text
+        {"The end.", "", "The end.", 69},           // neither side a letter
+        {"\xC3\xA9", "", "\xC3\x89", 73},           // é capitalised to É: one upper-case character
+        {"\xC3\xA9t\xC3\xA9", "", "\xC3\x89t\xC3\xA9", 61},
+    };
+    for (const Case& c : cases) {
+        Parse(c.entry);
+        EXPECT_EQ(parser.Prefix(), c.prefix) << c.entry;
+        EXPECT_EQ(parser.Text(), c.text) << c.entry;
+        EXPECT_EQ(parser.ShapeType(), c.type) << c.entry;
+        EXPECT_FALSE(parser.IsReserved()) << c.entry;
+        EXPECT_FALSE(parser.IsPowerString()) << c.entry;
+        EXPECT_EQ(parser.LastShapeName(), "Flowchart: Process 3") << c.entry;
+    }
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(TextParserTest, ReferenceSettingsDecideWhatANumberBecomes) {
+    struct Setting {
+        bool offPage, onPage, offPageActive;
+        int type;
+    };
+    const Setting settings[] = {
+        {true, true, true, 74}, {true, true, false, 73}, {false, true, true, 73}, {false, false, true, 61}};
+    for (const Setting& s : settings) {
+        config.OffPageReference = s.offPage;
+        config.OnPageReference = s.onPage;
+        CSymbolData none;
+        parser.ParseText("12", config, nullptr, prefixes, keywords, s.offPageActive ? symbols : none, "C5", "");
+        EXPECT_EQ(parser.ShapeType(), s.type) << s.offPage << s.onPage << s.offPageActive;
+    }
+    // A short upper-case entry is a connector whatever the on-page setting says.
+    Parse("OK");
+    EXPECT_EQ(parser.ShapeType(), 73);
+}
+
+TEST_F(TextParserTest, WithoutCapitalisingLowerCaseStaysAsTyped) {
+    config.Capitalize = false;
+    Parse("a");
+    EXPECT_EQ(parser.Text(), "a");
+    EXPECT_EQ(parser.ShapeType(), 61);
+    config.QuestionMarkIsDecision = false;
+    Parse("Ready?");
+    EXPECT_EQ(parser.ShapeType(), 61);
+}
+
+TEST_F(TextParserTest, EmptyRuleTablesFindNothingAndLogNothing) {
+    prefixes.clear();
+    keywords.clear();
+    Parse("d: if ready");
+    EXPECT_EQ(parser.Prefix(), "D");
+    EXPECT_EQ(parser.ShapeType(), 61);
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
+}
+
+TEST_F(TextParserTest, ARowThatIsNotANumberFailsItsStepOnlyWhenItMatches) {
+    prefixes = {{"1", "x", "P"}, {"2", "63", "D"}};
+    Parse("d: go");
+    EXPECT_EQ(parser.ShapeType(), 63);
+    EXPECT_EQ(Log(), "");
+    Parse("p: go");
+    // The prefix step fails and is logged; the chain goes on to Process.
+    EXPECT_EQ(parser.ShapeType(), 61);
+    EXPECT_NE(Log().find("CParseText.SetShapeTypeFromPrefix"), std::string::npos);
+}
+
+TEST_F(TextParserTest, LabelEntriesAndCommandWordsAreRecognisedAndGetNoSymbolType) {
+    struct Word {
+        const char* entry;
+        bool label;
+        bool reserved;
+        const char* text;
+    };
+    const Word words[] = {
+        {"lbl: note", true, false, "Note"},  {"LBL: fl", true, false, "Fl"},    // a label wins
+        {"fl", false, true, "Fl"},           {" Fl ", false, true, "Fl"},
+        {"x: fl", false, true, "Fl"},        {"lbl", false, true, "Lbl"},
+        {"BR", false, true, "BR"},           {"lbl:   ", false, false, ""},    // no label text
+        {"brr", false, false, "Brr"},
+    };
+    for (const Word& w : words) {
+        Parse(w.entry);
+        EXPECT_EQ(parser.IsPowerString(), w.label) << w.entry;
+        EXPECT_EQ(parser.IsReserved(), w.reserved) << w.entry;
+        EXPECT_EQ(parser.Text(), w.text) << w.entry;
+        if (w.reserved) {
+            EXPECT_EQ(parser.ShapeType(), 61) << w.entry;
+        }
+        EXPECT_FALSE(parser.LastShapeChanged()) << w.entry;
+    }
+    // "LBL:" with nothing after it is an ordinary entry: an empty text.
+    Parse("lbl:");
+    EXPECT_EQ(parser.ShapeType(), 73);
+}
+
+TEST_F(TextParserTest, NothingOfAnEarlierEntrySurvives) {
+    Parse("d: first");
+    parser.ParseText("plain words", config, nullptr, prefixes, keywords, symbols, "C7", "");
+    EXPECT_EQ(parser.Prefix(), "");
+    EXPECT_EQ(parser.ShapeType(), 61);
+    EXPECT_EQ(parser.LastShapeName(), "");
+}
+
+TEST(TextParserWords, OnlyAsciiLettersJoinWords) {
+    EXPECT_FALSE(CTextParser::IsNotAlpha("ENDING", 4));
+    EXPECT_TRUE(CTextParser::IsNotAlpha("END2", 4));
+    EXPECT_TRUE(CTextParser::IsNotAlpha("END \xC3\x89", 5));
+    EXPECT_TRUE(CTextParser::IsNotAlpha("END", 4));  // past the end
+    EXPECT_EQ(CTextParser::CapitalizeFirst("\xD0\xB4\xD0\xB0"), "\xD0\x94\xD0\xB0");  // да -> Да
+    EXPECT_EQ(CTextParser::CapitalizeFirst("1st"), "1st");
+}
+
+}  // namespace
+}  // namespace quillfen
