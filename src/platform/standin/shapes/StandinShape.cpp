@@ -119,6 +119,7 @@ void StandinShape::SetName(const std::string& name) {
 
 long StandinShape::Type() {
     Use("Shape.Type");
+    if (reportedType_ != 0) return reportedType_;
     switch (kind_) {
         case ShapeKind::AutoShape: case ShapeKind::Connector: return 1;
         case ShapeKind::TextBox: return 17;

@@ -70,6 +70,9 @@ public:
     std::shared_ptr<excel::Shape> ParentGroup() override;
 
     // --- The stand-in's own side: state for tests and for drawing. ---
+    // Some hosts report a connector drawn as a line with the line's type
+    // (9); a test can make this shape answer another Type (0: its own).
+    void SetReportedType(long type) { reportedType_ = type; }
     // Cuts the shape off its sheet (the sheet is going away).
     void Detach() { owner_ = nullptr; }
     ShapeKind Kind() const { return kind_; }
@@ -153,6 +156,7 @@ private:
     bool dissolved_ = false;  // an ungrouped group, waiting to be regrouped
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     long placement_ = 1;
+    long reportedType_ = 0;
     long shapeStyle_ = 0;
     FillState fill_;
     LineState line_;

@@ -182,6 +182,32 @@ TEST_F(StandinShapesTest, GroupTakesTheFrontMostPlaceAndUngroupRegroupRestoreNes
     EXPECT_THROW(Shapes().Range({"C"})->Regroup(), VbError);  // never in a group
 }
 
+TEST_F(StandinShapesTest, RegroupByTheFirstLeafRebuildsInnerThenOuter) {
+    // The outer group's first leaf is inside the inner group, so both
+    // recorded names are the same; the top-level ancestor tells them apart.
+    for (const char* n : {"B", "D", "E"}) Process(0, 0)->SetName(n);
+    ShapePtr inner = Shapes().Range({"B", "D"})->Group();
+    ShapePtr outer = Shapes().Range({inner->Name(), "E"})->Group();
+    std::vector<std::string> names;
+    names.push_back(outer->GroupItems().Item(1)->Name());
+    outer->Ungroup();
+    names.push_back(inner->GroupItems().Item(1)->Name());
+    inner->Ungroup();
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "B"}));
+    for (auto it = names.rbegin(); it != names.rend(); ++it) Shapes().Range({*it})->Regroup();
+    EXPECT_EQ(Shapes().Count(), 1);
+    EXPECT_EQ(Shapes().Item(1), outer);
+    EXPECT_EQ(inner->ParentGroup(), outer);
+    EXPECT_EQ(outer->GroupItems().Count(), 3);
+}
+
+TEST_F(StandinShapesTest, AConnectorCanBeReportedAsALine) {
+    ShapePtr c = Shapes().AddConnector(1, 0, 0, 10, 10);
+    Layer().TopLevel().front()->SetReportedType(excel::msoLine);
+    EXPECT_EQ(c->Type(), excel::msoLine);
+    EXPECT_TRUE(c->Connector());
+}
+
 TEST_F(StandinShapesTest, GroupingNeedsTwoTopLevelShapes) {
     Process(0, 0)->SetName("A");
     Process(0, 0)->SetName("B");
