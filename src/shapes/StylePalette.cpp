@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "foundation/MLoadPictureGDI.h"
 #include "platform/Platform.h"
 #include "platform/os/FileSystem.h"
-#include "platform/os/ImageLoader.h"
 #include "platform/os/Picture.h"
 #include "platform/ui/PictureBox.h"
 #include "runtime/VbError.h"
@@ -59,12 +59,10 @@ void DrawFrame(ui::PictureBox& palette, int row, int column, int mode) {
 }
 
 std::shared_ptr<const os::Picture> LoadStylePicture(const std::string& fileName) {
-    const platform::Services& services = platform::Current();
-    if (services.files == nullptr || services.images == nullptr)
-        throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
-    const std::string path =
-        services.files->InstallFolder() + "/" + StylePictures::kFolder + "/" + fileName;
-    std::shared_ptr<const os::Picture> picture = services.images->Load(path);
+    os::FileSystem* files = platform::Current().files;
+    if (files == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+    const std::string path = files->InstallFolder() + "/" + StylePictures::kFolder + "/" + fileName;
+    std::shared_ptr<const os::Picture> picture = MLoadPictureGDI::LoadPictureGDI(path);
     if (!picture) throw VbError(53, "File not found: " + path);
     return picture;
 }
