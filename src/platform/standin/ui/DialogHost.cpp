@@ -101,6 +101,12 @@ void DialogHost::ShowModal(ui::Form& form, ui::Form* owner) {
     if (owner != nullptr && owner->Visible()) owner->Refresh();
 }
 
+void DialogHost::QueueSteps(const std::string& dialog, std::vector<std::string> steps) {
+    Queue(dialog, [steps = std::move(steps)](UserDriver& user) {
+        for (const auto& step : steps) user.Run(step);
+    });
+}
+
 std::vector<std::string> DialogHost::Leftovers() const {
     std::vector<std::string> out;
     for (const auto& [name, queue] : scripts_)

@@ -40,6 +40,8 @@ public:
     void ShowModal(ui::Form& form, ui::Form* owner = nullptr) override;
 
     void Queue(const std::string& dialog, Script script) { scripts_[dialog].push_back(std::move(script)); }
+    // A script of steps as a scenario writes them ("set txtCell C3", "click cmdOK").
+    void QueueSteps(const std::string& dialog, std::vector<std::string> steps);
     const std::vector<ModalShow>& Shows() const { return shows_; }
     // Scripts queued and never run.
     std::vector<std::string> Leftovers() const;

@@ -241,6 +241,10 @@ TEST_F(DialogHostTest, StepsWrittenAsAScenarioWritesThem) {
     EXPECT_EQ(dlg.iGridItems.CellIcon(1, "symbol"), 61);
     EXPECT_EQ(dlg.iGridItems.CurRow(), 1);
 
+    host_.QueueSteps("frmSample", {"uncheck chkDashed", "click cmdCancel"});
+    dlg.Show();
+    EXPECT_EQ(dlg.chkDashed.Value(), ui::kUnchecked);
+
     frmSample bad;
     for (const char* step : {"row iGridItems x", "set txtName \"open", "wave cmdOK", "click", "key F99"}) {
         host_.Queue("frmSample", [step](UserDriver& u) { u.Run(step); });
