@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "platform/excel/ShapeRange.h"
 #include "platform/excel/Worksheet.h"
@@ -493,6 +494,14 @@ double StandinShape::SiteAngle(End& end, const GeomPoint& towards) {
     return dy >= 0 ? 90 : 270;
 }
 
+std::pair<GeomPoint, GeomPoint> StandinShape::CurveControls() {
+    const GeomPoint b = EndPoint(begin_);
+    const GeomPoint e = EndPoint(end_);
+    const double k = std::hypot(e.x - b.x, e.y - b.y) / 2;
+    const GeomPoint db = Direction(SiteAngle(begin_, e)), de = Direction(SiteAngle(end_, b));
+    return {GeomPoint{b.x + db.x * k, b.y + db.y * k}, GeomPoint{e.x + de.x * k, e.y + de.y * k}};
+}
+
 std::vector<GeomPoint> StandinShape::PathPoints() {
     const GeomPoint b = EndPoint(begin_);
     const GeomPoint e = EndPoint(end_);
@@ -501,9 +510,7 @@ std::vector<GeomPoint> StandinShape::PathPoints() {
     const double ae = SiteAngle(end_, b);
     if (connectorType_ == 3) {
         // A cubic leaving and entering along the site directions; sampled.
-        const double k = std::hypot(e.x - b.x, e.y - b.y) / 2;
-        const GeomPoint db = Direction(ab), de = Direction(ae);
-        const GeomPoint c1{b.x + db.x * k, b.y + db.y * k}, c2{e.x + de.x * k, e.y + de.y * k};
+        const auto [c1, c2] = CurveControls();
         std::vector<GeomPoint> pts;
         for (int i = 0; i <= 16; ++i) {
             const double t = i / 16.0, u = 1 - t;
@@ -663,6 +670,16 @@ std::vector<OutlinePath> StandinShape::Outline() {
         OutlinePath p;
         p.filled = false;
         p.fillMode = "none";
+        if (kind_ == ShapeKind::Connector && connectorType_ == 3) {
+            PathCommand move, curve;
+            move.pts[0] = EndPoint(begin_);
+            curve.kind = PathCommand::Kind::CubicTo;
+            std::tie(curve.pts[0], curve.pts[1]) = CurveControls();
+            curve.pts[2] = EndPoint(end_);
+            p.commands = {move, curve};
+            out.push_back(std::move(p));
+            return out;
+        }
         const auto pts = PathPoints();
         for (size_t i = 0; i < pts.size(); ++i) {
             PathCommand c;

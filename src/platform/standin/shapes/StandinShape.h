@@ -135,6 +135,7 @@ private:
     GeomPoint EndPoint(End& end);
     void FreezeEnd(End& end);
     std::vector<GeomPoint> PathPoints();  // polyline, curves sampled
+    std::pair<GeomPoint, GeomPoint> CurveControls();
     double SiteAngle(End& end, const GeomPoint& towards);
 
     // Text: the refit that AutoSize does when its triggers fire.

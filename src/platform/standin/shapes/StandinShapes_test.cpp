@@ -420,6 +420,24 @@ TEST_F(StandinShapesTest, ElbowConnectorsRunOutAndBackWhereTheSitesFaceAway) {
     EXPECT_FLOAT_EQ(c->Width(), 200);
 }
 
+TEST_F(StandinShapesTest, CurvedConnectorsBulgeAlongTheirSiteDirections) {
+    ShapePtr a = Process(0, 0, 100, 20);
+    ShapePtr b = Process(200, 0, 100, 20);
+    ShapePtr c = Shapes().AddConnector(excel::msoConnectorCurve, 0, 0, 1, 1);
+    c->ConnectorFormat().BeginConnect(a, 3);
+    c->ConnectorFormat().EndConnect(b, 3);
+    // Controls 100 points below both ends: the curve's lowest point is 75
+    // below them.
+    EXPECT_FLOAT_EQ(c->Top(), 20);
+    EXPECT_FLOAT_EQ(c->Height(), 75);
+    const auto outline = dynamic_cast<StandinShape&>(*c).Outline();
+    ASSERT_EQ(outline.size(), 1u);
+    ASSERT_EQ(outline[0].commands.size(), 2u);
+    EXPECT_EQ(outline[0].commands[1].kind, PathCommand::Kind::CubicTo);
+    EXPECT_DOUBLE_EQ(outline[0].commands[1].pts[0].y, 120);
+    EXPECT_DOUBLE_EQ(outline[0].commands[1].pts[2].x, 250);
+}
+
 TEST_F(StandinShapesTest, GluingChecksTheSiteAndDeletedShapesLetGo) {
     ShapePtr p = Process(0, 0);
     ShapePtr t = Shapes().AddShape(73, 200, 0, 40, 40);
