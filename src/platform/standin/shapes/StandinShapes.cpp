@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/excel/Application.h"
+#include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/standin/drawing/AutoShapeGeometry.h"
 #include "platform/standin/shapes/StandinShapeRange.h"
@@ -253,6 +254,59 @@ std::shared_ptr<StandinShape> StandinShapes::Regroup(StandinShape& member) {
     group->dissolved_ = false;
     shapes_.insert(shapes_.begin() + static_cast<long>(first), group);
     return group;
+}
+
+void StandinShapes::FollowCells(const std::function<void()>& resize) {
+    // A place in a cell: the cell and the fractions of its size before the
+    // point, as the host anchors shapes to cells.
+    struct Place {
+        long row = 1, column = 1;
+        double fx = 0, fy = 0;
+    };
+    auto placeOf = [&](double x, double y, bool boundaryToNext) {
+        Place p;
+        p.row = std::clamp(sheet_.RowAt(y), 1L, sheet_.MaxRows());
+        p.column = std::clamp(sheet_.ColumnAt(x), 1L, sheet_.MaxColumns());
+        if (boundaryToNext) {
+            if (p.row < sheet_.MaxRows() && sheet_.RowTop(p.row + 1) <= y) ++p.row;
+            if (p.column < sheet_.MaxColumns() && sheet_.ColumnLeft(p.column + 1) <= x) ++p.column;
+        } else {
+            if (p.row > 1 && sheet_.RowTop(p.row) >= y) --p.row;
+            if (p.column > 1 && sheet_.ColumnLeft(p.column) >= x) --p.column;
+        }
+        const double w = sheet_.ColumnLeft(p.column + 1) - sheet_.ColumnLeft(p.column);
+        const double h = sheet_.RowTop(p.row + 1) - sheet_.RowTop(p.row);
+        p.fx = w > 0 ? (x - sheet_.ColumnLeft(p.column)) / w : 0;
+        p.fy = h > 0 ? (y - sheet_.RowTop(p.row)) / h : 0;
+        return p;
+    };
+    auto pointOf = [&](const Place& p) {
+        const double w = sheet_.ColumnLeft(p.column + 1) - sheet_.ColumnLeft(p.column);
+        const double h = sheet_.RowTop(p.row + 1) - sheet_.RowTop(p.row);
+        return GeomPoint{sheet_.ColumnLeft(p.column) + p.fx * w, sheet_.RowTop(p.row) + p.fy * h};
+    };
+    struct Anchor {
+        std::shared_ptr<StandinShape> shape;
+        Place topLeft, bottomRight;
+    };
+    std::vector<Anchor> anchors;
+    for (const auto& s : shapes_) {
+        if (s->placement_ == excel::xlFreeFloating) continue;
+        const GeomRect b = s->Box();
+        anchors.push_back(Anchor{s, placeOf(b.left, b.top, true), placeOf(b.right, b.bottom, false)});
+    }
+    resize();
+    for (const Anchor& a : anchors) {
+        const GeomRect b = a.shape->Box();
+        const GeomPoint tl = pointOf(a.topLeft);
+        a.shape->MoveBy(tl.x - b.left, tl.y - b.top);
+        if (a.shape->placement_ != excel::xlMoveAndSize) continue;
+        const GeomPoint br = pointOf(a.bottomRight);
+        const GeomRect moved = a.shape->Box();
+        const double kx = moved.Width() > 0 ? (br.x - tl.x) / moved.Width() : 1;
+        const double ky = moved.Height() > 0 ? (br.y - tl.y) / moved.Height() : 1;
+        a.shape->ScaleFrom(tl.x, tl.y, kx, ky);
+    }
 }
 
 void StandinShapes::ReleaseGlueTo(StandinShape& shape) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,11 @@ public:
     void ClearSelection();
     // The host's major version, from the application's version string.
     int Version();
+    // Runs a change of row heights or column widths; shapes placed to move
+    // with their cells (Placement 1 and 2) keep their place within the cells
+    // under their corners, and those placed to size with them (1) also keep
+    // their bottom-right corner's place. Free-floating shapes (3) stay.
+    void FollowCells(const std::function<void()>& resize);
 
 private:
     friend class StandinShape;

@@ -544,6 +544,30 @@ TEST_F(StandinShapesTest, AutomaticNamesFollowTheHostsShapeNames) {
     EXPECT_EQ(Shapes().AddLine(0, 0, 5, 5)->Name(), "Straight Connector 8");
 }
 
+TEST_F(StandinShapesTest, ShapesMoveAndSizeWithTheirCellsByPlacement) {
+    excel::Worksheet& ws = Sheet();
+    const float c3 = static_cast<float>(ws.ColumnLeft(3)), r3 = static_cast<float>(ws.RowTop(3));
+    const float f3 = static_cast<float>(ws.ColumnLeft(6));
+    ShapePtr sized = Process(c3, r3, f3 - c3, 30);  // C3 to the end of E
+    ShapePtr moved = Process(c3, r3, f3 - c3, 30);
+    ShapePtr fixed = Process(c3, r3, f3 - c3, 30);
+    moved->SetPlacement(excel::xlMove);
+    fixed->SetPlacement(excel::xlFreeFloating);
+    const double before = ws.ColumnLeft(2);
+    Layer().FollowCells([&] {
+        ws.Columns(1).SetColumnWidth(20);  // column A wider: everything right of it moves
+        ws.Columns(4).SetColumnWidth(20);  // column D wider: spanned by the shapes
+    });
+    const float shift = static_cast<float>(ws.ColumnLeft(2) - before);
+    ASSERT_GT(shift, 0);
+    EXPECT_FLOAT_EQ(sized->Left(), c3 + shift);
+    EXPECT_FLOAT_EQ(sized->Left() + sized->Width(), static_cast<float>(ws.ColumnLeft(6)));
+    EXPECT_FLOAT_EQ(moved->Left(), c3 + shift);
+    EXPECT_FLOAT_EQ(moved->Width(), f3 - c3);
+    EXPECT_FLOAT_EQ(fixed->Left(), c3);
+    EXPECT_FLOAT_EQ(sized->Height(), 30);
+}
+
 TEST_F(StandinShapesTest, OutlinesAreInSheetCoordinatesAtTheCurrentSize) {
     auto* p = dynamic_cast<StandinShape*>(Process(10, 20, 100, 40).get());
     const auto paths = p->Outline();
