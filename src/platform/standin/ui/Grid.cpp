@@ -282,7 +282,11 @@ void Grid::Select(long row, long col, bool addToSelection) {
 void Grid::Sort(const ui::GridCol& col, bool custom) {
     const long c = ColIndex(col) - 1;
     // Rows are objects: the current row and the selection travel with them.
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const auto& a, const auto& b) {
+    // The order is worked out first, so a compare handler that raises leaves
+    // the rows as they were.
+    std::vector<RowData*> order;
+    for (const auto& r : rows_) order.push_back(r.get());
+    std::stable_sort(order.begin(), order.end(), [&](const RowData* a, const RowData* b) {
         const ui::Value& va = a->cells[c].value;
         const ui::Value& vb = b->cells[c].value;
         if (!custom) return ui::Value::Compare(va, vb) < 0;
@@ -290,6 +294,13 @@ void Grid::Sort(const ui::GridCol& col, bool custom) {
         CompareRows.Raise(args);
         return args.result < 0;
     });
+    std::vector<std::unique_ptr<RowData>> sorted;
+    sorted.reserve(rows_.size());
+    for (RowData* p : order) {
+        auto it = std::find_if(rows_.begin(), rows_.end(), [p](const auto& r) { return r.get() == p; });
+        sorted.push_back(std::move(*it));
+    }
+    rows_ = std::move(sorted);
 }
 
 // ---- the user -------------------------------------------------------------
@@ -343,11 +354,13 @@ long Grid::UserPickRow(const ui::GridCol& col, const std::string& text) {
 
 long Grid::Commit(long row, long col, const std::string& text, const ui::Value& value, long pickedIcon) {
     ui::GridCommitEdit args{row, col, ui::kCommitAccept, text, value};
+    const RowData* edited = rows_[row - 1].get();
     BeforeCommitEdit.Raise(args);
     if (args.result != ui::kCommitAccept) return args.result;
-    // The handler may have moved rows; the edit lands on the row it was made in if it still exists.
-    if (row > RowCount()) return args.result;
-    Cell& cell = rows_[row - 1]->cells[col - 1];
+    // The handler may have moved or removed rows: the edit lands on the row it was made in.
+    const long now = IndexOf(edited);
+    if (now == 0 || col > ColCount()) return args.result;
+    Cell& cell = rows_[now - 1]->cells[col - 1];
     cell.value = args.newValue;
     const ColData& c = cols_[col - 1];
     if (c.type == ui::GridCellType::kCombo) {

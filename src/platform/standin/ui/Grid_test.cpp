@@ -191,6 +191,26 @@ TEST_F(GridTest, CustomSortAsksTheCompareEventAndKeepsTiesInOrder) {
     EXPECT_EQ(grid_->CellText(grid_->CurRow(), "order"), "2");
 }
 
+TEST_F(GridTest, ACompareHandlerThatRaisesLeavesTheRowsAsTheyWere) {
+    grid_->AddCol("order", "Order");
+    grid_->AddCol("name", "Name");
+    AddRows({3L, 1L, 2L});
+    grid_->CompareRows.Connect([](ui::GridCompare&) { throw VbError(vberr::kTypeMismatch, "Type mismatch"); });
+    EXPECT_THROW(grid_->Sort("order", true), VbError);
+    ASSERT_EQ(grid_->RowCount(), 3);
+    for (long r = 1; r <= 3; ++r) EXPECT_EQ(grid_->CellText(r, "name"), "row" + std::to_string(r));
+}
+
+TEST_F(GridTest, AnEditLandsOnItsRowWhenTheHandlerMovesRows) {
+    grid_->AddCol("order", "Order");
+    grid_->AddCol("name", "Name");
+    AddRows({3L, 1L, 2L});
+    ShowForm();
+    grid_->BeforeCommitEdit.Connect([&](ui::GridCommitEdit&) { grid_->Sort("order"); });
+    grid_->UserEditCell(1, "name", "edited");
+    EXPECT_EQ(grid_->CellText(3, "name"), "edited");  // order 3 sorts last
+}
+
 TEST_F(GridTest, ComboCellShowsItsItemTextAndAPickCommitsValueAndPicture) {
     grid_->AddComboList("Symbols");
     grid_->AddComboItem("Symbols", "Process", 60L, 60);
