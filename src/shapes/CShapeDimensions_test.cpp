@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shapes/TextPieces.h"
+
 namespace quillfen {
 namespace {
 
@@ -49,6 +51,43 @@ TEST(CShapeDimensionsRules, XLinesOnePerLine) {
     EXPECT_EQ(CShapeDimensions::XLineText("one line"), "X");
     EXPECT_EQ(CShapeDimensions::XLineText("a\nb\n\nc"), "X\nX\nX\nX");
     EXPECT_EQ(CShapeDimensions::XLineText(""), "X");
+}
+
+// A line fits when it has at most `limit` characters.
+CShapeDimensions::FitTest FitsUpTo(std::size_t limit, std::vector<std::string>* tried = nullptr) {
+    return [limit, tried](const std::string& t) {
+        if (tried) tried->push_back(t);
+        return CharCount(t) <= limit;
+    };
+}
+
+TEST(CShapeDimensionsRules, GreedyWrap) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string wrapped;
+    };
+    const Case cases[] = {
+        {"aaa bbb ccc", 7, "aaa bbb\nccc"},
+        {"aaa bbb ccc", 11, "aaa bbb ccc"},
+        {"aaa bbb ccc", 3, "aaa\nbbb\nccc"},
+        {"a\n\nb", 10, "a\n\nb"},
+        {"\nb", 10, "\nb"},
+        {"abcdefghijklmnop", 5, "abcde\nfghij\nklmno\np"},
+        {"abc", 0, "a\nb\nc"},
+        {"hi abcdefghijkl yo", 5, "hi\nabcde\nfghij\nkl\nyo"},
+        {"", 5, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CShapeDimensions::WrapText(c.text, FitsUpTo(c.limit)), c.wrapped) << c.text;
+    }
+}
+
+TEST(CShapeDimensionsRules, CandidateLinesAreTriedWithoutLeadingBlank) {
+    std::vector<std::string> tried;
+    EXPECT_EQ(CShapeDimensions::WrapText("ab cd ef", FitsUpTo(5, &tried)), "ab cd\nef");
+    const std::vector<std::string> expected = {"ab", "ab cd", "ab cd ef", "ef"};
+    EXPECT_EQ(tried, expected);
 }
 
 TEST(CShapeDimensionsRules, ConditionalAppend) {

@@ -15,6 +15,11 @@ struct TextPiece {
     std::string text;
 };
 
+// Length and part of a text counted in characters (code points), 1-based
+// like the host's string functions.
+std::size_t CharCount(const std::string& text);
+std::string CharMid(const std::string& text, std::size_t start, std::size_t count = std::string::npos);
+
 // The pieces of a text, in order: starts 1, 251, 501, ... Characters are
 // counted as code points, so a piece never splits one.
 std::vector<TextPiece> SplitIntoPieces(const std::string& text);

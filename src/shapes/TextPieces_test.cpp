@@ -54,3 +54,19 @@ TEST(TextPieces, MultiByteCharactersAreNotSplit) {
 
 }  // namespace
 }  // namespace quillfen
+
+namespace quillfen {
+namespace {
+
+TEST(TextPieces, CharactersAreCodePoints) {
+    const std::string text = "a\xC3\xA9" "b";  // a, e acute, b
+    EXPECT_EQ(CharCount(text), 3u);
+    EXPECT_EQ(CharMid(text, 2, 1), "\xC3\xA9");
+    EXPECT_EQ(CharMid(text, 2), "\xC3\xA9" "b");
+    EXPECT_EQ(CharMid(text, 1, 2), "a\xC3\xA9");
+    EXPECT_EQ(CharMid(text, 4), "");
+    EXPECT_EQ(CharMid(text, 3, 10), "b");
+}
+
+}  // namespace
+}  // namespace quillfen
