@@ -1,5 +1,14 @@
 #include "shapes/CFlowLineAdder.h"
 
+#include "foundation/CConfig.h"
+#include "platform/excel/ConnectorFormat.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/Worksheet.h"
+#include "runtime/VbRules.h"
+#include "foundation/Trap.h"
+
 namespace quillfen {
 
 namespace {
@@ -46,7 +55,107 @@ Sites SitesOf(int type) {
 
 bool KnownType(int type) { return type >= kFirstType && type <= kLastType; }
 
+constexpr long kAlternateProcess = 62;
+const std::string kSideModule = "MShapeConnections";
+
+std::int16_t TypeOf(excel::Shape& shape) { return VbRules::CInt(static_cast<double>(shape.AutoShapeType())); }
+
 }  // namespace
+
+CFlowLineAdder::CFlowLineAdder() : m_ModuleName("CFlowLineAdder") {}
+
+void CFlowLineAdder::AddDefaultFlowLine(excel::Worksheet& wks, const std::shared_ptr<excel::Shape>& shpLast,
+                                        const std::shared_ptr<excel::Shape>& shpNew, const CConfig& ConfigSettings) {
+    std::shared_ptr<excel::Shape> connector;
+    const bool done = Trap({m_ModuleName, "AddDefaultFlowLine"}, [&](TrapScope& scope) {
+        // The step in progress goes into the logged description.
+        const auto step = [&](int number) {
+            scope.appended = " (AddDefaultFlowLine - Line " + std::to_string(number) + ")";
+        };
+        step(10);
+        excel::Shape& last = VbRules::Obj(shpLast);
+        excel::Shape& next = VbRules::Obj(shpNew);
+        const float beginX = last.Left() + last.Width() / 2.0f;
+        const float beginY = last.Top() + last.Height();
+        const float endX = next.Left() + next.Width() / 2.0f;
+        const float endY = next.Top();
+        connector = wks.Shapes().AddConnector(ConfigSettings.FlowLineType, beginX, beginY, endX, endY);
+        step(20);
+        // These sites are fixed, not taken from the site table: the reroute
+        // below moves the ends to the sides that face each other.
+        if (ConfigSettings.FlowDirection == 1) {
+            step(30);
+            connector->ConnectorFormat().BeginConnect(shpLast, 2);
+            step(40);
+            connector->ConnectorFormat().EndConnect(shpNew, 4);
+        } else {
+            step(50);
+            connector->ConnectorFormat().BeginConnect(shpLast, 3);
+            step(60);
+            connector->ConnectorFormat().EndConnect(shpNew, 1);
+        }
+        step(70);
+        connector->RerouteConnections();
+        step(80);
+        if (TypeOf(last) == kAlternateProcess || TypeOf(next) == kAlternateProcess) {
+            step(90);
+            m_Formatter.SetNewDashedFlowLineFormat(connector, ConfigSettings.FlowLineStyle);
+        } else {
+            step(100);
+            m_Formatter.SetNewSolidFlowLineFormat(connector, ConfigSettings.FlowLineStyle);
+        }
+    });
+    if (done) IgnoreErrors([&] { connector->ZOrder(excel::msoSendToBack); });
+}
+
+void CFlowLineAdder::AddUserDefinedFlowLine(excel::Worksheet& wks, const std::shared_ptr<excel::Shape>& shpLast,
+                                            const std::shared_ptr<excel::Shape>& shpNew, std::int32_t lastSide,
+                                            std::int32_t curSide, const CConfig& ConfigSettings, bool IsDashed) {
+    std::shared_ptr<excel::Shape> connector;
+    const bool added = Trap({m_ModuleName, "AddNewFlowline"}, [&] {
+        const float beginX = GetShapeSideX(shpLast, lastSide);
+        const float beginY = GetShapeSideY(shpLast, lastSide);
+        const float endX = GetShapeSideX(shpNew, curSide);
+        const float endY = GetShapeSideY(shpNew, curSide);
+        connector = wks.Shapes().AddConnector(ConfigSettings.FlowLineType, beginX, beginY, endX, endY);
+        excel::Shape& last = VbRules::Obj(shpLast);
+        excel::Shape& next = VbRules::Obj(shpNew);
+        connector->ConnectorFormat().BeginConnect(shpLast, GetConnectionPoint(TypeOf(last), lastSide));
+        connector->ConnectorFormat().EndConnect(shpNew, GetConnectionPoint(TypeOf(next), curSide));
+        if (IsDashed || TypeOf(last) == kAlternateProcess || TypeOf(next) == kAlternateProcess) {
+            m_Formatter.SetNewDashedFlowLineFormat(connector, ConfigSettings.FlowLineStyle);
+        } else {
+            m_Formatter.SetNewSolidFlowLineFormat(connector, ConfigSettings.FlowLineStyle);
+        }
+    });
+    if (added) IgnoreErrors([&] { connector->ZOrder(excel::msoSendToBack); });
+}
+
+float CFlowLineAdder::GetShapeSideX(const std::shared_ptr<excel::Shape>& shape, std::int32_t side) {
+    return Trap({kSideModule, "GetShapeSideX"}, 0.0f, [&] {
+        excel::Shape& s = VbRules::Obj(shape);
+        switch (side) {
+            case kSideRight: return s.Left() + s.Width();
+            case kSideLeft: return s.Left();
+            case kSideTop:
+            case kSideBottom: return s.Left() + s.Width() / 2.0f;
+            default: return 0.0f;
+        }
+    });
+}
+
+float CFlowLineAdder::GetShapeSideY(const std::shared_ptr<excel::Shape>& shape, std::int32_t side) {
+    return Trap({kSideModule, "GetShapeSideY"}, 0.0f, [&] {
+        excel::Shape& s = VbRules::Obj(shape);
+        switch (side) {
+            case kSideTop: return s.Top();
+            case kSideBottom: return s.Top() + s.Height();
+            case kSideRight:
+            case kSideLeft: return s.Top() + s.Height() / 2.0f;
+            default: return 0.0f;
+        }
+    });
+}
 
 std::int32_t CFlowLineAdder::GetConnectionPoint(std::int16_t shpType, std::int32_t side) {
     if (!KnownType(shpType)) return 1;

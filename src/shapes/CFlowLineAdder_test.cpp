@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/excel/ConnectorFormat.h"
+#include "shapes/ShapesTest.h"
+
 namespace quillfen {
 namespace {
 
@@ -51,3 +54,145 @@ TEST(CFlowLineAdderSites, UnknownTypesAndSidesGiveSiteOne) {
 
 }  // namespace
 }  // namespace quillfen
+
+namespace quillfen::testing {
+namespace {
+
+class CFlowLineAdderTest : public ShapesTest {
+protected:
+    std::shared_ptr<excel::Shape> Symbol(long type, float left, float top) {
+        return SheetShapes().AddShape(type, left, top, 120, 30);
+    }
+    // The connector added last (connectors are numbered as they are made).
+    std::shared_ptr<excel::Shape> NewestConnector() {
+        std::shared_ptr<excel::Shape> newest;
+        for (long i = 1; i <= SheetShapes().Count(); ++i) {
+            auto s = SheetShapes().Item(i);
+            if (s->Connector() && (!newest || Number(s->Name()) > Number(newest->Name()))) newest = s;
+        }
+        return newest;
+    }
+    static long Number(const std::string& name) { return std::stol(name.substr(name.find_last_of(' ') + 1)); }
+    static std::pair<long, long> Sites(excel::Shape& c) {
+        return {c.ConnectorFormat().BeginConnectionSite(), c.ConnectorFormat().EndConnectionSite()};
+    }
+    CFlowLineAdder adder;
+    CConfig config = Config();
+};
+
+TEST_F(CFlowLineAdderTest, DefaultFlowLineDownBetweenProcesses) {
+    auto last = Symbol(61, 100, 100);
+    auto next = Symbol(61, 100, 200);
+    adder.AddDefaultFlowLine(*Sheet(), last, next, config);
+    auto c = NewestConnector();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->ConnectorFormat().BeginConnectedShape()->Name(), last->Name());
+    EXPECT_EQ(c->ConnectorFormat().EndConnectedShape()->Name(), next->Name());
+    EXPECT_EQ(Sites(*c), std::make_pair(3L, 1L));
+    EXPECT_EQ(c->ConnectorFormat().Type(), excel::msoConnectorElbow);
+    EXPECT_EQ(c->Line().DashStyle(), excel::msoLineSolid);
+    EXPECT_EQ(c->Line().EndArrowheadStyle(), excel::msoArrowheadTriangle);
+    EXPECT_EQ(c->ZOrderPosition(), 1);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(CFlowLineAdderTest, DefaultFlowLineIsRerouted) {
+    struct Case {
+        long direction;
+        float newLeft, newTop;
+        std::pair<long, long> sites;
+    };
+    const Case cases[] = {
+        {1, 300, 100, {4, 2}},  // glued 2 to 4, rerouted to the facing sides
+        {1, 100, 200, {3, 1}},
+        {0, 300, 100, {4, 2}},  // glued 3 to 1, rerouted
+        {2, 100, 200, {3, 1}},
+    };
+    for (const Case& c : cases) {
+        RestartHost("16.0");
+        config.FlowDirection = c.direction;
+        auto last = Symbol(61, 100, 100);
+        auto next = Symbol(61, c.newLeft, c.newTop);
+        adder.AddDefaultFlowLine(*Sheet(), last, next, config);
+        auto connector = NewestConnector();
+        ASSERT_TRUE(connector);
+        EXPECT_EQ(Sites(*connector), c.sites) << c.direction << " " << c.newLeft;
+    }
+}
+
+TEST_F(CFlowLineAdderTest, AlternateProcessAtEitherEndDashesANewLine) {
+    config.AlternateProcessDashed = false;
+    for (auto [a, b] : {std::pair{62L, 61L}, std::pair{61L, 62L}}) {
+        auto last = Symbol(a, 100, 100);
+        auto next = Symbol(b, 100, 200);
+        adder.AddDefaultFlowLine(*Sheet(), last, next, config);
+        EXPECT_EQ(NewestConnector()->Line().DashStyle(), excel::msoLineDash) << a << " " << b;
+        adder.AddUserDefinedFlowLine(*Sheet(), last, next, kSideBottom, kSideTop, config, false);
+        EXPECT_EQ(NewestConnector()->Line().DashStyle(), excel::msoLineDash) << a << " " << b;
+    }
+}
+
+TEST_F(CFlowLineAdderTest, UserDefinedFlowLineUsesTheSitesOfTheChosenSides) {
+    struct Case {
+        long lastType, newType;
+        std::int32_t lastSide, curSide;
+        std::pair<long, long> sites;
+    };
+    const Case cases[] = {
+        {63, 61, kSideBottom, kSideTop, {3, 1}},
+        {63, 61, kSideRight, kSideLeft, {4, 2}},  // not rerouted to 3 and 1
+        {64, 61, kSideRight, kSideTop, {6, 1}},
+        {61, 73, kSideBottom, kSideRight, {3, 7}},
+        {61, 61, 4, kSideTop, {1, 1}},  // no such side: site 1
+    };
+    for (const Case& c : cases) {
+        auto last = Symbol(c.lastType, 100, 100);
+        auto next = Symbol(c.newType, 100, 200);
+        adder.AddUserDefinedFlowLine(*Sheet(), last, next, c.lastSide, c.curSide, config, false);
+        auto connector = NewestConnector();
+        ASSERT_TRUE(connector);
+        EXPECT_EQ(Sites(*connector), c.sites) << c.lastType << " " << c.lastSide;
+        EXPECT_EQ(connector->Line().DashStyle(), excel::msoLineSolid);
+        EXPECT_EQ(connector->ZOrderPosition(), 1);
+    }
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(CFlowLineAdderTest, ChosenDashOnTwoProcesses) {
+    auto last = Symbol(61, 100, 100);
+    auto next = Symbol(61, 100, 200);
+    adder.AddUserDefinedFlowLine(*Sheet(), last, next, kSideBottom, kSideTop, config, true);
+    EXPECT_EQ(NewestConnector()->Line().DashStyle(), excel::msoLineDash);
+}
+
+TEST_F(CFlowLineAdderTest, FailingRerouteLeavesTheGluedConnectorUnformattedInFront) {
+    auto last = Symbol(61, 100, 100);
+    auto next = Symbol(61, 100, 200);
+    host().Fail("Shape.RerouteConnections", 1004, "Application-defined or object-defined error");
+    adder.AddDefaultFlowLine(*Sheet(), last, next, config);
+    host().Faults().ClearAll();
+    auto c = NewestConnector();
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->ConnectorFormat().BeginConnected());
+    EXPECT_TRUE(c->ConnectorFormat().EndConnected());
+    EXPECT_NE(c->Line().EndArrowheadStyle(), excel::msoArrowheadTriangle);
+    EXPECT_EQ(c->ZOrderPosition(), SheetShapes().Count());
+    EXPECT_TRUE(Logged("CFlowLineAdder", "AddDefaultFlowLine")) << Log();
+    EXPECT_NE(Log().find(" (AddDefaultFlowLine - Line 70)"), std::string::npos) << Log();
+}
+
+TEST_F(CFlowLineAdderTest, FailingGlueOfAChosenLineIsLoggedAsAddNewFlowline) {
+    auto last = Symbol(61, 100, 100);
+    auto next = Symbol(61, 100, 200);
+    host().Fail("ConnectorFormat.EndConnect", 1004, "Application-defined or object-defined error");
+    adder.AddUserDefinedFlowLine(*Sheet(), last, next, kSideBottom, kSideTop, config, false);
+    host().Faults().ClearAll();
+    auto c = NewestConnector();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->ZOrderPosition(), SheetShapes().Count());
+    EXPECT_TRUE(Logged("CFlowLineAdder", "AddNewFlowline")) << Log();
+    EXPECT_NE(Log().find(" (AddNewFlowline)"), std::string::npos) << Log();
+}
+
+}  // namespace
+}  // namespace quillfen::testing

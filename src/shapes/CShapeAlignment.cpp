@@ -3,11 +3,37 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/excel/GroupShapes.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/Worksheet.h"
+#include "runtime/VbRules.h"
+#include "foundation/Trap.h"
+
 namespace quillfen {
 
 namespace {
+
 // Hundredths of a point, rounded half to even like the host's conversion.
-std::int64_t Hundredths(float v) { return static_cast<std::int64_t>(std::nearbyint(v * 100.0f)); }
+std::int32_t Hundredths(float v) { return VbRules::CLng(static_cast<double>(v * 100.0f)); }
+
+struct Box {
+    float left, top, width, height;
+    float right() const { return left + width; }
+    float bottom() const { return top + height; }
+    float cx() const { return left + width / 2.0f; }
+    float cy() const { return top + height / 2.0f; }
+};
+
+Box BoxOf(const std::shared_ptr<excel::Shape>& shape) {
+    excel::Shape& s = VbRules::Obj(shape);
+    return {s.Left(), s.Top(), s.Width(), s.Height()};
+}
+
+bool Within(float lo, float v, float hi) { return lo <= v && v <= hi; }
+bool StrictlyWithin(float lo, float v, float hi) { return lo < v && v < hi; }
+
 }  // namespace
 
 CShapeAlignment::CShapeAlignment() : m_ModuleName("CShapeAlignment") {}
@@ -18,6 +44,94 @@ ShapeDirection CShapeAlignment::DirectionBetween(float xLast, float yLast, float
     const std::int64_t dx = xn - xl, dy = yn - yl;
     if (std::llabs(dy) < std::llabs(dx)) return xn < xl ? kDirLeft : kDirRight;
     return yn < yl ? kDirUp : kDirDown;
+}
+
+ShapeDirection CShapeAlignment::GetFlowDirection(const std::shared_ptr<excel::Shape>& shpLast,
+                                                 const std::shared_ptr<excel::Shape>& shpNew) {
+    return Trap({"MShapeConnections", "GetFlowDirection"}, kDirUp, [&] {
+        const Box last = BoxOf(shpLast), next = BoxOf(shpNew);
+        return DirectionBetween(last.cx(), last.cy(), next.cx(), next.cy());
+    });
+}
+
+bool CShapeAlignment::IsAligned(const std::shared_ptr<excel::Shape>& shpLast,
+                                const std::shared_ptr<excel::Shape>& shpNew, std::int32_t CurrentColumn,
+                                std::int32_t LastColumn, std::int32_t CurrentRow, std::int32_t LastRow) {
+    return Trap({m_ModuleName, "IsAligned"}, false, [&] {
+        // The centres come first, so a missing shape answers False even when
+        // the grid numbers agree.
+        const Box last = BoxOf(shpLast), next = BoxOf(shpNew);
+        if (CurrentColumn == LastColumn) return true;
+        if (CurrentRow == LastRow) return true;
+        if (Within(last.top, next.cy(), last.bottom())) return true;
+        if (Within(last.left, next.cx(), last.right())) return true;
+        if (Within(next.top, last.cy(), next.bottom())) return true;
+        return Within(next.left, last.cx(), next.right());
+    });
+}
+
+bool CShapeAlignment::IsAdjacent(excel::Worksheet& wks, const std::shared_ptr<excel::Shape>& shpLast,
+                                 const std::shared_ptr<excel::Shape>& shpNew, std::int32_t FlowDirection) {
+    bool result = true;
+    Trap({m_ModuleName, "IsAdjacent"}, 0, [&] {
+        const Box last = BoxOf(shpLast), next = BoxOf(shpNew);
+        const std::string lastName = shpLast->Name();
+        const std::string newName = shpNew->Name();
+        excel::Shapes& shapes = wks.Shapes();
+        const long count = shapes.Count();
+        for (long i = 1; i <= count; ++i) {
+            const std::shared_ptr<excel::Shape> s = shapes.Item(i);
+            const std::string name = s->Name();
+            // Names compare exactly here, letter case included.
+            if (name == lastName || name == newName) continue;
+            const long type = s->Type();
+            if (type == excel::msoLine || type == excel::msoTextBox) continue;
+            if (type == excel::msoGroup) {
+                // A Decision grouped with its labels is still the previous symbol.
+                bool holdsLast = false;
+                excel::GroupShapes& items = s->GroupItems();
+                const long n = items.Count();
+                for (long k = 1; k <= n && !holdsLast; ++k) holdsLast = items.Item(k)->Name() == lastName;
+                if (holdsLast) continue;
+            }
+            const Box b = BoxOf(s);
+            bool blocks = false;
+            switch (FlowDirection) {
+                case kDirUp: blocks = StrictlyWithin(next.cy(), b.cy(), last.cy()) && StrictlyWithin(b.left, last.cx(), b.right()); break;
+                case kDirRight: blocks = StrictlyWithin(last.cx(), b.cx(), next.cx()) && StrictlyWithin(b.top, last.cy(), b.bottom()); break;
+                case kDirDown: blocks = StrictlyWithin(last.cy(), b.cy(), next.cy()) && StrictlyWithin(b.left, last.cx(), b.right()); break;
+                case kDirLeft: blocks = StrictlyWithin(next.cx(), b.cx(), last.cx()) && StrictlyWithin(b.top, last.cy(), b.bottom()); break;
+                default: result = true; break;
+            }
+            if (blocks) result = false;
+        }
+        return 0;
+    });
+    return result;
+}
+
+bool CShapeAlignment::AlignShapes(excel::Worksheet& oWks, const std::shared_ptr<excel::Shape>& shpLast,
+                                  const std::shared_ptr<excel::Shape>& shpNew, std::int32_t CurrentColumn,
+                                  std::int32_t LastColumn, std::int32_t CurrentRow, std::int32_t LastRow) {
+    bool result = false;
+    Trap({m_ModuleName, "AlignShapes"}, 0, [&] {
+        bool aligned = IsAligned(shpLast, shpNew, CurrentColumn, LastColumn, CurrentRow, LastRow);
+        m_ShapeDirection = GetFlowDirection(shpLast, shpNew);
+        if (aligned) aligned = IsAdjacent(oWks, shpLast, shpNew, m_ShapeDirection);
+        if (!aligned) return 0;
+        result = true;
+        excel::Shape& last = VbRules::Obj(shpLast);
+        excel::Shape& next = VbRules::Obj(shpNew);
+        if (m_ShapeDirection == kDirRight || m_ShapeDirection == kDirLeft) {
+            const float middle = last.Top() + last.Height() / 2.0f;
+            next.SetTop(middle - next.Height() / 2.0f);
+        } else {
+            const float middle = last.Left() + last.Width() / 2.0f;
+            next.SetLeft(middle - next.Width() / 2.0f);
+        }
+        return 0;
+    });
+    return result;
 }
 
 }  // namespace quillfen

@@ -4,6 +4,17 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/CConfig.h"
+#include "foundation/CSymbolData.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/TextFrame2.h"
+#include "runtime/VbRules.h"
+#include "foundation/MGlobalVariables.h"
+#include "foundation/Trap.h"
 #include "shapes/TextPieces.h"
 
 namespace quillfen {
@@ -36,6 +47,24 @@ std::vector<std::string> SplitAt(const std::string& s, char separator) {
 constexpr char kLineFeedChar = '\n';
 const std::string kLineFeed(1, kLineFeedChar);
 
+constexpr long kConnector = 73;
+constexpr long kOffPageConnector = 74;
+constexpr long kTerminator = 69;
+// Hosts before version 12 take at most this many characters at once.
+constexpr std::size_t kMaxTextAssignment = 255;
+constexpr double kToleranceInches = 0.03;
+
+excel::Application& ExcelApp() {
+    if (!MGlobalVariables::ExcelApp) {
+        throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+    }
+    return *MGlobalVariables::ExcelApp;
+}
+
+double Tolerance() { return ExcelApp().InchesToPoints(kToleranceInches); }
+
+std::int16_t TypeOf(excel::Shape& shape) { return VbRules::CInt(static_cast<double>(shape.AutoShapeType())); }
+
 }  // namespace
 
 CShapeDimensions::CShapeDimensions() : m_ModuleName("CShapeDimensions") {}
@@ -64,6 +93,156 @@ std::string CShapeDimensions::XLineText(const std::string& wrapped) {
     std::string x = "X";
     for (long i = 1; i < lines; ++i) x += "\nX";
     return x;
+}
+
+void CShapeDimensions::SetShapeDimensions(const std::shared_ptr<excel::Shape>& oShape, const CConfig& oConfig,
+                                          const CSymbolData& oSymbols, std::int32_t lMaxWidth, bool IsNewColumn,
+                                          const std::string& sText) {
+    if (!oShape) return;
+    excel::Shape& shape = *oShape;
+    Trap({m_ModuleName, "SetShapeDimensions"}, 0, [&] {
+        const std::int16_t type = TypeOf(shape);
+        const float unit = MGlobalVariables::GlobalRowHeight;
+        if (!oConfig.AutoSizeHeight) {
+            shape.SetWidth(static_cast<float>(oSymbols.GetWidth(type)) * unit);
+            shape.SetHeight(static_cast<float>(oSymbols.GetMinHeight(type)) * unit);
+            return 0;
+        }
+        const float left = shape.Left();
+        const float top = shape.Top();
+        const std::int32_t width = oSymbols.GetWidth(type);
+        const bool textFrame2 = MGlobalVariables::ExcelVersion >= 12;
+        if (textFrame2) {
+            // Measuring needs the unwrapped width of each candidate line.
+            IgnoreErrors([&] { shape.TextFrame2().SetWordWrap(excel::msoFalse); });
+            IgnoreErrors([&] { shape.TextFrame2().SetAutoSize(excel::msoAutoSizeShapeToFitText); });
+        }
+        if (type == kConnector || type == kOffPageConnector) {
+            SetConnectorDimensions(shape, oShape, oConfig, oSymbols, sText, lMaxWidth, IsNewColumn, width, left, top);
+        } else if (type == kTerminator) {
+            SetTerminatorDimensions(shape, oShape, oSymbols, sText, width, left, top);
+        } else {
+            SetNormalShapeDimensions(shape, oShape, oSymbols, sText, width, left, top);
+        }
+        if (textFrame2) {
+            // Auto-size goes off first: a blank text skips the measuring,
+            // which would otherwise leave it on and let the shape resize
+            // itself away from the size just set.
+            IgnoreErrors([&] { shape.TextFrame2().SetAutoSize(excel::msoAutoSizeNone); });
+            IgnoreErrors([&] { shape.TextFrame2().SetWordWrap(excel::msoTrue); });
+        }
+        return 0;
+    });
+}
+
+void CShapeDimensions::SetNormalShapeDimensions(excel::Shape& shape, const std::shared_ptr<excel::Shape>& handle,
+                                                const CSymbolData& oSymbols, const std::string& text,
+                                                std::int32_t width, float left, float top) {
+    SizeToText("SetNormalShapeDimensions", shape, handle, oSymbols, text, width, left, top);
+}
+
+void CShapeDimensions::SetTerminatorDimensions(excel::Shape& shape, const std::shared_ptr<excel::Shape>& handle,
+                                               const CSymbolData& oSymbols, const std::string& text,
+                                               std::int32_t width, float left, float top) {
+    SizeToText("SetTerminatorDimensions", shape, handle, oSymbols, text, width, left, top);
+}
+
+void CShapeDimensions::SizeToText(const char* procedure, excel::Shape& shape,
+                                  const std::shared_ptr<excel::Shape>& handle, const CSymbolData& oSymbols,
+                                  const std::string& text, std::int32_t width, float left, float top) {
+    Trap({m_ModuleName, procedure}, 0, [&] {
+        std::int32_t rows = GetWrappedTextRowCount(text, handle, width);
+        const std::int16_t minimum = oSymbols.GetMinHeight(TypeOf(shape));
+        if (rows < minimum) rows = minimum;
+        const float unit = MGlobalVariables::GlobalRowHeight;
+        shape.SetLeft(left);
+        shape.SetWidth(static_cast<float>(width) * unit);
+        shape.SetTop(top);
+        shape.SetHeight(static_cast<float>(rows) * unit);
+        return 0;
+    });
+}
+
+void CShapeDimensions::SetConnectorDimensions(excel::Shape& shape, const std::shared_ptr<excel::Shape>& handle,
+                                              const CConfig& oConfig, const CSymbolData& oSymbols,
+                                              const std::string& text, std::int32_t lMaxWidth, bool IsNewColumn,
+                                              std::int32_t width, float left, float top) {
+    Trap({m_ModuleName, "SetConnectorDimensions"}, 0, [&] {
+        const float unit = MGlobalVariables::GlobalRowHeight;
+        if (!oConfig.SmartSizing) {
+            std::int32_t rows = GetWrappedTextRowCount(text, handle, width);
+            if (rows % 2 != 0) rows += 1;
+            const std::int16_t minimum = oSymbols.GetMinHeight(TypeOf(shape));
+            if (rows < minimum) rows = minimum;  // may be odd
+            shape.SetLeft(left);
+            shape.SetWidth(static_cast<float>(width) * unit);
+            shape.SetTop(top);
+            shape.SetHeight(static_cast<float>(rows) * unit);
+            return 0;
+        }
+        // A square that grows two row units at a time until the text fits.
+        std::int32_t n = 2;
+        for (;;) {
+            const std::int32_t rows = GetWrappedTextRowCount(text, handle, n);
+            if (rows <= n) break;
+            if (n > 32765) throw VbError(vberr::kOverflow, "Overflow");
+            n += 2;
+        }
+        std::int32_t span = width;
+        const std::int16_t type = TypeOf(shape);
+        if (IsNewColumn && (type == kConnector || type == kOffPageConnector)) span = lMaxWidth;
+        const double offset = static_cast<double>(span - n) / 2.0 * static_cast<double>(unit);
+        shape.SetLeft(static_cast<float>(static_cast<double>(left) + offset));
+        shape.SetWidth(static_cast<float>(n) * unit);
+        shape.SetTop(top);
+        shape.SetHeight(static_cast<float>(n) * unit);
+        return 0;
+    });
+}
+
+std::int32_t CShapeDimensions::GetWrappedTextRowCount(const std::string& ShapeText,
+                                                      const std::shared_ptr<excel::Shape>& shp, std::int32_t cols) {
+    if (VbRules::Trim(ShapeText).empty()) return 2;
+    const bool before12 = MGlobalVariables::ExcelVersion < 12;
+    // Before version 12 a text too long for one assignment goes back in
+    // pieces, whether or not the "X" lines were measured.
+    bool inPieces = before12 && CharCount(ShapeText) > kMaxTextAssignment;
+    bool touched = false;
+    const std::int32_t rows = Trap({m_ModuleName, "GetWrappedTextRowCount"}, std::int32_t{-1}, [&] {
+        excel::Shape& shape = VbRules::Obj(shp);
+        const float unit = MGlobalVariables::GlobalRowHeight;
+        const float width = static_cast<float>(cols) * unit;
+        touched = true;
+        const FitTest fits = [&](const std::string& candidate) {
+            IgnoreErrors([&] { shape.TextFrame().Characters()->SetText(candidate); });
+            IgnoreErrors([&] { shape.TextFrame().SetAutoSize(true); });
+            bool fit = false;
+            IgnoreErrors([&] { fit = shape.Width() <= static_cast<float>(width + Tolerance()); });
+            return fit;
+        };
+        const std::string wrapped = WrapText(MeasuringText(ShapeText), fits);
+        const bool xLines = CharCount(wrapped) > kMaxTextAssignment && before12;
+        if (xLines) inPieces = true;
+        shape.TextFrame().Characters()->SetText(xLines ? XLineText(wrapped) : wrapped);
+        shape.TextFrame().SetAutoSize(true);
+        shape.SetWidth(width);
+        shape.TextFrame().SetAutoSize(false);
+        RestoreText(shape, ShapeText, inPieces);
+        touched = false;
+        return static_cast<std::int32_t>(RowsForHeight(shape.Height(), unit, Tolerance()));
+    });
+    if (rows >= 0) return rows;
+    // The measuring text must not stay in the user's symbol.
+    if (touched && shp) IgnoreErrors([&] { RestoreText(*shp, ShapeText, inPieces); });
+    return 0;
+}
+
+void CShapeDimensions::RestoreText(excel::Shape& shape, const std::string& text, bool inPieces) {
+    if (inPieces) {
+        InsertTextInPieces(shape, text);
+    } else {
+        shape.TextFrame().Characters()->SetText(text);
+    }
 }
 
 std::string CShapeDimensions::WrapText(const std::string& measuringText, const FitTest& fits) {

@@ -1,6 +1,20 @@
 #include "shapes/CShapeFormatter.h"
 
+#include <cmath>
+#include <functional>
+
+#include "foundation/CConfig.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/FillFormat.h"
+#include "platform/excel/Font.h"
+#include "platform/excel/LineFormat.h"
+#include "platform/excel/ShadowFormat.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/TextFrame.h"
 #include "runtime/VbError.h"
+#include "foundation/MGlobalVariables.h"
+#include "foundation/Trap.h"
 #include "shapes/StyleColors.h"
 
 namespace quillfen {
@@ -102,6 +116,46 @@ constexpr std::int32_t ToRgb(const Triple& t) { return Rgb(t.r, t.g, t.b); }
     throw VbError(vberr::kSubscriptOutOfRange, "Subscript out of range");
 }
 
+constexpr long kDefaultStyle = 43;
+constexpr float kShadowOffsetNear = 1.575f;
+constexpr float kShadowOffsetFar = 1.811f;
+constexpr float kShadowTransparencyNear = 0.62f;
+constexpr float kShadowTransparencyFar = 0.65f;
+
+long EffectiveStyle(std::int16_t styleId) { return styleId <= 0 ? kDefaultStyle : styleId; }
+
+excel::Font& TextFont(excel::Shape& shp) { return shp.TextFrame().Characters()->Font(); }
+
+void SetTextColour(excel::Shape& shp, std::int32_t colour) {
+    IgnoreErrors([&] { TextFont(shp).SetColor(colour); });
+}
+
+void SetOutline(excel::Shape& shp, std::int32_t colour, float weight) {
+    IgnoreErrors([&] { shp.Line().SetVisible(excel::msoTrue); });
+    IgnoreErrors([&] { shp.Line().SetStyle(excel::msoLineSingle); });
+    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(colour); });
+    IgnoreErrors([&] { shp.Line().SetWeight(weight); });
+}
+
+void SetSolidFill(excel::Shape& shp, const std::function<std::int32_t()>& colour) {
+    IgnoreErrors([&] { shp.Fill().Solid(); });
+    IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(colour()); });
+}
+
+void HideShadow(excel::Shape& shp) {
+    IgnoreErrors([&] { shp.Shadow().SetVisible(excel::msoFalse); });
+}
+
+void ShowShadow(excel::Shape& shp, float offsetY, float transparency) {
+    IgnoreErrors([&] { shp.Shadow().SetVisible(excel::msoTrue); });
+    IgnoreErrors([&] { shp.Shadow().ForeColor().SetRGB(kBlack); });
+    IgnoreErrors([&] { shp.Shadow().SetOffsetX(0.0f); });
+    IgnoreErrors([&] { shp.Shadow().SetOffsetY(offsetY); });
+    IgnoreErrors([&] { shp.Shadow().SetTransparency(transparency); });
+}
+
+bool InRow(long s, int row) { return s >= 7 * row - 6 && s <= 7 * row; }
+
 }  // namespace
 
 CShapeFormatter::CShapeFormatter() : m_ModuleName("ShapeFormatter") { InitializeStyleTables(); }
@@ -151,6 +205,215 @@ CShapeFormatter::Margins CShapeFormatter::MarginsOf(long autoShapeType) const {
     if (i < 0 || i >= static_cast<long>(TextMarginTop.size())) SubscriptOutOfRange();
     const auto k = static_cast<std::size_t>(i);
     return {TextMarginTop[k], TextMarginBottom[k], TextMarginLeft[k], TextMarginRight[k]};
+}
+
+void CShapeFormatter::SetTextBoxFormat(const std::shared_ptr<excel::Shape>& tb, const CConfig& oConfig) {
+    if (!tb) return;
+    excel::Shape& shp = *tb;
+    if (oConfig.BranchesUseDefaultFont) {
+        IgnoreErrors([&] { TextFont(shp).SetName(oConfig.FontName); });
+        IgnoreErrors([&] { TextFont(shp).SetBold(oConfig.FontBold); });
+        IgnoreErrors([&] { TextFont(shp).SetItalic(oConfig.FontItalic); });
+        IgnoreErrors([&] { TextFont(shp).SetSize(oConfig.FontSize); });
+    } else {
+        IgnoreErrors([&] { TextFont(shp).SetName(oConfig.BranchFontName); });
+        IgnoreErrors([&] { TextFont(shp).SetBold(oConfig.BranchFontBold); });
+        IgnoreErrors([&] { TextFont(shp).SetItalic(oConfig.BranchFontItalic); });
+        IgnoreErrors([&] { TextFont(shp).SetSize(oConfig.BranchFontSize); });
+    }
+    IgnoreErrors([&] { TextFont(shp).SetColor(oConfig.BranchFontColor); });
+    IgnoreErrors([&] { shp.TextFrame().SetOrientation(excel::msoTextOrientationHorizontal); });
+    IgnoreErrors([&] { shp.TextFrame().SetReadingOrder(excel::xlLTR); });
+    IgnoreErrors([&] { shp.Line().SetVisible(excel::msoFalse); });
+    IgnoreErrors([&] { shp.SetPlacement(excel::xlMove); });
+    IgnoreErrors([&] { shp.ZOrder(excel::msoBringToFront); });
+}
+
+void CShapeFormatter::SetProcessMapFormatSettings(const std::shared_ptr<excel::Shape>& shp, std::int16_t StyleId) {
+    if (!shp) return;
+    const long s = EffectiveStyle(StyleId);
+    IgnoreErrors([&] { shp->SetPlacement(excel::xlMove); });
+    ApplyStyle(*shp, s, false);
+}
+
+void CShapeFormatter::SetAllFormatSettings(const std::shared_ptr<excel::Shape>& shp, const CConfig& oConfig,
+                                           std::int16_t StyleId) {
+    FormatSymbol(shp,
+                 {oConfig.FontName, static_cast<float>(std::floor(oConfig.FontSize)), oConfig.FontBold,
+                  oConfig.FontItalic, oConfig.HorizontalAlignment, oConfig.VerticalAlignment},
+                 StyleId);
+}
+
+void CShapeFormatter::SetWizardFormatSettings(const std::shared_ptr<excel::Shape>& shp, const std::string& sFontName,
+                                              std::int16_t iFontSize, bool bBold, bool bItalic, long lHAlign,
+                                              long lVAlign, std::int16_t StyleId) {
+    FormatSymbol(shp, {sFontName, static_cast<float>(iFontSize), bBold, bItalic, lHAlign, lVAlign}, StyleId);
+}
+
+void CShapeFormatter::SetStyleWizardFormatSettings(const std::shared_ptr<excel::Shape>& shp, const CConfig& oConfig,
+                                                   std::int16_t StyleId) {
+    FormatSymbol(shp,
+                 {oConfig.FontName, oConfig.FontSize, oConfig.FontBold, oConfig.FontItalic,
+                  oConfig.HorizontalAlignment, oConfig.VerticalAlignment},
+                 StyleId);
+}
+
+void CShapeFormatter::FormatSymbol(const std::shared_ptr<excel::Shape>& shp, const SymbolFont& font,
+                                   std::int16_t StyleId) {
+    if (!shp) return;
+    const long s = EffectiveStyle(StyleId);
+    long count = 0;
+    IgnoreErrors([&] { count = shp->TextFrame().Characters()->Count(); });
+    if (count > 0) {
+        IgnoreErrors([&] { TextFont(*shp).SetName(font.name); });
+        IgnoreErrors([&] { TextFont(*shp).SetSize(font.size); });
+        IgnoreErrors([&] { TextFont(*shp).SetBold(font.bold); });
+        IgnoreErrors([&] { TextFont(*shp).SetItalic(font.italic); });
+        IgnoreErrors([&] { shp->TextFrame().SetReadingOrder(excel::xlLTR); });
+        IgnoreErrors([&] { shp->TextFrame().SetOrientation(excel::msoTextOrientationHorizontal); });
+        IgnoreErrors([&] { shp->TextFrame().SetHorizontalAlignment(font.hAlign); });
+        IgnoreErrors([&] { shp->TextFrame().SetVerticalAlignment(font.vAlign); });
+    }
+    IgnoreErrors([&] { shp->SetPlacement(excel::xlMove); });
+    SetShapeMargins(shp);
+    // The style comes last, so its text colour is the one the symbol keeps.
+    ApplyStyle(*shp, s, true);
+}
+
+void CShapeFormatter::SetFontProperties(const std::shared_ptr<excel::Shape>& shp, const CConfig& ConfigSettings) {
+    if (!shp) return;
+    IgnoreErrors([&] { TextFont(*shp).SetName(ConfigSettings.FontName); });
+    IgnoreErrors([&] { TextFont(*shp).SetSize(static_cast<float>(std::floor(ConfigSettings.FontSize))); });
+    IgnoreErrors([&] { TextFont(*shp).SetBold(ConfigSettings.FontBold); });
+    IgnoreErrors([&] { TextFont(*shp).SetItalic(ConfigSettings.FontItalic); });
+}
+
+void CShapeFormatter::SetTextAlignment(const std::shared_ptr<excel::Shape>& shp, const CConfig& ConfigSettings) {
+    if (!shp) return;
+    IgnoreErrors([&] { shp->TextFrame().SetReadingOrder(excel::xlLTR); });
+    IgnoreErrors([&] { shp->TextFrame().SetOrientation(excel::msoTextOrientationHorizontal); });
+    IgnoreErrors([&] { shp->TextFrame().SetHorizontalAlignment(ConfigSettings.HorizontalAlignment); });
+    IgnoreErrors([&] { shp->TextFrame().SetVerticalAlignment(ConfigSettings.VerticalAlignment); });
+    IgnoreErrors([&] { shp->SetPlacement(excel::xlMove); });
+}
+
+void CShapeFormatter::SetShapeMargins(const std::shared_ptr<excel::Shape>& shp) {
+    if (!shp) return;
+    long type = 0, count = 0;
+    try {
+        type = shp->AutoShapeType();
+        if (type < kFirstMarginType || type > kFirstMarginType + 26) return;
+        count = shp->TextFrame().Characters()->Count();
+    } catch (const VbError&) {
+        return;
+    }
+    if (count == 0) return;
+    const Margins m = MarginsOf(type);
+    excel::Shape& s = *shp;
+    IgnoreErrors([&] { s.TextFrame().SetAutoMargins(false); });
+    IgnoreErrors([&] { s.TextFrame().SetMarginBottom(m.bottom); });
+    IgnoreErrors([&] { s.TextFrame().SetMarginLeft(m.left); });
+    IgnoreErrors([&] { s.TextFrame().SetMarginRight(m.right); });
+    IgnoreErrors([&] { s.TextFrame().SetMarginTop(m.top); });
+}
+
+void CShapeFormatter::ApplyStyle(excel::Shape& shp, long s, bool SetTextColor) {
+    if (s > 42) {
+        ApplySolidFillStyle(shp, s, SetTextColor);
+    } else if (MGlobalVariables::ExcelVersion >= 12) {
+        ApplyShapeStylePreset(shp, s);
+    } else if (s <= 7) {
+        ApplyThemedStyleRow1(shp, s, SetTextColor);
+    } else if (s <= 14) {
+        ApplyThemedStyleRow2(shp, s, SetTextColor);
+    } else if (s <= 21) {
+        ApplyThemedStyleRow3(shp, s, SetTextColor);
+    } else if (s <= 28) {
+        ApplyThemedStyleRow4(shp, s, SetTextColor);
+    } else if (s <= 35) {
+        ApplyThemedStyleRow5(shp, s, SetTextColor);
+    } else {
+        ApplyThemedStyleRow6(shp, s, SetTextColor);
+    }
+}
+
+void CShapeFormatter::ApplyShapeStylePreset(excel::Shape& shp, long s) {
+    IgnoreErrors([&] { shp.SetShapeStyle(s); });
+}
+
+void CShapeFormatter::ApplyThemedStyleRow1(excel::Shape& shp, long s, bool SetTextColor) {
+    if (!InRow(s, 1)) return;
+    SetSolidFill(shp, [] { return kWhite; });
+    HideShadow(shp);
+    if (SetTextColor) SetTextColour(shp, kBlack);
+    IgnoreErrors([&] { shp.Line().SetVisible(excel::msoTrue); });
+    IgnoreErrors([&] { shp.Line().SetStyle(excel::msoLineSingle); });
+    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(LineColorOf(s)); });
+    IgnoreErrors([&] { shp.Line().SetWeight(2.0f); });
+}
+
+void CShapeFormatter::ApplyThemedStyleRow2(excel::Shape& shp, long s, bool SetTextColor) {
+    if (!InRow(s, 2)) return;
+    SetSolidFill(shp, [&] { return FillColorOf(s); });
+    HideShadow(shp);
+    if (SetTextColor) SetTextColour(shp, kWhite);
+    IgnoreErrors([&] { shp.Line().SetVisible(excel::msoTrue); });
+    IgnoreErrors([&] { shp.Line().SetStyle(excel::msoLineSingle); });
+    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(LineColorOf(s)); });
+    IgnoreErrors([&] { shp.Line().SetWeight(2.0f); });
+}
+
+void CShapeFormatter::ApplyThemedStyleRow3(excel::Shape& shp, long s, bool SetTextColor) {
+    if (!InRow(s, 3)) return;
+    SetOutline(shp, kWhite, 3.0f);
+    ShowShadow(shp, kShadowOffsetNear, kShadowTransparencyNear);
+    if (SetTextColor) SetTextColour(shp, kWhite);
+    SetSolidFill(shp, [&] { return FillColorOf(s); });
+}
+
+void CShapeFormatter::ApplyThemedStyleRow4(excel::Shape& shp, long s, bool SetTextColor) {
+    if (!InRow(s, 4)) return;
+    IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(FillColorOf(s)); });
+    IgnoreErrors([&] { shp.Fill().BackColor().SetRGB(BackColorOf(s)); });
+    IgnoreErrors([&] { shp.Fill().TwoColorGradient(excel::msoGradientHorizontal, 2); });
+    IgnoreErrors([&] { shp.Line().SetVisible(excel::msoTrue); });
+    IgnoreErrors([&] { shp.Line().SetStyle(excel::msoLineSingle); });
+    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(LineColorOf(s)); });
+    IgnoreErrors([&] { shp.Line().SetWeight(0.75f); });
+    ShowShadow(shp, kShadowOffsetNear, kShadowTransparencyNear);
+    if (SetTextColor) SetTextColour(shp, kBlack);
+}
+
+void CShapeFormatter::ApplyThemedStyleRow5(excel::Shape& shp, long s, bool SetTextColor) {
+    if (!InRow(s, 5)) return;
+    ApplyGradientRow(shp, s, SetTextColor);
+}
+
+void CShapeFormatter::ApplyThemedStyleRow6(excel::Shape& shp, long s, bool SetTextColor) {
+    if (!InRow(s, 6)) return;
+    ApplyGradientRow(shp, s, SetTextColor);
+}
+
+// Rows 5 and 6 take the same steps.
+void CShapeFormatter::ApplyGradientRow(excel::Shape& shp, long s, bool SetTextColor) {
+    IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(FillColorOf(s)); });
+    IgnoreErrors([&] { shp.Fill().BackColor().SetRGB(BackColorOf(s)); });
+    IgnoreErrors([&] { shp.Fill().TwoColorGradient(excel::msoGradientHorizontal, 2); });
+    ShowShadow(shp, kShadowOffsetFar, kShadowTransparencyFar);
+    if (SetTextColor) SetTextColour(shp, kWhite);
+    IgnoreErrors([&] { shp.Line().SetVisible(excel::msoTrue); });
+    IgnoreErrors([&] { shp.Line().SetStyle(excel::msoLineSingle); });
+    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(LineColorOf(s)); });
+    IgnoreErrors([&] { shp.Line().SetWeight(0.75f); });
+}
+
+void CShapeFormatter::ApplySolidFillStyle(excel::Shape& shp, long s, bool SetTextColor) {
+    IgnoreErrors([&] { shp.Fill().SetVisible(excel::msoTrue); });
+    IgnoreErrors([&] { shp.Fill().Solid(); });
+    IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(s >= 43 && s <= 84 ? FillColorOf(s) : kWhite); });
+    SetOutline(shp, kBlack, 0.75f);
+    HideShadow(shp);
+    if (SetTextColor) SetTextColour(shp, SolidFillTextColor(s));
 }
 
 std::int32_t CShapeFormatter::SolidFillTextColor(long styleId) {

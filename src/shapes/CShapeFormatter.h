@@ -2,9 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace quillfen {
+
+namespace excel {
+class Shape;
+}
+class CConfig;
 
 // Formats symbols and label text boxes: font, alignment, margins and the 84
 // symbol styles. The style tables are built once, when the object is made.
@@ -14,6 +20,27 @@ public:
     ~CShapeFormatter();
     CShapeFormatter(const CShapeFormatter&) = delete;
     CShapeFormatter& operator=(const CShapeFormatter&) = delete;
+
+    // Placement, the label font and colour, horizontal text, no outline, and
+    // the label brought to the front.
+    void SetTextBoxFormat(const std::shared_ptr<excel::Shape>& tb, const CConfig& oConfig);
+    // Placement and style only; the text colour is left alone.
+    void SetProcessMapFormatSettings(const std::shared_ptr<excel::Shape>& shp, std::int16_t StyleId);
+    // Font and alignment from the configuration (font size cut to whole
+    // points), placement, margins, then the style with its text colour.
+    void SetAllFormatSettings(const std::shared_ptr<excel::Shape>& shp, const CConfig& oConfig,
+                              std::int16_t StyleId);
+    void SetWizardFormatSettings(const std::shared_ptr<excel::Shape>& shp, const std::string& sFontName,
+                                 std::int16_t iFontSize, bool bBold, bool bItalic, long lHAlign, long lVAlign,
+                                 std::int16_t StyleId);
+    // As SetAllFormatSettings, with the font size as stored.
+    void SetStyleWizardFormatSettings(const std::shared_ptr<excel::Shape>& shp, const CConfig& oConfig,
+                                      std::int16_t StyleId);
+    void SetFontProperties(const std::shared_ptr<excel::Shape>& shp, const CConfig& ConfigSettings);
+    void SetTextAlignment(const std::shared_ptr<excel::Shape>& shp, const CConfig& ConfigSettings);
+    // The fixed text margins of flowchart types 62 to 88, for a shape that
+    // holds text.
+    void SetShapeMargins(const std::shared_ptr<excel::Shape>& shp);
 
     struct Margins {
         float top, bottom, left, right;
@@ -33,6 +60,25 @@ private:
     static constexpr long kFirstMarginType = 62;
 
     void InitializeStyleTables();
+
+    struct SymbolFont {
+        std::string name;
+        float size;
+        bool bold, italic;
+        long hAlign, vAlign;
+    };
+    void FormatSymbol(const std::shared_ptr<excel::Shape>& shp, const SymbolFont& font, std::int16_t StyleId);
+    // Applies style s (already 43 for ids of 0 or less) by the host version.
+    void ApplyStyle(excel::Shape& shp, long s, bool SetTextColor);
+    void ApplyShapeStylePreset(excel::Shape& shp, long s);
+    void ApplyThemedStyleRow1(excel::Shape& shp, long s, bool SetTextColor);
+    void ApplyThemedStyleRow2(excel::Shape& shp, long s, bool SetTextColor);
+    void ApplyThemedStyleRow3(excel::Shape& shp, long s, bool SetTextColor);
+    void ApplyThemedStyleRow4(excel::Shape& shp, long s, bool SetTextColor);
+    void ApplyThemedStyleRow5(excel::Shape& shp, long s, bool SetTextColor);
+    void ApplyThemedStyleRow6(excel::Shape& shp, long s, bool SetTextColor);
+    void ApplyGradientRow(excel::Shape& shp, long s, bool SetTextColor);
+    void ApplySolidFillStyle(excel::Shape& shp, long s, bool SetTextColor);
 
     std::string m_ModuleName;
     std::array<std::int32_t, 42> StyleLineColor{};  // ids 1 to 42

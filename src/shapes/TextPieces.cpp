@@ -1,5 +1,10 @@
 #include "shapes/TextPieces.h"
 
+#include "platform/excel/Characters.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/TextFrame.h"
+#include "foundation/Trap.h"
+
 namespace quillfen {
 
 namespace {
@@ -49,6 +54,12 @@ std::vector<TextPiece> SplitIntoPieces(const std::string& text) {
         begin = end;
     }
     return pieces;
+}
+
+void InsertTextInPieces(excel::Shape& shape, const std::string& text) {
+    for (const TextPiece& piece : SplitIntoPieces(text)) {
+        IgnoreErrors([&] { shape.TextFrame().Characters(piece.start)->Insert(piece.text); });
+    }
 }
 
 }  // namespace quillfen

@@ -6,6 +6,10 @@
 
 namespace quillfen {
 
+namespace excel {
+class Shape;
+}
+
 // Long texts go into a shape in pieces, because hosts before version 12
 // refuse more than 255 characters in one assignment.
 constexpr std::size_t kTextPieceLength = 250;
@@ -23,5 +27,10 @@ std::string CharMid(const std::string& text, std::size_t start, std::size_t coun
 // The pieces of a text, in order: starts 1, 251, 501, ... Characters are
 // counted as code points, so a piece never splits one.
 std::vector<TextPiece> SplitIntoPieces(const std::string& text);
+
+// Puts a text into a shape's text frame piece by piece, each piece in place
+// of the characters from its start on, so the frame ends up holding exactly
+// the text. A piece the host refuses is skipped.
+void InsertTextInPieces(excel::Shape& shape, const std::string& text);
 
 }  // namespace quillfen
