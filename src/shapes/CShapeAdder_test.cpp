@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/standin/Workbook.h"
 #include "shapes/CShapeFormatter.h"
 #include "shapes/ShapesTest.h"
 #include "shapes/StyleColors.h"
@@ -117,6 +118,16 @@ TEST_F(CShapeAdderTest, WithoutWorksheetTheActiveSheetIsUsedAndHandedBack) {
     ASSERT_TRUE(wks);
     EXPECT_EQ(wks->Name(), Sheet()->Name());
     EXPECT_EQ(Sheet()->Shapes().Count(), 1);
+}
+
+TEST_F(CShapeAdderTest, ActiveChartSheetGivesNothingAndIsLogged) {
+    const auto sheet = Sheet();
+    app().ActiveBook()->AddSheet(excel::SheetKind::Chart);
+    std::shared_ptr<excel::Worksheet> wks;
+    EXPECT_FALSE(adder.AddShape(wks, symbols, config, formatter, "Go", "B2", 61, ""));
+    EXPECT_FALSE(wks);
+    EXPECT_EQ(sheet->Shapes().Count(), 0);
+    EXPECT_TRUE(Logged("CShapeAdder", "AddShape")) << Log();
 }
 
 TEST_F(CShapeAdderTest, BadAddressIsLogged) {
