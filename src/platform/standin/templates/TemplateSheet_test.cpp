@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
 #include "platform/excel/Application.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/FillFormat.h"
+#include "platform/excel/LineFormat.h"
 #include "platform/excel/PageSetup.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
 #include "platform/excel/Sheets.h"
 #include "platform/excel/Window.h"
 #include "platform/excel/Workbook.h"
@@ -89,6 +99,45 @@ TEST_F(TemplateSheetTest, ATemplateThatCannotBeLaidOutInsertsNothing) {
         EXPECT_EQ(Sheets().Count(), before);
         EXPECT_EQ(app().ActiveSheet(), active);
     }
+}
+
+}  // namespace
+}  // namespace quillfen::standin
+
+namespace quillfen::standin {
+namespace {
+
+// Every shipped template inserts whole: its decorations by name, text and
+// look, and a start cell that lies on the sheet.
+TEST_F(TemplateSheetTest, EveryShippedTemplateInsertsWithItsDecorations) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(InstallFolder() + "/Templates")) {
+        if (entry.path().extension() != ".xlt") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++count;
+        auto file = TemplateFile::Read(entry.path().string());
+        auto expected = nlohmann::json::parse(file.sheet);
+        auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(Sheets().AddFromTemplate(entry.path().string()));
+        ASSERT_NE(sheet, nullptr);
+        auto& shapes = sheet->Shapes();
+        ASSERT_EQ(shapes.Count(), static_cast<long>(expected["shapes"].size()));
+        for (long i = 1; i <= shapes.Count(); ++i) {
+            auto shape = shapes.Item(i);
+            const auto& want = expected["shapes"][static_cast<std::size_t>(i - 1)];
+            EXPECT_EQ(shape->Name(), want["name"].get<std::string>());
+            EXPECT_NEAR(shape->Left(), want["left"].get<double>(), 0.01);
+            EXPECT_NEAR(shape->Top(), want["top"].get<double>(), 0.01);
+            EXPECT_NEAR(shape->Width(), want["width"].get<double>(), 0.01);
+            EXPECT_EQ(shape->TextFrame().Characters()->Text(), want["text"].get<std::string>());
+            EXPECT_EQ(shape->Fill().Visible() == excel::msoTrue, !want["fill"].is_null());
+            EXPECT_EQ(shape->Line().DashStyle(), want["dash"].get<long>());
+        }
+        std::string start;
+        for (const auto& p : file.properties)
+            if (p.name == "StartLocation") start = std::get<std::string>(p.value);
+        EXPECT_NO_THROW(sheet->Range(start).Select()) << start;
+    }
+    EXPECT_GE(count, 5);
 }
 
 }  // namespace
