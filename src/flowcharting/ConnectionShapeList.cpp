@@ -1,0 +1,99 @@
+#include "flowcharting/ConnectionShapeList.h"
+
+#include <cmath>
+#include <vector>
+
+#include "foundation/Trap.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/GroupShapes.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/ShapeRange.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/Worksheet.h"
+#include "runtime/VbRules.h"
+
+namespace quillfen {
+
+namespace {
+
+struct TakenApart {
+    std::string firstMember;
+    std::string groupName;
+};
+
+// Rebuilds, innermost first, every group taken apart, under its own name.
+class Regrouper {
+public:
+    explicit Regrouper(excel::Worksheet& wks) : wks_(wks) {}
+    ~Regrouper() {
+        for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+            IgnoreErrors([&] {
+                std::shared_ptr<excel::Shape> group = wks_.Shapes().Range({it->firstMember})->Regroup();
+                if (group && group->Name() != it->groupName) group->SetName(it->groupName);
+            });
+        }
+    }
+    Regrouper(const Regrouper&) = delete;
+    Regrouper& operator=(const Regrouper&) = delete;
+
+    std::vector<TakenApart> taken;
+
+private:
+    excel::Worksheet& wks_;
+};
+
+}  // namespace
+
+bool ConnectionShapeList::IsTemplateName(const std::string& name) {
+    return VbRules::UCase(name.substr(0, 8)) == "TEMPLATE";
+}
+
+long ConnectionShapeList::Distance(double rx, double ry, double cx, double cy) {
+    return static_cast<long>(VbRules::Round(std::sqrt((rx - cx) * (rx - cx) + (ry - cy) * (ry - cy))));
+}
+
+void ConnectionShapeList::Populate(excel::Worksheet& wks, const std::string& excludedName, const RowWriter& row) {
+    Regrouper regroup(wks);
+    excel::Shapes& shapes = wks.Shapes();
+
+    // Take every group apart, starting over after each, so nested groups go
+    // in passes of their own, outer first.
+    for (bool again = true; again;) {
+        again = false;
+        const long count = shapes.Count();
+        for (long i = 1; i <= count; ++i) {
+            std::shared_ptr<excel::Shape> shape = shapes.Item(i);
+            if (shape->Type() != excel::msoGroup) continue;
+            TakenApart t{shape->GroupItems().Item(1)->Name(), shape->Name()};
+            shape->Ungroup();
+            regroup.taken.push_back(t);
+            again = true;
+            break;
+        }
+    }
+
+    const long count = shapes.Count();
+    for (long i = 1; i <= count; ++i) {
+        std::shared_ptr<excel::Shape> shape = shapes.Item(i);
+        const std::string name = shape->Name();
+        if (IsTemplateName(name)) continue;
+        if (!excludedName.empty() && name == excludedName) continue;
+        if (shape->Type() != excel::msoAutoShape || shape->Connector()) continue;
+        const long type = shape->AutoShapeType();
+        if (type < 1) continue;
+
+        Item item;
+        item.shape = shape;
+        item.name = name;
+        item.autoShapeType = type;
+        if (!IgnoreErrors([&] { item.text = shape->TextFrame().Characters()->Text(); })) item.text = "<no text>";
+        item.cell = shape->TopLeftCell().AddressLocal(false, false);
+        item.centreX = static_cast<double>(shape->Left()) + static_cast<double>(shape->Width()) / 2;
+        item.centreY = static_cast<double>(shape->Top()) + static_cast<double>(shape->Height()) / 2;
+        row(item);
+    }
+}
+
+}  // namespace quillfen

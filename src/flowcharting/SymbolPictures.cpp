@@ -1,0 +1,34 @@
+#include "flowcharting/SymbolPictures.h"
+
+#include <cstdio>
+
+#include "platform/Platform.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/ImageLoader.h"
+#include "platform/ui/ImageList.h"
+#include "runtime/VbError.h"
+
+namespace quillfen::SymbolPictures {
+
+std::string FileName(int autoShapeType, int size) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Symbol%d_%03d.png", size, autoShapeType);
+    return name;
+}
+
+void LoadInto(ui::ImageList& list, int size) {
+    const platform::Services& services = platform::Current();
+    if (services.files == nullptr || services.images == nullptr)
+        throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+    list.Clear();
+    list.SetIconSize(size, size);
+    const std::string folder = services.files->InstallFolder() + "/" + kFolder + "/";
+    for (int type = 1; type <= kCount; ++type) {
+        const std::string path = folder + FileName(type, size);
+        auto picture = services.images->Load(path);
+        if (!picture) throw VbError(53, "File not found: " + path);
+        list.AddPicture(picture);
+    }
+}
+
+}  // namespace quillfen::SymbolPictures
