@@ -89,6 +89,19 @@ TEST_F(CDialogFrameTest, ThePanelShadowLandsOnTheSamePixelsWhateverTheLayoutScal
     }
 }
 
+TEST_F(CDialogFrameTest, AShadowLineThatCannotBePlacedIsSkippedAndTheOthersAreDrawn) {
+    frmFrameSample dlg;
+    host().Fail("lineBottom1.X1", 5, "Invalid procedure call or argument");
+    dlg.DrawPanelShadow();
+    EXPECT_FALSE(dlg.lineBottom1->Visible());
+    ExpectLine(*dlg.lineRight2, {294, 8, 294, 233, 13689059}, "lineRight2");
+    host().Faults().ClearAll();
+    // The dialog still opens.
+    standin::DialogsOf(host()).Queue("frmFrameSample", [](standin::UserDriver& u) { u.Run("key ESC"); });
+    dlg.ShowModal();
+    EXPECT_FALSE(dlg.OK());
+}
+
 TEST_F(CDialogFrameTest, TheBorderLineFormRestoresTheScaleAndEndsTheInnerBottomLineOnePixelShort) {
     frmFrameSample dlg;
     dlg.AddBorderLines();

@@ -28,6 +28,7 @@ void AttachUiServices(Host& host) {
     // Forms get their windows in the host's window tree, as top-level windows
     // of the add-in's process.
     auto controls = std::make_shared<ControlFactory>();
+    controls->SetFaults(&host.Faults());
     controls->SetWindows(
         [weak](const std::string& name) -> long {
             auto l = weak.lock();

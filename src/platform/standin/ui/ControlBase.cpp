@@ -13,6 +13,10 @@ double FromTwips(double twips, int scaleMode) {
     return scaleMode == ui::kScalePixels ? twips / kTwipsPerPixel : twips;
 }
 
+void CheckFault(Widget& widget, const char* member) {
+    if (widget.OwnerForm().HasFaults()) widget.OwnerForm().CheckFault(widget.Label() + "." + member);
+}
+
 void FocusOn(Widget& widget) {
     if (!widget.Focusable()) throw VbError(438, "Object doesn't support this property or method");
     // The host refuses the focus for a control the user could not reach either.

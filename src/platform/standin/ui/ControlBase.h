@@ -16,6 +16,8 @@ double FromTwips(double twips, int scaleMode);
 
 // Throws the host's error for a control that cannot take the focus now.
 void FocusOn(Widget& widget);
+// Raises a failure a test injected into the member of the control.
+void CheckFault(Widget& widget, const char* member);
 
 // The common state of every stand-in control: geometry is kept in twips and
 // answered in the container's current scale, as the host does.
@@ -34,7 +36,10 @@ public:
     const std::string& Name() const override { return name_; }
     int Index() const override { return index_; }
     bool Visible() const override { return visible_; }
-    void SetVisible(bool v) override { visible_ = v; }
+    void SetVisible(bool v) override {
+        Fault("Visible");
+        visible_ = v;
+    }
     bool Enabled() const override { return enabled_; }
     void SetEnabled(bool v) override { enabled_ = v; }
 
@@ -42,10 +47,22 @@ public:
     double Top() const override { return FromTwips(top_, Scale()); }
     double Width() const override { return FromTwips(width_, Scale()); }
     double Height() const override { return FromTwips(height_, Scale()); }
-    void SetLeft(double v) override { left_ = ToTwips(v, Scale()); }
-    void SetTop(double v) override { top_ = ToTwips(v, Scale()); }
-    void SetWidth(double v) override { width_ = ToTwips(v, Scale()); }
-    void SetHeight(double v) override { height_ = ToTwips(v, Scale()); }
+    void SetLeft(double v) override {
+        Fault("Left");
+        left_ = ToTwips(v, Scale());
+    }
+    void SetTop(double v) override {
+        Fault("Top");
+        top_ = ToTwips(v, Scale());
+    }
+    void SetWidth(double v) override {
+        Fault("Width");
+        width_ = ToTwips(v, Scale());
+    }
+    void SetHeight(double v) override {
+        Fault("Height");
+        height_ = ToTwips(v, Scale());
+    }
 
     long BackColor() const override { return backColor_; }
     void SetBackColor(long c) override { backColor_ = c; }
@@ -64,6 +81,7 @@ public:
 
 protected:
     int Scale() const { return parent_->ContainerScaleMode(); }
+    void Fault(const char* member) { CheckFault(*this, member); }
 
     Form& form_;
     Container* parent_;

@@ -48,7 +48,9 @@ Form& AsStandin(ui::Form& form) {
 
 std::unique_ptr<ui::Form> ControlFactory::NewForm(const std::string& name) {
     const long hwnd = openWindow_ ? openWindow_(name) : 0;
-    return std::make_unique<Form>(name, hwnd, closeWindow_);
+    auto form = std::make_unique<Form>(name, hwnd, closeWindow_);
+    form->SetFaults(faults_);
+    return form;
 }
 
 template <class T>

@@ -7,6 +7,8 @@
 
 namespace quillfen::standin {
 
+class Faults;
+
 // Makes stand-in forms and controls. Controls take their form's font, as on
 // the host, and are registered under their name for the user driver.
 class ControlFactory : public ui::ControlFactory {
@@ -35,7 +37,11 @@ public:
     ui::Grid& NewGrid(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
     ui::ImageList& NewImageList(ui::Form& form, const std::string& name) override;
 
+    // Failures tests inject into members of forms and controls.
+    void SetFaults(Faults* faults) { faults_ = faults; }
+
 private:
+    Faults* faults_ = nullptr;
     std::function<long(const std::string&)> openWindow_;
     std::function<void(long)> closeWindow_;
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/standin/Faults.h"
 #include "platform/standin/ui/ControlBase.h"
 #include "platform/standin/ui/PushButton.h"
 #include "platform/standin/ui/TextBox.h"
@@ -25,7 +26,12 @@ Form::~Form() {
     if (closeWindow_) closeWindow_(hwnd_);
 }
 
+void Form::CheckFault(const std::string& member) const {
+    if (faults_ != nullptr) faults_->Check(member);
+}
+
 void Form::SetScaleMode(int mode) {
+    CheckFault(name_ + ".ScaleMode");
     if (mode != ui::kScaleTwips && mode != ui::kScalePixels) throw VbError(380, "Invalid property value");
     scaleMode_ = mode;
 }

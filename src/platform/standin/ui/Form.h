@@ -10,6 +10,7 @@
 
 namespace quillfen::standin {
 
+class Faults;
 class Widget;
 
 // A stand-in dialog window: it owns its controls, keeps the focus, and takes
@@ -51,6 +52,13 @@ public:
     int ContainerScaleMode() const override { return scaleMode_; }
     bool ContainerShown() const override { return visible_; }
     bool ContainerEnabled() const override { return true; }
+
+    // Failures a test injects into members of the form and its controls,
+    // named "frmX.ScaleMode" or "cmdOK.Caption" style ("control(i).Member"
+    // for an array item).
+    void SetFaults(Faults* faults) { faults_ = faults; }
+    bool HasFaults() const { return faults_ != nullptr; }
+    void CheckFault(const std::string& member) const;
 
     // The window that owns this one (0: none yet).
     long OwnerHwnd() const { return ownerHwnd_; }
@@ -97,6 +105,7 @@ private:
     std::vector<std::unique_ptr<Widget>> widgets_;
     Widget* focused_ = nullptr;
     std::function<void(long)> closeWindow_;
+    Faults* faults_ = nullptr;
 };
 
 }  // namespace quillfen::standin

@@ -28,6 +28,7 @@ void Grid::SetMultiSelect(bool on) {
 }
 
 void Grid::AddComboList(const std::string& name) {
+    Fault("AddComboList");
     if (combos_.count(name) != 0) throw VbError(vberr::kInvalidProcedureCall, "Invalid procedure call or argument");
     combos_[name].font = cellFont_;
 }
@@ -39,6 +40,7 @@ const Grid::ComboList& Grid::List(const std::string& name) const {
 }
 
 void Grid::AddComboItem(const std::string& list, const std::string& text, const ui::Value& value, long icon) {
+    Fault("AddComboItem");
     List(list);
     combos_[list].items.push_back({text, value, icon});
 }
@@ -60,6 +62,7 @@ const ui::GridComboItem* Grid::ItemFor(const ColData& col, const ui::Value& valu
 // ---- columns --------------------------------------------------------------
 
 long Grid::AddCol(const std::string& key, const std::string& header, bool visible, long widthPixels) {
+    Fault("AddCol");
     if (!key.empty() && std::any_of(cols_.begin(), cols_.end(), [&](const ColData& c) { return c.key == key; }))
         throw VbError(vberr::kInvalidProcedureCall, "Invalid procedure call or argument");
     ColData col;
@@ -109,6 +112,7 @@ long Grid::TextWidth(const std::string& text, const ui::Font& font) const {
 }
 
 void Grid::AutoWidthCol(const ui::GridCol& col) {
+    Fault("AutoWidthCol");
     const long c = ColIndex(col);
     ColData& data = cols_[c - 1];
     const long padding = 8;
@@ -124,6 +128,7 @@ void Grid::AutoWidthCol(const ui::GridCol& col) {
 }
 
 void Grid::StretchCol(const ui::GridCol& col) {
+    Fault("StretchCol");
     const long c = ColIndex(col);
     long others = 0;
     for (long i = 1; i <= ColCount(); ++i)
@@ -155,6 +160,7 @@ long Grid::IndexOf(const RowData* row) const {
 }
 
 long Grid::AddRow() {
+    Fault("AddRow");
     auto row = std::make_unique<RowData>();
     row->cells.resize(cols_.size());
     rows_.push_back(std::move(row));
@@ -163,12 +169,14 @@ long Grid::AddRow() {
 
 // Removing the current row leaves the grid without one; nothing is reported.
 void Grid::RemoveRow(long row) {
+    Fault("RemoveRow");
     CheckRow(row);
     if (rows_[row - 1].get() == current_) current_ = nullptr;
     rows_.erase(rows_.begin() + (row - 1));
 }
 
 void Grid::Clear() {
+    Fault("Clear");
     rows_.clear();
     current_ = nullptr;
 }
@@ -203,6 +211,7 @@ std::string Grid::CellText(long row, const ui::GridCol& col) const {
 long Grid::CurRow() const { return current_ == nullptr ? -1 : IndexOf(current_); }
 
 void Grid::SetCurRow(long row) {
+    Fault("CurRow");
     if (row <= 0) {
         Select(0, 0, false);
         return;
@@ -214,6 +223,7 @@ void Grid::SetCurRow(long row) {
 }
 
 void Grid::SetCurCell(long row, const ui::GridCol& col) {
+    Fault("SetCurCell");
     if (row <= 0) {
         Select(0, 0, false);
         return;
@@ -280,6 +290,7 @@ void Grid::Select(long row, long col, bool addToSelection) {
 // ---- sorting --------------------------------------------------------------
 
 void Grid::Sort(const ui::GridCol& col, bool custom) {
+    Fault("Sort");
     const long c = ColIndex(col) - 1;
     // Rows are objects: the current row and the selection travel with them.
     // The order is worked out first, so a compare handler that raises leaves

@@ -74,10 +74,14 @@ public:
 
     ui::Value CellValue(long row, const ui::GridCol& col) const override { return CellAt(row, col).value; }
     void SetCellValue(long row, const ui::GridCol& col, const ui::Value& value) override {
+        Fault("CellValue");
         CellAt(row, col).value = value;
     }
     long CellIcon(long row, const ui::GridCol& col) const override { return CellAt(row, col).icon; }
-    void SetCellIcon(long row, const ui::GridCol& col, long icon) override { CellAt(row, col).icon = icon; }
+    void SetCellIcon(long row, const ui::GridCol& col, long icon) override {
+        Fault("CellIcon");
+        CellAt(row, col).icon = icon;
+    }
     std::string CellText(long row, const ui::GridCol& col) const override;
     long CellBackColor(long row, const ui::GridCol& col) const override { return CellAt(row, col).backColor; }
     void SetCellBackColor(long row, const ui::GridCol& col, long colour) override {

@@ -17,12 +17,27 @@ public:
     double Y1() const override { return FromTwips(y1_, Scale()); }
     double X2() const override { return FromTwips(x2_, Scale()); }
     double Y2() const override { return FromTwips(y2_, Scale()); }
-    void SetX1(double v) override { x1_ = ToTwips(v, Scale()); }
-    void SetY1(double v) override { y1_ = ToTwips(v, Scale()); }
-    void SetX2(double v) override { x2_ = ToTwips(v, Scale()); }
-    void SetY2(double v) override { y2_ = ToTwips(v, Scale()); }
+    void SetX1(double v) override {
+        Fault("X1");
+        x1_ = ToTwips(v, Scale());
+    }
+    void SetY1(double v) override {
+        Fault("Y1");
+        y1_ = ToTwips(v, Scale());
+    }
+    void SetX2(double v) override {
+        Fault("X2");
+        x2_ = ToTwips(v, Scale());
+    }
+    void SetY2(double v) override {
+        Fault("Y2");
+        y2_ = ToTwips(v, Scale());
+    }
     long BorderColor() const override { return borderColor_; }
-    void SetBorderColor(long c) override { borderColor_ = c; }
+    void SetBorderColor(long c) override {
+        Fault("BorderColor");
+        borderColor_ = c;
+    }
     int BorderWidth() const override { return borderWidth_; }
     void SetBorderWidth(int w) override { borderWidth_ = w; }
     int BorderStyle() const override { return borderStyle_; }
