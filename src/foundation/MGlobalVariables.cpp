@@ -8,7 +8,11 @@
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/Worksheets.h"
 
-namespace quillfen::MGlobalVariables {
+namespace quillfen {
+
+bool trap_detail::ApplicationPresent() { return MGlobalVariables::ExcelApp != nullptr; }
+
+namespace MGlobalVariables {
 
 void InitGlobalVariables() {
     ShutdownDone = false;
@@ -55,4 +59,5 @@ void SetGlobalRowHeight() {
     }
 }
 
-}  // namespace quillfen::MGlobalVariables
+}  // namespace MGlobalVariables
+}  // namespace quillfen

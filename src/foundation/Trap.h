@@ -16,13 +16,20 @@ constexpr bool kLogOnly = false;
 
 // Where a trapped procedure reports from. The description of an error gets
 // " (" + procedure + ")" appended unless `appended` says otherwise ("" to
-// append nothing).
+// append nothing). A procedure that needs the host's application object
+// does nothing (returns its zero value) when a call arrives without one:
+// after a failed connection or after shut-down.
 struct TrapSite {
     std::string module;
     std::string procedure;
     bool isEntryPoint = kLogOnly;
     std::optional<std::string> appended = std::nullopt;
+    bool needsApplication = false;
 };
+
+namespace trap_detail {
+bool ApplicationPresent();
+}  // namespace trap_detail
 
 // What the body of a trapped procedure may change while it runs: the text
 // appended to an error's description (for procedures that report a step).
@@ -44,6 +51,7 @@ decltype(auto) Call(F& body, TrapScope& scope) {
 // objects of the caller, which run on every exit. Only VbError is trapped.
 template <class R, class F>
 R Trap(const TrapSite& site, R zero, F&& body) {
+    if (site.needsApplication && !trap_detail::ApplicationPresent()) return zero;
     TrapScope scope{site.appended ? *site.appended : " (" + site.procedure + ")"};
     try {
         return trap_detail::Call(body, scope);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "foundation/MGlobalVariables.h"
 #include "platform/standin/ScriptFailure.h"
 #include "platform/ui/MessageBoxes.h"
 #include "support/StandinTest.h"
@@ -60,6 +61,21 @@ TEST_F(TrapTest, EntryPointShowsTheBox) {
 TEST_F(TrapTest, OnlyHostErrorsAreTrapped) {
     EXPECT_THROW(Trap({"M", "P"}, [] { throw standin::ScriptFailure("unscripted"); }), standin::ScriptFailure);
     EXPECT_TRUE(Trap({"M", "P"}, [] {}));
+}
+
+TEST_F(TrapTest, WithoutTheApplicationAnEntryPointDoesNothing) {
+    MGlobalVariables::ExcelApp = nullptr;
+    bool ran = false;
+    EXPECT_EQ(Trap({"CEventHandler", "Run", kEntryPoint, std::nullopt, true}, -1, [&] {
+                  ran = true;
+                  return 1;
+              }),
+              -1);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+    // Procedures that do not need it still run (the connection sets it).
+    EXPECT_TRUE(Trap({"dsrConnect", "OnConnection", kEntryPoint}, [&] { ran = true; }));
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(TrapTest, IgnoreErrorsGoesOn) {

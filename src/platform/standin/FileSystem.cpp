@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -70,6 +71,37 @@ bool WildcardMatch(std::string_view pattern, std::string_view text) {
 }
 
 }  // namespace
+
+KnownFolders KnownFolders::ForUser(const std::string& install, const std::string& home) {
+    auto env = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        return v ? v : "";
+    };
+    KnownFolders f;
+    f.install = install;
+    f.temp = env("TMPDIR").empty() ? "/tmp" : env("TMPDIR");
+    if (!home.empty()) {
+        f.appData = home + "/.local/share";
+        f.documents = home + "/Documents";
+        return f;
+    }
+    std::string userHome = env("HOME");
+    f.appData = env("XDG_DATA_HOME").empty() ? userHome + "/.local/share" : env("XDG_DATA_HOME");
+    f.documents = userHome + "/Documents";
+    // The documents folder the user chose, as xdg-user-dirs records it.
+    std::string config = env("XDG_CONFIG_HOME").empty() ? userHome + "/.config" : env("XDG_CONFIG_HOME");
+    std::ifstream dirs(config + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(dirs, line)) {
+        const std::string key = "XDG_DOCUMENTS_DIR=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0) value = userHome + value.substr(5);
+        if (!value.empty() && value[0] == '/') f.documents = value;
+    }
+    return f;
+}
 
 FileSystem::FileSystem(KnownFolders folders, Faults& faults, Journal& journal)
     : folders_(std::move(folders)), faults_(faults), journal_(journal) {}

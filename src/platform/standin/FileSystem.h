@@ -16,6 +16,14 @@ struct KnownFolders {
     std::string documents;
     std::string install;
     std::string temp;
+
+    // The current user's folders: application data is $XDG_DATA_HOME (or
+    // ~/.local/share), documents the XDG documents folder (or ~/Documents),
+    // temporary files $TMPDIR (or /tmp). With `home` given, application data
+    // and documents lie under it instead.
+    static KnownFolders ForUser(const std::string& install, const std::string& home = "");
+    // Where the registry settings store is kept: in the per-user data folder.
+    std::string SettingsFile() const { return appData + "/Dovrane/Quillfen/registry.ini"; }
 };
 
 // Files on the real disk, with the known folders set by whoever plays the

@@ -86,5 +86,32 @@ TEST_F(FileSystemTest, ListsMatchingFilesIgnoringCase) {
     EXPECT_EQ(Files().ListFiles(TempFolder(), "?.xls?"), (std::vector<std::string>{"c.xlsx"}));
 }
 
+TEST_F(FileSystemTest, UserFoldersFollowXdg) {
+    std::string home = TempFolder() + "/home";
+    WriteFile(home + "/cfg/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    auto saved = [](const char* n) { return std::getenv(n) ? std::string(std::getenv(n)) : std::string("\x01"); };
+    std::string oldHome = saved("HOME"), oldData = saved("XDG_DATA_HOME"), oldConfig = saved("XDG_CONFIG_HOME");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/cfg").c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    auto f = standin::KnownFolders::ForUser("/opt/quillfen/share");
+    EXPECT_EQ(f.appData, home + "/.local/share");
+    EXPECT_EQ(f.documents, home + "/Dokumente");
+    EXPECT_EQ(f.install, "/opt/quillfen/share");
+    setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_EQ(standin::KnownFolders::ForUser("").appData, "/data");
+    auto fixed = standin::KnownFolders::ForUser("", "/scenario");
+    EXPECT_EQ(fixed.appData, "/scenario/.local/share");
+    EXPECT_EQ(fixed.documents, "/scenario/Documents");
+    EXPECT_EQ(fixed.SettingsFile(), "/scenario/.local/share/Dovrane/Quillfen/registry.ini");
+    auto restore = [](const char* n, const std::string& v) {
+        if (v == "\x01") unsetenv(n);
+        else setenv(n, v.c_str(), 1);
+    };
+    restore("HOME", oldHome);
+    restore("XDG_DATA_HOME", oldData);
+    restore("XDG_CONFIG_HOME", oldConfig);
+}
+
 }  // namespace
 }  // namespace quillfen

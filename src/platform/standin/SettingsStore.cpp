@@ -92,6 +92,8 @@ void SettingsStore::Store() {
         for (const auto& v : values_)
             if (VbRules::TextEquals(v.section, s)) text += v.key + "=" + v.value + "\r\n";
     }
+    std::error_code dirError;
+    std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), dirError);
     std::string tmp = file_ + ".part";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
