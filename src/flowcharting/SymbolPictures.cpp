@@ -1,10 +1,11 @@
 #include "flowcharting/SymbolPictures.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "foundation/MLoadPictureGDI.h"
 #include "platform/Platform.h"
 #include "platform/os/FileSystem.h"
-#include "platform/os/ImageLoader.h"
 #include "platform/ui/ImageList.h"
 #include "runtime/VbError.h"
 
@@ -17,15 +18,14 @@ std::string FileName(int autoShapeType, int size) {
 }
 
 void LoadInto(ui::ImageList& list, int size) {
-    const platform::Services& services = platform::Current();
-    if (services.files == nullptr || services.images == nullptr)
-        throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+    os::FileSystem* files = platform::Current().files;
+    if (files == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
     list.Clear();
     list.SetIconSize(size, size);
-    const std::string folder = services.files->InstallFolder() + "/" + kFolder + "/";
+    const std::string folder = files->InstallFolder() + "/" + kFolder + "/";
     for (int type = 1; type <= kCount; ++type) {
         const std::string path = folder + FileName(type, size);
-        auto picture = services.images->Load(path);
+        std::shared_ptr<const os::Picture> picture = MLoadPictureGDI::LoadPictureGDI(path);
         if (!picture) throw VbError(53, "File not found: " + path);
         list.AddPicture(picture);
     }
