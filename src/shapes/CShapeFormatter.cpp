@@ -13,6 +13,7 @@
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/TextFrame.h"
 #include "runtime/VbError.h"
+#include "runtime/VbRules.h"
 #include "foundation/MGlobalVariables.h"
 #include "foundation/Trap.h"
 #include "shapes/StyleColors.h"
@@ -420,6 +421,71 @@ std::int32_t CShapeFormatter::SolidFillTextColor(long styleId) {
     // Ids past the table get the white fill; white text there would vanish.
     if (styleId > 84) return kBlack;
     return (styleId < 72 || styleId == 78) ? kBlack : kWhite;
+}
+
+std::int16_t CShapeFormatter::GetShapeStyle(const std::shared_ptr<excel::Shape>& shp) {
+    std::int16_t r = 0;
+    const bool read = Trap({m_ModuleName, "GetShapeStyle", kLogOnly}, [&] {
+        excel::Shape& shape = VbRules::Obj(shp);
+        if (MGlobalVariables::ExcelVersion >= 12) {
+            const std::int16_t preset = VbRules::CInt(static_cast<double>(shape.ShapeStyle()));
+            if (preset >= 1 && preset <= 42) {
+                r = preset;
+                return;
+            }
+        }
+        // Without a preset, the looks the style appliers draw tell the style;
+        // lengths compare as the host's single-precision values.
+        r = 0;
+        const float weight = shape.Line().Weight();
+        if (weight > 1.5f && weight < 2.5f) {
+            if (shape.Fill().ForeColor().RGB() == kWhite)
+                r = GetLineForeColorMatch(1, 7, shape.Line().ForeColor().RGB());
+            else
+                r = GetFillForeColorMatch(8, 14, shape.Fill().ForeColor().RGB());
+        }
+        if (r == 0 && shape.Shadow().Visible() == excel::msoTrue) {
+            if (shape.Line().Weight() > 2.0f) {
+                r = GetFillForeColorMatch(15, 21, shape.Fill().ForeColor().RGB());
+            } else {
+                const float offset = shape.Shadow().OffsetY();
+                // Rows 5 and 6 look alike; a row 6 style reads back as row 5.
+                if (offset > 0.0f && offset < 1.7f)
+                    r = GetFillForeColorMatch(22, 28, shape.Fill().ForeColor().RGB());
+                else
+                    r = GetFillForeColorMatch(29, 35, shape.Fill().ForeColor().RGB());
+            }
+        }
+        if (r == 0) r = GetFillForeColorMatch(43, 84, shape.Fill().ForeColor().RGB());
+        if (r == 0) r = 43;
+    });
+    return read ? r : static_cast<std::int16_t>(43);
+}
+
+std::int16_t CShapeFormatter::GetLineForeColorMatch(std::int16_t StartIndex, std::int16_t EndIndex,
+                                                    long matchColor) const {
+    if (StartIndex < 1 || StartIndex > 7) return 0;
+    try {
+        for (long i = StartIndex; i <= EndIndex; ++i) {
+            if (LineColorOf(i) == matchColor) return static_cast<std::int16_t>(i);
+        }
+    } catch (const VbError&) {
+        // Past the end of the table: no match.
+    }
+    return 0;
+}
+
+std::int16_t CShapeFormatter::GetFillForeColorMatch(std::int16_t StartIndex, std::int16_t EndIndex,
+                                                    long matchColor) const {
+    if (StartIndex < 8 || StartIndex > 84) return 0;
+    try {
+        for (long i = StartIndex; i <= EndIndex; ++i) {
+            if (FillColorOf(i) == matchColor) return static_cast<std::int16_t>(i);
+        }
+    } catch (const VbError&) {
+        // Past the end of the table: no match.
+    }
+    return 0;
 }
 
 }  // namespace quillfen

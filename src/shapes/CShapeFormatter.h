@@ -56,8 +56,19 @@ public:
     // Text colour of a solid fill style.
     static std::int32_t SolidFillTextColor(long styleId);
 
+    // Which of the 84 styles a shape carries: a host preset 1 to 42, else
+    // recognised from its outline, fill and shadow; 43 when nothing matches
+    // or the shape cannot be read.
+    std::int16_t GetShapeStyle(const std::shared_ptr<excel::Shape>& shp);
+    // The first themed style from StartIndex to EndIndex whose outline has
+    // the colour; 0 for none, and for a start outside 1 to 7.
+    std::int16_t GetLineForeColorMatch(std::int16_t StartIndex, std::int16_t EndIndex, long matchColor) const;
+
 private:
     static constexpr long kFirstMarginType = 62;
+
+    // As GetLineForeColorMatch over the fill colours, for a start in 8 to 84.
+    std::int16_t GetFillForeColorMatch(std::int16_t StartIndex, std::int16_t EndIndex, long matchColor) const;
 
     void InitializeStyleTables();
 

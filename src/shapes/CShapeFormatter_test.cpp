@@ -396,5 +396,86 @@ TEST_F(CShapeFormatterTest, FailingStepsAreSkippedSilently) {
     EXPECT_EQ(Log(), "");
 }
 
+TEST_F(CShapeFormatterTest, ReadingBackEveryStyleByVersion) {
+    struct Version {
+        const char* version;
+        bool presets;
+    };
+    for (const Version& v : {Version{"11.0", false}, Version{"16.0", true}}) {
+        UseVersion(v.version);
+        for (std::int16_t id = 1; id <= 84; ++id) {
+            auto shape = NewSymbol();
+            formatter.SetAllFormatSettings(shape, Config(), id);
+            // Row 6 is drawn as row 5 without presets and reads back so.
+            const std::int16_t expected = (!v.presets && id >= 36 && id <= 42) ? static_cast<std::int16_t>(id - 7) : id;
+            EXPECT_EQ(formatter.GetShapeStyle(shape), expected) << v.version << " style " << id;
+        }
+    }
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(CShapeFormatterTest, ReadingBackLooksChangedByTheUser) {
+    UseVersion("11.0");
+    struct Case {
+        const char* name;
+        std::int16_t style;
+        std::function<void(excel::Shape&)> change;
+        std::int16_t expected;
+    };
+    const Case cases[] = {
+        {"style 9 thinned to 0.75 points", 9, [](excel::Shape& s) { s.Line().SetWeight(0.75f); }, 65},
+        {"style 1 with a red outline", 1, [](excel::Shape& s) { s.Line().ForeColor().SetRGB(255); }, 43},
+        {"shadow offset exactly 1.7", 23,
+         [](excel::Shape& s) {
+             s.Shadow().SetOffsetY(1.7f);
+             s.Fill().ForeColor().SetRGB(Rgb(44, 93, 152));
+         },
+         30},
+        {"shadow offset 0", 23,
+         [](excel::Shape& s) {
+             s.Shadow().SetOffsetY(0);
+             s.Fill().ForeColor().SetRGB(Rgb(44, 93, 152));
+         },
+         30},
+        {"a fill of no style", 50, [](excel::Shape& s) { s.Fill().ForeColor().SetRGB(Rgb(1, 2, 3)); }, 43},
+    };
+    for (const Case& c : cases) {
+        auto shape = NewSymbol();
+        formatter.SetAllFormatSettings(shape, Config(), c.style);
+        c.change(*shape);
+        EXPECT_EQ(formatter.GetShapeStyle(shape), c.expected) << c.name;
+    }
+}
+
+TEST_F(CShapeFormatterTest, APresetWinsFromVersion12AndNoPresetIsReadFromTheLook) {
+    auto preset = NewSymbol();
+    formatter.SetAllFormatSettings(preset, Config(), 40);
+    preset->Fill().ForeColor().SetRGB(255);
+    EXPECT_EQ(formatter.GetShapeStyle(preset), 40);
+    auto drawn = NewSymbol();
+    formatter.SetAllFormatSettings(drawn, Config(), 57);
+    EXPECT_EQ(drawn->ShapeStyle(), 0);
+    EXPECT_EQ(formatter.GetShapeStyle(drawn), 57);
+}
+
+TEST_F(CShapeFormatterTest, AShapeThatCannotBeReadIsLoggedAsStyle43) {
+    auto shape = NewSymbol();
+    formatter.SetAllFormatSettings(shape, Config(), 44);
+    host().Fail("Shape.Line", 1004, "Application-defined or object-defined error");
+    EXPECT_EQ(formatter.GetShapeStyle(shape), 43);
+    EXPECT_TRUE(Logged("ShapeFormatter", "GetShapeStyle"));
+    EXPECT_NE(Log().find("(GetShapeStyle)"), std::string::npos);
+}
+
+TEST_F(CShapeFormatterTest, LineColourMatchesOnlyFromAThemedStart) {
+    EXPECT_EQ(formatter.GetLineForeColorMatch(0, 7, 0), 0);
+    EXPECT_EQ(formatter.GetLineForeColorMatch(1, 7, 0), 1);
+    EXPECT_EQ(formatter.GetLineForeColorMatch(2, 7, Rgb(247, 150, 70)), 7);
+    EXPECT_EQ(formatter.GetLineForeColorMatch(1, 7, Rgb(255, 255, 255)), 0);
+    // Searching past the table finds what lies before its end, then nothing.
+    EXPECT_EQ(formatter.GetLineForeColorMatch(7, 60, Rgb(255, 255, 255)), 15);
+    EXPECT_EQ(formatter.GetLineForeColorMatch(7, 60, Rgb(1, 2, 3)), 0);
+}
+
 }  // namespace
 }  // namespace quillfen::testing
