@@ -21,6 +21,7 @@
 #include "platform/excel/Worksheet.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/TextBox.h"
+#include "runtime/VbError.h"
 #include "shapes/BranchLabelPlacement.h"
 #include "shapes/CShapeFormatter.h"
 #include "shapes/StyleColors.h"
@@ -51,9 +52,12 @@ void CDecisionLabelAdder::AddBranchLabels(excel::Worksheet& oWks, const std::sha
             MWindows::SetExcelAsFormParent(prompt->Form().hWnd(), 1, 2);
             // The user sees the sheet while answering; the run's sheet work
             // goes on with screen updating off.
-            MGlobalVariables::ExcelApp->SetScreenUpdating(true);
+            if (MGlobalVariables::ExcelApp == nullptr)
+                throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+            excel::Application& app = *MGlobalVariables::ExcelApp;
+            app.SetScreenUpdating(true);
             prompt->Display(oConfig);
-            MGlobalVariables::ExcelApp->SetScreenUpdating(false);
+            app.SetScreenUpdating(false);
             if (!prompt->OK()) return;
             texts = {prompt->TopText(), prompt->RightText(), prompt->BottomText(), prompt->LeftText()};
             IgnoreErrors([&] { prompt->Unload(); });

@@ -36,6 +36,8 @@ bool IsTemplateShape(const std::string& name) {
 CStyleWizard::CStyleWizard() : m_ModuleName("CStyleWizard") {}
 
 void CStyleWizard::ApplyDefaultStyles() {
+    // Without the host (after shut-down) there is no sheet to restyle.
+    if (MGlobalVariables::ExcelApp == nullptr) return;
     std::shared_ptr<excel::Worksheet> sheet;
     // The first member of every group taken apart, in the order of ungrouping.
     std::vector<std::string> ungrouped;
