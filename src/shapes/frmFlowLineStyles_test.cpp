@@ -47,7 +47,18 @@ TEST_F(FlowLineStylesTest, InitialStyleSelectsItsCellAndPreviewAndOkReturnsIt) {
         EXPECT_EQ(Frames(Palette(picker)), (std::vector<Frame>{FrameAt(c.row, c.column, kSelection)}))
             << "given " << c.given;
         EXPECT_TRUE(EndsWith(PreviewSource(picker), StylePictures::LinePreviewFile(c.selected)));
+        auto preview = Picture(picker.Form(), "picSelected").Picture();
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->Width(), 48);
+        EXPECT_EQ(preview->Height(), 24);
     }
+    // The palette takes its picture's size.
+    frmFlowLineStyles picker;
+    auto palette = Palette(picker).Picture();
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(palette->Width(), 396);
+    EXPECT_EQ(palette->Height(), 172);
+    EXPECT_DOUBLE_EQ(Palette(picker).Width(), 396 * 15);  // the window keeps twips
 }
 
 TEST_F(FlowLineStylesTest, AClickAnywhereSelectsTheCellOfAnEvenSplitOfThePalette) {

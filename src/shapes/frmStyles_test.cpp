@@ -59,6 +59,11 @@ TEST_F(StylesTest, InitialStyleOpensItsTabWithItsCellSelected) {
         });
         EXPECT_EQ(shownFrames, (std::vector<Frame>{FrameAt(c.row, c.column, kSelection)})) << c.style;
         EXPECT_TRUE(paletteShown) << c.style;
+        auto picture = Palette(picker, c.tab).Picture();
+        ASSERT_TRUE(picture) << c.style;
+        EXPECT_TRUE(EndsWith(picture->Source(), StylePictures::SymbolPaletteFile(c.tab)));
+        EXPECT_EQ(picture->Width(), 396);
+        EXPECT_EQ(picture->Height(), 340);
         EXPECT_FALSE(otherShown) << c.style;
         EXPECT_TRUE(picker.OK());
         EXPECT_EQ(picker.StyleId(), c.style);
