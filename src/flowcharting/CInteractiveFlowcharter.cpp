@@ -1,0 +1,549 @@
+#include "flowcharting/CInteractiveFlowcharter.h"
+
+#include "flowcharting/CTextParser.h"
+#include "flowcharting/frmFlowLinePrompt.h"
+#include "flowcharting/frmTerminator.h"
+#include "foundation/CConfig.h"
+#include "foundation/CIniSymbolDataAccess.h"
+#include "foundation/CSymbolData.h"
+#include "foundation/MErrorHandler.h"
+#include "foundation/MGlobalVariables.h"
+#include "foundation/MShapeRanges.h"
+#include "foundation/MWindows.h"
+#include "foundation/Trap.h"
+#include "platform/Platform.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/TextFrame2.h"
+#include "platform/excel/Window.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/os/SystemInfo.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MessageBoxes.h"
+#include "runtime/VbError.h"
+#include "runtime/VbRules.h"
+#include "shapes/CDecisionLabelAdder.h"
+#include "shapes/CFlowLineAdder.h"
+#include "shapes/CFlowLineFormatter.h"
+#include "shapes/CShapeAdder.h"
+#include "shapes/CShapeAlignment.h"
+#include "shapes/CShapeDimensions.h"
+#include "shapes/CShapeFormatter.h"
+
+namespace quillfen {
+
+namespace {
+
+const char* const kModule = "CInteractiveFlowcharter";
+constexpr std::int16_t kTerminator = 69;
+constexpr long kDecision = 63;
+constexpr long kGuideColourIndex = 15;
+constexpr long kReadingOrderContext = -5002;
+
+excel::Application& App() {
+    excel::Application* app = MGlobalVariables::ExcelApp;
+    if (app == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+    return *app;
+}
+
+void SetScreenUpdating(bool on) {
+    IgnoreErrors([&] { App().SetScreenUpdating(on); });
+}
+
+void SetEvents(bool on) {
+    IgnoreErrors([&] { App().SetEnableEvents(on); });
+}
+
+float RowUnit() { return MGlobalVariables::GlobalRowHeight; }
+
+std::string ValueText(const excel::CellValue& value) {
+    if (const auto* d = std::get_if<double>(&value)) {
+        auto* system = platform::Current().system;
+        return VbRules::CStr(*d, system ? system->Locale() : VbLocale{});
+    }
+    if (const auto* s = std::get_if<std::string>(&value)) return *s;
+    if (const auto* b = std::get_if<bool>(&value)) return VbRules::CStr(*b);
+    return "";
+}
+
+bool IsCallout(long type) { return type >= 105 && type <= 124; }
+
+// Switches screen updating and event delivery back on however the work ends.
+struct RestoreSwitches {
+    bool events = true;
+    ~RestoreSwitches() {
+        if (events) SetEvents(true);
+        SetScreenUpdating(true);
+    }
+};
+
+}  // namespace
+
+CInteractiveFlowcharter::CInteractiveFlowcharter() { Class_Initialize(); }
+
+CInteractiveFlowcharter::~CInteractiveFlowcharter() { Class_Terminate(); }
+
+void CInteractiveFlowcharter::Class_Initialize() {
+    m_LastShapeName.clear();
+    m_LastDirection = 2;
+    Trap({kModule, "Class_Initialize"}, [&] {
+        m_ws = std::dynamic_pointer_cast<excel::Worksheet>(App().ActiveSheet());
+        if (!m_ws) throw VbError(vberr::kTypeMismatch, "Type mismatch");
+        m_wsChange = m_ws->OnChange([this](const excel::Range& target) { m_ws_Change(target); });
+        m_ShapeFormatter = std::make_unique<CShapeFormatter>();
+        m_TextParser = std::make_unique<CTextParser>();
+        m_Symbols = std::make_unique<CSymbolData>();
+        {
+            CIniSymbolDataAccess access;
+            access.InitializeRules(*m_Symbols, m_Prefixes, m_Keywords);
+        }
+        m_MaxWidth = m_Symbols->GetMaxWidth();
+    });
+}
+
+void CInteractiveFlowcharter::Class_Terminate() {
+    // The sheet's events stop reaching the run before delivery is switched on.
+    m_wsChange.Reset();
+    m_ws.reset();
+    SetEvents(true);
+    m_Config.reset();
+    m_Symbols.reset();
+    m_ShapeFormatter.reset();
+    m_CurrentShape.reset();
+    m_Prefixes.clear();
+    m_Keywords.clear();
+    m_TextParser.reset();
+    m_EntryCell = excel::Range();
+}
+
+std::string CInteractiveFlowcharter::LastShapeName() {
+    std::string result;
+    IgnoreErrors([&] {
+        if (!m_LastShapeName.empty() && m_ws && m_ws->Shapes().Item(m_LastShapeName)) result = m_LastShapeName;
+    });
+    return result;
+}
+
+void CInteractiveFlowcharter::RestartFlowcharting(std::shared_ptr<CConfig> oConfig) {
+    m_Config = std::move(oConfig);
+    IgnoreErrors([&] { App().ActiveWindow()->SetDisplayGridlines(!m_Config->HideGridlines); });
+}
+
+bool CInteractiveFlowcharter::StartFlowcharting(std::shared_ptr<CConfig> oConfig) {
+    bool result = true;
+    RestoreSwitches restore{false};
+    const bool ran = Trap({kModule, "StartFlowcharting"}, [&] {
+        m_Config = std::move(oConfig);
+        CConfig& config = VbRules::Obj(m_Config);
+        const std::string address = config.UseTempStartLocation ? config.TempStartLocation : config.StartLocation;
+        if (!IgnoreErrors([&] { m_EntryCell = VbRules::Obj(m_ws).Range(address); })) {
+            IgnoreErrors([&] { m_ws->Range("C3").Select(); });
+            result = false;
+            ui::MessageBoxes* boxes = platform::Current().messageBoxes;
+            if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
+            boxes->MsgBox(
+                "An invalid cell location was entered for the Terminator.\r\nIf you still wish to add a "
+                "terminator,\r\nyou may manually add one using the Autoshapes\r\non the Drawing toolbar.",
+                ui::vbExclamation | ui::vbOKOnly, "Invalid Entry");
+            return;
+        }
+        App().SetScreenUpdating(false);
+        m_EntryCell.Select();
+        m_CurrentRow = m_EntryCell.Row();
+        m_CurrentColumn = m_EntryCell.Column();
+        m_Text = config.StartTerminatorText;
+        if (!config.StartTerminator) return;
+
+        const float u = RowUnit();
+        m_ShapeType = kTerminator;
+        m_CurrentShape =
+            m_ws->Shapes().AddShape(kTerminator, static_cast<float>(m_EntryCell.Left()),
+                                    static_cast<float>(m_EntryCell.Top()), m_Symbols->GetWidth(kTerminator) * u,
+                                    m_Symbols->GetMinHeight(kTerminator) * u);
+        m_CurrentShape->TextFrame().Characters()->SetText(m_Text);
+        m_ShapeFormatter->SetAllFormatSettings(m_CurrentShape, config, m_Symbols->GetStyle(kTerminator));
+        FitTerminator();
+        UpdateGuides();
+
+        // The first entry cell: at least two row units of room below the terminator.
+        excel::Shape& start = *m_CurrentShape;
+        long row = start.BottomRightCell().Row() + 2;
+        const double bottom = static_cast<double>(start.Top()) + static_cast<double>(start.Height());
+        if (m_ws->Cells(row, m_CurrentColumn).Top() - bottom < 2.0 * u) ++row;
+        if (MGlobalVariables::ExcelVersion >= 12) ++row;
+        App().SetScreenUpdating(true);
+        m_EntryCell = m_ws->Cells(row, m_CurrentColumn);
+        m_EntryCell.Select();
+        m_LastShapeName = start.Name();
+        m_LastRow = m_CurrentRow;
+        m_LastColumn = m_CurrentColumn;
+    });
+    return ran && result;
+}
+
+void CInteractiveFlowcharter::FitTerminator() {
+    excel::Shape& shape = VbRules::Obj(m_CurrentShape);
+    const float u = RowUnit();
+    const float left = shape.Left();
+    const float top = shape.Top();
+    if (MGlobalVariables::ExcelVersion >= 12) {
+        IgnoreErrors([&] {
+            shape.TextFrame2().SetWordWrap(0);
+            shape.TextFrame2().SetAutoSize(1);
+        });
+    }
+    const std::int32_t width = m_Symbols->GetWidth(kTerminator);
+    const std::int32_t minHeight = m_Symbols->GetMinHeight(kTerminator);
+    std::int32_t rows = 0;
+    {
+        CShapeDimensions dimensions;
+        rows = dimensions.GetWrappedTextRowCount(m_Text, m_CurrentShape, width);
+    }
+    if (rows < minHeight) rows = minHeight;
+    shape.SetLeft(left);
+    shape.SetWidth(static_cast<float>(width) * u);
+    shape.SetTop(top);
+    shape.SetHeight(static_cast<float>(rows) * u);
+}
+
+void CInteractiveFlowcharter::StopFlowcharting(bool SkipTerminator) {
+    struct Cleanup {
+        CInteractiveFlowcharter& run;
+        ~Cleanup() {
+            IgnoreErrors([&] {
+                if (run.m_Config && run.m_Config->ShowGuides)
+                    VbRules::Obj(run.m_ws).Cells().Interior().SetColorIndex(excel::xlNone);
+            });
+            SetScreenUpdating(true);
+            SetEvents(true);
+        }
+    } cleanup{*this};
+
+    Trap({kModule, "StopFlowcharting"}, [&] {
+        CConfig& config = VbRules::Obj(m_Config);
+        excel::Worksheet& wks = VbRules::Obj(m_ws);
+        bool wanted = false;
+        if (!SkipTerminator) {
+            wanted = config.EndTerminator;
+            m_Text = config.EndTerminatorText;
+        }
+        bool found = false;
+        if (wanted) {
+            // A blank configured text would be found in every terminator;
+            // only the usual end words count then.
+            const std::string own = VbRules::UCase(m_Text);
+            const bool ownCounts = !VbRules::Trim(m_Text).empty();
+            excel::Shapes& shapes = wks.Shapes();
+            const long count = shapes.Count();
+            for (long i = 1; i <= count && !found; ++i) {
+                std::shared_ptr<excel::Shape> shape = shapes.Item(i);
+                if (shape->AutoShapeType() != kTerminator) continue;
+                IgnoreErrors([&] {
+                    const std::string text = VbRules::UCase(shape->TextFrame().Characters()->Text());
+                    found = (ownCounts && text.find(own) != std::string::npos) ||
+                            text.find("STOP") != std::string::npos || text.find("END") != std::string::npos ||
+                            text.find("DONE") != std::string::npos;
+                });
+            }
+            App().SetEnableEvents(false);
+            App().SetScreenUpdating(false);
+        }
+        if (wanted && !found) {
+            m_LastShapeName = GetLastShapeName();
+            if (AddStopTerminator()) {
+                FitTerminator();
+                bool showPrompt = false;
+                if (m_LastShapeName.empty()) showPrompt = MShapeRanges::GetNonTemplateShapeCount() > 1;
+                if (config.AddFlowLine) AddFlowLineConnector(showPrompt);
+                m_EntryCell = wks.Cells(m_CurrentShape->BottomRightCell().Row() + 1, m_CurrentColumn);
+                m_EntryCell.Select();
+            }
+        }
+        CFlowLineFormatter formatter;
+        formatter.SetFlowLineOrder(wks);
+    });
+}
+
+bool CInteractiveFlowcharter::AddStopTerminator() {
+    bool created = false;
+    const bool result = Trap({kModule, "AddStopTerminator"}, false, [&] {
+        CConfig& config = VbRules::Obj(m_Config);
+        excel::Worksheet& wks = VbRules::Obj(m_ws);
+        if (!config.EndTerminator) return false;
+
+        std::string address;
+        excel::Range active = App().ActiveCell();
+        if (active) {
+            address = active.AddressLocal(false, false);
+        } else if (m_EntryCell) {
+            address = m_EntryCell.AddressLocal(false, false);
+        } else if (!m_LastShapeName.empty()) {
+            std::shared_ptr<excel::Shape> last = wks.Shapes().Item(m_LastShapeName);
+            wks.Cells(last->BottomRightCell().Row() + 2, last->TopLeftCell().Column()).Select();
+            address = App().Selection().AddressLocal(false, false);
+        } else {
+            address = "A1";
+        }
+
+        const bool screenUpdating = App().ScreenUpdating();
+        App().SetScreenUpdating(true);
+        bool ok = false;
+        {
+            frmTerminator dialog;
+            MWindows::SetExcelAsFormParent(dialog.Form().hWnd(), 1, 2);
+            App().SetScreenUpdating(true);
+            dialog.Display(address, "Stop");
+            App().SetScreenUpdating(false);
+            ok = dialog.OK();
+            if (ok) {
+                m_Text = dialog.TerminatorText();
+                address = dialog.StartLocation();
+            }
+            dialog.Unload();
+        }
+        App().SetScreenUpdating(screenUpdating);
+        if (!ok) return false;
+
+        excel::Range target = wks.Range(address);
+        target.Select();
+        m_CurrentRow = target.Row();
+        m_CurrentColumn = target.Column();
+        m_ShapeType = kTerminator;
+        const float u = RowUnit();
+        m_CurrentShape = wks.Shapes().AddShape(kTerminator, static_cast<float>(target.Left()),
+                                               static_cast<float>(target.Top()),
+                                               m_Symbols->GetWidth(kTerminator) * u,
+                                               m_Symbols->GetMinHeight(kTerminator) * u);
+        created = true;
+        IgnoreErrors([&] {
+            m_CurrentShape->TextFrame().Characters()->SetText(m_Text);
+            m_CurrentShape->TextFrame().SetReadingOrder(kReadingOrderContext);
+        });
+        m_ShapeFormatter->SetAllFormatSettings(m_CurrentShape, config, m_Symbols->GetStyle(kTerminator));
+        return true;
+    });
+    return result || created;
+}
+
+std::string CInteractiveFlowcharter::GetLastShapeName() {
+    return Trap({"MShapeRanges", "GetLastShapeName", kEntryPoint}, std::string(), [&] {
+        std::string result;
+        if (!m_LastShapeName.empty()) {
+            excel::Worksheet& wks = VbRules::Obj(m_ws);
+            IgnoreErrors([&] {
+                if (wks.Shapes().Item(m_LastShapeName)) result = m_LastShapeName;
+            });
+        }
+        return result;
+    });
+}
+
+void CInteractiveFlowcharter::AddFlowLineConnector(bool ShowPrompt) {
+    Trap({kModule, "AddFlowLineConnector", kLogOnly, std::string(" (AddFlowLineConnector - 0)")}, [&] {
+        if (!m_ws) m_ws = std::dynamic_pointer_cast<excel::Worksheet>(App().ActiveSheet());
+        if (MShapeRanges::GetNonTemplateShapeCount() < 2) {
+            MErrorHandler::LogEvent(kModule, "AddFlowLineConnector", "Shape count < 2");
+            return;
+        }
+        if (!m_CurrentShape) {
+            MErrorHandler::LogEvent(kModule, "AddFlowLineConnector", "Invalid current shape reference");
+            return;
+        }
+        excel::Worksheet& wks = VbRules::Obj(m_ws);
+        std::shared_ptr<excel::Shape> last;
+        if (m_LastShapeName.empty()) {
+            ShowPrompt = true;
+        } else if (!IgnoreErrors([&] { last = wks.Shapes().Item(m_LastShapeName); }) || !last) {
+            MErrorHandler::LogEvent(kModule, "AddFlowLineConnector", "Invalid name for last shape");
+            last.reset();
+            ShowPrompt = true;
+        } else if (IsCallout(last->AutoShapeType()) || IsCallout(m_CurrentShape->AutoShapeType())) {
+            return;
+        }
+
+        if (ShowPrompt) {
+            frmFlowLinePrompt prompt;
+            prompt.InitializeSettings(m_ws, m_CurrentShape, *m_Config);
+            MWindows::SetExcelAsFormParent(prompt.Form().hWnd(), 1, 2);
+            App().SetScreenUpdating(true);
+            prompt.ShowModal();
+            App().SetScreenUpdating(false);
+            prompt.Unload();
+        } else {
+            CFlowLineAdder adder;
+            adder.AddDefaultFlowLine(wks, last, m_CurrentShape, VbRules::Obj(m_Config));
+        }
+    });
+}
+
+void CInteractiveFlowcharter::UpdateGuides() {
+    IgnoreErrors([&] { App().ActiveWindow()->SetDisplayGridlines(!m_Config->HideGridlines); });
+    bool guides = false;
+    IgnoreErrors([&] { guides = VbRules::Obj(m_Config).ShowGuides; });
+    if (!guides) return;
+    IgnoreErrors([&] { m_ws->Cells().Interior().SetColorIndex(excel::xlNone); });
+    IgnoreErrors([&] { m_ws->Rows(m_CurrentRow).Interior().SetColorIndex(kGuideColourIndex); });
+    IgnoreErrors([&] { m_ws->Columns(m_CurrentColumn).Interior().SetColorIndex(kGuideColourIndex); });
+}
+
+void CInteractiveFlowcharter::SelectNextCell(std::int32_t Direction) {
+    if (!m_ws) IgnoreErrors([&] { m_ws = std::dynamic_pointer_cast<excel::Worksheet>(App().ActiveSheet()); });
+    bool screenUpdating = true;
+    IgnoreErrors([&] { screenUpdating = App().ScreenUpdating(); });
+    Trap({kModule, "SelectNextCell"}, [&] {
+        CConfig& config = VbRules::Obj(m_Config);
+        excel::Worksheet& wks = VbRules::Obj(m_ws);
+        std::int32_t entryDirection = 2;
+        if (config.FlowDirection == 0) {
+            entryDirection = 2;
+        } else if (config.FlowDirection == 1) {
+            entryDirection = 1;
+        } else if (m_LastShapeName.empty() || !m_CurrentShape) {
+            entryDirection = 2;
+            m_LastDirection = 2;
+        } else {
+            entryDirection = m_LastDirection;
+            m_LastDirection = Direction;
+        }
+
+        long row = 0, column = 0;
+        switch (entryDirection) {
+            case 1: {
+                excel::Shape& shape = VbRules::Obj(m_CurrentShape);
+                row = shape.TopLeftCell().Row();
+                column = shape.BottomRightCell().Column() + 2;
+                break;
+            }
+            case 3: {
+                excel::Shape& shape = VbRules::Obj(m_CurrentShape);
+                row = shape.TopLeftCell().Row();
+                column = shape.TopLeftCell().Column() - m_Symbols->GetMaxWidth() - 2;
+                if (column < 1) column = 1;
+                break;
+            }
+            case 0:
+                row = m_CurrentRow - 4;
+                column = m_CurrentColumn;
+                break;
+            default: {
+                excel::Shape& shape = VbRules::Obj(m_CurrentShape);
+                row = shape.BottomRightCell().Row() + 2;
+                if (shape.AutoShapeType() == kDecision || MGlobalVariables::ExcelVersion >= 12) ++row;
+                column = m_CurrentColumn;
+                break;
+            }
+        }
+
+        // From here on a failure only means another try.
+        SetScreenUpdating(true);
+        const bool selected = IgnoreErrors([&] {
+            m_EntryCell = wks.Cells(row, column);
+            m_EntryCell.Select();
+        });
+        if (!selected) {
+            IgnoreErrors([&] {
+                if (row < 1) m_EntryCell = wks.Range("A1");
+                else m_EntryCell = wks.Cells(row, column);
+            });
+            IgnoreErrors([&] { m_EntryCell.Select(); });
+        }
+    });
+    IgnoreErrors([&] { App().SetScreenUpdating(screenUpdating); });
+}
+
+void CInteractiveFlowcharter::m_ws_Change(const excel::Range& Target) {
+    if (!m_ws) return;
+    RestoreSwitches restore;
+    Trap({kModule, "m_ws_Change"}, [&] {
+        App().SetScreenUpdating(false);
+        App().SetEnableEvents(false);
+        const long columns = Target.ColumnsCount();
+        for (long c = 1; c <= columns; ++c) {
+            const excel::Range column = Target.Columns(c);
+            const long rows = column.RowsCount();
+            bool first = true;
+            for (long r = 1; r <= rows; ++r) {
+                ProcessCell(column.Cells(r, 1), first);
+                first = false;
+            }
+        }
+        CFlowLineFormatter formatter;
+        formatter.SetFlowLineOrder(*m_ws);
+    });
+}
+
+void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) {
+    if (VbRules::Trim(cell.Text()).empty()) return;
+    CConfig& config = VbRules::Obj(m_Config);
+
+    m_Text = ValueText(cell.Value());
+    if (config.Capitalize) m_Text = CTextParser::CapitalizeFirst(m_Text);
+    if (first) {
+        m_CurrentRow = cell.Row();
+        m_CurrentColumn = cell.Column();
+        m_CellAddress = cell.AddressLocal(false, false);
+    } else {
+        m_CurrentRow = m_EntryCell.Row();
+        m_CurrentColumn = m_EntryCell.Column();
+        m_CellAddress = m_EntryCell.AddressLocal(false, false);
+    }
+    const bool IsNewColumn = m_CurrentColumn != m_LastColumn;
+    m_LastShapeName = GetLastShapeName();
+
+    m_TextParser->ParseText(m_Text, config, m_ws.get(), m_Prefixes, m_Keywords, *m_Symbols, m_CellAddress,
+                            m_LastShapeName);
+    if (m_TextParser->IsReserved() || m_TextParser->IsPowerString()) {
+        // Command words and label entries have no tool behind them yet: the
+        // entry stays in its cell as typed and becomes no symbol.
+        MErrorHandler::LogEvent(kModule, "m_ws_Change",
+                                "Command word or label entry left in cell " + cell.AddressLocal(false, false));
+        return;
+    }
+    m_Text = m_TextParser->Text();
+    m_ShapeType = m_TextParser->ShapeType();
+
+    {
+        CShapeAdder adder;
+        m_CurrentShape = adder.AddShape(m_ws, *m_Symbols, config, *m_ShapeFormatter, m_Text, m_CellAddress,
+                                        static_cast<std::int16_t>(m_ShapeType), "");
+    }
+    if (!m_CurrentShape) {
+        // The typed text is never lost: it stays in its cell for the user.
+        MErrorHandler::LogEvent(kModule, "m_ws_Change",
+                                "No symbol added; the entry stays in cell " + cell.AddressLocal(false, false));
+        return;
+    }
+    cell.ClearContents();
+    {
+        CShapeDimensions dimensions;
+        dimensions.SetShapeDimensions(m_CurrentShape, config, *m_Symbols, m_MaxWidth, IsNewColumn, m_Text);
+    }
+
+    bool showPrompt = false;
+    std::int32_t direction = 2;
+    if (!m_LastShapeName.empty()) {
+        std::shared_ptr<excel::Shape> last = m_ws->Shapes().Item(m_LastShapeName);
+        CShapeAlignment alignment;
+        showPrompt = !alignment.AlignShapes(*m_ws, last, m_CurrentShape, m_CurrentColumn, m_LastColumn,
+                                            m_CurrentRow, m_LastRow);
+        direction = alignment.FlowDirection();
+    } else {
+        showPrompt = MShapeRanges::GetNonTemplateShapeCount() > 1;
+        direction = config.FlowDirection == 1 ? 1 : 2;
+    }
+    if (config.AddFlowLine) AddFlowLineConnector(showPrompt);
+    UpdateGuides();
+    SelectNextCell(direction);
+    if (m_CurrentShape->AutoShapeType() == kDecision) {
+        CDecisionLabelAdder labels;
+        labels.AddBranchLabels(*m_ws, m_CurrentShape, config, *m_ShapeFormatter);
+    }
+    m_LastShapeName = m_CurrentShape->Name();
+    m_LastRow = m_CurrentRow;
+    m_LastColumn = m_CurrentColumn;
+}
+
+}  // namespace quillfen

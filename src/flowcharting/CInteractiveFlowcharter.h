@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/RuleTable.h"
+#include "platform/excel/EventConnection.h"
+#include "platform/excel/Range.h"
+
+namespace quillfen {
+namespace excel {
+class Shape;
+class Worksheet;
+}  // namespace excel
+class CConfig;
+class CShapeFormatter;
+class CSymbolData;
+class CTextParser;
+
+// One interactive flowcharting run: watches the sheet that is active when it
+// is made, turns each entry typed or pasted into it into a symbol joined to
+// the one before, and ends with an optional End terminator. The command
+// layer makes it, starts or restarts it at once, stops it and lets it go; a
+// run lasts as long as the object.
+class CInteractiveFlowcharter {
+public:
+    CInteractiveFlowcharter();
+    ~CInteractiveFlowcharter();
+    CInteractiveFlowcharter(const CInteractiveFlowcharter&) = delete;
+    CInteractiveFlowcharter& operator=(const CInteractiveFlowcharter&) = delete;
+
+    // The run's last symbol when the watched sheet still has it, else "".
+    std::string LastShapeName();
+    // A run on a sheet that already holds symbols: nothing is added.
+    void RestartFlowcharting(std::shared_ptr<CConfig> oConfig);
+    // Selects the start cell and adds the Start terminator when configured.
+    // False for a start cell that is not an address of the watched sheet, or
+    // after a failure.
+    bool StartFlowcharting(std::shared_ptr<CConfig> oConfig);
+    // Ends the run: the End terminator (unless skipped, not wanted or already
+    // there), the flow lines behind the symbols, the guide shading removed.
+    void StopFlowcharting(bool SkipTerminator);
+
+private:
+    void Class_Initialize();
+    void Class_Terminate();
+    void m_ws_Change(const excel::Range& Target);
+    void ProcessCell(const excel::Range& cell, bool first);
+    bool AddStopTerminator();
+    void AddFlowLineConnector(bool ShowPrompt);
+    std::string GetLastShapeName();
+    void SelectNextCell(std::int32_t Direction);
+    void UpdateGuides();
+    // Sizes a terminator to its text at the symbol list's width, keeping its
+    // corner where it was put.
+    void FitTerminator();
+
+    std::shared_ptr<excel::Worksheet> m_ws;
+    excel::EventConnection m_wsChange;
+    std::shared_ptr<CConfig> m_Config;
+    std::unique_ptr<CSymbolData> m_Symbols;
+    std::unique_ptr<CShapeFormatter> m_ShapeFormatter;
+    std::shared_ptr<excel::Shape> m_CurrentShape;
+    excel::Range m_EntryCell;
+    RuleTable m_Keywords;
+    RuleTable m_Prefixes;
+    std::unique_ptr<CTextParser> m_TextParser;
+    std::int32_t m_ShapeType = 0;
+    std::int32_t m_CurrentRow = 0;
+    std::int32_t m_CurrentColumn = 0;
+    std::string m_Text;
+    std::string m_CellAddress;
+    std::string m_LastShapeName;
+    std::int32_t m_LastRow = 0;
+    std::int32_t m_LastColumn = 0;
+    std::int32_t m_LastDirection = 2;
+    std::int32_t m_MaxWidth = 0;
+};
+
+}  // namespace quillfen

@@ -1,0 +1,498 @@
+#include "flowcharting/CInteractiveFlowcharter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/CConfig.h"
+#include "foundation/MSpecialFolders.h"
+#include "foundation/MErrorHandler.h"
+#include "foundation/MGlobalVariables.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/ConnectorFormat.h"
+#include "platform/excel/GroupShapes.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/Window.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/excel/Worksheets.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/UiStandins.h"
+#include "platform/standin/ui/UserDriver.h"
+#include "platform/standin/ui/Widget.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/TextBox.h"
+#include "support/StandinTest.h"
+
+namespace quillfen {
+namespace {
+
+using excel::Shape;
+
+// Whole runs driven as the user drives them: the command layer's start and
+// stop around typed and pasted entries, on both sides of version 12.
+class FlowchartingRunTest : public testing::StandinTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string InitialVersion() const override { return GetParam(); }
+
+    void SetUp() override {
+        StandinTest::SetUp();
+        MGlobalVariables::SetGlobalRowHeight();
+        watched = app().Worksheets().Item(1);
+        Sheet()->Activate();
+        Sheet()->Cells().SetColumnWidth(MGlobalVariables::GlobalColumnWidth);
+        config = std::make_shared<CConfig>();
+        config->LoadConfigData();
+    }
+
+    void TearDown() override {
+        run.reset();
+        watched.reset();
+        StandinTest::TearDown();
+    }
+
+    std::shared_ptr<excel::Worksheet> Sheet() { return watched; }
+    excel::Shapes& Shapes() { return Sheet()->Shapes(); }
+    float U() const { return MGlobalVariables::GlobalRowHeight; }
+    bool V12() const { return MGlobalVariables::ExcelVersion >= 12; }
+    standin::DialogHost& Dialogs() { return standin::DialogsOf(host()); }
+    void Answer(const std::string& dialog, standin::DialogHost::Script script) {
+        Dialogs().Queue(dialog, std::move(script));
+    }
+
+    // The command layer's start: events on, a new run on the active sheet.
+    bool Start() {
+        app().SetEnableEvents(true);
+        run = std::make_unique<CInteractiveFlowcharter>();
+        return run->StartFlowcharting(config);
+    }
+    void Restart() {
+        app().SetEnableEvents(true);
+        run = std::make_unique<CInteractiveFlowcharter>();
+        run->RestartFlowcharting(config);
+    }
+    // The command layer's stop: the call, then both switches on and the run let go.
+    void Stop(bool skip = false) {
+        run->StopFlowcharting(skip);
+        app().SetEnableEvents(true);
+        app().SetScreenUpdating(true);
+        run.reset();
+    }
+
+    std::string Active() { return app().ActiveCell().AddressLocal(false, false); }
+    std::vector<std::shared_ptr<Shape>> Symbols() {
+        std::vector<std::shared_ptr<Shape>> out;
+        for (long i = 1; i <= Shapes().Count(); ++i) {
+            auto s = Shapes().Item(i);
+            if (s->Type() == excel::msoGroup) {
+                for (long k = 1; k <= s->GroupItems().Count(); ++k) {
+                    auto m = s->GroupItems().Item(k);
+                    if (m->Type() == excel::msoAutoShape) out.push_back(m);
+                }
+            } else if (s->Type() == excel::msoAutoShape && !s->Connector()) {
+                out.push_back(s);
+            }
+        }
+        return out;
+    }
+    struct Line {
+        std::string from, to;
+        long fromSite, toSite;
+    };
+    std::vector<Line> Lines() {
+        std::vector<Line> out;
+        for (long i = 1; i <= Shapes().Count(); ++i) {
+            auto s = Shapes().Item(i);
+            if (!s->Connector()) continue;
+            auto& c = s->ConnectorFormat();
+            if (!c.BeginConnected() || !c.EndConnected()) continue;
+            out.push_back({c.BeginConnectedShape()->Name(), c.EndConnectedShape()->Name(), c.BeginConnectionSite(),
+                           c.EndConnectionSite()});
+        }
+        return out;
+    }
+    static std::string TextOf(Shape& s) { return s.TextFrame().Characters()->Text(); }
+    std::shared_ptr<Shape> SymbolWithText(const std::string& text) {
+        for (auto& s : Symbols())
+            if (TextOf(*s) == text) return s;
+        return nullptr;
+    }
+    // The entry cell the run chooses below a symbol.
+    long RowBelow(Shape& s) {
+        return s.BottomRightCell().Row() + 2 + ((s.AutoShapeType() == 63 || V12()) ? 1 : 0);
+    }
+    static std::string Log() {
+        const std::string path = MErrorHandler::GetLogFilePath();
+        return std::filesystem::exists(path) ? ReadFile(path) : "";
+    }
+    static int Count(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+        return n;
+    }
+    // Every dialog shown so far ran with event delivery off and the screen on.
+    void ExpectDialogsRanWithEventsOff(std::size_t expected) {
+        const auto& shows = Dialogs().Shows();
+        EXPECT_EQ(shows.size(), expected);
+        for (const auto& show : shows) {
+            EXPECT_FALSE(show.events) << show.dialog;
+            EXPECT_TRUE(show.screenUpdating) << show.dialog;
+        }
+    }
+    long Fill(const std::string& cell) { return Sheet()->Range(cell).Interior().ColorIndex().value_or(-1); }
+
+    std::shared_ptr<excel::Worksheet> watched;
+    std::shared_ptr<CConfig> config;
+    std::unique_ptr<CInteractiveFlowcharter> run;
+};
+
+TEST_P(FlowchartingRunTest, StartTerminatorThenProcessDecisionProcessDown) {
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(Shapes().Count(), 1);
+    auto start = Shapes().Item(1);
+    EXPECT_EQ(start->AutoShapeType(), 69);
+    EXPECT_EQ(TextOf(*start), "Start");
+    EXPECT_EQ(start->TopLeftCell().AddressLocal(false, false), "C3");
+    // Two empty rows below the terminator, and one more from version 12 on.
+    EXPECT_EQ(Active(), V12() ? "C8" : "C7");
+    EXPECT_EQ(run->LastShapeName(), start->Name());
+    EXPECT_FALSE(app().ActiveWindow()->DisplayGridlines());
+    EXPECT_EQ(Fill("C40"), 15);
+    EXPECT_EQ(Fill("Z3"), 15);
+    EXPECT_EQ(Fill("D4"), excel::xlNone);
+
+    const std::string first = Active();
+    host().UserEnterActive("receive order");
+    auto process = SymbolWithText("Receive order");
+    ASSERT_TRUE(process);
+    EXPECT_EQ(process->AutoShapeType(), 61);
+    // Centred under the terminator.
+    EXPECT_NEAR(process->Left() + process->Width() / 2, start->Left() + start->Width() / 2, 0.01);
+    EXPECT_EQ(Sheet()->Range(first).Text(), "");
+    EXPECT_EQ(Active(), "C" + std::to_string(RowBelow(*process)));
+
+    host().UserEnterActive("Approved?");
+    auto decision = SymbolWithText("Approved?");
+    ASSERT_TRUE(decision);
+    EXPECT_EQ(decision->AutoShapeType(), 63);
+    // The decision carries its configured branch labels.
+    EXPECT_TRUE(decision->ParentGroup());
+    EXPECT_EQ(Active(), "C" + std::to_string(RowBelow(*decision)));
+
+    host().UserEnterActive("Ship it");
+    auto ship = SymbolWithText("Ship it");
+    ASSERT_TRUE(ship);
+    // Centred under the decision: the symbols line up down the column.
+    EXPECT_NEAR(ship->Left() + ship->Width() / 2, process->Left() + process->Width() / 2, 0.01);
+
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    const std::vector<std::pair<std::string, std::string>> joined = {
+        {start->Name(), process->Name()}, {process->Name(), decision->Name()}, {decision->Name(), ship->Name()}};
+    for (const auto& j : joined) {
+        bool seen = false;
+        for (const auto& l : lines) seen = seen || (l.from == j.first && l.to == j.second);
+        EXPECT_TRUE(seen) << j.first << " -> " << j.second;
+    }
+    // Lines lie behind the symbols.
+    EXPECT_TRUE(Shapes().Item(1)->Connector());
+    EXPECT_EQ(run->LastShapeName(), ship->Name());
+    ExpectDialogsRanWithEventsOff(0);
+
+    Answer("frmTerminator", [](standin::UserDriver& user) { user.Click("cmdOK"); });
+    Stop();
+    auto end = SymbolWithText("End");
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->AutoShapeType(), 69);
+    EXPECT_EQ(Lines().size(), 4u);
+    EXPECT_EQ(Fill("C40"), excel::xlNone);
+    ExpectDialogsRanWithEventsOff(1);
+}
+
+TEST_P(FlowchartingRunTest, WithoutAStartTerminatorTheStartCellTakesTheFirstEntry) {
+    config->StartTerminator = false;
+    config->StartLocation = "E4";
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Shapes().Count(), 0);
+    EXPECT_EQ(Active(), "E4");
+    EXPECT_EQ(run->LastShapeName(), "");
+    EXPECT_EQ(Fill("E40"), excel::xlNone);
+
+    host().UserEnterActive("Open the valve");
+    auto first = SymbolWithText("Open the valve");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->TopLeftCell().AddressLocal(false, false), "E4");
+    // Alone on the sheet: no line and no prompt, only the log line.
+    EXPECT_EQ(Lines().size(), 0u);
+    EXPECT_NE(Log().find("CInteractiveFlowcharter.AddFlowLineConnector; Shape count < 2"), std::string::npos);
+    EXPECT_EQ(Active(), "E" + std::to_string(RowBelow(*first)));
+    Stop(true);
+    EXPECT_EQ(Dialogs().Shows().size(), 0u);
+}
+
+TEST_P(FlowchartingRunTest, LeftToRightPlacesEachEntryBesideTheLast) {
+    config->FlowDirection = 1;
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Collect");
+    auto collect = SymbolWithText("Collect");
+    ASSERT_TRUE(collect);
+    const long row = collect->TopLeftCell().Row();
+    EXPECT_EQ(app().ActiveCell().Row(), row);
+    EXPECT_EQ(app().ActiveCell().Column(), collect->BottomRightCell().Column() + 2);
+    host().UserEnterActive("Sort");
+    auto sort = SymbolWithText("Sort");
+    ASSERT_TRUE(sort);
+    EXPECT_EQ(sort->AutoShapeType(), 80);  // a keyword of the symbol list
+    // Centred on the row of the one before.
+    EXPECT_NEAR(sort->Top() + sort->Height() / 2, collect->Top() + collect->Height() / 2, 0.01);
+    EXPECT_GT(sort->Left(), collect->Left() + collect->Width());
+    EXPECT_EQ(app().ActiveCell().Column(), sort->BottomRightCell().Column() + 2);
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == collect->Name() && l.to == sort->Name());
+    EXPECT_TRUE(joined);
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, AnEntryOffTheAxisIsJoinedThroughThePrompt) {
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Check stock");
+    auto check = SymbolWithText("Check stock");
+    ASSERT_TRUE(check);
+    const long below = check->BottomRightCell().Row() + 6;
+    const std::string off = excel::Range::ColumnLetters(check->BottomRightCell().Column() + 12) + std::to_string(below);
+    Answer("frmFlowLinePrompt", [&](standin::UserDriver& user) {
+        auto& grid = dynamic_cast<ui::Grid&>(user.Find("iGridLastShape").AsControl());
+        // Nearest first: the symbol typed last, then the Start terminator.
+        ASSERT_EQ(grid.RowCount(), 2);
+        EXPECT_EQ(grid.CellValue(1, "shapename").ToText(), check->Name());
+        EXPECT_EQ(grid.CurRow(), 1);
+        user.Click("lblTo(3)");
+        user.Click("cmdOK");
+    });
+    host().UserEnter(off, "Reorder");
+    auto reorder = SymbolWithText("Reorder");
+    ASSERT_TRUE(reorder);
+    EXPECT_EQ(reorder->TopLeftCell().AddressLocal(false, false), off);
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == check->Name() && l.to == reorder->Name());
+    EXPECT_TRUE(joined);
+    ExpectDialogsRanWithEventsOff(1);
+    EXPECT_EQ(Active(), excel::Range::ColumnLetters(reorder->TopLeftCell().Column()) +
+                            std::to_string(RowBelow(*reorder)));
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, APastedColumnBecomesAChainAndEveryPastedCellIsCleared) {
+    ASSERT_TRUE(Start());
+    const std::string at = Active();
+    host().UserPaste(at, {{"One"}, {"Two"}, {"Three"}});
+    auto one = SymbolWithText("One");
+    auto two = SymbolWithText("Two");
+    auto three = SymbolWithText("Three");
+    ASSERT_TRUE(one && two && three);
+    EXPECT_EQ(one->TopLeftCell().AddressLocal(false, false), at);
+    EXPECT_EQ(two->TopLeftCell().Row(), RowBelow(*one));
+    EXPECT_EQ(three->TopLeftCell().Row(), RowBelow(*two));
+    const long top = Sheet()->Range(at).Row();
+    for (long r = top; r < top + 3; ++r) EXPECT_EQ(Sheet()->Cells(r, 3).Text(), "") << r;
+    EXPECT_EQ(Lines().size(), 3u);
+    EXPECT_EQ(run->LastShapeName(), three->Name());
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, ACalloutGetsNoFlowLineAndNeitherDoesTheSymbolAfterIt) {
+    // The user's list makes the rounded callout active with a prefix of its own.
+    const std::string list = MSpecialFolders::GetIniFilePath();  // copied on first use
+    std::string text = ReadFile(list);
+    const std::size_t section = text.find("[Shape 106]");
+    ASSERT_NE(section, std::string::npos);
+    text.replace(text.find("is_active=False", section), 15, "is_active=True");
+    text.replace(text.find("prefix=", section), 7, "prefix=CO");
+    WriteFile(list, text);
+
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Weigh parcel");
+    host().UserEnterActive("co: heavy ones first");
+    auto callout = SymbolWithText("Heavy ones first");
+    ASSERT_TRUE(callout);
+    EXPECT_EQ(callout->AutoShapeType(), 106);
+    host().UserEnterActive("Label parcel");
+    ASSERT_TRUE(SymbolWithText("Label parcel"));
+    // Start to the first process only.
+    EXPECT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Dialogs().Shows().size(), 0u);
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, AfterTheLastSymbolIsDeletedTheNextEntryAsksWhereToJoin) {
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Temporary");
+    auto temporary = SymbolWithText("Temporary");
+    ASSERT_TRUE(temporary);
+    const std::string next = Active();
+    temporary->Delete();
+    EXPECT_EQ(run->LastShapeName(), "");
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    host().UserEnter(next, "Kept");
+    auto kept = SymbolWithText("Kept");
+    ASSERT_TRUE(kept);
+    // Cancelled: nothing ends at the new symbol.
+    for (const auto& l : Lines()) EXPECT_NE(l.to, kept->Name());
+    EXPECT_EQ(run->LastShapeName(), kept->Name());
+    // No previous symbol: down from the new one.
+    EXPECT_EQ(Active(), "C" + std::to_string(RowBelow(*kept)));
+    ExpectDialogsRanWithEventsOff(1);
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, StopFindsAnExistingEndTerminatorAndAsksNothing) {
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Work");
+    host().UserEnterActive("t: the end");
+    ASSERT_TRUE(SymbolWithText("The end"));
+    const long before = Shapes().Count();
+    Stop();
+    EXPECT_EQ(Shapes().Count(), before);
+    EXPECT_EQ(Dialogs().Shows().size(), 0u);
+    EXPECT_EQ(Fill("C40"), excel::xlNone);
+}
+
+TEST_P(FlowchartingRunTest, StopAddsTheEndTerminatorWhereTheUserSays) {
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Work");
+    auto work = SymbolWithText("Work");
+    const std::string proposed = Active();
+    Answer("frmTerminator", [&](standin::UserDriver& user) {
+        auto& cell = dynamic_cast<ui::TextBox&>(user.Find("txtCell").AsControl());
+        EXPECT_EQ(cell.Text(), proposed);
+        user.Set("txtTerminator", "Finished");
+        user.Click("cmdOK");
+    });
+    Stop();
+    auto end = SymbolWithText("Finished");
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->TopLeftCell().AddressLocal(false, false), proposed);
+    EXPECT_GE(end->Height(), 2 * U() - 0.01f);
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == work->Name() && l.to == end->Name());
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(app().ActiveCell().Row(), end->BottomRightCell().Row() + 1);
+    ExpectDialogsRanWithEventsOff(1);
+}
+
+TEST_P(FlowchartingRunTest, ABlankEndTextStillLetsTheEndBeOffered) {
+    config->EndTerminatorText = "";
+    ASSERT_TRUE(Start());  // the Start terminator holds a text
+    host().UserEnterActive("Work");
+    Answer("frmTerminator", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    Stop();
+    EXPECT_EQ(Dialogs().Shows().size(), 1u);
+}
+
+TEST_P(FlowchartingRunTest, ARestartedRunJoinsItsFirstEntryThroughThePrompt) {
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Earlier");
+    Stop(true);
+    auto earlier = SymbolWithText("Earlier");
+    ASSERT_TRUE(earlier);
+    const std::size_t linesBefore = Lines().size();
+
+    Restart();
+    EXPECT_EQ(run->LastShapeName(), "");
+    Answer("frmFlowLinePrompt", [&](standin::UserDriver& user) {
+        auto& grid = dynamic_cast<ui::Grid&>(user.Find("iGridLastShape").AsControl());
+        EXPECT_EQ(grid.CellValue(grid.CurRow(), "shapename").ToText(), earlier->Name());
+        user.Click("cmdOK");
+    });
+    const std::string cell = "C" + std::to_string(RowBelow(*earlier));
+    host().UserEnter(cell, "Later");
+    auto later = SymbolWithText("Later");
+    ASSERT_TRUE(later);
+    EXPECT_EQ(Lines().size(), linesBefore + 1);
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == earlier->Name() && l.to == later->Name());
+    EXPECT_TRUE(joined);
+    ExpectDialogsRanWithEventsOff(1);
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, TypingWhileEventsAreOffDoesNothing) {
+    ASSERT_TRUE(Start());
+    const std::string at = Active();
+    app().SetEnableEvents(false);
+    host().UserEnter(at, "Unseen");
+    app().SetEnableEvents(true);
+    EXPECT_EQ(Shapes().Count(), 1);
+    EXPECT_EQ(Sheet()->Range(at).Text(), "Unseen");
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, AChangeOnAnotherSheetIsIgnored) {
+    ASSERT_TRUE(Start());
+    auto other = app().Worksheets().Add();
+    other->Activate();
+    host().UserEnter("C9", "Elsewhere");
+    EXPECT_EQ(other->Shapes().Count(), 0);
+    EXPECT_EQ(other->Range("C9").Text(), "Elsewhere");
+    EXPECT_EQ(Shapes().Count(), 1);
+    Sheet()->Activate();
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, CommandWordsAndLabelEntriesStayInTheirCells) {
+    ASSERT_TRUE(Start());
+    const std::string at = Active();
+    for (const char* entry : {"fl", "lbl: note", "BR"}) {
+        host().UserEnter(at, entry);
+        EXPECT_EQ(Sheet()->Range(at).Text(), entry);
+    }
+    EXPECT_EQ(Shapes().Count(), 1);
+    EXPECT_EQ(Count(Log(), "[Event]; CInteractiveFlowcharter.m_ws_Change;"), 3);
+    EXPECT_EQ(Dialogs().Shows().size(), 0u);
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, AnEntryWhoseSymbolIsRefusedKeepsItsText) {
+    ASSERT_TRUE(Start());
+    const std::string at = Active();
+    host().Fail("Shapes.AddShape", 1004, "Application-defined or object-defined error", 1);
+    host().UserEnter(at, "Refused");
+    EXPECT_EQ(Sheet()->Range(at).Text(), "Refused");
+    EXPECT_EQ(Shapes().Count(), 1);
+    EXPECT_NE(Log().find("CInteractiveFlowcharter.m_ws_Change; No symbol added"), std::string::npos);
+    // The run goes on with the next entry.
+    host().UserEnter(at, "Accepted");
+    EXPECT_TRUE(SymbolWithText("Accepted"));
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, AnInvalidStartCellIsRefused) {
+    config->StartLocation = "C0";
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(Active(), "C3");
+    EXPECT_EQ(Shapes().Count(), 0);
+    run.reset();
+    app().SetScreenUpdating(true);
+}
+
+TEST_P(FlowchartingRunTest, DeletingCellsAddsNothing) {
+    ASSERT_TRUE(Start());
+    host().UserClear("A1:F20");
+    EXPECT_EQ(Shapes().Count(), 1);
+    Stop(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, FlowchartingRunTest, ::testing::Values("11.0", "12.0"),
+                         [](const auto& info) { return std::string("V") + (info.param[1] == '1' ? "11" : "12"); });
+
+}  // namespace
+}  // namespace quillfen
