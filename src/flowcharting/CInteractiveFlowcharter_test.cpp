@@ -491,6 +491,47 @@ TEST_P(FlowchartingRunTest, DeletingCellsAddsNothing) {
     Stop(true);
 }
 
+TEST_P(FlowchartingRunTest, AutomaticDirectionTurnsOneEntryLate) {
+    config->FlowDirection = 2;
+    config->StartTerminator = false;
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("First");
+    host().UserEnterActive("Second");
+    auto second = SymbolWithText("Second");
+    ASSERT_TRUE(second);
+    // The third goes to the right of the second ...
+    const std::string right = excel::Range::ColumnLetters(second->BottomRightCell().Column() + 2) +
+                              std::to_string(second->TopLeftCell().Row());
+    host().UserEnter(right, "Third");
+    auto third = SymbolWithText("Third");
+    ASSERT_TRUE(third);
+    // ... yet the cell after it is still below it,
+    EXPECT_EQ(app().ActiveCell().Row(), RowBelow(*third));
+    EXPECT_EQ(app().ActiveCell().Column(), Sheet()->Range(right).Column());
+    // and only the cell after the fourth lies to its right.
+    host().UserEnterActive("Fourth");
+    auto fourth = SymbolWithText("Fourth");
+    ASSERT_TRUE(fourth);
+    EXPECT_EQ(app().ActiveCell().Row(), fourth->TopLeftCell().Row());
+    EXPECT_EQ(app().ActiveCell().Column(), fourth->BottomRightCell().Column() + 2);
+    EXPECT_EQ(Dialogs().Shows().size(), 0u);
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, GuidesWipeCellFillsOnlyWhenTheyAreWanted) {
+    for (bool guides : {false, true}) {
+        config->ShowGuides = guides;
+        Sheet()->Range("H9").Interior().SetColorIndex(6);
+        ASSERT_TRUE(Start());
+        host().UserEnterActive(guides ? "Shaded" : "Plain");
+        EXPECT_EQ(Fill("H9"), guides ? excel::xlNone : 6) << guides;
+        EXPECT_FALSE(app().ActiveWindow()->DisplayGridlines());
+        Sheet()->Range("H9").Interior().SetColorIndex(6);
+        Stop(true);
+        EXPECT_EQ(Fill("H9"), guides ? excel::xlNone : 6) << guides;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, FlowchartingRunTest, ::testing::Values("11.0", "12.0"),
                          [](const auto& info) { return std::string("V") + (info.param[1] == '1' ? "11" : "12"); });
 
