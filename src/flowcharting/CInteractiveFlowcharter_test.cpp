@@ -395,6 +395,13 @@ TEST_P(FlowchartingRunTest, ABlankEndTextStillLetsTheEndBeOffered) {
     Answer("frmTerminator", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
     Stop();
     EXPECT_EQ(Dialogs().Shows().size(), 1u);
+    // The usual end words still count with a blank text.
+    Restart();
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    host().UserEnter("K3", "t: all done");
+    Stop();
+    EXPECT_EQ(Dialogs().Shows().size(), 2u);
+    EXPECT_EQ(Dialogs().Shows().back().dialog, "frmFlowLinePrompt");
 }
 
 TEST_P(FlowchartingRunTest, ARestartedRunJoinsItsFirstEntryThroughThePrompt) {
