@@ -525,6 +525,34 @@ TEST_P(FlowchartingRunTest, AutomaticDirectionTurnsOneEntryLate) {
     Stop(true);
 }
 
+TEST_P(FlowchartingRunTest, AutomaticDirectionUpOrLeftStaysOnTheSheet) {
+    config->FlowDirection = 2;
+    config->StartTerminator = false;
+    config->StartLocation = "C20";
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Bottom");
+    host().UserEnter("C10", "Middle");
+    host().UserEnter("C3", "Top");
+    // Up remembered from the entry before: four rows above row 3 is off the sheet.
+    EXPECT_EQ(Active(), "A1");
+    Stop(true);
+
+    config->StartLocation = "Z30";
+    ASSERT_TRUE(Start());
+    // A new run on a sheet with symbols asks where its first entry joins.
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    host().UserEnterActive("Right");
+    host().UserEnter("M30", "Centre");
+    host().UserEnter("B30", "Left");
+    auto left = SymbolWithText("Left");
+    ASSERT_TRUE(left);
+    // Left remembered: the widest symbol and two more columns do not fit.
+    EXPECT_EQ(app().ActiveCell().Column(), 1);
+    EXPECT_EQ(app().ActiveCell().Row(), left->TopLeftCell().Row());
+    ExpectDialogsRanWithEventsOff(1);
+    Stop(true);
+}
+
 TEST_P(FlowchartingRunTest, GuidesWipeCellFillsOnlyWhenTheyAreWanted) {
     for (bool guides : {false, true}) {
         config->ShowGuides = guides;
