@@ -247,17 +247,29 @@ TEST_P(FlowchartingRunTest, LeftToRightPlacesEachEntryBesideTheLast) {
     const long row = collect->TopLeftCell().Row();
     EXPECT_EQ(app().ActiveCell().Row(), row);
     EXPECT_EQ(app().ActiveCell().Column(), collect->BottomRightCell().Column() + 2);
+    host().UserEnterActive("Complete?");
+    auto complete = SymbolWithText("Complete?");
+    ASSERT_TRUE(complete);
+    EXPECT_EQ(complete->AutoShapeType(), 63);
+    EXPECT_TRUE(complete->ParentGroup());
+    EXPECT_EQ(app().ActiveCell().Column(), complete->BottomRightCell().Column() + 2);
     host().UserEnterActive("Sort");
     auto sort = SymbolWithText("Sort");
     ASSERT_TRUE(sort);
     EXPECT_EQ(sort->AutoShapeType(), 80);  // a keyword of the symbol list
     // Centred on the row of the one before.
-    EXPECT_NEAR(sort->Top() + sort->Height() / 2, collect->Top() + collect->Height() / 2, 0.01);
-    EXPECT_GT(sort->Left(), collect->Left() + collect->Width());
+    EXPECT_NEAR(sort->Top() + sort->Height() / 2, complete->Top() + complete->Height() / 2, 0.01);
+    EXPECT_NEAR(complete->Top() + complete->Height() / 2, collect->Top() + collect->Height() / 2, 0.01);
+    EXPECT_GT(sort->Left(), complete->Left() + complete->Width());
     EXPECT_EQ(app().ActiveCell().Column(), sort->BottomRightCell().Column() + 2);
-    bool joined = false;
-    for (const auto& l : Lines()) joined = joined || (l.from == collect->Name() && l.to == sort->Name());
-    EXPECT_TRUE(joined);
+    const std::vector<std::pair<std::string, std::string>> joined = {{collect->Name(), complete->Name()},
+                                                                     {complete->Name(), sort->Name()}};
+    for (const auto& j : joined) {
+        bool seen = false;
+        for (const auto& l : Lines()) seen = seen || (l.from == j.first && l.to == j.second);
+        EXPECT_TRUE(seen) << j.first << " -> " << j.second;
+    }
+    EXPECT_EQ(Dialogs().Shows().size(), 0u);
     Stop(true);
 }
 
