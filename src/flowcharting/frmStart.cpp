@@ -323,6 +323,11 @@ std::string frmStart::CopyTemplateFiles() {
     Trap({kModule, "CopyTemplateFiles"}, [&] {
         auto& files = *platform::Current().files;
         std::string documents = MSpecialFolders::GetMyDocumentsPath();
+        // Without a known documents folder ("" after its error, "c:" when the
+        // system cannot tell) the folders would land wherever the program
+        // happens to run; nothing is created then.
+        if (!std::filesystem::path(VbRules::Trim(documents)).is_absolute())
+            throw VbError(vberr::kPathNotFound, "Path not found: the documents folder is unknown");
         if (VbRules::Trim(documents).empty() || VbRules::Trim(documents).back() != kSeparator)
             documents += kSeparator;
         std::string myFlowcharts = documents + "My Flowcharts" + kSeparator;

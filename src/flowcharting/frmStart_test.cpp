@@ -170,6 +170,18 @@ TEST_F(frmStartTest, ACopyThatFailsLeavesTheFolderBoxAndListEmpty) {
         << log;
 }
 
+TEST_F(frmStartTest, AnUnknownDocumentsFolderCreatesNothingAnywhere) {
+    host().Fail("FileSystem.DocumentsFolder", 5, "Invalid procedure call or argument");
+    const fs::path cwd = fs::current_path();
+    frmStart dlg;
+    Run(dlg, [](UserDriver& u) { u.Click("cmdCancel"); });
+    EXPECT_FALSE(fs::exists(cwd / "c:")) << "folders made relative to the working folder";
+    EXPECT_FALSE(fs::exists(DocumentsFolder() + "/My Flowcharts"));
+    EXPECT_EQ(dlg.txtFolder->Text(), "");
+    EXPECT_EQ(dlg.iGridTemplates->RowCount(), 0);
+    EXPECT_NE(ReadFile(UserFolder() + "/error.log").find("frmStart.CopyTemplateFiles; Error 76"), std::string::npos);
+}
+
 TEST_F(frmStartTest, EachReadableTemplateGivesARowOfItsPropertiesAndBadFilesAreLeftOut) {
     std::string folder = MakeFolder(
         "lists", {{"a.xlt", "Mixed", {{"pagesize", std::string("A4")},       // wrong case: ignored

@@ -9,8 +9,10 @@ namespace quillfen::standin {
 
 // A flowchart template file: an OLE compound file with the summary title, the
 // user-defined properties the template catalogue lists, and the stream
-// "QuillfenSheet" that holds the template's sheet as JSON (the sheet object
-// of the dump format, plus "columns" and "rows" with widths and heights).
+// "QuillfenSheet" that holds the template's sheet as JSON: the sheet object
+// of the dump format ("name", "gridlines", "cells", "shapes"), plus
+// "columns" ({"range": "A:IV", "width": characters}), "rows" ({"range":
+// "1:300", "height": points}) and "page_setup" ({"paper_size", "orientation"}).
 class TemplateFile {
 public:
     static constexpr const char* kSheetStream = "QuillfenSheet";
