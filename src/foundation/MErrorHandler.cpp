@@ -15,10 +15,6 @@ namespace quillfen::MErrorHandler {
 
 namespace {
 
-// The add-in's own version, as the log reports it.
-constexpr int kMajor = 1;
-constexpr int kMinor = 0;
-constexpr int kRevision = 0;
 
 std::string g_lastErrorMessage;
 
@@ -109,8 +105,8 @@ void WriteLogLine(const std::string& FilePath, const std::string& LineText, bool
 std::string GetSystemInfo() {
     std::string info;
     IgnoreErrors([&] {
-        info = "; Quillfen: " + std::to_string(kMajor) + "." + std::to_string(kMinor) + "." +
-               std::to_string(kRevision) + "; Excel: ";
+        info = "; Quillfen: " + std::to_string(kAddinMajor) + "." + std::to_string(kAddinMinor) + "." +
+               std::to_string(kAddinRevision) + "; Excel: ";
         if (auto* app = MGlobalVariables::ExcelApp) info += app->Version();
         info += "; " + GetOSName();
     });

@@ -11,6 +11,12 @@ namespace quillfen::MErrorHandler {
 // Marks a failure of a called step that has already been reported.
 constexpr long ErrAlreadyReported = vberr::kAlreadyReported;
 
+// The add-in's own version, as the log, the About box and the update page
+// give it.
+inline constexpr int kAddinMajor = 1;
+inline constexpr int kAddinMinor = 0;
+inline constexpr int kAddinRevision = 0;
+
 // Where the error boxes send the user.
 inline constexpr const char* kSupportContact = "support@dovrane.example";
 

@@ -18,9 +18,11 @@ public:
     // A new sheet of the kind, before the active sheet, made active.
     virtual std::shared_ptr<Sheet> Add(SheetKind kind = SheetKind::Worksheet) = 0;
     // The worksheet of a template file (the host's Add with a template path
-    // as its type), inserted and made active as above. Raises 1004 when the
-    // file is not a template the host can read; nothing is inserted then.
-    virtual std::shared_ptr<Sheet> AddFromTemplate(const std::string& path) = 0;
+    // as its type), inserted and made active as above, or right after the
+    // sheet `after` when one is given. Raises 1004 when the file is not a
+    // template the host can read; nothing is inserted then.
+    virtual std::shared_ptr<Sheet> AddFromTemplate(const std::string& path,
+                                                   const std::shared_ptr<Sheet>& after = nullptr) = 0;
 };
 
 }  // namespace quillfen::excel

@@ -72,6 +72,11 @@ Application::~Application() {
 
 excel::Workbooks& Application::Workbooks() { return *workbooks_; }
 
+std::string Application::Version() {
+    host_.Faults().Check("Version");
+    return version_;
+}
+
 long Application::Hwnd() {
     host_.Faults().Check("Hwnd");
     if (major_ < 10) throw VbError(vberr::kNotSupported, "Object doesn't support this property or method");

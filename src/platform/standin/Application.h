@@ -19,14 +19,14 @@ class Workbook;
 class Worksheet;
 
 // The stand-in spreadsheet program, built for one version "9.0" .. "16.0".
-// Faults: "Worksheets.Add", "Workbooks.Add", "ScreenUpdating",
+// Faults: "Version", "Worksheets.Add", "Workbooks.Add", "ScreenUpdating",
 // "EnableEvents", "DisplayAlerts", "ActiveWindow", "Hwnd".
 class Application : public excel::Application {
 public:
     Application(Host& host, const std::string& version);
     ~Application() override;
 
-    std::string Version() override { return version_; }
+    std::string Version() override;
     std::string Name() override { return "Microsoft Excel"; }
     std::string Caption() override { return "Microsoft Excel"; }
     long Hwnd() override;

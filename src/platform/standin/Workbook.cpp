@@ -35,9 +35,11 @@ public:
         book_.app_.GetHost().Faults().Check(kind == excel::SheetKind::Worksheet ? "Worksheets.Add" : "Charts.Add");
         return book_.AddSheet(kind);
     }
-    std::shared_ptr<excel::Sheet> AddFromTemplate(const std::string& path) override {
+    std::shared_ptr<excel::Sheet> AddFromTemplate(const std::string& path,
+                                                  const std::shared_ptr<excel::Sheet>& after) override {
         book_.app_.GetHost().Faults().Check("Sheets.Add");
-        return book_.AddTemplateSheet(path);
+        if (after) book_.IndexOf(*after);  // a sheet of another workbook raises
+        return book_.AddTemplateSheet(path, after);
     }
 
 private:
@@ -196,7 +198,8 @@ long Workbook::IndexOf(const excel::Sheet& sheet) const {
     throw VbError(-2147221080, "Automation error");
 }
 
-std::shared_ptr<excel::Sheet> Workbook::AddTemplateSheet(const std::string& path) {
+std::shared_ptr<excel::Sheet> Workbook::AddTemplateSheet(const std::string& path,
+                                                        const std::shared_ptr<excel::Sheet>& after) {
     CheckOpen();
     TemplateFile file;
     try {
@@ -215,6 +218,12 @@ std::shared_ptr<excel::Sheet> Workbook::AddTemplateSheet(const std::string& path
         sheets_.erase(std::find(sheets_.begin(), sheets_.end(), sheet));
         active_ = previous;
         throw VbError(vberr::kApplicationDefined, "Method 'Add' of object 'Sheets' failed: " + e.Description());
+    }
+    if (after) {
+        // Moved from before the active sheet to right after `after`.
+        sheets_.erase(std::find(sheets_.begin(), sheets_.end(), sheet));
+        auto at = std::find(sheets_.begin(), sheets_.end(), after);
+        sheets_.insert(at == sheets_.end() ? at : at + 1, sheet);
     }
     return sheet;
 }

@@ -48,7 +48,9 @@ public:
     long IndexOf(const excel::Sheet& sheet) const;
     std::shared_ptr<excel::Sheet> AddSheet(excel::SheetKind kind);
     // The sheet of a template file, laid out from its "QuillfenSheet" stream.
-    std::shared_ptr<excel::Sheet> AddTemplateSheet(const std::string& path);
+    // Right after `after` when one is given, else before the active sheet.
+    std::shared_ptr<excel::Sheet> AddTemplateSheet(const std::string& path,
+                                                   const std::shared_ptr<excel::Sheet>& after = nullptr);
     void ActivateSheet(excel::Sheet& sheet);
     // Removes the sheet after the host's checks; false when the user
     // declined the host's confirmation.

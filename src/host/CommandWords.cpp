@@ -1,0 +1,54 @@
+#include "host/CommandWords.h"
+
+#include "runtime/VbRules.h"
+
+namespace quillfen::CommandWords {
+
+namespace {
+constexpr std::string_view kRibbonPrefix = "rxQuillfen";
+}
+
+const std::vector<Row>& Table() {
+    static const std::vector<Row> table = {
+        {"checkforupdates", Command::CheckForUpdates, true, true, "CheckForUpdates", true},
+        {"helpcontents", Command::HelpContents, true, false, "ShowHelpContents", false},
+        {"quillfenhelp", Command::HelpContents, false, true, "ShowHelpContents", false},
+        {"aboutquillfen", Command::AboutQuillfen, true, true, "ShowAbout", false},
+        {"startflowcharting", Command::StartFlowcharting, true, true, "StartInteractiveFlowcharting", true},
+        {"flowchartwizard", Command::FlowchartWizard, true, true, "ShowFlowchartWizard", false},
+        {"stopflowcharting", Command::StopFlowcharting, true, true, "StopInteractiveFlowcharting", true},
+        {"quillfensettings", Command::QuillfenSettings, true, true, "ShowSettings", false},
+        {"creategrid", Command::CreateGrid, true, true, "CreateWorksheetGrid", true},
+        {"createkey", Command::CreateKey, true, true, "CreateFlowchartKey", false},
+        {"savepicture", Command::SavePicture, true, true, "SaveFlowchartAsPicture", false},
+        {"insertflowline", Command::InsertFlowLine, true, true, "InsertFlowLine", false},
+        {"extracttext", Command::ExtractText, true, true, "ExtractText", false},
+        {"togglegridlines", Command::ToggleGridLines, true, true, "ToggleGridLines", true},
+        {"clearshading", Command::ClearShading, true, true, "ClearShading", true},
+        {"applystyles", Command::ApplyStyles, true, true, "ApplyStyles", true},
+        {"stylewizard", Command::StyleWizard, true, true, "ShowStyleWizard", false},
+        {"insertbranch", Command::InsertBranch, true, true, "InsertBranch", false},
+        {"shapeselectiontool", Command::ShapeSelectionTool, true, true, "ShowShapeSelectionForm", false},
+        {"symboltoolbars", Command::SymbolToolbars, false, true, "ToggleFlowchartShapesToolbar", false},
+    };
+    return table;
+}
+
+const Row* FindRibbon(std::string_view word) {
+    for (const Row& row : Table())
+        if (row.onRibbon && word == row.word) return &row;
+    return nullptr;
+}
+
+const Row* FindCommandBar(std::string_view word) {
+    for (const Row& row : Table())
+        if (row.onCommandBar && word == row.word) return &row;
+    return nullptr;
+}
+
+std::string FromRibbonId(std::string_view controlId) {
+    if (controlId.size() <= kRibbonPrefix.size()) return "";
+    return VbRules::LCase(controlId.substr(kRibbonPrefix.size()));
+}
+
+}  // namespace quillfen::CommandWords

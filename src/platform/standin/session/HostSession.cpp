@@ -1,0 +1,60 @@
+#include "platform/standin/session/HostSession.h"
+
+#include "platform/office/AddInConnection.h"
+#include "platform/office/RibbonExtensibility.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/session/Ribbon.h"
+#include "runtime/VbError.h"
+
+namespace quillfen::standin {
+
+HostSession::HostSession(Host& host) : host_(host) {}
+
+// The host closing unloads the add-in, which therefore has to outlive the
+// session.
+HostSession::~HostSession() {
+    try {
+        Disconnect();
+    } catch (...) {
+    }
+}
+
+void HostSession::Connect(office::AddInConnection& addIn, bool afterStartup) {
+    if (addIn_) throw VbError(vberr::kApplicationDefined, "The add-in is already connected");
+    addIn_ = &addIn;
+    ribbon_.reset();
+    ribbonErrors_.clear();
+    Application& app = host_.App();
+    addIn.OnConnection(app, afterStartup ? office::ext_cm_AfterStartup : office::ext_cm_Startup);
+    if (app.MajorVersion() >= 12) {
+        if (office::RibbonExtensibility* rx = addIn.Ribbon()) {
+            std::string xml = rx->GetCustomUI("Microsoft.Excel.Workbook");
+            if (xml.empty()) ribbonErrors_.push_back("the add-in gave no ribbon description");
+            else ribbon_ = standin::Ribbon::Load(xml, app.MajorVersion(), *rx, ribbonErrors_);
+            for (const auto& e : ribbonErrors_) host_.Journal().Add({"ribbon", "", e, {}});
+            if (ribbon_) ribbon_->RaiseOnLoad();
+        }
+    }
+    if (!afterStartup) addIn.OnStartupComplete();
+}
+
+void HostSession::Disconnect() {
+    if (!addIn_) return;
+    office::AddInConnection* addIn = addIn_;
+    addIn->OnDisconnection(office::ext_dm_HostShutdown);
+    addIn_ = nullptr;
+    ribbon_.reset();
+}
+
+HostSession::Click HostSession::ClickControl(const std::string& controlId) {
+    if (!ribbon_) return Click::NoSuchControl;
+    const Ribbon::Control* c = ribbon_->Find(controlId);
+    if (!c || c->onAction.empty()) return Click::NoSuchControl;
+    if (!ribbon_->Visible(controlId)) return Click::Hidden;
+    if (!ribbon_->Enabled(controlId)) return Click::Disabled;
+    ribbon_->Press(controlId);
+    return Click::Done;
+}
+
+}  // namespace quillfen::standin
