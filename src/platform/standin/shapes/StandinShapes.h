@@ -41,6 +41,7 @@ namespace quillfen::standin {
 // Injectable faults (member names for Faults; "member@shape name" fails the
 // member for that shape only): "Shapes.AddShape", "Shapes.AddConnector",
 // "Shapes.AddTextbox", "Shapes.AddLine", "Shapes.Range", "Shape.Name" (set),
+// "Shape.Name.Get" (read),
 // "Shape.Left", "Shape.Top", "Shape.Width", "Shape.Height" (read and set),
 // "Shape.AutoShapeType", "Shape.Type", "Shape.Delete", "Shape.ZOrder",
 // "Shape.Fill", "Shape.Line", "Shape.Shadow" (the shape has no such format),

@@ -89,7 +89,8 @@ void StandinTextFrame::SetAutoMargins(bool on) {
 
 void StandinTextFrame::SetMargin(float& margin, float points, const char* member) {
     shape_.Use(member);
-    if (points < 0) throw Refused(member + 10);
+    const std::string property = std::string(member).substr(std::string("TextFrame.").size());
+    if (points < 0) throw Refused(property.c_str());
     // An explicit margin ends the automatic ones.
     shape_.text_.autoMargins = false;
     margin = points;
