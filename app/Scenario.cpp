@@ -1,0 +1,234 @@
+#include "Scenario.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace quillfen::app {
+
+namespace {
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && Blank(s[b])) ++b;
+    while (e > b && (Blank(s[e - 1]) || s[e - 1] == '\r')) --e;
+    return s.substr(b, e - b);
+}
+
+// The first word of the text and the rest after the blanks that follow it.
+std::pair<std::string, std::string> FirstWord(const std::string& s) {
+    size_t e = 0;
+    while (e < s.size() && !Blank(s[e])) ++e;
+    size_t r = e;
+    while (r < s.size() && Blank(s[r])) ++r;
+    return {s.substr(0, e), s.substr(r)};
+}
+
+// The dialog steps the dialog driver knows, with how many words each needs
+// before its text at least.
+const std::map<std::string, int>& StepWords() {
+    static const std::map<std::string, int> steps = {
+        {"click", 1}, {"set", 1},  {"check", 1}, {"uncheck", 1}, {"choose", 1}, {"row", 2}, {"rows", 2},
+        {"pick", 2},  {"cell", 3}, {"key", 1},   {"focus", 1},   {"type", 1},   {"scroll", 2},
+    };
+    return steps;
+}
+
+void CheckStep(const std::string& step, int line) {
+    auto [verb, rest] = FirstWord(step);
+    auto it = StepWords().find(verb);
+    if (it == StepWords().end()) throw ScenarioError(line, "unknown dialog step \"" + step + "\"");
+    int needed = it->second;
+    std::string r = rest;
+    for (int i = 0; i < needed; ++i) {
+        auto [w, more] = FirstWord(r);
+        if (w.empty()) throw ScenarioError(line, "dialog step \"" + step + "\" is incomplete");
+        r = more;
+    }
+    if ((verb == "set" || verb == "choose" || verb == "type") && Trim(r).empty())
+        throw ScenarioError(line, "dialog step \"" + step + "\" needs a text");
+}
+
+}  // namespace
+
+long Scenario::BoxAnswer(const std::string& name) {
+    static const std::map<std::string, long> answers = {{"OK", 1},    {"Cancel", 2}, {"Abort", 3}, {"Retry", 4},
+                                                        {"Ignore", 5}, {"Yes", 6},    {"No", 7}};
+    auto it = answers.find(name);
+    return it == answers.end() ? 0 : it->second;
+}
+
+std::string Scenario::Text(const std::string& written, int line) {
+    std::string s = Trim(written);
+    if (s.empty() || s.front() != '"') return s;
+    std::string out;
+    size_t i = 1;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '\\' && i + 1 < s.size() && (s[i + 1] == '"' || s[i + 1] == '\\')) {
+            out += s[++i];
+        } else if (c == '"') {
+            break;
+        } else {
+            out += c;
+        }
+    }
+    if (i >= s.size()) throw ScenarioError(line, "a quoted text is not closed");
+    if (i + 1 != s.size()) throw ScenarioError(line, "something follows a quoted text: \"" + s.substr(i + 1) + "\"");
+    return out;
+}
+
+std::vector<std::string> Scenario::Split(const std::string& written, char separator, int line) {
+    std::vector<std::string> pieces;
+    std::string current;
+    bool quoted = false;
+    for (size_t i = 0; i < written.size(); ++i) {
+        char c = written[i];
+        if (quoted && c == '\\' && i + 1 < written.size() && (written[i + 1] == '"' || written[i + 1] == '\\')) {
+            current += c;
+            current += written[++i];
+            continue;
+        }
+        if (c == '"') quoted = !quoted;
+        if (c == separator && !quoted) {
+            pieces.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (quoted) throw ScenarioError(line, "a quoted text is not closed");
+    pieces.push_back(current);
+    return pieces;
+}
+
+std::vector<Action> Scenario::Parse(const std::string& text) {
+    std::vector<Action> actions;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::string line = Trim(raw);
+        if (line.empty() || line.front() == '#') continue;
+        Action a;
+        a.line = number;
+        a.source = line;
+        auto [verb, rest] = FirstWord(line);
+        a.verb = verb;
+        auto needWord = [&](const std::string& r, const char* what) {
+            auto [w, more] = FirstWord(r);
+            if (w.empty()) throw ScenarioError(number, verb + ": " + what + " is missing");
+            a.words.push_back(w);
+            return more;
+        };
+        auto noMore = [&](const std::string& r) {
+            if (!Trim(r).empty()) throw ScenarioError(number, verb + ": unexpected \"" + Trim(r) + "\"");
+        };
+        auto needText = [&](const std::string& r) {
+            if (Trim(r).empty()) throw ScenarioError(number, verb + ": the text is missing");
+            a.texts.push_back(Text(r, number));
+        };
+
+        if (verb == "version") {
+            std::string r = needWord(rest, "the version");
+            noMore(r);
+            const std::string& v = a.words[0];
+            size_t dot = v.find('.');
+            bool ok = dot != std::string::npos && dot > 0 && dot + 1 < v.size() &&
+                      v.find_first_not_of("0123456789.") == std::string::npos && v.find('.', dot + 1) == std::string::npos;
+            int major = ok ? std::stoi(v.substr(0, dot)) : 0;
+            if (!ok || major < 9 || major > 16)
+                throw ScenarioError(number, "version: \"" + v + "\" is not a host version from 9.0 to 16.0");
+        } else if (verb == "connect" || verb == "connect-late" || verb == "disconnect" || verb == "save" ||
+                   verb == "print") {
+            noMore(rest);
+        } else if (verb == "close") {
+            if (!Trim(rest).empty()) {
+                std::string r = needWord(rest, "cancel");
+                noMore(r);
+                if (a.words[0] != "cancel") throw ScenarioError(number, "close: only \"close cancel\" takes a word");
+            }
+        } else if (verb == "workbook") {
+            std::string r = needWord(rest, "new");
+            noMore(r);
+            if (a.words[0] != "new") throw ScenarioError(number, "workbook: only \"workbook new\" is known");
+        } else if (verb == "sheet") {
+            needText(rest);
+        } else if (verb == "put" || verb == "type") {
+            std::string r = needWord(rest, "the cell");
+            needText(r);
+        } else if (verb == "enter") {
+            needText(rest);
+        } else if (verb == "paste") {
+            std::string r = needWord(rest, "the cell");
+            if (Trim(r).empty()) throw ScenarioError(number, "paste: the values are missing");
+            for (const auto& piece : Split(r, '|', number)) a.texts.push_back(Text(piece, number));
+        } else if (verb == "clear" || verb == "select") {
+            std::string r = needWord(rest, verb == "clear" ? "the range" : "the cell");
+            noMore(r);
+        } else if (verb == "edit") {
+            std::string r = needWord(rest, "on or off");
+            noMore(r);
+            if (a.words[0] != "on" && a.words[0] != "off") throw ScenarioError(number, "edit: say \"on\" or \"off\"");
+        } else if (verb == "click") {
+            std::string r = needWord(rest, "the command word");
+            noMore(r);
+        } else if (verb == "answer") {
+            std::string r = needWord(rest, "the dialog");
+            auto steps = Split(r, ';', number);
+            // A semicolon at the end is forgiven; an empty step elsewhere is not.
+            if (steps.size() > 1 && Trim(steps.back()).empty()) steps.pop_back();
+            for (auto& step : steps) {
+                std::string s = Trim(step);
+                if (s.empty()) throw ScenarioError(number, "answer: a dialog step is empty");
+                CheckStep(s, number);
+                a.texts.push_back(s);
+            }
+        } else if (verb == "msgbox") {
+            std::string r = needWord(rest, "the answer");
+            noMore(r);
+            if (BoxAnswer(a.words[0]) == 0)
+                throw ScenarioError(number, "msgbox: \"" + a.words[0] +
+                                                "\" is not one of OK, Cancel, Yes, No, Abort, Retry, Ignore");
+        } else if ((verb == "inputbox" || verb == "folder" || verb == "savefile") && Trim(rest) == "cancel") {
+            a.words.push_back("cancel");
+        } else if (verb == "inputbox" || verb == "folder") {
+            if (Trim(rest).empty()) throw ScenarioError(number, verb + ": the answer is missing");
+            a.texts.push_back(Text(rest, number));
+        } else if (verb == "savefile") {
+            if (Trim(rest).empty()) throw ScenarioError(number, "savefile: the path is missing");
+            // PATH [TYPE]: a quoted path, or a path without blanks, then maybe a type.
+            std::string r = Trim(rest);
+            std::string path, type;
+            if (r.front() == '"') {
+                size_t close = 1;
+                bool esc = false;
+                for (; close < r.size(); ++close) {
+                    if (esc) esc = false;
+                    else if (r[close] == '\\') esc = true;
+                    else if (r[close] == '"') break;
+                }
+                path = Text(r.substr(0, close + 1), number);
+                type = Trim(r.substr(std::min(close + 1, r.size())));
+            } else {
+                auto [w, more] = FirstWord(r);
+                path = w;
+                type = Trim(more);
+            }
+            static const std::set<std::string> types = {"", "bmp", "emf", "gif", "jpg", "png", "tif"};
+            if (!types.count(type)) throw ScenarioError(number, "savefile: \"" + type + "\" is not a picture type");
+            a.texts = {path, type};
+        } else if (verb == "dump") {
+            needText(rest);
+        } else {
+            throw ScenarioError(number, "unknown action \"" + verb + "\"");
+        }
+        actions.push_back(std::move(a));
+    }
+    return actions;
+}
+
+}  // namespace quillfen::app

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quillfen::app {
+
+// A line of a scenario the program cannot read.
+class ScenarioError : public std::runtime_error {
+public:
+    ScenarioError(int line, const std::string& what) : std::runtime_error(what), line_(line) {}
+    int Line() const { return line_; }
+
+private:
+    int line_;
+};
+
+// One action of a scenario, as read from its line. `words` holds the words
+// before the action's text; `texts` its texts (one, or one per pasted value,
+// or one per dialog step, steps kept as written for the dialog driver).
+struct Action {
+    int line = 0;
+    std::string source;  // the line as written
+    std::string verb;
+    std::vector<std::string> words;
+    std::vector<std::string> texts;
+};
+
+// The scenario language: one action per line, blank lines and lines that
+// start with '#' skipped.
+class Scenario {
+public:
+    // Raises ScenarioError for the first malformed line.
+    static std::vector<Action> Parse(const std::string& text);
+
+    // A text as a line writes it: the rest of the line with the blanks around
+    // it dropped, or a double-quoted text with \" and \\ as escapes.
+    static std::string Text(const std::string& written, int line);
+    // The pieces between separators outside double quotes, quotes kept.
+    static std::vector<std::string> Split(const std::string& written, char separator, int line);
+
+    // The message box answers by name, and their values.
+    static long BoxAnswer(const std::string& name);
+};
+
+}  // namespace quillfen::app

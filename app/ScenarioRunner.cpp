@@ -1,0 +1,217 @@
+#include "ScenarioRunner.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include "SheetDump.h"
+#include "foundation/MGlobalVariables.h"
+#include "host/CommandWords.h"
+#include "host/dsrConnect.h"
+#include "platform/excel/Sheet.h"
+#include "platform/excel/Sheets.h"
+#include "platform/excel/Workbook.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/FileSystem.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/ScriptFailure.h"
+#include "platform/standin/Workbook.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/standin/session/HostSession.h"
+#include "platform/standin/session/Ribbon.h"
+#include "platform/standin/ui/CommonDialogs.h"
+#include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/UiStandins.h"
+#include "runtime/VbError.h"
+#include "runtime/VbRules.h"
+
+namespace quillfen::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A failure of the scenario's own making (not the host's or the add-in's).
+struct LineFailure {
+    std::string what;
+};
+
+std::string Absolute(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(RunOptions options, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err) {}
+
+ScenarioRunner::~ScenarioRunner() {
+    // The host closing unloads the add-in first.
+    session_.reset();
+    addIn_.reset();
+    host_.reset();
+}
+
+void ScenarioRunner::EnsureHost() {
+    if (host_) return;
+    standin::HostOptions o;
+    o.version = version_;
+    o.folders = standin::KnownFolders::ForUser(options_.installFolder,
+                                               options_.home.empty() ? "" : Absolute(options_.home));
+    o.settingsFile = o.folders.SettingsFile();
+    host_ = std::make_unique<standin::Host>(o);
+    host_->Install();
+    host_->Journal().OnEntry([this](const standin::JournalEntry& e) {
+        if (e.kind == "msgbox") out_ << "  msgbox \"" << e.title << "\": " << e.text << "\n";
+        else if (e.kind == "dialog") out_ << "  dialog " << e.Detail("name") << " \"" << e.title << "\"\n";
+        else if (e.kind == "file") out_ << "  file " << (e.Detail("path").empty() ? e.text : e.Detail("path")) << "\n";
+        else if (e.kind == "ribbon") out_ << "  ribbon: " << e.text << "\n";
+        else if (e.kind == "shell") out_ << "  opened " << e.text << "\n";
+    });
+    session_ = std::make_unique<standin::HostSession>(*host_);
+}
+
+void ScenarioRunner::Fail(int line, const std::string& what) {
+    err_ << options_.scenarioName << ":" << line << ": " << what << "\n";
+}
+
+int ScenarioRunner::Run(const std::vector<Action>& actions) {
+    int status = 0;
+    for (const Action& a : actions) {
+        out_ << a.source << "\n";
+        try {
+            Do(a);
+        } catch (const LineFailure& f) {
+            Fail(a.line, f.what);
+            status = 1;
+        } catch (const standin::ScriptFailure& f) {
+            Fail(a.line, f.what());
+            status = 1;
+        } catch (const VbError& e) {
+            Fail(a.line, e.Description());
+            status = 1;
+        } catch (const std::exception& e) {
+            Fail(a.line, e.what());
+            status = 1;
+        }
+        if (status != 0) break;
+    }
+    if (status == 0 && host_) {
+        auto left = host_->Leftovers();
+        if (!left.empty()) {
+            int last = actions.empty() ? 0 : actions.back().line;
+            for (const auto& l : left) Fail(last, "left unused at the end: " + l);
+            status = 1;
+        }
+    }
+    if (!options_.dumpPath.empty()) {
+        try {
+            EnsureHost();
+            SheetDump::Write(*host_, Absolute(options_.dumpPath));
+        } catch (const std::exception& e) {
+            err_ << options_.scenarioName << ": " << e.what() << "\n";
+            status = 1;
+        }
+    }
+    return status;
+}
+
+void ScenarioRunner::Click(const std::string& word) {
+    if (!session_ || !session_->Connected()) throw LineFailure{"click " + word + ": the add-in is not connected"};
+    standin::Ribbon* ribbon = session_->Ribbon();
+    std::string id;
+    if (ribbon)
+        for (const auto& c : ribbon->Controls())
+            if (!c.onAction.empty() && CommandWords::FromRibbonId(c.id) == word) {
+                id = c.id;
+                break;
+            }
+    if (id.empty()) throw LineFailure{word + ": not available in this build"};
+    switch (session_->ClickControl(id)) {
+        case standin::HostSession::Click::Disabled: throw LineFailure{word + " is disabled"};
+        case standin::HostSession::Click::Hidden: throw LineFailure{word + " is hidden"};
+        case standin::HostSession::Click::NoSuchControl: throw LineFailure{word + ": not available in this build"};
+        case standin::HostSession::Click::Done: break;
+    }
+    const CommandWords::Row* row = CommandWords::FindRibbon(word);
+    if (row == nullptr || !row->available) throw LineFailure{word + ": not available in this build"};
+}
+
+void ScenarioRunner::Do(const Action& a) {
+    const std::string& v = a.verb;
+    auto word = [&](size_t i) { return a.words.at(i); };
+    auto text = [&](size_t i) { return a.texts.at(i); };
+    if (v == "version") {
+        if (host_) throw LineFailure{"version: give the version before anything else"};
+        version_ = word(0);
+        return;
+    }
+    EnsureHost();
+    standin::Host& host = *host_;
+    if (v == "connect" || v == "connect-late") {
+        if (session_->Connected()) throw LineFailure{v + ": the add-in is already connected"};
+        if (host.App().MajorVersion() < 12) throw LineFailure{v + ": command-bar path not built"};
+        addIn_ = std::make_unique<dsrConnect>();
+        session_->Connect(*addIn_, v == "connect-late");
+    } else if (v == "disconnect") {
+        if (!session_->Connected()) throw LineFailure{"disconnect: the add-in is not connected"};
+        session_->Disconnect();
+    } else if (v == "workbook") {
+        host.App().AddBook();
+    } else if (v == "sheet") {
+        auto book = host.App().ActiveBook();
+        if (!book) throw LineFailure{"sheet: no workbook is open"};
+        std::shared_ptr<excel::Sheet> found;
+        for (const auto& s : book->SheetList())
+            if (VbRules::TextEquals(s->Name(), text(0))) found = s;
+        if (!found) {
+            found = book->Sheets().Add();
+            found->SetName(text(0));
+        }
+        found->Activate();
+    } else if (v == "put") {
+        excel::Range r = host.ResolveReference(word(0));
+        auto ws = std::dynamic_pointer_cast<standin::Worksheet>(r.Sheet());
+        if (!ws) throw LineFailure{"put: " + word(0) + " is not on a worksheet"};
+        ws->Put(r.Area(), excel::CellValue(text(0)));
+    } else if (v == "type") {
+        host.UserEnter(word(0), text(0));
+    } else if (v == "enter") {
+        host.UserEnterActive(text(0));
+    } else if (v == "paste") {
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& t : a.texts) rows.push_back({t});
+        host.UserPaste(word(0), rows);
+    } else if (v == "clear") {
+        host.UserClear(word(0));
+    } else if (v == "select") {
+        host.UserSelect(word(0));
+    } else if (v == "edit") {
+        host.UserEditMode(word(0) == "on");
+    } else if (v == "click") {
+        Click(word(0));
+    } else if (v == "save") {
+        if (!host.UserSave()) out_ << "  (not saved)\n";
+    } else if (v == "print") {
+        if (!host.UserPrint()) out_ << "  (not printed)\n";
+    } else if (v == "close") {
+        if (!host.UserClose(!a.words.empty())) out_ << "  (still open)\n";
+    } else if (v == "answer") {
+        standin::DialogsOf(host).QueueSteps(word(0), a.texts);
+    } else if (v == "msgbox") {
+        host.QueueMsgBox(Scenario::BoxAnswer(word(0)));
+    } else if (v == "inputbox") {
+        if (a.words.empty()) host.QueueInputBox(text(0));
+        else host.QueueInputBox(std::nullopt);
+    } else if (v == "savefile") {
+        if (a.words.empty()) standin::CommonDialogsOf(host).QueueSaveFile(standin::SaveFileAnswer{Absolute(text(0)), text(1)});
+        else standin::CommonDialogsOf(host).QueueSaveFile(std::nullopt);
+    } else if (v == "folder") {
+        if (a.words.empty()) host.QueueFolder(Absolute(text(0)));
+        else host.QueueFolder(std::nullopt);
+    } else if (v == "dump") {
+        SheetDump::Write(host, Absolute(text(0)));
+        out_ << "  dump " << Absolute(text(0)) << "\n";
+    } else {
+        throw LineFailure{"unknown action \"" + v + "\""};
+    }
+}
+
+}  // namespace quillfen::app

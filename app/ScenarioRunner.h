@@ -1,0 +1,55 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+
+namespace quillfen {
+class dsrConnect;
+namespace standin {
+class Host;
+class HostSession;
+}  // namespace standin
+}  // namespace quillfen
+
+namespace quillfen::app {
+
+struct RunOptions {
+    std::string scenarioName;  // as the user gave it, for messages
+    std::string dumpPath;      // --dump; empty: none
+    std::string home;          // --home; empty: the user's own folders
+    std::string installFolder;
+};
+
+// Plays the host and the user for one scenario: each action as its line
+// says, printing the line and what the add-in showed. Stops at the first
+// line that fails.
+class ScenarioRunner {
+public:
+    ScenarioRunner(RunOptions options, std::ostream& out, std::ostream& err);
+    ~ScenarioRunner();
+
+    // 0 when every line ran, 1 when one failed (reported on `err` as
+    // SCENARIO:LINE: what went wrong).
+    int Run(const std::vector<Action>& actions);
+
+private:
+    void Do(const Action& a);
+    void EnsureHost();
+    void Click(const std::string& word);
+    void Fail(int line, const std::string& what);
+
+    RunOptions options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::string version_ = "16.0";
+    // Declared so that the session goes first, then the add-in, then the host.
+    std::unique_ptr<standin::Host> host_;
+    std::unique_ptr<dsrConnect> addIn_;
+    std::unique_ptr<standin::HostSession> session_;
+};
+
+}  // namespace quillfen::app

@@ -1,0 +1,204 @@
+#include "SheetDump.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+#include "foundation/Trap.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/ColorFormat.h"
+#include "platform/excel/ConnectorFormat.h"
+#include "platform/excel/FillFormat.h"
+#include "platform/excel/GroupShapes.h"
+#include "platform/excel/LineFormat.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/Workbook.h"
+#include "platform/standin/Worksheet.h"
+
+namespace quillfen::app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A member the host refuses for this kind of shape shows as null.
+template <class F>
+Json Read(F&& f) {
+    Json out = nullptr;
+    IgnoreErrors([&] { out = f(); });
+    return out;
+}
+
+Json CellValueJson(const excel::CellValue& v) {
+    if (auto d = std::get_if<double>(&v)) return *d;
+    if (auto s = std::get_if<std::string>(&v)) return *s;
+    if (auto b = std::get_if<bool>(&v)) return *b;
+    return nullptr;
+}
+
+Json FillJson(const std::optional<long>& rgb) { return rgb ? Json(SheetDump::Colour(*rgb)) : Json(nullptr); }
+
+Json ShapeJson(const std::shared_ptr<excel::Shape>& shape) {
+    Json j;
+    j["name"] = Read([&] { return shape->Name(); });
+    long type = 0;
+    IgnoreErrors([&] { type = shape->Type(); });
+    j["type"] = type;
+    j["autoshape"] = Read([&] { return shape->AutoShapeType(); });
+    j["left"] = Read([&] { return static_cast<double>(shape->Left()); });
+    j["top"] = Read([&] { return static_cast<double>(shape->Top()); });
+    j["width"] = Read([&] { return static_cast<double>(shape->Width()); });
+    j["height"] = Read([&] { return static_cast<double>(shape->Height()); });
+    j["topleft"] = Read([&] { return shape->TopLeftCell().Address(false, false); });
+    j["bottomright"] = Read([&] { return shape->BottomRightCell().Address(false, false); });
+    j["text"] = Read([&] { return shape->TextFrame().Characters()->Text(); });
+    j["fill"] = Read([&]() -> Json {
+        auto& fill = shape->Fill();
+        return fill.Visible() ? Json(SheetDump::Colour(fill.ForeColor().RGB())) : Json(nullptr);
+    });
+    j["line"] = Read([&]() -> Json {
+        auto& line = shape->Line();
+        return line.Visible() ? Json(SheetDump::Colour(line.ForeColor().RGB())) : Json(nullptr);
+    });
+    j["dash"] = Read([&] { return shape->Line().DashStyle(); });
+    j["connector"] = nullptr;
+    bool isConnector = false;
+    IgnoreErrors([&] { isConnector = shape->Connector(); });
+    if (isConnector) {
+        Json c;
+        auto& f = shape->ConnectorFormat();
+        c["begin"] = Read([&]() -> Json { return f.BeginConnected() ? Json(f.BeginConnectedShape()->Name()) : Json(nullptr); });
+        c["begin_site"] = Read([&]() -> Json { return f.BeginConnected() ? Json(f.BeginConnectionSite()) : Json(nullptr); });
+        c["end"] = Read([&]() -> Json { return f.EndConnected() ? Json(f.EndConnectedShape()->Name()) : Json(nullptr); });
+        c["end_site"] = Read([&]() -> Json { return f.EndConnected() ? Json(f.EndConnectionSite()) : Json(nullptr); });
+        j["connector"] = c;
+    }
+    Json items = Json::array();
+    if (type == excel::msoGroup) {
+        IgnoreErrors([&] {
+            auto& members = shape->GroupItems();
+            for (long i = 1; i <= members.Count(); ++i) items.push_back(ShapeJson(members.Item(i)));
+        });
+    }
+    j["items"] = items;
+    return j;
+}
+
+std::string RangeName(const excel::CellArea& a, long maxRows, long maxColumns) {
+    if (a.top == 1 && a.bottom == maxRows && a.left == 1 && a.right == maxColumns)
+        return "1:" + std::to_string(maxRows);
+    if (a.left == 1 && a.right == maxColumns) return std::to_string(a.top) + ":" + std::to_string(a.bottom);
+    if (a.top == 1 && a.bottom == maxRows)
+        return excel::Range::ColumnLetters(a.left) + ":" + excel::Range::ColumnLetters(a.right);
+    return excel::Range::ColumnLetters(a.left) + std::to_string(a.top);
+}
+
+Json SheetJson(const std::shared_ptr<excel::Sheet>& sheet) {
+    Json j;
+    j["name"] = Read([&] { return sheet->Name(); });
+    auto ws = std::dynamic_pointer_cast<standin::Worksheet>(sheet);
+    if (!ws) {
+        j["kind"] = "chart";
+        return j;
+    }
+    j["gridlines"] = ws->DisplayGridlines();
+    const long maxRows = ws->MaxRows(), maxColumns = ws->MaxColumns();
+    // Cells with a value or a fill of their own, row by row; wider fills once each.
+    std::map<std::pair<long, long>, Json> cells;
+    Json ranges = Json::array();
+    for (const auto& [area, value] : ws->ValueCells()) {
+        Json& c = cells[{area.top, area.left}];
+        c["address"] = RangeName(area, maxRows, maxColumns);
+        c["value"] = CellValueJson(value);
+        if (!c.contains("fill")) c["fill"] = nullptr;
+    }
+    for (const auto& [area, rgb] : ws->FillLayers()) {
+        bool single = area.top == area.bottom && area.left == area.right && !(area.left == 1 && area.right == maxColumns) &&
+                      !(area.top == 1 && area.bottom == maxRows);
+        if (single) {
+            Json& c = cells[{area.top, area.left}];
+            c["address"] = RangeName(area, maxRows, maxColumns);
+            if (!c.contains("value")) c["value"] = nullptr;
+            c["fill"] = FillJson(rgb);
+        } else {
+            ranges.push_back(Json{{"range", RangeName(area, maxRows, maxColumns)}, {"fill", FillJson(rgb)}});
+        }
+    }
+    Json list = Json::array();
+    for (auto& [key, c] : cells) list.push_back(Json{{"address", c["address"]}, {"value", c["value"]}, {"fill", c["fill"]}});
+    for (auto& r : ranges) list.push_back(r);
+    j["cells"] = list;
+    Json shapes = Json::array();
+    IgnoreErrors([&] {
+        auto& all = ws->Shapes();
+        for (long i = 1; i <= all.Count(); ++i) shapes.push_back(ShapeJson(all.Item(i)));
+    });
+    j["shapes"] = shapes;
+    return j;
+}
+
+}  // namespace
+
+std::string SheetDump::Colour(long rgb) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", static_cast<unsigned>(rgb & 0xFF),
+                  static_cast<unsigned>((rgb >> 8) & 0xFF), static_cast<unsigned>((rgb >> 16) & 0xFF));
+    return buf;
+}
+
+nlohmann::ordered_json SheetDump::Make(standin::Host& host) {
+    standin::Application& app = host.App();
+    Json j;
+    j["version"] = Read([&] { return app.Version(); });
+    Json active;
+    auto book = app.ActiveBook();
+    active["workbook"] = book ? Read([&] { return book->Name(); }) : Json(nullptr);
+    auto sheet = book ? book->ActiveSheet() : nullptr;
+    active["sheet"] = sheet ? Read([&] { return sheet->Name(); }) : Json(nullptr);
+    auto ws = app.ActiveWorksheet();
+    active["cell"] = ws ? Read([&] { return ws->ActiveCellRange().Address(false, false); }) : Json(nullptr);
+    j["active"] = active;
+    Json books = Json::array();
+    for (const auto& b : app.Books()) {
+        Json bj;
+        bj["name"] = Read([&] { return b->Name(); });
+        Json sheets = Json::array();
+        for (const auto& s : b->SheetList()) sheets.push_back(SheetJson(s));
+        bj["sheets"] = sheets;
+        books.push_back(bj);
+    }
+    j["workbooks"] = books;
+    Json journal = Json::array();
+    for (const auto& e : host.Journal().Entries()) {
+        Json ej;
+        ej["kind"] = e.kind;
+        if (e.kind == "msgbox") {
+            ej["title"] = e.title;
+            ej["text"] = e.text;
+        } else if (e.kind == "dialog") {
+            ej["name"] = e.Detail("name");
+        } else if (e.kind == "file") {
+            ej["path"] = e.Detail("path").empty() ? e.text : e.Detail("path");
+        } else {
+            if (!e.title.empty()) ej["title"] = e.title;
+            ej["text"] = e.text;
+        }
+        journal.push_back(ej);
+    }
+    j["journal"] = journal;
+    return j;
+}
+
+void SheetDump::Write(standin::Host& host, const std::string& path) {
+    std::string text = Make(host).dump(2) + "\n";
+    std::ofstream out(path, std::ios::binary);
+    if (!out || !(out << text) || !out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace quillfen::app

@@ -1,0 +1,314 @@
+#include "host/CEventHandler.h"
+
+#include "flowcharting/CInteractiveFlowcharter.h"
+#include "flowcharting/frmStart.h"
+#include "foundation/CConfig.h"
+#include "foundation/MErrorHandler.h"
+#include "foundation/MGlobalVariables.h"
+#include "foundation/MShapeRanges.h"
+#include "foundation/MWindows.h"
+#include "foundation/Trap.h"
+#include "host/frmRestart.h"
+#include "platform/Platform.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Sheet.h"
+#include "platform/excel/Sheets.h"
+#include "platform/excel/Window.h"
+#include "platform/excel/Workbook.h"
+#include "platform/excel/Workbooks.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/excel/XlConstants.h"
+#include "platform/os/SettingsStore.h"
+#include "platform/os/Shell.h"
+#include "platform/os/SystemInfo.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MessageBoxes.h"
+#include "runtime/VbError.h"
+#include "runtime/VbRules.h"
+#include "shapes/CPageLayout.h"
+#include "shapes/CStyleWizard.h"
+
+namespace quillfen {
+
+namespace {
+
+// The maker's update service; the page and its keys are fixed, the host is ours.
+constexpr const char* kUpdateService = "https://www.dovrane.example";
+constexpr const char* kSettingsApp = "Quillfen";
+constexpr const char* kNotAvailable = "not available in this build";
+
+excel::Application& App() {
+    if (MGlobalVariables::ExcelApp == nullptr)
+        throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+    return *MGlobalVariables::ExcelApp;
+}
+
+long MsgBox(const std::string& prompt, long style, const std::string& title) {
+    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
+    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
+    return boxes->MsgBox(prompt, style, title);
+}
+
+os::SettingsStore& Settings() {
+    os::SettingsStore* store = platform::Current().settings;
+    if (store == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
+    return *store;
+}
+
+VbLocale Locale() {
+    VbLocale locale;
+    if (auto* system = platform::Current().system) IgnoreErrors([&] { locale = system->Locale(); });
+    return locale;
+}
+
+bool ActiveSheetIsWorksheet(excel::Application& app) {
+    auto sheet = app.ActiveSheet();
+    return sheet && sheet->TypeName() == "Worksheet";
+}
+
+}  // namespace
+
+CEventHandler::CEventHandler() : m_ModuleName("CEventHandler") {}
+
+// A run still going is dropped, not stopped: its own release unbinds the
+// sheet and switches event delivery back on.
+CEventHandler::~CEventHandler() { m_Flowcharter.reset(); }
+
+void CEventHandler::StopInteractiveFlowcharting(bool SkipTerminator) {
+    if (!m_FlowchartingInProgress) return;
+    m_FlowchartingInProgress = false;
+    IgnoreErrors([&] {
+        if (m_Flowcharter) m_Flowcharter->StopFlowcharting(SkipTerminator);
+    });
+    IgnoreErrors([&] { App().SetEnableEvents(true); });
+    IgnoreErrors([&] { App().SetScreenUpdating(true); });
+    m_Flowcharter.reset();
+}
+
+bool CEventHandler::StartInteractiveFlowcharting() {
+    bool result = false;
+    bool checksFailed = false;
+    std::shared_ptr<CConfig> config;
+    bool ran = Trap({m_ModuleName, "StartInteractiveFlowcharting", kEntryPoint}, [&] {
+        if (!PrestartChecks()) {
+            checksFailed = true;
+            return;
+        }
+        App().SetScreenUpdating(true);
+        config = std::make_shared<CConfig>();
+        config->LoadConfigData();
+        if (MShapeRanges::GetNonTemplateShapeCount() > 0) {
+            result = ShowRestartForm(config);
+            return;
+        }
+        result = StartNormalFlowcharting(*config);
+        if (!result) return;
+        SetPageLayout(*config);
+        // A block diagram gets its sheet, page, start cell and snapping, but no run.
+        if (config->LoadTemplate) result = !config->BlockDiagram;
+        if (!result) return;
+        App().SetEnableEvents(true);
+        // The run that is replaced is let go before the new one binds the sheet.
+        m_Flowcharter.reset();
+        m_Flowcharter = std::make_unique<CInteractiveFlowcharter>();
+        result = m_Flowcharter->StartFlowcharting(config);
+    });
+    if (checksFailed) return false;
+    // An error on the way ends the start as one that does not go ahead: no
+    // run is left bound to the sheet behind a flag that says idle.
+    if (!ran) result = false;
+    if (result) {
+        m_FlowchartingInProgress = true;
+    } else {
+        m_FlowchartingInProgress = false;
+        IgnoreErrors([&] { App().SetEnableEvents(true); });
+        IgnoreErrors([&] { App().SetScreenUpdating(true); });
+        m_Flowcharter.reset();
+    }
+    config.reset();
+    return result;
+}
+
+bool CEventHandler::PrestartChecks() {
+    return Trap({m_ModuleName, "PrestartChecks", kEntryPoint}, false, [&] {
+        if (NoActiveWorksheet()) return false;
+        if (!MGlobalVariables::IsGlobalRowHeightSet()) MGlobalVariables::SetGlobalRowHeight();
+        return true;
+    });
+}
+
+bool CEventHandler::NoActiveWorksheet() {
+    bool answer = true;
+    IgnoreErrors([&] {
+        excel::Application& app = App();
+        if (app.Workbooks().Count() == 0) {
+            MsgBox("There are no workbooks open. You must open a workbook before using Quillfen.", ui::vbOKOnly,
+                   "No Workbooks Open");
+            return;
+        }
+        if (ActiveSheetIsWorksheet(app)) {
+            answer = false;
+            return;
+        }
+        MsgBox(std::string("The current sheet is not a Worksheet. This function cannot be run.") + "\r\n" +
+                   "Please select a Worksheet when using this function.",
+               ui::vbOKOnly, "Quillfen");
+    });
+    return answer;
+}
+
+bool CEventHandler::StartNormalFlowcharting(CConfig& oConfig) {
+    std::unique_ptr<frmStart> dlg;
+    bool answer = Trap({m_ModuleName, "StartNormalFlowcharting", kEntryPoint}, false, [&] {
+        dlg = std::make_unique<frmStart>();
+        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
+        dlg->Display(oConfig);
+        if (dlg->OK() < 1) return false;
+        oConfig.BlockDiagram = dlg->BlockDiagram();
+        oConfig.TemplateFolderPath = dlg->TemplateFolderPath();
+        oConfig.TemplateFilePath = dlg->TemplateFilePath();
+        oConfig.Grid = dlg->IsGrid();
+        oConfig.HideGridlines = dlg->HideGridlines();
+        oConfig.ShowGuides = dlg->ShowGuidelines();
+        oConfig.CustomLayout = dlg->CustomLayout();
+        oConfig.PaperSize = dlg->PaperSize();
+        oConfig.Margins = VbRules::CInt(dlg->Margins(), Locale());
+        oConfig.Orientation = dlg->Orientation();
+        oConfig.StartTerminator = dlg->AddTerminator();
+        oConfig.StartTerminatorText = dlg->TerminatorText();
+        oConfig.LoadTemplate = dlg->LoadTemplate();
+        // A template's own start cell serves this run only; the stored one stays.
+        if (oConfig.LoadTemplate) {
+            oConfig.TempStartLocation = dlg->StartLocation();
+            oConfig.UseTempStartLocation = true;
+        } else {
+            oConfig.StartLocation = dlg->StartLocation();
+            oConfig.TempStartLocation = "";
+            oConfig.UseTempStartLocation = false;
+        }
+        oConfig.StoreConfigData();
+        return true;
+    });
+    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+    return answer;
+}
+
+void CEventHandler::SetPageLayout(CConfig& oConfig) {
+    Trap({m_ModuleName, "SetPageLayout", kEntryPoint}, [&] {
+        CPageLayout layout;
+        excel::Application& app = App();
+        std::shared_ptr<excel::Worksheet> target;
+        if (oConfig.LoadTemplate) {
+            excel::Workbook& book = VbRules::Obj(app.ActiveWorkbook());
+            auto sheet = book.Sheets().AddFromTemplate(oConfig.TemplateFilePath, book.ActiveSheet());
+            sheet->Activate();
+            target = std::dynamic_pointer_cast<excel::Worksheet>(sheet);
+            VbRules::Obj(target).SetDisplayPageBreaks(true);
+        } else {
+            target = std::dynamic_pointer_cast<excel::Worksheet>(app.ActiveSheet());
+            layout.SetPageLayout(VbRules::Obj(target), oConfig);
+        }
+        const std::string& start = oConfig.UseTempStartLocation ? oConfig.TempStartLocation : oConfig.StartLocation;
+        VbRules::Obj(target).Range(start).Select();
+        layout.SnapToGrid(true);
+        layout.SnapToShape(true);
+    });
+}
+
+bool CEventHandler::ShowRestartForm(const std::shared_ptr<CConfig>& oConfig) {
+    std::unique_ptr<frmRestart> notice;
+    bool ran = Trap({m_ModuleName, "ShowRestartForm", kEntryPoint}, [&] {
+        os::SettingsStore& store = Settings();
+        std::string stored = store.GetSetting(kSettingsApp, "Settings", "ShowRestart", "True");
+        bool show = true;
+        // A value that is no Boolean counts as the default and is put right,
+        // so one bad value does not break every later restart.
+        if (!IgnoreErrors([&] { show = VbRules::CBool(stored, Locale()); }))
+            store.Save(kSettingsApp, "Settings", "ShowRestart", "True");
+        if (show) {
+            notice = std::make_unique<frmRestart>();
+            MWindows::SetExcelAsFormParent(notice->Form().hWnd(), 1, 2);
+            notice->Display();
+            // Only the user's own OK may switch the notice off.
+            if (notice->OK())
+                store.Save(kSettingsApp, "Settings", "ShowRestart", VbRules::CStr(notice->ShowRestartMessage()));
+            notice->Unload();
+            notice.reset();
+        }
+        CPageLayout layout;
+        layout.SnapToGrid(true);
+        layout.SnapToShape(true);
+        m_FlowchartingInProgress = true;
+        App().SetEnableEvents(true);
+        m_Flowcharter.reset();
+        m_Flowcharter = std::make_unique<CInteractiveFlowcharter>();
+        m_Flowcharter->RestartFlowcharting(oConfig);
+    });
+    if (notice) IgnoreErrors([&] { notice->Unload(); });
+    return ran;
+}
+
+void CEventHandler::NotAvailable(const char* procedure) {
+    MErrorHandler::LogEvent(m_ModuleName, procedure, kNotAvailable);
+}
+
+void CEventHandler::ApplyStyles() {
+    Trap({m_ModuleName, "ApplyStyles", kEntryPoint}, [&] {
+        CStyleWizard wizard;
+        wizard.ApplyDefaultStyles();
+    });
+}
+
+std::string CEventHandler::UpdatePageAddress() {
+    return std::string(kUpdateService) + "/updates.php?m=" + std::to_string(MErrorHandler::kAddinMajor) +
+           "&n=" + std::to_string(MErrorHandler::kAddinMinor) + "&r=" + std::to_string(MErrorHandler::kAddinRevision);
+}
+
+void CEventHandler::CheckForUpdates() {
+    std::string address;
+    IgnoreErrors([&] { address = UpdatePageAddress(); });
+    // The result is not examined: the page opens in the browser, or nothing happens.
+    IgnoreErrors([&] {
+        if (auto* shell = platform::Current().shell) shell->ShellExecute(0, "", address);
+    });
+}
+
+void CEventHandler::CreateWorksheetGrid() {
+    IgnoreErrors([&] {
+        CPageLayout layout;
+        layout.CreateGrid();
+    });
+}
+
+void CEventHandler::ToggleGridLines(std::optional<bool> vShow) {
+    IgnoreErrors([&] {
+        excel::Application& app = App();
+        if (!ActiveSheetIsWorksheet(app)) return;
+        excel::Window& window = VbRules::Obj(app.ActiveWindow());
+        window.SetDisplayGridlines(vShow ? *vShow : !window.DisplayGridlines());
+    });
+}
+
+void CEventHandler::ClearShading() {
+    IgnoreErrors([&] {
+        excel::Application& app = App();
+        if (!ActiveSheetIsWorksheet(app)) return;
+        auto ws = std::dynamic_pointer_cast<excel::Worksheet>(app.ActiveSheet());
+        VbRules::Obj(ws).Cells().Interior().SetColorIndex(excel::xlNone);
+    });
+}
+
+void CEventHandler::CreateFlowchartKey() { NotAvailable("CreateFlowchartKey"); }
+void CEventHandler::ExtractText() { NotAvailable("ExtractText"); }
+void CEventHandler::InsertFlowLine() { NotAvailable("InsertFlowLine"); }
+void CEventHandler::InsertBranch() { NotAvailable("InsertBranch"); }
+void CEventHandler::SaveFlowchartAsPicture() { NotAvailable("SaveFlowchartAsPicture"); }
+void CEventHandler::ShowAbout() { NotAvailable("ShowAbout"); }
+void CEventHandler::ShowFlowchartWizard() { NotAvailable("ShowFlowchartWizard"); }
+void CEventHandler::ShowHelpContents() { NotAvailable("ShowHelpContents"); }
+void CEventHandler::ShowSettings() { NotAvailable("ShowSettings"); }
+void CEventHandler::ShowShapeSelectionForm() { NotAvailable("ShowShapeSelectionForm"); }
+void CEventHandler::ShowStyleWizard() { NotAvailable("ShowStyleWizard"); }
+
+}  // namespace quillfen

@@ -1,0 +1,298 @@
+#include "host/dsrConnect.h"
+
+#include <initializer_list>
+
+#include "foundation/MErrorHandler.h"
+#include "foundation/MGlobalVariables.h"
+#include "foundation/MLoadPictureGDI.h"
+#include "foundation/MUtilities.h"
+#include "foundation/Trap.h"
+#include "host/CEventHandler.h"
+#include "host/CWorkbookEvents.h"
+#include "host/CommandWords.h"
+#include "platform/Platform.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Workbook.h"
+#include "platform/office/RibbonControl.h"
+#include "platform/office/RibbonUI.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/Picture.h"
+#include "platform/ui/MessageBoxes.h"
+#include "runtime/VbError.h"
+#include "runtime/VbRules.h"
+
+namespace quillfen {
+
+namespace {
+
+constexpr const char* kModule = "dsrConnect";
+constexpr const char* kStopId = "rxQuillfenStopFlowcharting";
+
+// The controls the add-in names itself, by the routine that invalidates them.
+constexpr std::initializer_list<const char*> kRunControls = {
+    "rxQuillfenCreateKey", "rxQuillfenExtractText", "rxQuillfenQuillfenSettings", "rxQuillfenStartFlowcharting",
+    kStopId};
+constexpr std::initializer_list<const char*> kWizardControls = {
+    "rxQuillfenApplyStyles", "rxQuillfenStyleWizard", "rxQuillfenFlowchartWizard", "rxQuillfenSavePicture"};
+
+// The four controls whose label and visibility the add-in gives, in the
+// order they are asked about.
+struct WizardLabel {
+    const char* id;
+    const char* label;
+};
+constexpr WizardLabel kWizardLabels[] = {
+    {"rxQuillfenApplyStyles", "Default Styles"},
+    {"rxQuillfenStyleWizard", "Style Wizard"},
+    {"rxQuillfenSavePicture", "Export as Picture"},
+    {"rxQuillfenFlowchartWizard", "Flowchart Wizard"},
+};
+
+os::FileSystem& Files() {
+    os::FileSystem* files = platform::Current().files;
+    if (files == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
+    return *files;
+}
+
+excel::Application& App() {
+    if (MGlobalVariables::ExcelApp == nullptr)
+        throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+    return *MGlobalVariables::ExcelApp;
+}
+
+std::string WithSeparator(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// The whole number that begins the version text ("12.0" gives 12), read
+// with the decimal point whatever the user's locale.
+std::int32_t MajorVersion(const std::string& version) {
+    size_t end = 0;
+    while (end < version.size() && ((version[end] >= '0' && version[end] <= '9') || version[end] == '.')) ++end;
+    auto number = VbRules::ParseNumber(version.substr(0, end));
+    return number ? VbRules::CLng(VbRules::Int(*number)) : 0;
+}
+
+}  // namespace
+
+dsrConnect::dsrConnect() {
+    m_Callbacks.onLoad["rxQuillfen_OnLoad"] = [this](office::RibbonUI& ribbon) { rxQuillfen_OnLoad(ribbon); };
+    m_Callbacks.onAction["rxQuillfen_OnAction"] = [this](const office::RibbonControl& c) { rxQuillfen_OnAction(c); };
+    m_Callbacks.loadImage["rxQuillfen_LoadImage"] = [this](const std::string& id) { return rxQuillfen_LoadImage(id); };
+    m_Callbacks.getBoolean["rxQuillfen_GetEnabled"] = [this](const office::RibbonControl& c) {
+        return rxQuillfen_GetEnabled(c);
+    };
+    m_Callbacks.getBoolean["rxQuillfen_GetVisible"] = [this](const office::RibbonControl& c) {
+        return rxQuillfen_GetVisible(c);
+    };
+    m_Callbacks.getText["rxQuillfen_GetLabel"] = [this](const office::RibbonControl& c) {
+        return rxQuillfen_GetLabel(c);
+    };
+}
+
+dsrConnect::~dsrConnect() { ShutdownApplication(); }
+
+void dsrConnect::AddinInstance_OnConnection(excel::Application& Application, office::ext_ConnectMode ConnectMode) {
+    m_StartupComplete = false;
+    m_State = State::Connected;
+    bool connected = Trap({kModule, "AddinInstance_OnConnection", kEntryPoint}, [&] {
+        MGlobalVariables::ExcelApp = &Application;
+        MGlobalVariables::ExcelVersion = MajorVersion(Application.Version());
+        MGlobalVariables::InitGlobalVariables();
+        if (MGlobalVariables::ExcelVersion < 12) CreateToolbar();
+        else m_EventHandler = std::make_unique<CEventHandler>();
+        MUtilities::SetHelpFile(WithSeparator(Files().InstallFolder()) + "quillfen.chm");
+    });
+    if (!connected) {
+        ShutdownApplication();
+        return;
+    }
+    // Loaded into a running host, the add-in hears no start-up complete; it
+    // takes that step itself, or Stop could never be enabled.
+    if (ConnectMode == office::ext_cm_AfterStartup) AddinInstance_OnStartupComplete();
+}
+
+void dsrConnect::AddinInstance_OnStartupComplete() {
+    if (!Live()) return;
+    Trap({kModule, "AddinInstance_OnStartupComplete", kEntryPoint}, [&] {
+        if (MGlobalVariables::ExcelVersion < 12) PopulateToolbar();
+        m_StartupComplete = true;
+    });
+}
+
+void dsrConnect::AddinInstance_OnDisconnection(office::ext_DisconnectMode /*RemoveMode*/) {
+    if (m_State == State::Connected && !MGlobalVariables::ShutdownDone) ShutdownApplication();
+}
+
+void dsrConnect::ShutdownApplication() {
+    if (m_State != State::Connected) return;
+    m_State = State::ShutDown;
+    MGlobalVariables::ShutdownDone = true;
+    if (MGlobalVariables::ExcelVersion >= 12) {
+        IgnoreErrors([&] { MGlobalVariables::RibbonUI = nullptr; });
+        IgnoreErrors([&] { m_WorkbookEvents.reset(); });
+    }
+    // A run still going is dropped with the command layer, without an end
+    // terminator; the host must still be there for that.
+    IgnoreErrors([&] { m_EventHandler.reset(); });
+    MGlobalVariables::ExcelApp = nullptr;
+}
+
+// The command bar of hosts before version 12 is not part of this build; the
+// connection and start-up go on without it, as after a failure to build it.
+void dsrConnect::CreateToolbar() {
+    m_MenuName = "Quillfen";
+    m_MenuTag = "Quillfen";
+    MErrorHandler::LogEvent(kModule, "CreateToolbar", "command-bar path not built");
+}
+
+void dsrConnect::PopulateToolbar() { MErrorHandler::LogEvent(kModule, "PopulateToolbar", "command-bar path not built"); }
+
+std::string dsrConnect::RibbonFolder() const { return WithSeparator(Files().InstallFolder()) + "ribbon/"; }
+
+// The description is read even after a shut-down, so the host still shows
+// the tab; its callbacks then do nothing.
+std::string dsrConnect::IRibbonExtensibility_GetCustomUI(const std::string& /*RibbonID*/) {
+    return Trap({kModule, "IRibbonExtensibility_GetCustomUI", kEntryPoint}, std::string(),
+                [&] { return Files().ReadBytes(RibbonFolder() + "quillfen_ribbon.xml"); });
+}
+
+void dsrConnect::rxQuillfen_OnLoad(office::RibbonUI& ribbon) {
+    if (!Live()) return;
+    MGlobalVariables::RibbonUI = &ribbon;
+}
+
+std::shared_ptr<os::Picture> dsrConnect::rxQuillfen_LoadImage(const std::string& ImageId) {
+    if (!Live()) return nullptr;
+    return Trap({kModule, "rxQuillfen_LoadImage", kEntryPoint}, std::shared_ptr<os::Picture>(),
+                [&] { return MLoadPictureGDI::LoadPictureGDI(RibbonFolder() + ImageId); });
+}
+
+bool dsrConnect::rxQuillfen_GetEnabled(const office::RibbonControl& Control) {
+    if (!Live()) return false;
+    return Trap({kModule, "rxQuillfen_GetEnabled", kLogOnly}, false, [&] {
+        if (!m_EventHandler) m_EventHandler = std::make_unique<CEventHandler>();
+        if (Control.Id() == kStopId) return m_StartupComplete && m_EventHandler->FlowchartingInProgress();
+        return !m_StartupComplete || !m_EventHandler->FlowchartingInProgress();
+    });
+}
+
+bool dsrConnect::rxQuillfen_GetVisible(const office::RibbonControl& Control) {
+    if (!Live()) return false;
+    return Trap({kModule, "rxQuillfen_GetVisible", kLogOnly}, false, [&] {
+        std::string id = Control.Id();
+        for (const auto& w : kWizardLabels)
+            if (id == w.id) return true;
+        return false;
+    });
+}
+
+std::string dsrConnect::rxQuillfen_GetLabel(const office::RibbonControl& Control) {
+    if (!Live()) return "";
+    return Trap({kModule, "rxQuillfen_GetLabel", kLogOnly}, std::string(), [&] {
+        std::string id = Control.Id();
+        for (const auto& w : kWizardLabels)
+            if (id == w.id) return std::string(w.label);
+        return std::string();
+    });
+}
+
+void dsrConnect::InvalidateRibbonContols() {
+    Trap({kModule, "InvalidateRibbonContols", kLogOnly}, [&] {
+        for (const char* id : kRunControls) {
+            if (MGlobalVariables::RibbonUI == nullptr)
+                throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+            MGlobalVariables::RibbonUI->InvalidateControl(id);
+        }
+    });
+}
+
+void dsrConnect::InvalidateWizardRibbonControls() {
+    Trap({kModule, "InvalidateWizardRibbonControls", kLogOnly}, [&] {
+        for (const char* id : kWizardControls) {
+            if (MGlobalVariables::RibbonUI == nullptr)
+                throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+            MGlobalVariables::RibbonUI->InvalidateControl(id);
+        }
+    });
+}
+
+void dsrConnect::rxQuillfen_OnAction(const office::RibbonControl& Control) {
+    if (!Live()) return;
+    Trap({kModule, "rxQuillfen_OnAction", kEntryPoint}, [&] {
+        if (MUtilities::ExcelInEditMode()) {
+            if (auto* boxes = platform::Current().messageBoxes)
+                boxes->MsgBox(std::string("Cannot run a Quillfen function") + "\r\n" + "when Excel is in Edit mode." +
+                                  "\r\n\r\n" + "Press {ENTER} or {ESC} to exit edit mode.",
+                              ui::vbExclamation | ui::vbOKOnly, "Quillfen - Excel in Edit Mode");
+            return;
+        }
+        std::string word = CommandWords::FromRibbonId(Control.Id());
+        if (!m_EventHandler) m_EventHandler = std::make_unique<CEventHandler>();
+        const CommandWords::Row* row = CommandWords::FindRibbon(word);
+        if (row == nullptr) return;
+        CEventHandler& handler = *m_EventHandler;
+        using CommandWords::Command;
+        switch (row->command) {
+            case Command::CheckForUpdates: handler.CheckForUpdates(); break;
+            case Command::HelpContents: handler.ShowHelpContents(); break;
+            case Command::AboutQuillfen: handler.ShowAbout(); break;
+            case Command::StartFlowcharting:
+                if (handler.StartInteractiveFlowcharting()) {
+                    InvalidateRibbonContols();
+                    InvalidateWizardRibbonControls();
+                    WatchActiveWorkbook();
+                }
+                break;
+            case Command::FlowchartWizard: handler.ShowFlowchartWizard(); break;
+            case Command::StopFlowcharting:
+                handler.StopInteractiveFlowcharting(false);
+                InvalidateRibbonContols();
+                InvalidateWizardRibbonControls();
+                IgnoreErrors([&] { m_WorkbookEvents.reset(); });
+                break;
+            case Command::QuillfenSettings: handler.ShowSettings(); break;
+            case Command::CreateGrid: handler.CreateWorksheetGrid(); break;
+            case Command::CreateKey: handler.CreateFlowchartKey(); break;
+            case Command::SavePicture: handler.SaveFlowchartAsPicture(); break;
+            case Command::InsertFlowLine: handler.InsertFlowLine(); break;
+            case Command::ExtractText: handler.ExtractText(); break;
+            case Command::ToggleGridLines: handler.ToggleGridLines(); break;
+            case Command::ClearShading: handler.ClearShading(); break;
+            case Command::ApplyStyles: handler.ApplyStyles(); break;
+            case Command::StyleWizard: handler.ShowStyleWizard(); break;
+            case Command::InsertBranch: handler.InsertBranch(); break;
+            case Command::ShapeSelectionTool: handler.ShowShapeSelectionForm(); break;
+            case Command::SymbolToolbars: break;  // the command bar's own
+        }
+    });
+}
+
+void dsrConnect::WatchActiveWorkbook() {
+    auto sink = std::make_shared<CWorkbookEvents>();
+    sink->WorkbookBeforeClose.Connect([this] { m_WorkbookEvents_WorkbookBeforeClose(); });
+    sink->WorkbookBeforePrint.Connect([this] { m_WorkbookEvents_WorkbookBeforePrint(); });
+    sink->WorkbookBeforeSave.Connect([this] { m_WorkbookEvents_WorkbookBeforeSave(); });
+    m_WorkbookEvents = sink;
+    m_WorkbookEvents->ActiveWorkbook(App().ActiveWorkbook());
+}
+
+void dsrConnect::m_WorkbookEvents_WorkbookBeforeClose() { EndRunForWorkbook(); }
+void dsrConnect::m_WorkbookEvents_WorkbookBeforePrint() { EndRunForWorkbook(); }
+void dsrConnect::m_WorkbookEvents_WorkbookBeforeSave() { EndRunForWorkbook(); }
+
+// The run ends without the end terminator's offer; the close, print or save
+// goes ahead. The sink goes in every case, so it reacts once at most.
+void dsrConnect::EndRunForWorkbook() {
+    bool running = false;
+    IgnoreErrors([&] { running = m_EventHandler && m_EventHandler->FlowchartingInProgress(); });
+    if (running) {
+        IgnoreErrors([&] { m_EventHandler->StopInteractiveFlowcharting(true); });
+        IgnoreErrors([&] { InvalidateRibbonContols(); });
+        IgnoreErrors([&] { InvalidateWizardRibbonControls(); });
+    }
+    IgnoreErrors([&] { m_WorkbookEvents.reset(); });
+}
+
+}  // namespace quillfen
