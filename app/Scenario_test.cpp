@@ -87,7 +87,7 @@ TEST(ScenarioTest, MalformedLinesNameTheirLine) {
         {"workbook old\n", 1, "workbook new"},
         {"edit maybe\n", 1, "on"},
         {"msgbox Maybe\n", 1, "not one of"},
-        {"answer frmStart\n", 1, "unknown dialog step"},
+        {"answer frmStart\n", 1, "empty"},
         {"answer frmStart click cmdOK;; click cmdCancel\n", 1, "empty"},
         {"answer frmStart wave cmdOK\n", 1, "unknown dialog step"},
         {"answer frmStart cell iGrid 2\n", 1, "incomplete"},
