@@ -194,5 +194,19 @@ TEST_F(CFlowLineAdderTest, FailingGlueOfAChosenLineIsLoggedAsAddNewFlowline) {
     EXPECT_NE(Log().find(" (AddNewFlowline)"), std::string::npos) << Log();
 }
 
+TEST_F(CFlowLineAdderTest, UnreadableSideGivesPointZeroAndTheLineIsStillGlued) {
+    auto last = Symbol(61, 100, 100);
+    auto next = Symbol(61, 100, 200);
+    host().Fail("Shape.Left@" + last->Name(), 1004, "Unable to get the Left property");
+    adder.AddUserDefinedFlowLine(*Sheet(), last, next, kSideBottom, kSideTop, config, false);
+    host().Faults().ClearAll();
+    auto c = NewestConnector();
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(Logged("MShapeConnections", "GetShapeSideX")) << Log();
+    EXPECT_FALSE(Logged("CFlowLineAdder", "AddNewFlowline")) << Log();
+    EXPECT_EQ(Sites(*c), std::make_pair(3L, 1L));
+    EXPECT_EQ(c->ZOrderPosition(), 1);
+}
+
 }  // namespace
 }  // namespace quillfen::testing
