@@ -1,13 +1,13 @@
 #include "shapes/CFlowLineAdder.h"
 
 #include "foundation/CConfig.h"
+#include "foundation/Trap.h"
 #include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Worksheet.h"
 #include "runtime/VbRules.h"
-#include "foundation/Trap.h"
 
 namespace quillfen {
 

@@ -1,6 +1,8 @@
 #include "shapes/CFlowLineFormatter.h"
 
 #include "foundation/CConfig.h"
+#include "foundation/MGlobalVariables.h"
+#include "foundation/Trap.h"
 #include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/LineFormat.h"
 #include "platform/excel/ShadowFormat.h"
@@ -9,8 +11,6 @@
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Worksheet.h"
 #include "runtime/VbRules.h"
-#include "foundation/MGlobalVariables.h"
-#include "foundation/Trap.h"
 #include "shapes/StyleColors.h"
 
 namespace quillfen {

@@ -2,6 +2,8 @@
 
 #include "foundation/CConfig.h"
 #include "foundation/CSymbolData.h"
+#include "foundation/MGlobalVariables.h"
+#include "foundation/Trap.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/Shape.h"
@@ -10,8 +12,6 @@
 #include "platform/excel/Worksheet.h"
 #include "runtime/VbRules.h"
 #include "shapes/CShapeFormatter.h"
-#include "foundation/MGlobalVariables.h"
-#include "foundation/Trap.h"
 #include "shapes/TextPieces.h"
 
 namespace quillfen {

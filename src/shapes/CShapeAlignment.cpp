@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/Trap.h"
 #include "platform/excel/GroupShapes.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Worksheet.h"
 #include "runtime/VbRules.h"
-#include "foundation/Trap.h"
 
 namespace quillfen {
 

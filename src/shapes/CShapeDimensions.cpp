@@ -6,6 +6,8 @@
 
 #include "foundation/CConfig.h"
 #include "foundation/CSymbolData.h"
+#include "foundation/MGlobalVariables.h"
+#include "foundation/Trap.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/Shape.h"
@@ -13,8 +15,6 @@
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/TextFrame2.h"
 #include "runtime/VbRules.h"
-#include "foundation/MGlobalVariables.h"
-#include "foundation/Trap.h"
 #include "shapes/TextPieces.h"
 
 namespace quillfen {

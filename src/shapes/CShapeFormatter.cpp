@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "foundation/CConfig.h"
+#include "foundation/MGlobalVariables.h"
+#include "foundation/Trap.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/FillFormat.h"
 #include "platform/excel/Font.h"
@@ -14,8 +16,6 @@
 #include "platform/excel/TextFrame.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
-#include "foundation/MGlobalVariables.h"
-#include "foundation/Trap.h"
 #include "shapes/StyleColors.h"
 
 namespace quillfen {

@@ -1,9 +1,9 @@
 #include "shapes/TextPieces.h"
 
+#include "foundation/Trap.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/TextFrame.h"
-#include "foundation/Trap.h"
 
 namespace quillfen {
 
