@@ -337,15 +337,12 @@ double Worksheet::StandardWidth() {
 std::optional<double> Worksheet::UniformRowHeight(long first, long last) {
     Alive();
     double h = rows_.Of(first);
-    bool allExcepted = true;
-    for (long r = first; r <= last && allExcepted; ++r) allExcepted = rows_.except.count(r) != 0;
-    auto lo = rows_.except.lower_bound(first);
-    auto hi = rows_.except.upper_bound(last);
-    bool anyBase = !allExcepted;
-    if (anyBase && h != rows_.base) return std::nullopt;
-    for (auto it = lo; it != hi; ++it)
+    long excepted = 0;
+    for (auto it = rows_.except.lower_bound(first); it != rows_.except.end() && it->first <= last; ++it) {
         if (it->second != h) return std::nullopt;
-    if (anyBase && rows_.base != h) return std::nullopt;
+        ++excepted;
+    }
+    if (excepted < last - first + 1 && rows_.base != h) return std::nullopt;
     return h;
 }
 
