@@ -19,6 +19,7 @@ class Shell;            // opening documents and web pages, folder browsing
 class Clipboard;        // clipboard formats and pictures
 class ImageLoader;      // picture files to bitmaps
 class DocumentProperties;  // summary title and custom properties of OLE files
+class ImageLibraries;   // the picture export's image library
 }  // namespace os
 namespace ui {
 class MessageBoxes;     // MsgBox
@@ -41,6 +42,7 @@ struct Services {
     os::Clipboard* clipboard = nullptr;
     os::ImageLoader* images = nullptr;
     os::DocumentProperties* documentProperties = nullptr;
+    os::ImageLibraries* imageLibraries = nullptr;
     ui::MessageBoxes* messageBoxes = nullptr;
     ui::InputBoxes* inputBoxes = nullptr;
     ui::DialogHost* dialogs = nullptr;

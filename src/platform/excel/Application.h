@@ -11,6 +11,7 @@ class CommandBars;
 
 namespace quillfen::excel {
 
+class ShapeRange;
 class Sheet;
 class Window;
 class Workbook;
@@ -48,6 +49,9 @@ public:
     // Nothing when the active sheet is not a worksheet.
     virtual Range ActiveCell() = 0;
     virtual Range Selection() = 0;
+    // Selection.ShapeRange: the selected shapes of the active sheet; raises
+    // 438 when the selection is cells.
+    virtual std::shared_ptr<ShapeRange> SelectionShapeRange() = 0;
 
     virtual double InchesToPoints(double inches) = 0;
     // WorksheetFunction.CountA: the cells of the range holding a value.

@@ -227,4 +227,10 @@ void Interior::SetColorIndex(long index) const {
     range_.Parent().SetFill(range_.Area(), PaletteColor(index));
 }
 
+void Range::Copy() const { Sheet_().CopyArea(area_, false, xlScreen, xlPicture); }
+
+void Range::CopyPicture(XlPictureAppearance appearance, XlCopyPictureFormat format) const {
+    Sheet_().CopyArea(area_, true, appearance, format);
+}
+
 }  // namespace quillfen::excel

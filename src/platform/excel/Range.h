@@ -100,6 +100,11 @@ public:
     void Select() const;
     void Activate() const;
 
+    // The block to the clipboard: Copy as the host copies cells (a picture
+    // among the formats), CopyPicture as a picture only.
+    void Copy() const;
+    void CopyPicture(XlPictureAppearance appearance, XlCopyPictureFormat format) const;
+
     // "A", "Z", "AA" ... for a column number.
     static std::string ColumnLetters(long column);
 

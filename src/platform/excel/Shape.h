@@ -57,6 +57,10 @@ public:
     virtual void Delete() = 0;
     // Selects the shape, replacing the selection or adding to it.
     virtual void Select(bool replace = true) = 0;
+    // The shape to the clipboard: Copy as the host copies a shape (a picture
+    // among the formats), CopyPicture as a picture only.
+    virtual void Copy() = 0;
+    virtual void CopyPicture(XlPictureAppearance appearance, XlCopyPictureFormat format) = 0;
 
     // Raise where the shape has no such format.
     virtual FillFormat& Fill() = 0;

@@ -77,6 +77,9 @@ protected:
     virtual excel::Range FindIn(const CellArea& area, const std::string& what, const excel::Range& after,
                          const FindOptions& options) = 0;
     virtual void SelectArea(const CellArea& area, bool activateOnly) = 0;
+    // Puts a picture of the block on the clipboard (asPicture: CopyPicture).
+    virtual void CopyArea(const CellArea& area, bool asPicture, XlPictureAppearance appearance,
+                          XlCopyPictureFormat format) = 0;
 };
 
 }  // namespace quillfen::excel

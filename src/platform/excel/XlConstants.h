@@ -10,6 +10,9 @@ enum XlLookAt : long { xlWhole = 1, xlPart = 2 };
 enum XlSearchOrder : long { xlByRows = 1, xlByColumns = 2 };
 enum XlSearchDirection : long { xlNext = 1, xlPrevious = 2 };
 enum XlPageOrientation : long { xlPortrait = 1, xlLandscape = 2 };
+// CopyPicture: as shown on screen or as printed; bitmap or picture (metafile).
+enum XlPictureAppearance : long { xlScreen = 1, xlPrinter = 2 };
+enum XlCopyPictureFormat : long { xlBitmap = 2, xlPicture = -4147 };
 enum XlPaperSize : long { xlPaperLetter = 1, xlPaper11x17 = 17, xlPaperTabloid = 3, xlPaperA3 = 8, xlPaperA4 = 9 };
 
 }  // namespace quillfen::excel

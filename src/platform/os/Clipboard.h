@@ -13,6 +13,7 @@ class Picture;
 // Standard clipboard formats by number.
 constexpr unsigned kClipText = 1;
 constexpr unsigned kClipBitmap = 2;
+constexpr unsigned kClipMetafilePicture = 3;
 constexpr unsigned kClipDib = 8;
 constexpr unsigned kClipUnicodeText = 13;
 constexpr unsigned kClipEnhancedMetafile = 14;
@@ -40,6 +41,9 @@ public:
     virtual void SetPicture(const Picture& picture) = 0;
     // The held bitmap as a picture; null when the clipboard holds none.
     virtual std::shared_ptr<Picture> GetPicture() = 0;
+    // The data of a picture format (bitmap 2, DIB 8, metafile 3, enhanced
+    // metafile 14) as a picture; null when the clipboard holds none of it.
+    virtual std::shared_ptr<Picture> GetPictureOf(unsigned format) = 0;
     virtual void SetText(const std::string& text) = 0;
     virtual std::string GetText() = 0;
 };

@@ -29,6 +29,8 @@ public:
     virtual long CurrentProcessId() = 0;
     virtual LocalDateTime Now() = 0;
     virtual VbLocale Locale() = 0;
+    // Lets the message loop handle what is pending (DoEvents).
+    virtual void DoEvents() = 0;
 };
 
 }  // namespace quillfen::os

@@ -9,6 +9,7 @@
 #include "platform/standin/WindowManager.h"
 #include "platform/standin/Workbook.h"
 #include "platform/standin/Worksheet.h"
+#include "platform/standin/shapes/StandinShapes.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
 
@@ -129,6 +130,14 @@ excel::Range Application::ActiveCell() {
 excel::Range Application::Selection() {
     auto ws = ActiveWorksheet();
     return ws ? ws->SelectionRange() : excel::Range();
+}
+
+std::shared_ptr<excel::ShapeRange> Application::SelectionShapeRange() {
+    auto ws = ActiveWorksheet();
+    auto* shapes = ws ? dynamic_cast<StandinShapes*>(&ws->Shapes()) : nullptr;
+    auto range = shapes ? shapes->SelectionRange() : nullptr;
+    if (!range) throw VbError(438, "Object doesn't support this property or method");
+    return range;
 }
 
 double Application::CountA(const excel::Range& range) {

@@ -43,6 +43,7 @@ public:
     std::shared_ptr<excel::Window> ActiveWindow() override;
     excel::Range ActiveCell() override;
     excel::Range Selection() override;
+    std::shared_ptr<excel::ShapeRange> SelectionShapeRange() override;
     double InchesToPoints(double inches) override { return inches * 72.0; }
     double CountA(const excel::Range& range) override;
     office::CommandBars& CommandBars() override;

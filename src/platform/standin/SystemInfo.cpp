@@ -19,4 +19,11 @@ os::LocalDateTime SystemInfo::Now() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
+void SystemInfo::DoEvents() {
+    ++doEvents_;
+    auto work = std::move(pending_);
+    pending_.clear();
+    for (auto& w : work) w();
+}
+
 }  // namespace quillfen::standin

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/os/SystemInfo.h"
 
@@ -19,6 +21,10 @@ public:
     long CurrentProcessId() override { return processId_; }
     os::LocalDateTime Now() override;
     VbLocale Locale() override { return locale_; }
+    // Runs what a test queued for the message loop, in order.
+    void DoEvents() override;
+    void PostToMessageLoop(std::function<void()> work) { pending_.push_back(std::move(work)); }
+    long DoEventsCount() const { return doEvents_; }
 
     void SetVersion(const os::OsVersionInfo& v) { version_ = v; }
     void SetProcessId(long id) { processId_ = id; }
@@ -31,6 +37,8 @@ private:
     long processId_ = 4242;
     std::optional<os::LocalDateTime> fixed_;
     VbLocale locale_{};
+    std::vector<std::function<void()>> pending_;
+    long doEvents_ = 0;
 };
 
 }  // namespace quillfen::standin

@@ -11,6 +11,7 @@
 #include "platform/standin/ShapesFactory.h"
 #include "platform/standin/SystemInfo.h"
 #include "platform/standin/Workbook.h"
+#include "platform/standin/shapes/StandinShapes.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
 
@@ -556,8 +557,17 @@ void Worksheet::SelectArea(const excel::CellArea& area, bool activateOnly) {
     bool inside = area.top >= selection_.top && area.top <= selection_.bottom && area.left >= selection_.left &&
                   area.left <= selection_.right;
     if (!activateOnly || !inside) selection_ = area;
+    // Selecting cells ends a selection of shapes.
+    if (!activateOnly) {
+        if (auto* shapes = dynamic_cast<StandinShapes*>(&Shapes())) shapes->ClearSelection();
+    }
     activeRow_ = area.top;
     activeColumn_ = area.left;
+}
+
+void Worksheet::CopyArea(const excel::CellArea& area, bool, excel::XlPictureAppearance, excel::XlCopyPictureFormat) {
+    CheckArea(area);
+    throw VbError(438, "Object doesn't support this property or method");
 }
 
 excel::Range Worksheet::SelectionRange() { return excel::Range(Self(), selection_); }

@@ -95,6 +95,8 @@ protected:
     excel::Range FindIn(const excel::CellArea& area, const std::string& what, const excel::Range& after,
                         const excel::FindOptions& options) override;
     void SelectArea(const excel::CellArea& area, bool activateOnly) override;
+    void CopyArea(const excel::CellArea& area, bool asPicture, excel::XlPictureAppearance appearance,
+                  excel::XlCopyPictureFormat format) override;
 
 private:
     // Sizes with exceptions: the top of an item is (item - 1) x base plus the

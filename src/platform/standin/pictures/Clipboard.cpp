@@ -98,6 +98,14 @@ std::shared_ptr<os::Picture> Clipboard::GetPicture() {
     return dib ? os::Picture::FromDib(*dib) : nullptr;
 }
 
+std::shared_ptr<os::Picture> Clipboard::GetPictureOf(unsigned format) {
+    if (format != os::kClipBitmap && format != os::kClipDib) return nullptr;
+    OpenOrRaise();
+    const auto dib = GetData(format);
+    Close();
+    return dib ? os::Picture::FromDib(*dib) : nullptr;
+}
+
 void Clipboard::SetText(const std::string& text) {
     OpenOrRaise();
     Empty();

@@ -24,6 +24,7 @@ public:
     std::optional<std::vector<uint8_t>> GetData(unsigned format) override;
     void SetPicture(const os::Picture& picture) override;
     std::shared_ptr<os::Picture> GetPicture() override;
+    std::shared_ptr<os::Picture> GetPictureOf(unsigned format) override;
     void SetText(const std::string& text) override;
     std::string GetText() override;
 

@@ -692,4 +692,14 @@ std::vector<OutlinePath> StandinShape::Outline() {
     return out;
 }
 
+void StandinShape::Copy() {
+    Use("Copy");
+    throw VbError(438, "Object doesn't support this property or method");
+}
+
+void StandinShape::CopyPicture(excel::XlPictureAppearance, excel::XlCopyPictureFormat) {
+    Use("CopyPicture");
+    throw VbError(438, "Object doesn't support this property or method");
+}
+
 }  // namespace quillfen::standin

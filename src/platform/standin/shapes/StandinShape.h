@@ -55,6 +55,8 @@ public:
     long ZOrderPosition() override;
     void Delete() override;
     void Select(bool replace) override;
+    void Copy() override;
+    void CopyPicture(excel::XlPictureAppearance appearance, excel::XlCopyPictureFormat format) override;
     excel::FillFormat& Fill() override;
     excel::LineFormat& Line() override;
     excel::ShadowFormat& Shadow() override;
