@@ -1,5 +1,19 @@
 #include "shapes/BranchLabelPlacement.h"
 
+#include "foundation/MGlobalVariables.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/ColorFormat.h"
+#include "platform/excel/FillFormat.h"
+#include "platform/excel/LineFormat.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/TextFrame2.h"
+#include "platform/excel/Worksheet.h"
+#include "shapes/CShapeFormatter.h"
+#include "shapes/StyleColors.h"
+
 namespace quillfen {
 
 LabelPlace BranchLabelPlace(const LabelBox& d, float w, float h, float u, bool offset, int side) {
@@ -31,6 +45,24 @@ LabelPlace BranchLabelPlace(const LabelBox& d, float w, float h, float u, bool o
     if (top < 0) top = 0;
     if (left < 0) left = 0;
     return {left, top};
+}
+
+std::shared_ptr<excel::Shape> AddBranchLabelBox(excel::Worksheet& sheet, const std::string& text,
+                                                const CConfig& config, CShapeFormatter& formatter) {
+    const float u = MGlobalVariables::GlobalRowHeight;
+    std::shared_ptr<excel::Shape> label = sheet.Shapes().AddTextbox(excel::msoTextOrientationHorizontal, 0, 0, 3 * u, u);
+    label->TextFrame().Characters()->SetText(text);
+    formatter.SetTextBoxFormat(label, config);
+    label->Line().SetVisible(excel::msoFalse);
+    label->Fill().ForeColor().SetRGB(kWhite);
+    if (MGlobalVariables::ExcelVersion < 12) {
+        label->TextFrame().SetAutoSize(true);
+    } else {
+        label->TextFrame2().SetWordWrap(excel::msoFalse);
+        label->TextFrame2().SetAutoSize(excel::msoAutoSizeShapeToFitText);
+    }
+    label->SetPlacement(excel::xlMove);
+    return label;
 }
 
 }  // namespace quillfen

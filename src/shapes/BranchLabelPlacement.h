@@ -1,6 +1,16 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 namespace quillfen {
+
+namespace excel {
+class Shape;
+class Worksheet;
+}  // namespace excel
+class CConfig;
+class CShapeFormatter;
 
 // Where a branch label goes beside a Decision, shared by the flowcharter's
 // and the wizard's labels. Sides: 1 top, 2 right, 3 bottom, 4 left.
@@ -19,5 +29,10 @@ struct LabelPlace {
 // sheet's edge is pulled back to 0.
 LabelPlace BranchLabelPlace(const LabelBox& decision, float labelWidth, float labelHeight, float rowUnit,
                             bool offset, int side);
+
+// A new label: a borderless white text box holding the text in the label
+// font, sized to its text, moving with its cells. Not yet placed.
+std::shared_ptr<excel::Shape> AddBranchLabelBox(excel::Worksheet& sheet, const std::string& text,
+                                                const CConfig& config, CShapeFormatter& formatter);
 
 }  // namespace quillfen

@@ -69,23 +69,10 @@ void CDecisionLabelAdder::AddBranchLabels(excel::Worksheet& oWks, const std::sha
 
         // The Decision first, then each label in the order it was made.
         std::vector<std::string> names{oShape->Name()};
-        const float u = MGlobalVariables::GlobalRowHeight;
         for (int i = 0; i < 4; ++i) {
             const std::string& text = texts[static_cast<std::size_t>(i)];
             if (text.empty()) continue;
-            std::shared_ptr<excel::Shape> label =
-                oWks.Shapes().AddTextbox(excel::msoTextOrientationHorizontal, 0, 0, 3 * u, u);
-            label->TextFrame().Characters()->SetText(text);
-            oShapeFormatter.SetTextBoxFormat(label, oConfig);
-            label->Line().SetVisible(excel::msoFalse);
-            label->Fill().ForeColor().SetRGB(kWhite);
-            if (MGlobalVariables::ExcelVersion < 12) {
-                label->TextFrame().SetAutoSize(true);
-            } else {
-                label->TextFrame2().SetWordWrap(excel::msoFalse);
-                label->TextFrame2().SetAutoSize(excel::msoAutoSizeShapeToFitText);
-            }
-            label->SetPlacement(excel::xlMove);
+            std::shared_ptr<excel::Shape> label = AddBranchLabelBox(oWks, text, oConfig, oShapeFormatter);
             SetBranchLabelPosition(*oShape, *label, oConfig, i + 1);
             names.push_back(label->Name());
         }

@@ -462,12 +462,15 @@ std::int16_t CShapeFormatter::GetShapeStyle(const std::shared_ptr<excel::Shape>&
     return read ? r : static_cast<std::int16_t>(43);
 }
 
-std::int16_t CShapeFormatter::GetLineForeColorMatch(std::int16_t StartIndex, std::int16_t EndIndex,
-                                                    long matchColor) const {
-    if (StartIndex < 1 || StartIndex > 7) return 0;
+namespace {
+
+// The first style from start to end whose colour (as colourOf gives it)
+// matches; 0 when none does or the range runs past the table's end.
+template <typename ColourOf>
+std::int16_t FirstColourMatch(long start, long end, long matchColor, ColourOf colourOf) {
     try {
-        for (long i = StartIndex; i <= EndIndex; ++i) {
-            if (LineColorOf(i) == matchColor) return static_cast<std::int16_t>(i);
+        for (long i = start; i <= end; ++i) {
+            if (colourOf(i) == matchColor) return static_cast<std::int16_t>(i);
         }
     } catch (const VbError&) {
         // Past the end of the table: no match.
@@ -475,17 +478,18 @@ std::int16_t CShapeFormatter::GetLineForeColorMatch(std::int16_t StartIndex, std
     return 0;
 }
 
+}  // namespace
+
+std::int16_t CShapeFormatter::GetLineForeColorMatch(std::int16_t StartIndex, std::int16_t EndIndex,
+                                                    long matchColor) const {
+    if (StartIndex < 1 || StartIndex > 7) return 0;
+    return FirstColourMatch(StartIndex, EndIndex, matchColor, [this](long i) { return LineColorOf(i); });
+}
+
 std::int16_t CShapeFormatter::GetFillForeColorMatch(std::int16_t StartIndex, std::int16_t EndIndex,
                                                     long matchColor) const {
     if (StartIndex < 8 || StartIndex > 84) return 0;
-    try {
-        for (long i = StartIndex; i <= EndIndex; ++i) {
-            if (FillColorOf(i) == matchColor) return static_cast<std::int16_t>(i);
-        }
-    } catch (const VbError&) {
-        // Past the end of the table: no match.
-    }
-    return 0;
+    return FirstColourMatch(StartIndex, EndIndex, matchColor, [this](long i) { return FillColorOf(i); });
 }
 
 }  // namespace quillfen

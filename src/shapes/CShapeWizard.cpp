@@ -138,23 +138,10 @@ void CShapeWizard::AddBranchLabels(excel::Worksheet& oWks, const std::shared_ptr
     Trap({m_ModuleName, "AddBranchLabels", kLogOnly}, [&] {
         const std::array<const std::string*, 4> texts{&branchTop, &branchRight, &branchBottom, &branchLeft};
         CShapeFormatter formatter;
-        const float u = MGlobalVariables::GlobalRowHeight;
         for (int i = 0; i < 4; ++i) {
             const std::string& text = *texts[static_cast<std::size_t>(i)];
             if (text.empty()) continue;
-            std::shared_ptr<excel::Shape> label =
-                oWks.Shapes().AddTextbox(excel::msoTextOrientationHorizontal, 0, 0, 3 * u, u);
-            label->TextFrame().Characters()->SetText(text);
-            formatter.SetTextBoxFormat(label, oConfig);
-            label->Line().SetVisible(excel::msoFalse);
-            label->Fill().ForeColor().SetRGB(kWhite);
-            if (MGlobalVariables::ExcelVersion < 12) {
-                label->TextFrame().SetAutoSize(true);
-            } else {
-                label->TextFrame2().SetWordWrap(excel::msoFalse);
-                label->TextFrame2().SetAutoSize(excel::msoAutoSizeShapeToFitText);
-            }
-            label->SetPlacement(excel::xlMove);
+            std::shared_ptr<excel::Shape> label = AddBranchLabelBox(oWks, text, oConfig, formatter);
             SetBranchLabelPosition(*label, *curShp, oConfig.BranchPosition == 0, i + 1);
         }
     });

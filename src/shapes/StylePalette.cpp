@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "foundation/MLoadPictureGDI.h"
+#include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Picture.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/PictureBox.h"
 #include "runtime/VbError.h"
 #include "shapes/StylePictures.h"
@@ -65,6 +67,12 @@ std::shared_ptr<const os::Picture> LoadStylePicture(const std::string& fileName)
     std::shared_ptr<const os::Picture> picture = MLoadPictureGDI::LoadPictureGDI(path);
     if (!picture) throw VbError(53, "File not found: " + path);
     return picture;
+}
+
+void LoadPreviews(ui::ImageList& list, int count, const std::function<std::string(int)>& fileOf) {
+    for (int s = 1; s <= count; ++s) {
+        if (!IgnoreErrors([&] { list.AddPicture(LoadStylePicture(fileOf(s))); })) break;
+    }
 }
 
 }  // namespace quillfen::StylePalette

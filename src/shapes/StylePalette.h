@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@ namespace quillfen::os {
 class Picture;
 }
 namespace quillfen::ui {
+class ImageList;
 class PictureBox;
 }
 
@@ -37,5 +39,10 @@ void DrawFrame(ui::PictureBox& palette, int row, int column, int mode);
 // A picture of the "Styles" folder of the install folder, loaded through
 // the add-in's picture loader; raises when it cannot be loaded.
 std::shared_ptr<const os::Picture> LoadStylePicture(const std::string& fileName);
+
+// Fills the list with the previews of styles 1 to count (fileOf names the
+// file of a style). Item k is the preview of style k: a picture that cannot
+// be loaded ends the list, so no later item is taken for the wrong style.
+void LoadPreviews(ui::ImageList& list, int count, const std::function<std::string(int)>& fileOf);
 
 }  // namespace quillfen::StylePalette

@@ -78,12 +78,7 @@ frmFlowLineStyles::frmFlowLineStyles() : CDialogFrame("frmFlowLineStyles", " Flo
 
     imlStyles = &factory.NewImageList(form, "imlStyles");
     imlStyles->SetIconSize(48, 24);
-    // Item k is the preview of style k: a picture that cannot be loaded ends
-    // the list, so no later item is taken for the wrong style.
-    for (int s = 1; s <= kStyles; ++s) {
-        if (!IgnoreErrors([&] { imlStyles->AddPicture(StylePalette::LoadStylePicture(StylePictures::LinePreviewFile(s))); }))
-            break;
-    }
+    StylePalette::LoadPreviews(*imlStyles, kStyles, StylePictures::LinePreviewFile);
 
     picPanel->MouseDown.Connect([this](int, int, double x, double y) { picPanel_MouseDown(x, y); });
     picPanel->MouseMove.Connect([this](int, int, double x, double y) { picPanel_MouseMove(x, y); });

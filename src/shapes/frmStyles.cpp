@@ -138,14 +138,7 @@ frmStyles::frmStyles() : CDialogFrame("frmStyles", "  Select Symbol Style"), m_M
 
     imlStyles = &factory.NewImageList(form, "imlStyles");
     imlStyles->SetIconSize(48, 48);
-    // Item k is the preview of style k: a picture that cannot be loaded ends
-    // the list, so no later item is taken for the wrong style.
-    for (int s = 1; s <= kStyles; ++s) {
-        if (!IgnoreErrors([&] {
-                imlStyles->AddPicture(StylePalette::LoadStylePicture(StylePictures::SymbolPreviewFile(s)));
-            }))
-            break;
-    }
+    StylePalette::LoadPreviews(*imlStyles, kStyles, StylePictures::SymbolPreviewFile);
 
     for (int i = 0; i < 2; ++i) {
         picPanel[static_cast<std::size_t>(i)]->MouseDown.Connect(
