@@ -28,6 +28,7 @@
 #include "runtime/VbRules.h"
 #include "shapes/CPageLayout.h"
 #include "shapes/CStyleWizard.h"
+#include "tools/frmExport.h"
 
 namespace quillfen {
 
@@ -299,11 +300,20 @@ void CEventHandler::ClearShading() {
     });
 }
 
+void CEventHandler::SaveFlowchartAsPicture() {
+    std::unique_ptr<frmExport> dlg;
+    Trap({m_ModuleName, "SaveFlowchartAsPicture", kEntryPoint}, [&] {
+        dlg = std::make_unique<frmExport>();
+        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
+        dlg->Display();
+    });
+    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+}
+
 void CEventHandler::CreateFlowchartKey() { NotAvailable("CreateFlowchartKey"); }
 void CEventHandler::ExtractText() { NotAvailable("ExtractText"); }
 void CEventHandler::InsertFlowLine() { NotAvailable("InsertFlowLine"); }
 void CEventHandler::InsertBranch() { NotAvailable("InsertBranch"); }
-void CEventHandler::SaveFlowchartAsPicture() { NotAvailable("SaveFlowchartAsPicture"); }
 void CEventHandler::ShowAbout() { NotAvailable("ShowAbout"); }
 void CEventHandler::ShowFlowchartWizard() { NotAvailable("ShowFlowchartWizard"); }
 void CEventHandler::ShowHelpContents() { NotAvailable("ShowHelpContents"); }

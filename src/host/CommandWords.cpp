@@ -20,7 +20,7 @@ const std::vector<Row>& Table() {
         {"quillfensettings", Command::QuillfenSettings, true, true, "ShowSettings", false},
         {"creategrid", Command::CreateGrid, true, true, "CreateWorksheetGrid", true},
         {"createkey", Command::CreateKey, true, true, "CreateFlowchartKey", false},
-        {"savepicture", Command::SavePicture, true, true, "SaveFlowchartAsPicture", false},
+        {"savepicture", Command::SavePicture, true, true, "SaveFlowchartAsPicture", true},
         {"insertflowline", Command::InsertFlowLine, true, true, "InsertFlowLine", false},
         {"extracttext", Command::ExtractText, true, true, "ExtractText", false},
         {"togglegridlines", Command::ToggleGridLines, true, true, "ToggleGridLines", true},

@@ -1,0 +1,617 @@
+#include "tools/frmExport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/Sheets.h"
+#include "platform/os/ImageLibrary.h"
+#include "platform/os/Picture.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/Workbook.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/standin/pictures/Clipboard.h"
+#include "platform/standin/ui/CommonDialogs.h"
+#include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/UiStandins.h"
+#include "platform/standin/ui/UserDriver.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Line.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/OptionButton.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextBox.h"
+#include "runtime/VbError.h"
+#include "support/StandinTest.h"
+
+namespace quillfen {
+
+// Reaches the dialog's own procedures, as its handlers do.
+class frmExportAccess {
+public:
+    explicit frmExportAccess(frmExport& d) : d_(d) {}
+    bool SetSheetContentRange() { return d_.SetSheetContentRange(); }
+    void SetPictureImage() { d_.SetPictureImage(); }
+    std::string GetFileProperties() { return d_.GetFileProperties(); }
+    bool SaveFlowchartAsPicture() { return d_.SaveFlowchartAsPicture(); }
+    bool GetClipboardPicture(std::shared_ptr<os::Picture>& p) { return d_.GetClipboardPicture(p); }
+    void CancelClick() { d_.cmdCancel_Click(); }
+    // Gives the dialog an image library and a held image, as a capture does.
+    void Hold(std::unique_ptr<os::ImageLibrary> lib, long handle) {
+        d_.m_ImageLib = std::move(lib);
+        d_.m_ImageHandle = handle;
+    }
+    void Initializing(bool on) { d_.m_Initializing = on; }
+    void PreviewBox(long side) {
+        d_.m_PreviewWidth = side;
+        d_.m_PreviewHeight = side;
+    }
+    long ImageHandle() const { return d_.m_ImageHandle; }
+    bool HasLibrary() const { return d_.m_ImageLib != nullptr; }
+    long ImageFormat() const { return d_.m_ImageFormat; }
+    long SaveFlags() const { return d_.m_SaveFlags; }
+    const std::string& FileExtension() const { return d_.m_FileExtension; }
+
+private:
+    frmExport& d_;
+};
+
+namespace {
+
+namespace fs = std::filesystem;
+using standin::UserDriver;
+
+// An image library whose images are plain pixel blocks and whose every
+// operation can be made to answer False or to raise. Its state outlives the
+// library objects the dialog makes and releases.
+struct FakeImages {
+    struct Image {
+        long width = 0;
+        long height = 0;
+    };
+    enum class Mode { kWorks, kFalse, kRaise };
+
+    std::map<long, Image> images;
+    long next = 1;
+    std::map<std::string, Mode> modes;
+    std::vector<std::string> calls;
+    std::set<long> freed;
+    std::map<std::string, Image> files;
+    std::string lastError;
+    int libraries = 0;
+    int released = 0;
+
+    long Add(long w, long h) {
+        images[next] = {w, h};
+        return next++;
+    }
+    // Answers whether the operation should go on.
+    bool Enter(const std::string& op) {
+        calls.push_back(op);
+        auto it = modes.find(op);
+        if (it == modes.end() || it->second == Mode::kWorks) return true;
+        lastError = op + " refused";
+        if (it->second == Mode::kRaise) throw VbError(5, op + " raised");
+        return false;
+    }
+};
+
+class FakeImageLibrary : public os::ImageLibrary {
+public:
+    explicit FakeImageLibrary(std::shared_ptr<FakeImages> s) : s_(std::move(s)) { ++s_->libraries; }
+    ~FakeImageLibrary() override { ++s_->released; }
+
+    bool CreateFromPicture(const os::Picture& picture, long& handle, long) override {
+        if (!s_->Enter("create")) return false;
+        handle = s_->Add(picture.Width(), picture.Height());
+        return true;
+    }
+    long Width(long handle) override { return s_->images.at(handle).width; }
+    long Height(long handle) override { return s_->images.at(handle).height; }
+    bool Clone(long handle, long& out) override {
+        if (!s_->Enter("clone")) return false;
+        out = s_->Add(Width(handle), Height(handle));
+        return true;
+    }
+    bool Rescale(long& handle, long width, long height, long filter) override {
+        s_->calls.push_back("rescale " + std::to_string(width) + "x" + std::to_string(height) + " filter " +
+                            std::to_string(filter));
+        if (!s_->Enter("rescale")) return false;
+        s_->images.at(handle) = {width, height};
+        return true;
+    }
+    bool ToPicture(long handle, std::shared_ptr<os::Picture>& picture) override {
+        if (!s_->Enter("topicture")) return false;
+        const auto& i = s_->images.at(handle);
+        picture = os::Picture::Bitmap(static_cast<int>(i.width), static_cast<int>(i.height),
+                                      std::vector<uint32_t>(static_cast<size_t>(i.width * i.height), 0xFFFFFF));
+        return true;
+    }
+    bool PrepareForSave(long handle, long) override { return s_->Enter("prepare") && s_->images.count(handle) > 0; }
+    bool CopyForSave(long handle, long& out) override {
+        if (!s_->Enter("copy")) return false;
+        out = s_->Add(Width(handle), Height(handle));
+        return true;
+    }
+    bool Save(long handle, const std::string& path, long format, long flags, bool) override {
+        s_->calls.push_back("save " + std::to_string(format) + " " + std::to_string(flags) + " " + path);
+        if (!s_->Enter(format == os::kImageFormatBmp && path.find("QZT") != std::string::npos ? "savetemp" : "save"))
+            return false;
+        if (path.empty()) {
+            s_->lastError = "no file name";
+            return false;
+        }
+        std::ofstream(path) << "picture";
+        s_->files[path] = s_->images.at(handle);
+        return true;
+    }
+    bool Load(const std::string& path, long& handle, long, long) override {
+        if (!s_->Enter("load")) return false;
+        Free(handle);
+        handle = s_->Add(s_->files.at(path).width, s_->files.at(path).height);
+        return true;
+    }
+    void Free(long& handle) override {
+        if (handle == 0) return;
+        s_->freed.insert(handle);
+        s_->images.erase(handle);
+        handle = 0;
+    }
+    std::string LastErrorText() override { return s_->lastError; }
+
+private:
+    std::shared_ptr<FakeImages> s_;
+};
+
+class FakeImageLibraries : public os::ImageLibraries {
+public:
+    explicit FakeImageLibraries(std::shared_ptr<FakeImages> s) : s_(std::move(s)) {}
+    std::unique_ptr<os::ImageLibrary> Create() override { return std::make_unique<FakeImageLibrary>(s_); }
+
+private:
+    std::shared_ptr<FakeImages> s_;
+};
+
+// A save dialog that answers with any filter index and name, as a system
+// dialog may.
+class RawSaveDialog : public ui::CommonDialogs {
+public:
+    std::optional<ui::FontChoice> ChooseFont(const ui::FontRequest&) override { return std::nullopt; }
+    std::optional<long> ChooseColor(const ui::ColorRequest&) override { return std::nullopt; }
+    std::optional<ui::SaveFileChoice> ChooseSaveFile(const ui::SaveFileRequest&) override { return answer; }
+    std::optional<ui::SaveFileChoice> answer;
+};
+
+class frmExportTest : public testing::StandinTest {
+protected:
+    void SetUp() override {
+        StandinTest::SetUp();
+        images = std::make_shared<FakeImages>();
+        libraries = std::make_unique<FakeImageLibraries>(images);
+    }
+
+    // The fake library in place of the host's.
+    void UseFakeLibrary() { platform::Current().imageLibraries = libraries.get(); }
+
+    standin::Worksheet& Sheet() { return *host().ActiveWorksheet(); }
+    // A rectangle lying inside the cells of the block.
+    std::shared_ptr<excel::Shape> ShapeOver(const std::string& block) {
+        excel::Range r = Sheet().Range(block);
+        return Sheet().Shapes().AddShape(1, static_cast<float>(r.Left() + 2), static_cast<float>(r.Top() + 2),
+                                         static_cast<float>(r.Width() - 4), static_cast<float>(r.Height() - 4));
+    }
+    void Put(const std::string& cell, const std::string& text) {
+        Sheet().Put(Sheet().Range(cell).Area(), excel::CellValue(text));
+    }
+    std::vector<standin::JournalEntry> Boxes() { return host().Journal().OfKind("msgbox"); }
+    std::string ErrorLog() { return ReadFile(UserFolder() + "/error.log"); }
+    std::vector<std::string> TempFiles() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(TempFolder())) names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    std::shared_ptr<FakeImages> images;
+    std::unique_ptr<FakeImageLibraries> libraries;
+};
+
+// --- the dialog's look --------------------------------------------------------
+
+TEST_F(frmExportTest, ControlsCarryTheirNamesCaptionsPlacesAndStates) {
+    frmExport dlg;
+    EXPECT_EQ(dlg.Form().Caption(), " Save as Picture");
+    EXPECT_EQ(dlg.Form().Width(), 5595);
+    EXPECT_EQ(dlg.Form().Height(), 7560);
+    EXPECT_EQ(dlg.lblPictureOptions->Caption(), "Picture Options");
+    EXPECT_EQ(dlg.lblWhatToSave->Caption(), "What would you like to save?");
+    EXPECT_EQ(dlg.optSavePicture[0]->Caption(), "Flowchart (shapes only)");
+    EXPECT_EQ(dlg.optSavePicture[1]->Caption(), "Flowchart and worksheet range (shapes and cell contents)");
+    EXPECT_TRUE(dlg.optSavePicture[0]->Value());
+    EXPECT_FALSE(dlg.optSavePicture[1]->Value());
+    EXPECT_EQ(dlg.lblWorksheetRange->Caption(), "Sheet range:");
+    EXPECT_EQ(dlg.cmdSelectRange->Caption(), "Select Range...");
+    EXPECT_EQ(dlg.cmdRefresh->Caption(), "Refresh Preview");
+    EXPECT_EQ(dlg.cmdSave->Caption(), "&Save");
+    EXPECT_EQ(dlg.chkHideGridlines->Caption(), "Hide Gridlines");
+    EXPECT_EQ(dlg.chkHideGridlines->Value(), ui::kChecked);
+    EXPECT_FALSE(dlg.chkHideGridlines->Visible());
+    EXPECT_FALSE(dlg.chkHideGridlines->Enabled());
+    // The preview box is 300 pixels square inside its 304-pixel frame.
+    EXPECT_EQ(dlg.picExcel->Width(), 300);
+    EXPECT_EQ(dlg.picExcel->Height(), 300);
+    EXPECT_EQ(dlg.picExcel->Left(), 2);
+    EXPECT_EQ(dlg.picBorder->ScaleWidth(), 304);
+    EXPECT_EQ(dlg.picExcel->BackColor(), 0xFFFFFF);
+    EXPECT_EQ(dlg.Line1->X1(), 108);  // 1620 twips in the panel's pixels
+    EXPECT_EQ(dlg.Line1->BorderColor(), 0xBFD0D0);
+}
+
+// --- the proposed range -------------------------------------------------------
+
+struct ProposalCase {
+    std::vector<std::string> shapes;
+    std::vector<std::string> cells;
+    std::string proposed;
+};
+
+TEST_F(frmExportTest, TheBoxProposesTheBlockCoveringShapesAndCells) {
+    const ProposalCase cases[] = {
+        {{"C5:F9"}, {}, "B4:F9"},
+        {{"A3:D6"}, {}, "A3:D6"},
+        {{"C1:D2"}, {}, "C1:D2"},
+        {{"F10:G12"}, {"B2", "D4"}, "B2:G12"},
+        {{"C5:D6", "H3:J4"}, {}, "B2:J6"},
+        {{}, {"C3", "E7"}, "C3:E7"},
+    };
+    for (const auto& c : cases) {
+        RestartHost("16.0");
+        for (const auto& s : c.shapes) ShapeOver(s);
+        for (const auto& cell : c.cells) Put(cell, "x");
+        frmExport dlg;
+        frmExportAccess access(dlg);
+        EXPECT_TRUE(access.SetSheetContentRange());
+        EXPECT_EQ(dlg.txtWorksheetRange->Text(), c.proposed) << c.proposed;
+        EXPECT_FALSE(dlg.txtWorksheetRange->Enabled());
+    }
+}
+
+TEST_F(frmExportTest, AChartSheetIsRefusedAndNoDialogOpens) {
+    UseFakeLibrary();
+    host().App().ActiveBook()->Sheets().Add(excel::SheetKind::Chart);
+    host().QueueMsgBox(ui::vbOK);
+    frmExport dlg;
+    dlg.Display();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].title, "Cannot Export Chart");
+    EXPECT_EQ(Boxes()[0].text, "Quillfen can only export charts embedded in worksheets");
+    EXPECT_EQ(Boxes()[0].Detail("icon"), "none");
+    EXPECT_TRUE(host().Journal().OfKind("dialog").empty());
+    EXPECT_EQ(images->libraries, 0);
+}
+
+TEST_F(frmExportTest, AnEmptySheetHasNothingToExport) {
+    UseFakeLibrary();
+    host().QueueMsgBox(ui::vbOK);
+    frmExport dlg;
+    dlg.Display();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].title, "No Content Found");
+    EXPECT_EQ(Boxes()[0].text, "Quillfen could not find any shapes or content on the current worksheet to copy.");
+    EXPECT_EQ(Boxes()[0].Detail("icon"), "exclamation");
+    EXPECT_TRUE(host().Journal().OfKind("dialog").empty());
+}
+
+// --- the preview --------------------------------------------------------------
+
+struct ScaleCase {
+    long w, h;
+    long newW, newH;
+};
+
+TEST_F(frmExportTest, ThePreviewKeepsTheAspectAndNeverGrows) {
+    const ScaleCase cases[] = {
+        {600, 300, 300, 150}, {300, 600, 150, 300}, {200, 100, 200, 100}, {600, 301, 300, 150},
+        {600, 303, 300, 152}, {300, 300, 300, 300}, {1, 2000, 1, 300},   {2000, 1, 300, 1},
+    };
+    for (const auto& c : cases) {
+        frmExport dlg;
+        frmExportAccess access(dlg);
+        access.PreviewBox(300);
+        const long held = images->Add(c.w, c.h);
+        access.Hold(std::make_unique<FakeImageLibrary>(images), held);
+        images->calls.clear();
+        access.SetPictureImage();
+        const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        EXPECT_EQ(dlg.picExcel->Width(), c.newW) << size;
+        EXPECT_EQ(dlg.picExcel->Height(), c.newH) << size;
+        // Centred in the 304-pixel frame.
+        EXPECT_DOUBLE_EQ(dlg.picExcel->Left(), 152 - c.newW / 2.0) << size;
+        EXPECT_DOUBLE_EQ(dlg.picExcel->Top(), 152 - c.newH / 2.0) << size;
+        EXPECT_EQ(dlg.picExcel->BorderStyle(), 1);
+        ASSERT_TRUE(dlg.picExcel->Picture()) << size;
+        EXPECT_EQ(dlg.picExcel->Picture()->Width(), c.newW) << size;
+        // The rescale runs even at the same size, with the B-spline filter.
+        EXPECT_NE(std::find(images->calls.begin(), images->calls.end(),
+                            "rescale " + std::to_string(c.newW) + "x" + std::to_string(c.newH) + " filter 3"),
+                  images->calls.end())
+            << size;
+        // The held image stays; the work image is given back.
+        EXPECT_EQ(access.ImageHandle(), held);
+        EXPECT_EQ(images->images.size(), 1u) << size;
+        EXPECT_TRUE(Boxes().empty()) << size;
+        images->images.clear();
+    }
+}
+
+TEST_F(frmExportTest, APreviewThatCannotBeMadeSaysWhyAndKeepsNothing) {
+    struct Case {
+        const char* failing;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"clone", "An error occured while trying to resize the image:\r\n\r\nclone refused"},
+        {"rescale", "An error occured while trying to load the image:\r\n\r\nrescale refused"},
+        {"topicture", "An error occured while trying to load the image:\r\n\r\ntopicture refused"},
+    };
+    for (const auto& c : cases) {
+        host().Journal().Clear();
+        images->modes = {{c.failing, FakeImages::Mode::kFalse}};
+        frmExport dlg;
+        frmExportAccess access(dlg);
+        access.PreviewBox(300);
+        access.Hold(std::make_unique<FakeImageLibrary>(images), images->Add(800, 400));
+        host().QueueMsgBox(ui::vbOK);
+        access.SetPictureImage();
+        ASSERT_EQ(Boxes().size(), 1u) << c.failing;
+        EXPECT_EQ(Boxes()[0].title, "Error");
+        EXPECT_EQ(Boxes()[0].text, c.text);
+        EXPECT_FALSE(dlg.picExcel->Picture());
+        EXPECT_EQ(images->images.size(), 1u) << "the work image is freed after " << c.failing;
+        images->images.clear();
+    }
+}
+
+// --- the save dialog ----------------------------------------------------------
+
+struct FileCase {
+    std::string typed;
+    std::string type;
+    std::string name;  // relative to the documents folder
+    long format;
+    long flags;
+};
+
+TEST_F(frmExportTest, TheSaveDialogsAnswerBecomesTheFileNameAndType) {
+    const FileCase cases[] = {
+        {"Chart", "png", "Chart.png", 13, 0},
+        {"Chart.png", "png", "Chart.png", 13, 0},
+        {"Chart.PNG", "png", "Chart.PNG.png", 13, 0},
+        {"Chart", "jpg", "Chart.jpg", 2, 90},
+        {"Chart", "tif", "Chart.tif", 18, 0x4000},
+        {"Chart", "bmp", "Chart.bmp", 0, 0},
+        {"Chart", "gif", "Chart.gif", 25, 0},
+        {"Chart", "emf", "Chart.emf", 99, 0},
+        {"  Chart.png  ", "", "Chart.png", 13, 0},
+    };
+    for (const auto& c : cases) {
+        frmExport dlg;
+        frmExportAccess access(dlg);
+        const std::string typed = c.typed.front() == ' ' ? "  " + DocumentsFolder() + "/" + c.typed.substr(2)
+                                                         : DocumentsFolder() + "/" + c.typed;
+        standin::CommonDialogsOf(host()).QueueSaveFile(standin::SaveFileAnswer{typed, c.type});
+        EXPECT_EQ(access.GetFileProperties(), DocumentsFolder() + "/" + c.name) << c.typed << " " << c.type;
+        EXPECT_EQ(access.ImageFormat(), c.format) << c.typed << " " << c.type;
+        EXPECT_EQ(access.SaveFlags(), c.flags) << c.typed << " " << c.type;
+    }
+    EXPECT_TRUE(Boxes().empty());
+    // Every time: PNG and the proposed name in My Flowcharts, which exists.
+    const auto& requests = standin::CommonDialogsOf(host()).SaveRequests();
+    ASSERT_EQ(requests.size(), std::size(cases));
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.title, "Save Picture");
+        EXPECT_EQ(r.flags, 2);
+        EXPECT_EQ(r.filterIndex, 5);
+        EXPECT_EQ(r.defaultExt, ".png");
+        EXPECT_EQ(r.initDir, DocumentsFolder() + "/");
+        EXPECT_EQ(r.fileName, DocumentsFolder() + "/My Flowcharts/flowchart");
+        EXPECT_EQ(r.filter,
+                  "Windows Bitmap  (*.bmp)|*.bmp|Enhanced Metafile  (*.emf)|*.emf|"
+                  "Graphics Interchange Format  (*.gif)|*.gif|Joint Photographic Experts Group  (*.jpg)|*.jpg|"
+                  "Portable Network Graphics  (*.png)|*.png|Tag Image File Format  (*.tif)|*.tif|");
+    }
+    EXPECT_TRUE(fs::is_directory(DocumentsFolder() + "/My Flowcharts"));
+}
+
+TEST_F(frmExportTest, ANameChangedAfterTheDialogIsAskedAboutBeforeReplacingAFile) {
+    const std::string existing = DocumentsFolder() + "/Chart.PNG.png";
+    WriteFile(existing, "old");
+    frmExport dlg;
+    frmExportAccess access(dlg);
+    auto& common = standin::CommonDialogsOf(host());
+
+    common.QueueSaveFile(standin::SaveFileAnswer{DocumentsFolder() + "/Chart.PNG", "png"});
+    host().QueueMsgBox(ui::vbNo);
+    EXPECT_EQ(access.GetFileProperties(), "");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].Detail("buttons"), "YesNo");
+    EXPECT_NE(Boxes()[0].text.find(existing), std::string::npos);
+
+    common.QueueSaveFile(standin::SaveFileAnswer{DocumentsFolder() + "/Chart.PNG", "png"});
+    host().QueueMsgBox(ui::vbYes);
+    EXPECT_EQ(access.GetFileProperties(), existing);
+
+    // A name the dialog itself returned was asked about by the dialog.
+    WriteFile(DocumentsFolder() + "/Other.png", "old");
+    common.QueueSaveFile(standin::SaveFileAnswer{DocumentsFolder() + "/Other.png", "png"});
+    EXPECT_EQ(access.GetFileProperties(), DocumentsFolder() + "/Other.png");
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(ReadFile(existing), "old");
+}
+
+TEST_F(frmExportTest, RefusedNamesAndTypesSayWhyCancelSaysNothing) {
+    RawSaveDialog raw;
+    platform::Current().commonDialogs = &raw;
+    frmExport dlg;
+    frmExportAccess access(dlg);
+
+    raw.answer = ui::SaveFileChoice{"   ", 5};
+    host().QueueMsgBox(ui::vbOK);
+    EXPECT_EQ(access.GetFileProperties(), "");
+    raw.answer = ui::SaveFileChoice{DocumentsFolder() + "/Chart", 7};
+    host().QueueMsgBox(ui::vbOK);
+    EXPECT_EQ(access.GetFileProperties(), "");
+    EXPECT_EQ(access.ImageFormat(), -1);
+    raw.answer = std::nullopt;
+    EXPECT_EQ(access.GetFileProperties(), "");
+
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0].title, "No File Name");
+    EXPECT_EQ(Boxes()[0].text,
+              "You didn't enter a file name.\r\n\r\nIf you want to export a picture, please click Save and try again.");
+    EXPECT_EQ(Boxes()[1].title, "Invalid Image Format Specified");
+    EXPECT_EQ(Boxes()[1].text,
+              "An unknown file format was specified to save as.\r\n\r\n"
+              "Please select the file format to save as from the drop down.");
+    EXPECT_EQ(ErrorLog().find("GetFileProperties"), std::string::npos);
+}
+
+// --- writing ------------------------------------------------------------------
+
+class frmExportWriteTest : public frmExportTest {
+protected:
+    // Saves a held 40 x 20 image in the type; answers what the save answered.
+    bool Save(const std::string& name, const std::string& type) {
+        frmExport dlg;
+        frmExportAccess access(dlg);
+        held = images->Add(40, 20);
+        access.Hold(std::make_unique<FakeImageLibrary>(images), held);
+        standin::CommonDialogsOf(host()).QueueSaveFile(standin::SaveFileAnswer{DocumentsFolder() + "/" + name, type});
+        return access.SaveFlowchartAsPicture();
+    }
+    std::vector<std::string> Calls(const std::string& prefix) {
+        std::vector<std::string> out;
+        for (const auto& c : images->calls)
+            if (c.rfind(prefix, 0) == 0) out.push_back(c);
+        return out;
+    }
+    long held = 0;
+};
+
+TEST_F(frmExportWriteTest, EveryTypeButBmpGoesThroughATemporaryBitmapWhichIsRemoved) {
+    struct Case {
+        const char* type;
+        long format;
+        long flags;
+    };
+    const Case cases[] = {{"png", 13, 0}, {"gif", 25, 0}, {"jpg", 2, 90}, {"tif", 18, 0x4000}, {"emf", 99, 0}};
+    for (const auto& c : cases) {
+        images->calls.clear();
+        ASSERT_TRUE(Save("chart", c.type)) << c.type;
+        const std::string file = DocumentsFolder() + "/chart." + c.type;
+        const auto saves = Calls("save ");
+        ASSERT_EQ(saves.size(), 2u) << c.type;
+        EXPECT_EQ(saves[0].rfind("save 0 0 " + TempFolder() + "/QZT", 0), 0u) << saves[0];
+        EXPECT_EQ(saves[1], "save " + std::to_string(c.format) + " " + std::to_string(c.flags) + " " + file);
+        EXPECT_EQ(Calls("load").size(), 1u) << c.type;
+        EXPECT_TRUE(fs::exists(file)) << c.type;
+        EXPECT_TRUE(TempFiles().empty()) << c.type;
+        // The work image and, with the dialog gone, the held image are given back.
+        EXPECT_TRUE(images->images.empty()) << c.type;
+        EXPECT_EQ(images->freed.count(held), 1u) << c.type;
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(frmExportWriteTest, ABitmapIsWrittenDirectly) {
+    ASSERT_TRUE(Save("chart", "bmp"));
+    EXPECT_EQ(Calls("save "), std::vector<std::string>{"save 0 0 " + DocumentsFolder() + "/chart.bmp"});
+    EXPECT_TRUE(Calls("load").empty());
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(frmExportWriteTest, AFailingStageIsReportedWithItsNumberAndTheLibrarysText) {
+    struct Case {
+        const char* op;
+        FakeImages::Mode mode;
+        int stage;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"save", FakeImages::Mode::kFalse, 110, "save refused"},
+        {"save", FakeImages::Mode::kRaise, 110, "save refused"},
+        {"prepare", FakeImages::Mode::kFalse, 40, "prepare refused"},
+        {"copy", FakeImages::Mode::kRaise, 50, "copy refused"},
+    };
+    for (const auto& c : cases) {
+        host().Journal().Clear();
+        images->modes = {{c.op, c.mode}};
+        host().QueueMsgBox(ui::vbOK);
+        EXPECT_FALSE(Save("chart", "png")) << c.op;
+        ASSERT_EQ(Boxes().size(), 1u) << c.op;
+        EXPECT_EQ(Boxes()[0].title, "Error");
+        EXPECT_EQ(Boxes()[0].Detail("icon"), "exclamation");
+        EXPECT_EQ(Boxes()[0].text, "An error occured while trying to save the image (" + std::to_string(c.stage) +
+                                       "):\r\n\r\n" + c.error)
+            << c.op;
+        EXPECT_FALSE(fs::exists(DocumentsFolder() + "/chart.png")) << c.op;
+        EXPECT_TRUE(TempFiles().empty()) << c.op;
+    }
+}
+
+TEST_F(frmExportWriteTest, AFailedTemporaryBitmapStillLeavesTheFinalWriteToDecide) {
+    for (auto mode : {FakeImages::Mode::kFalse, FakeImages::Mode::kRaise}) {
+        images->calls.clear();
+        images->modes = {{"savetemp", mode}};
+        EXPECT_TRUE(Save("chart", "png"));
+        EXPECT_TRUE(Calls("load").empty());
+        EXPECT_TRUE(fs::exists(DocumentsFolder() + "/chart.png"));
+        fs::remove(DocumentsFolder() + "/chart.png");
+    }
+    images->modes = {{"load", FakeImages::Mode::kRaise}};
+    EXPECT_TRUE(Save("chart", "gif"));
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(frmExportWriteTest, CancelInTheSaveDialogWritesNothingAndSaysNothing) {
+    frmExport dlg;
+    frmExportAccess access(dlg);
+    access.Hold(std::make_unique<FakeImageLibrary>(images), images->Add(40, 20));
+    standin::CommonDialogsOf(host()).QueueSaveFile(std::nullopt);
+    EXPECT_FALSE(access.SaveFlowchartAsPicture());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Calls("save").empty());
+    EXPECT_FALSE(fs::exists(UserFolder() + "/error.log") && ErrorLog().find("frmExport") != std::string::npos);
+}
+
+TEST_F(frmExportWriteTest, CancelFreesTheHeldImageAndTheLibrary) {
+    frmExport dlg;
+    frmExportAccess access(dlg);
+    const long h = images->Add(40, 20);
+    access.Hold(std::make_unique<FakeImageLibrary>(images), h);
+    access.CancelClick();
+    EXPECT_EQ(images->freed.count(h), 1u);
+    EXPECT_EQ(access.ImageHandle(), 0);
+    EXPECT_FALSE(access.HasLibrary());
+    EXPECT_EQ(images->released, 1);
+}
+
+}  // namespace
+}  // namespace quillfen
