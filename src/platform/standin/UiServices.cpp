@@ -4,6 +4,7 @@
 #include "platform/standin/Journal.h"
 #include "platform/standin/WindowManager.h"
 #include "platform/standin/pictures/Clipboard.h"
+#include "platform/standin/pictures/FreeImageLibraries.h"
 #include "platform/standin/pictures/FreeImageLoader.h"
 #include "platform/standin/ui/CommonDialogs.h"
 #include "platform/standin/ui/ControlFactory.h"
@@ -61,6 +62,7 @@ void AttachUiServices(Host& host) {
     clipboard->OnTraffic([&host](const std::string& what) { host.Journal().Add(JournalEntry{"clipboard", "", what, {}}); });
 
     auto images = std::make_shared<FreeImageLoader>();
+    auto imageLibraries = std::make_shared<FreeImageLibraries>(&host.Faults());
 
     platform::Services& services = host.Services();
     services.controls = controls.get();
@@ -68,6 +70,7 @@ void AttachUiServices(Host& host) {
     services.commonDialogs = common.get();
     services.clipboard = clipboard.get();
     services.images = images.get();
+    services.imageLibraries = imageLibraries.get();
     host.AddLeftoverCheck([d = dialogs.get()] { return d->Leftovers(); });
     host.AddLeftoverCheck([c = common.get()] { return c->Leftovers(); });
     host.Own(controls);
@@ -75,6 +78,7 @@ void AttachUiServices(Host& host) {
     host.Own(common);
     host.Own(clipboard);
     host.Own(images);
+    host.Own(imageLibraries);
 }
 
 }  // namespace quillfen::standin

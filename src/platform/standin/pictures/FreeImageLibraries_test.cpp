@@ -1,0 +1,43 @@
+#include "platform/standin/pictures/FreeImageLibraries.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Platform.h"
+#include "platform/os/Picture.h"
+#include "runtime/VbError.h"
+#include "support/StandinTest.h"
+
+namespace quillfen::standin {
+namespace {
+
+class FreeImageLibrariesTest : public testing::StandinTest {};
+
+TEST_F(FreeImageLibrariesTest, TheHostOffersLibrariesThatShareItsFaults) {
+    os::ImageLibraries* libraries = platform::Current().imageLibraries;
+    ASSERT_NE(libraries, nullptr);
+    auto lib = libraries->Create();
+    ASSERT_NE(lib, nullptr);
+    long handle = 0;
+    ASSERT_TRUE(lib->CreateFromPicture(*os::Picture::Bitmap(2, 2, {1, 2, 3, 4}), handle, 0));
+    EXPECT_EQ(lib->Width(handle), 2);
+
+    host().Faults().Fail("ImageLibrary.Width", 440, "Automation error");
+    EXPECT_THROW(lib->Width(handle), VbError);
+    host().Faults().Clear("ImageLibrary.Width");
+    EXPECT_EQ(lib->Height(handle), 2);
+}
+
+TEST_F(FreeImageLibrariesTest, CreateRaisesWhenTheComponentCannotBeCreated) {
+    host().Faults().Fail("ImageLibrary.Create", 429, "ActiveX component can't create object", 1);
+    try {
+        platform::Current().imageLibraries->Create();
+        ADD_FAILURE() << "did not raise";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.Number(), 429);
+        EXPECT_EQ(e.Description(), "ActiveX component can't create object");
+    }
+    EXPECT_NE(platform::Current().imageLibraries->Create(), nullptr);
+}
+
+}  // namespace
+}  // namespace quillfen::standin

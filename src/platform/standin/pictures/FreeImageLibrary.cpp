@@ -1,0 +1,307 @@
+#include "platform/standin/pictures/FreeImageLibrary.h"
+
+#include <FreeImage.h>
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "platform/os/Picture.h"
+#include "platform/standin/Faults.h"
+#include "platform/standin/pictures/EmfWriter.h"
+#include "platform/standin/pictures/PictureFileWriter.h"
+
+namespace quillfen::standin {
+
+namespace {
+
+// Handles are unique in the process, so a handle of another library object
+// (or a freed one) is refused rather than taken for a different image.
+std::atomic<long> g_nextHandle{1};
+
+// FreeImage reports its failures through one process-wide callback; the last
+// text of the calling thread is kept for the operation that caused it.
+thread_local std::string t_freeImageMessage;
+
+void OnFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
+    t_freeImageMessage = message != nullptr ? message : "";
+}
+
+void InstallMessageHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] { FreeImage_SetOutputMessage(OnFreeImageMessage); });
+}
+
+// Our own text, with FreeImage's reason when it gave one.
+std::string WithReason(std::string text) {
+    if (!t_freeImageMessage.empty()) text += ": " + t_freeImageMessage;
+    return text;
+}
+
+struct SaveType {
+    long format;
+    const char* name;
+};
+constexpr SaveType kSaveTypes[] = {
+    {os::kImageFormatBmp, "BMP"},   {os::kImageFormatJpeg, "JPEG"}, {os::kImageFormatPng, "PNG"},
+    {os::kImageFormatTiff, "TIFF"}, {os::kImageFormatGif, "GIF"},   {os::kImageFormatEmf, "EMF"},
+};
+
+const char* SaveTypeName(long format) {
+    for (const SaveType& t : kSaveTypes)
+        if (t.format == format) return t.name;
+    return nullptr;
+}
+
+// Owns a FreeImage bitmap until released.
+struct Unloader {
+    void operator()(FIBITMAP* b) const {
+        if (b != nullptr) FreeImage_Unload(b);
+    }
+};
+using BitmapPtr = std::unique_ptr<FIBITMAP, Unloader>;
+
+}  // namespace
+
+FreeImageLibrary::FreeImageLibrary(Faults* faults) : faults_(faults) { InstallMessageHandler(); }
+
+FreeImageLibrary::~FreeImageLibrary() {
+    for (auto& [handle, bitmap] : images_) FreeImage_Unload(bitmap);
+}
+
+void FreeImageLibrary::Begin(std::string_view operation) {
+    if (faults_ != nullptr) faults_->Check("ImageLibrary." + std::string(operation));
+    error_.clear();
+    t_freeImageMessage.clear();
+}
+
+FIBITMAP* FreeImageLibrary::Find(long handle) {
+    auto it = images_.find(handle);
+    if (it != images_.end()) return it->second;
+    error_ = handle == 0 ? "No image was given (handle 0)" : "The image handle " + std::to_string(handle) + " is not valid";
+    return nullptr;
+}
+
+long FreeImageLibrary::Add(FIBITMAP* bitmap) {
+    const long handle = g_nextHandle.fetch_add(1);
+    images_[handle] = bitmap;
+    return handle;
+}
+
+bool FreeImageLibrary::Fail(std::string text) {
+    error_ = std::move(text);
+    return false;
+}
+
+bool FreeImageLibrary::CreateFromPicture(const os::Picture& picture, long& handle, long /*flags*/) {
+    Begin("CreateFromPicture");
+    const os::PictureType type = picture.Type();
+    if (type == os::PictureType::kNone) return Fail("The picture is empty");
+    if (type != os::PictureType::kBitmap && type != os::PictureType::kMetafile &&
+        type != os::PictureType::kEnhancedMetafile)
+        return Fail("Only a bitmap or a metafile picture can be made into an image");
+    const int width = picture.Width();
+    const int height = picture.Height();
+    if (width < 1 || height < 1) return Fail("The picture is empty");
+    // Screen captures are opaque: 24 bits, no alpha to trouble JPEG or GIF.
+    FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
+    if (bitmap == nullptr)
+        return Fail(WithReason("There is not enough memory for an image of " + std::to_string(width) + " x " +
+                               std::to_string(height) + " pixels"));
+    for (int y = 0; y < height; ++y) {
+        // FreeImage keeps the bottom row first.
+        BYTE* row = FreeImage_GetScanLine(bitmap, height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t colour = picture.Pixel(x, y);  // &H00BBGGRR&
+            BYTE* p = row + 3 * x;
+            p[FI_RGBA_RED] = static_cast<BYTE>(colour & 0xFF);
+            p[FI_RGBA_GREEN] = static_cast<BYTE>((colour >> 8) & 0xFF);
+            p[FI_RGBA_BLUE] = static_cast<BYTE>((colour >> 16) & 0xFF);
+        }
+    }
+    handle = Add(bitmap);
+    return true;
+}
+
+long FreeImageLibrary::Width(long handle) {
+    Begin("Width");
+    FIBITMAP* bitmap = Find(handle);
+    return bitmap != nullptr ? static_cast<long>(FreeImage_GetWidth(bitmap)) : 0;
+}
+
+long FreeImageLibrary::Height(long handle) {
+    Begin("Height");
+    FIBITMAP* bitmap = Find(handle);
+    return bitmap != nullptr ? static_cast<long>(FreeImage_GetHeight(bitmap)) : 0;
+}
+
+bool FreeImageLibrary::Clone(long handle, long& out) {
+    Begin("Clone");
+    FIBITMAP* bitmap = Find(handle);
+    if (bitmap == nullptr) return false;
+    FIBITMAP* copy = FreeImage_Clone(bitmap);
+    if (copy == nullptr) return Fail(WithReason("The image could not be copied"));
+    out = Add(copy);
+    return true;
+}
+
+bool FreeImageLibrary::Rescale(long& handle, long width, long height, long filter) {
+    Begin("Rescale");
+    FIBITMAP* bitmap = Find(handle);
+    if (bitmap == nullptr) return false;
+    if (width < 1 || height < 1 || width > INT_MAX || height > INT_MAX)
+        return Fail("The image cannot be rescaled to " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels");
+    if (filter < FILTER_BOX || filter > FILTER_LANCZOS3)
+        return Fail("Unknown rescale filter " + std::to_string(filter));
+    FIBITMAP* scaled = FreeImage_Rescale(bitmap, static_cast<int>(width), static_cast<int>(height),
+                                         static_cast<FREE_IMAGE_FILTER>(filter));
+    if (scaled == nullptr)
+        return Fail(WithReason("The image could not be rescaled to " + std::to_string(width) + " x " +
+                               std::to_string(height) + " pixels"));
+    FreeImage_Unload(bitmap);
+    images_[handle] = scaled;
+    return true;
+}
+
+bool FreeImageLibrary::ToPicture(long handle, std::shared_ptr<os::Picture>& picture) {
+    Begin("ToPicture");
+    FIBITMAP* bitmap = Find(handle);
+    if (bitmap == nullptr) return false;
+    BitmapPtr rgb(FreeImage_ConvertTo24Bits(bitmap));
+    if (!rgb) return Fail(WithReason("The image could not be made into a picture"));
+    const int width = static_cast<int>(FreeImage_GetWidth(rgb.get()));
+    const int height = static_cast<int>(FreeImage_GetHeight(rgb.get()));
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = FreeImage_GetScanLine(rgb.get(), height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            const BYTE* p = row + 3 * x;
+            pixels[static_cast<size_t>(y) * width + x] =
+                p[FI_RGBA_RED] | (p[FI_RGBA_GREEN] << 8) | (static_cast<uint32_t>(p[FI_RGBA_BLUE]) << 16);
+        }
+    }
+    picture = os::Picture::Bitmap(width, height, std::move(pixels), "ImageLibrary", 32);
+    return true;
+}
+
+bool FreeImageLibrary::PrepareForSave(long handle, long /*flags*/) {
+    Begin("PrepareForSave");
+    auto it = images_.find(handle);
+    if (it == images_.end() || !FreeImage_HasPixels(it->second)) return Fail("There is no image to save");
+    return true;
+}
+
+bool FreeImageLibrary::CopyForSave(long handle, long& out) {
+    Begin("CopyForSave");
+    FIBITMAP* bitmap = Find(handle);
+    if (bitmap == nullptr) return false;
+    FIBITMAP* copy = FreeImage_Clone(bitmap);
+    if (copy == nullptr) return Fail(WithReason("The image could not be copied for saving"));
+    out = Add(copy);
+    return true;
+}
+
+bool FreeImageLibrary::SaveEmf(FIBITMAP* bitmap, const std::string& path) {
+    BitmapPtr rgb(FreeImage_ConvertTo24Bits(bitmap));
+    if (!rgb) return Fail(WithReason("The image could not be written to " + path));
+    const int width = static_cast<int>(FreeImage_GetWidth(rgb.get()));
+    const int height = static_cast<int>(FreeImage_GetHeight(rgb.get()));
+    const size_t rowBytes = EmfWriter::RowBytes(width);
+    std::vector<uint8_t> bits(rowBytes * height);
+    // FreeImage's rows are a DIB's: bottom first, blue-green-red on this byte order.
+    for (int y = 0; y < height; ++y) std::memcpy(&bits[rowBytes * y], FreeImage_GetScanLine(rgb.get(), y), width * 3);
+    std::string error;
+    if (!EmfWriter::Write(path, width, height, bits, error)) return Fail(error);
+    return true;
+}
+
+bool FreeImageLibrary::Save(long handle, const std::string& path, long format, long flags, bool convert) {
+    Begin("Save");
+    FIBITMAP* bitmap = Find(handle);
+    if (bitmap == nullptr) return false;
+    if (!FreeImage_HasPixels(bitmap)) return Fail("There is no image to save");
+    const char* typeName = SaveTypeName(format);
+    if (typeName == nullptr) return Fail("Unknown image format");
+    if (path.empty()) return Fail("The image could not be written: no file name was given");
+    if (format == os::kImageFormatEmf) return SaveEmf(bitmap, path);
+
+    const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
+    const unsigned bpp = FreeImage_GetBPP(bitmap);
+    // GIF holds a palette of 8 bits at most; the other formats are written
+    // from 24 bits, as the captures are.
+    const bool gif = format == os::kImageFormatGif;
+    const bool fits = FreeImage_GetImageType(bitmap) == FIT_BITMAP && (gif ? bpp <= 8 : bpp == 24);
+    BitmapPtr converted;
+    FIBITMAP* toWrite = bitmap;
+    if (!fits && convert) {
+        BitmapPtr rgb(FreeImage_ConvertTo24Bits(bitmap));
+        if (rgb && gif) rgb.reset(FreeImage_ColorQuantize(rgb.get(), FIQ_WUQUANT));
+        if (!rgb) return Fail(WithReason("The image could not be converted to " + std::string(typeName)));
+        converted = std::move(rgb);
+        toWrite = converted.get();
+    } else if (!fits && !FreeImage_FIFSupportsExportBPP(fif, static_cast<int>(bpp))) {
+        return Fail("An image of " + std::to_string(bpp) + " bits per pixel cannot be written as " + typeName +
+                    " without conversion");
+    }
+
+    // Encoded in memory first, so the file is written whole or not at all.
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    if (memory == nullptr) return Fail(WithReason("The image could not be written to " + path));
+    std::vector<uint8_t> bytes;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    const bool encoded = FreeImage_SaveToMemory(fif, toWrite, memory, static_cast<int>(flags)) &&
+                         FreeImage_AcquireMemory(memory, &data, &size) && size > 0;
+    if (encoded) bytes.assign(data, data + size);
+    FreeImage_CloseMemory(memory);
+    if (!encoded) return Fail(WithReason("The image could not be written to " + path + " as " + typeName));
+    std::string error;
+    if (!PictureFileWriter::Write(path, bytes, error)) return Fail(error);
+    return true;
+}
+
+bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, long flags) {
+    Begin("Load");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return Fail("The picture file " + path + " does not exist");
+    // The file's content decides its type (the export reloads a ".tmp" file);
+    // the format given is the fallback for content FreeImage cannot place.
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
+    if (fif == FIF_UNKNOWN && format >= 0 && format < FreeImage_GetFIFCount())
+        fif = static_cast<FREE_IMAGE_FORMAT>(format);
+    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
+        return Fail("The file " + path + " is not a picture file that can be read");
+    FIBITMAP* loaded = FreeImage_Load(fif, path.c_str(), static_cast<int>(flags));
+    if (loaded == nullptr) return Fail(WithReason("The picture file " + path + " could not be read"));
+    // The image the handle held is replaced (and released); a failed load
+    // above leaves it as it was.
+    auto it = images_.find(handle);
+    if (it != images_.end()) {
+        FreeImage_Unload(it->second);
+        it->second = loaded;
+    } else {
+        handle = Add(loaded);
+    }
+    return true;
+}
+
+void FreeImageLibrary::Free(long& handle) {
+    Begin("Free");
+    auto it = images_.find(handle);
+    if (it != images_.end()) {
+        FreeImage_Unload(it->second);
+        images_.erase(it);
+    }
+    handle = 0;
+}
+
+std::string FreeImageLibrary::LastErrorText() {
+    if (faults_ != nullptr) faults_->Check("ImageLibrary.LastErrorText");
+    return error_;
+}
+
+}  // namespace quillfen::standin

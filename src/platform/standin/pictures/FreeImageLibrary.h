@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/os/ImageLibrary.h"
+
+struct FIBITMAP;
+
+namespace quillfen::standin {
+
+class Faults;
+
+// The picture export's image library over FreeImage. Handles are numbers
+// unique in the process, each naming one FreeImage bitmap this object owns;
+// whatever is still held when the object goes is released with it.
+// Operations raise the error a test arms for "ImageLibrary.<operation>".
+class FreeImageLibrary : public os::ImageLibrary {
+public:
+    explicit FreeImageLibrary(Faults* faults = nullptr);
+    ~FreeImageLibrary() override;
+    FreeImageLibrary(const FreeImageLibrary&) = delete;
+    FreeImageLibrary& operator=(const FreeImageLibrary&) = delete;
+
+    bool CreateFromPicture(const os::Picture& picture, long& handle, long flags) override;
+    long Width(long handle) override;
+    long Height(long handle) override;
+    bool Clone(long handle, long& out) override;
+    bool Rescale(long& handle, long width, long height, long filter) override;
+    bool ToPicture(long handle, std::shared_ptr<os::Picture>& picture) override;
+    bool PrepareForSave(long handle, long flags) override;
+    bool CopyForSave(long handle, long& out) override;
+    bool Save(long handle, const std::string& path, long format, long flags, bool convert) override;
+    bool Load(const std::string& path, long& handle, long format, long flags) override;
+    void Free(long& handle) override;
+    std::string LastErrorText() override;
+
+    // Images held; for tests of the callers' freeing.
+    size_t HeldImages() const { return images_.size(); }
+
+private:
+    // Raises an armed fault of the operation, then clears the error text.
+    void Begin(std::string_view operation);
+    FIBITMAP* Find(long handle);
+    long Add(FIBITMAP* bitmap);
+    bool Fail(std::string text);
+    bool SaveEmf(FIBITMAP* bitmap, const std::string& path);
+
+    Faults* faults_;
+    std::map<long, FIBITMAP*> images_;
+    std::string error_;
+};
+
+}  // namespace quillfen::standin

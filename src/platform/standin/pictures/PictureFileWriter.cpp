@@ -1,0 +1,88 @@
+#include "platform/standin/pictures/PictureFileWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace quillfen::standin {
+
+namespace {
+
+std::atomic<unsigned> g_counter{0};
+
+std::string Failed(const std::string& path, const std::string& reason) {
+    return "The image could not be written to " + path + ": " + reason;
+}
+
+// A new file beside the target; -1 with errno set when none can be made.
+int CreateBeside(const std::filesystem::path& target, std::string& tmp) {
+    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                      std::to_string(g_counter.fetch_add(1)) + ".tmp"))
+                  .string();
+        // The usual mode of a new file; the process's umask applies.
+        const int fd = ::open(tmp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+bool PictureFileWriter::Write(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    namespace fs = std::filesystem;
+    if (path.empty()) {
+        error = "The image could not be written: no file name was given";
+        return false;
+    }
+    const fs::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path() && !fs::is_directory(target.parent_path(), ec)) {
+        error = Failed(path, "the folder " + target.parent_path().string() + " does not exist");
+        return false;
+    }
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        error = Failed(path, "a folder of that name exists");
+        return false;
+    }
+
+    std::string tmp;
+    const int fd = CreateBeside(target, tmp);
+    if (fd < 0) {
+        error = Failed(path, std::strerror(errno));
+        return false;
+    }
+    // A replaced file keeps its permissions.
+    if (exists) (void)::fchmod(fd, existing.st_mode & 07777);
+    size_t done = 0;
+    int writeError = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            writeError = errno;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && writeError == 0) writeError = errno;
+    if (writeError == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) writeError = errno;
+    if (writeError != 0) {
+        ::unlink(tmp.c_str());
+        error = Failed(path, std::strerror(writeError));
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+}  // namespace quillfen::standin

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillfen::standin {
+
+// Writes a picture file whole or not at all: the bytes go to a new file beside
+// the target, which is then renamed over it, so a failed write never leaves a
+// half picture (or destroys the file it was to replace).
+class PictureFileWriter {
+public:
+    // False with a text naming the path when the file cannot be written.
+    static bool Write(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+};
+
+}  // namespace quillfen::standin
