@@ -55,6 +55,17 @@ excel::Range Worksheet::Columns(long column) { return excel::Range(Self(), {1, c
 
 excel::Range Worksheet::Range(const std::string& address) {
     if (address.empty()) throw BadReference();
+    try {
+        return ReferenceRange(address);
+    } catch (const VbError&) {
+        // Not a reference: perhaps a defined name of this sheet.
+        auto named = DefinedName(address);
+        if (!named || named->Sheet().get() != this) throw BadReference();
+        return *named;
+    }
+}
+
+excel::Range Worksheet::ReferenceRange(const std::string& address) {
     auto colon = address.find(':');
     RefPart a = ParsePart(address.substr(0, colon));
     RefPart b = colon == std::string::npos ? a : ParsePart(address.substr(colon + 1));

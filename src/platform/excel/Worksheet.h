@@ -28,7 +28,9 @@ public:
     excel::Range Cells(long row, long column);
     excel::Range Rows(long row);
     excel::Range Columns(long column);
-    // An A1 reference ("C3", "$B$2:D4", "3:3", "A:C"); 1004 when it is not one.
+    // An A1 reference ("C3", "$B$2:D4", "3:3", "A:C") or a name defined in
+    // the workbook for this sheet (its own names first, ignoring case); 1004
+    // when it is neither, or the name refers to another sheet.
     excel::Range Range(const std::string& address);
     excel::Range Range(const excel::Range& first, const excel::Range& last);
     // The block from the first to the last cell holding a value or a format.
@@ -56,6 +58,7 @@ protected:
     friend class excel::Range;
     friend class Interior;
     std::shared_ptr<Worksheet> Self();
+    excel::Range ReferenceRange(const std::string& address);
 
     // Raises 1004 when the block is not on this sheet, or the sheet is gone.
     virtual void CheckArea(const CellArea& area) = 0;
@@ -77,6 +80,9 @@ protected:
     virtual excel::Range FindIn(const CellArea& area, const std::string& what, const excel::Range& after,
                          const FindOptions& options) = 0;
     virtual void SelectArea(const CellArea& area, bool activateOnly) = 0;
+    // The range a defined name refers to, as seen from this sheet; nothing
+    // when no such name is defined.
+    virtual std::optional<excel::Range> DefinedName(const std::string& /*name*/) { return std::nullopt; }
     // Puts a picture of the block on the clipboard (asPicture: CopyPicture).
     virtual void CopyArea(const CellArea& area, bool asPicture, XlPictureAppearance appearance,
                           XlCopyPictureFormat format) = 0;

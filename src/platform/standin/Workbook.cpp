@@ -1,6 +1,7 @@
 #include "platform/standin/Workbook.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/standin/Application.h"
 #include "platform/standin/ChartSheet.h"
@@ -277,6 +278,74 @@ bool Workbook::RemoveSheet(excel::Sheet& sheet) {
     if (ws) ws->MarkDeleted();
     if (auto cs = dynamic_cast<ChartSheet*>(&sheet)) cs->MarkDeleted();
     return true;
+}
+
+namespace {
+
+bool ReadsAsCellReference(const std::string& name) {
+    auto letters = [&](size_t from) {
+        size_t i = from;
+        while (i < name.size() && std::isalpha(static_cast<unsigned char>(name[i]))) ++i;
+        return i - from;
+    };
+    auto digitsTo = [&](size_t from) {
+        size_t i = from;
+        while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i;
+        return i;
+    };
+    // A1 style: one to three letters and a row number.
+    const size_t n = letters(0);
+    if (n >= 1 && n <= 3 && n < name.size() && digitsTo(n) == name.size()) return true;
+    // R1C1 style: "R", "C", "R2", "C3", "R2C3".
+    size_t i = 0;
+    const auto upper = [&](size_t at) { return static_cast<char>(std::toupper(static_cast<unsigned char>(name[at]))); };
+    if (i < name.size() && upper(i) == 'R') i = digitsTo(i + 1);
+    if (i < name.size() && upper(i) == 'C') i = digitsTo(i + 1);
+    return i == name.size();
+}
+
+bool ValidName(const std::string& name) {
+    if (name.empty() || name.size() > 255) return false;
+    const auto first = static_cast<unsigned char>(name[0]);
+    if (!std::isalpha(first) && first != '_' && first != '\\' && first < 0x80) return false;
+    for (unsigned char c : name)
+        if (!std::isalnum(c) && c != '_' && c != '.' && c != '\\' && c < 0x80) return false;
+    return !ReadsAsCellReference(name);
+}
+
+}  // namespace
+
+void Workbook::AddName(const std::string& name, const excel::Range& refersTo,
+                       const std::shared_ptr<excel::Sheet>& scope) {
+    CheckOpen();
+    app_.GetHost().Faults().Check("Names.Add");
+    if (!ValidName(name) || !refersTo || (scope && IndexOf(*scope) < 1))
+        throw VbError(vberr::kApplicationDefined, "The name that you entered is not valid.");
+    for (auto& n : names_) {
+        const bool sameScope = n.sheetLevel ? (scope && n.scope.lock() == scope) : !scope;
+        if (sameScope && VbRules::TextEquals(n.name, name)) {
+            n.refersTo = refersTo;
+            return;
+        }
+    }
+    names_.push_back({name, scope, scope != nullptr, refersTo});
+}
+
+std::optional<excel::Range> Workbook::FindName(const std::string& name, const excel::Sheet& from) const {
+    const DefinedName* found = nullptr;
+    for (const auto& n : names_) {
+        if (!VbRules::TextEquals(n.name, name)) continue;
+        if (n.sheetLevel) {
+            if (n.scope.lock().get() == &from) found = &n;
+        } else if (!found) {
+            found = &n;
+        }
+    }
+    if (!found) return std::nullopt;
+    // A name whose sheet was deleted refers to nothing.
+    auto ws = std::dynamic_pointer_cast<Worksheet>(found->refersTo.Sheet());
+    if (!ws || ws->Deleted()) return std::nullopt;
+    return found->refersTo;
 }
 
 }  // namespace quillfen::standin

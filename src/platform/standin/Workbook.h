@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/excel/EventSource.h"
+#include "platform/excel/Range.h"
 #include "platform/excel/Sheets.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheets.h"
@@ -61,8 +63,24 @@ public:
     void Discard();
     long SavedCount() const { return saves_; }
     long PrintedCount() const { return prints_; }
+    // Defines a name for a range, for the whole workbook or, with a scope,
+    // for that sheet only; defining it again replaces it. A name begins with
+    // a letter, an underscore or a backslash, holds letters, digits,
+    // underscores, periods and backslashes, and does not read as a cell
+    // reference; 1004 otherwise.
+    void AddName(const std::string& name, const excel::Range& refersTo,
+                 const std::shared_ptr<excel::Sheet>& scope = nullptr);
+    // The range a name refers to as seen from a sheet: that sheet's own
+    // name first, then the workbook's; nothing when undefined.
+    std::optional<excel::Range> FindName(const std::string& name, const excel::Sheet& from) const;
 
 private:
+    struct DefinedName {
+        std::string name;
+        std::weak_ptr<excel::Sheet> scope;  // expired and set: the sheet is gone
+        bool sheetLevel;
+        excel::Range refersTo;
+    };
     class SheetList_;
     class WorksheetList_;
     standin::Application& app_;
@@ -73,6 +91,7 @@ private:
     long saves_ = 0;
     long prints_ = 0;
     std::vector<std::shared_ptr<excel::Sheet>> sheets_;
+    std::vector<DefinedName> names_;
     std::weak_ptr<excel::Sheet> active_;
     std::shared_ptr<standin::Window> window_;
     os::Hwnd windowHandle_ = 0;

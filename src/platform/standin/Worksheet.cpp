@@ -11,6 +11,7 @@
 #include "platform/standin/ShapesFactory.h"
 #include "platform/standin/SystemInfo.h"
 #include "platform/standin/Workbook.h"
+#include "platform/standin/pictures/PictureCopier.h"
 #include "platform/standin/shapes/StandinShapes.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
@@ -565,10 +566,13 @@ void Worksheet::SelectArea(const excel::CellArea& area, bool activateOnly) {
     activeColumn_ = area.left;
 }
 
-void Worksheet::CopyArea(const excel::CellArea& area, bool, excel::XlPictureAppearance, excel::XlCopyPictureFormat) {
+void Worksheet::CopyArea(const excel::CellArea& area, bool asPicture, excel::XlPictureAppearance appearance,
+                         excel::XlCopyPictureFormat format) {
     CheckArea(area);
-    throw VbError(438, "Object doesn't support this property or method");
+    PictureCopier::CopyRange(*this, area, asPicture, appearance, format);
 }
+
+std::optional<excel::Range> Worksheet::DefinedName(const std::string& name) { return Book().FindName(name, *this); }
 
 excel::Range Worksheet::SelectionRange() { return excel::Range(Self(), selection_); }
 excel::Range Worksheet::ActiveCellRange() { return excel::Range(Self(), {activeRow_, activeColumn_, activeRow_, activeColumn_}); }

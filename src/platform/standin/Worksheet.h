@@ -95,6 +95,7 @@ protected:
     excel::Range FindIn(const excel::CellArea& area, const std::string& what, const excel::Range& after,
                         const excel::FindOptions& options) override;
     void SelectArea(const excel::CellArea& area, bool activateOnly) override;
+    std::optional<excel::Range> DefinedName(const std::string& name) override;
     void CopyArea(const excel::CellArea& area, bool asPicture, excel::XlPictureAppearance appearance,
                   excel::XlCopyPictureFormat format) override;
 

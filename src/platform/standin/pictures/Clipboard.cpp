@@ -7,8 +7,23 @@
 namespace quillfen::standin {
 
 namespace {
+
 constexpr long kCannotOpenClipboard = 521;
+
+bool IsPictureFormat(unsigned format) {
+    return format == os::kClipBitmap || format == os::kClipDib || format == os::kClipMetafilePicture ||
+           format == os::kClipEnhancedMetafile;
 }
+
+os::PictureType TypeOfFormat(unsigned format) {
+    switch (format) {
+        case os::kClipMetafilePicture: return os::PictureType::kMetafile;
+        case os::kClipEnhancedMetafile: return os::PictureType::kEnhancedMetafile;
+        default: return os::PictureType::kBitmap;
+    }
+}
+
+}  // namespace
 
 void Clipboard::Note(const std::string& what) {
     traffic_.push_back(what);
@@ -23,8 +38,7 @@ bool Clipboard::Open() {
 
 bool Clipboard::Empty() {
     if (!open_) return false;
-    blocks_.clear();
-    delayed_.clear();
+    entries_.clear();
     Note("empty");
     return true;
 }
@@ -43,39 +57,84 @@ std::string Clipboard::FormatName(unsigned format) const {
     return "";
 }
 
+Clipboard::Entry* Clipboard::Find(unsigned format) {
+    for (Entry& e : entries_)
+        if (e.format == format) return &e;
+    return nullptr;
+}
+
+const Clipboard::Entry* Clipboard::Find(unsigned format) const {
+    for (const Entry& e : entries_)
+        if (e.format == format) return &e;
+    return nullptr;
+}
+
+unsigned Clipboard::Source(unsigned format) const {
+    if (Find(format)) return format;
+    // The system offers a bitmap for a device-independent bitmap and back.
+    if (format == os::kClipBitmap && Find(os::kClipDib)) return os::kClipDib;
+    if (format == os::kClipDib && Find(os::kClipBitmap)) return os::kClipBitmap;
+    return format;
+}
+
 bool Clipboard::SetData(unsigned format, std::vector<uint8_t> data) {
     if (!open_ || refuse_) return false;
-    delayed_.erase(format);
-    blocks_[format] = std::move(data);
+    if (Entry* e = Find(format)) {
+        e->data = std::move(data);
+        e->render = nullptr;
+    } else {
+        entries_.push_back({format, std::move(data), nullptr});
+    }
     Note("set " + std::to_string(format));
     return true;
 }
 
-bool Clipboard::HasFormat(unsigned format) const {
-    auto has = [&](unsigned f) { return blocks_.count(f) != 0 || delayed_.count(f) != 0; };
-    // The system offers a bitmap for a device-independent bitmap and back.
-    if (format == os::kClipBitmap) return has(os::kClipBitmap) || has(os::kClipDib);
-    if (format == os::kClipDib) return has(os::kClipDib) || has(os::kClipBitmap);
-    return has(format);
+bool Clipboard::Offer(unsigned format, Renderer render) {
+    if (!open_ || refuse_ || !render) return false;
+    if (Entry* e = Find(format)) {
+        e->data.reset();
+        e->render = std::move(render);
+    } else {
+        entries_.push_back({format, std::nullopt, std::move(render)});
+    }
+    Note("set " + std::to_string(format) + " (delayed)");
+    return true;
+}
+
+bool Clipboard::HasFormat(unsigned format) const { return Find(Source(format)) != nullptr; }
+
+bool Clipboard::IsDelayed(unsigned format) const {
+    const Entry* e = Find(format);
+    return e && e->render;
 }
 
 std::optional<std::vector<uint8_t>> Clipboard::GetData(unsigned format) {
-    if (format == os::kClipBitmap && !blocks_.count(format) && !delayed_.count(format)) format = os::kClipDib;
-    if (format == os::kClipDib && !blocks_.count(format) && !delayed_.count(format)) format = os::kClipBitmap;
-    if (auto d = delayed_.find(format); d != delayed_.end()) {
-        blocks_[format] = d->second();
-        delayed_.erase(d);
+    Entry* e = Find(Source(format));
+    if (!e) return std::nullopt;
+    if (e->render) {
+        // Rendered once; an owner that cannot render leaves the format
+        // listed but empty, as the system does.
+        Renderer render = std::move(e->render);
+        e->render = nullptr;
+        std::optional<std::vector<uint8_t>> data;
+        try {
+            data = render();
+        } catch (const VbError&) {
+            data.reset();
+        }
+        // The renderer may have changed the contents; look the entry up again.
+        e = Find(Source(format));
+        if (!e) return std::nullopt;
+        e->data = std::move(data);
     }
-    const auto it = blocks_.find(format);
-    if (it == blocks_.end()) return std::nullopt;
+    if (!e->data) return std::nullopt;
     Note("read " + std::to_string(format));
-    return it->second;
+    return e->data;
 }
 
 std::vector<unsigned> Clipboard::Formats() const {
     std::vector<unsigned> out;
-    for (const auto& [f, _] : blocks_) out.push_back(f);
-    for (const auto& [f, _] : delayed_) out.push_back(f);
+    for (const Entry& e : entries_) out.push_back(e.format);
     return out;
 }
 
@@ -85,9 +144,16 @@ void Clipboard::OpenOrRaise() {
 
 void Clipboard::SetPicture(const os::Picture& picture) {
     if (picture.Type() != os::PictureType::kBitmap) throw VbError(vberr::kInvalidPicture, "Invalid picture");
+    PutPicture(picture, {os::kClipDib});
+}
+
+void Clipboard::PutPicture(const os::Picture& picture, const std::vector<unsigned>& formats) {
+    for (unsigned f : formats)
+        if (!IsPictureFormat(f)) throw VbError(vberr::kInvalidPicture, "Invalid picture");
     OpenOrRaise();
     Empty();
-    SetData(os::kClipDib, picture.ToDib());
+    const auto dib = picture.ToDib();
+    for (unsigned f : formats) SetData(f, dib);
     Close();
 }
 
@@ -99,11 +165,16 @@ std::shared_ptr<os::Picture> Clipboard::GetPicture() {
 }
 
 std::shared_ptr<os::Picture> Clipboard::GetPictureOf(unsigned format) {
-    if (format != os::kClipBitmap && format != os::kClipDib) return nullptr;
+    if (!IsPictureFormat(format)) return nullptr;
     OpenOrRaise();
     const auto dib = GetData(format);
     Close();
-    return dib ? os::Picture::FromDib(*dib) : nullptr;
+    if (!dib) return nullptr;
+    auto raster = os::Picture::FromDib(*dib);
+    if (!raster || format == os::kClipBitmap || format == os::kClipDib) return raster;
+    // A metafile picture carrying the raster it plays.
+    return std::make_shared<os::Picture>(TypeOfFormat(format), raster->Width(), raster->Height(), raster->Pixels(),
+                                         raster->Source(), true, raster->BitCount());
 }
 
 void Clipboard::SetText(const std::string& text) {
@@ -126,9 +197,10 @@ std::string Clipboard::GetText() {
 }
 
 void Clipboard::SetDelayed(unsigned format, std::function<std::vector<uint8_t>()> render) {
-    blocks_.clear();
-    delayed_.clear();
-    delayed_[format] = std::move(render);
+    entries_.clear();
+    entries_.push_back({format, std::nullopt, [render = std::move(render)]() -> std::optional<std::vector<uint8_t>> {
+                            return render();
+                        }});
     Note("set " + std::to_string(format) + " (delayed)");
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,19 @@ namespace quillfen::standin {
 // The stand-in clipboard: blocks under numbered formats, private formats
 // registered by name (numbers from 0xC000), and blocks rendered only when
 // someone reads them, as the host renders copied pictures.
+//
+// Picture formats: bitmap (2) and device-independent bitmap (8) hold a
+// packed DIB, and the system offers each for the other. Metafile (3) and
+// enhanced metafile (14) blocks also carry a packed DIB here: there is no
+// metafile player, and a reader only ever wants the raster. The two
+// metafile formats are not synthesised from one another, so a reader that
+// asks for them in order sees exactly what was put.
 class Clipboard : public os::Clipboard {
 public:
+    // Produces a block on first read; nothing means the owner could not
+    // render it, and the format then reads as absent.
+    using Renderer = std::function<std::optional<std::vector<uint8_t>>()>;
+
     bool Open() override;
     void Close() override { open_ = false; }
     bool Empty() override;
@@ -30,6 +42,12 @@ public:
 
     // A block rendered on first read; replaces the contents.
     void SetDelayed(unsigned format, std::function<std::vector<uint8_t>()> render);
+    // Adds a block rendered on first read; the clipboard must be open, as
+    // for SetData. False when refused.
+    bool Offer(unsigned format, Renderer render);
+    // Replaces the contents with a picture under each of the formats (for
+    // tests and drivers: any picture under any picture format).
+    void PutPicture(const os::Picture& picture, const std::vector<unsigned>& formats);
     // Another program holds the clipboard: opening fails.
     void SetBusy(bool busy) { busy_ = busy; }
     // The system refuses new blocks (out of memory).
@@ -37,21 +55,33 @@ public:
     bool IsOpen() const { return open_; }
     // The name of a registered format ("" for a standard one).
     std::string FormatName(unsigned format) const;
+    // The formats held, in the order they were put.
     std::vector<unsigned> Formats() const;
+    // Whether the format's block is still waiting to be rendered.
+    bool IsDelayed(unsigned format) const;
 
     // Each change and read, in order ("set 8", "read 49152", "empty").
     const std::vector<std::string>& Traffic() const { return traffic_; }
     void OnTraffic(std::function<void(const std::string&)> listener) { listener_ = std::move(listener); }
 
 private:
+    struct Entry {
+        unsigned format;
+        std::optional<std::vector<uint8_t>> data;
+        Renderer render;  // set while the block waits to be rendered
+    };
     void Note(const std::string& what);
     void OpenOrRaise();
+    Entry* Find(unsigned format);
+    const Entry* Find(unsigned format) const;
+    // The format that answers a request: the one asked for, or its
+    // synthesised counterpart (bitmap for DIB and back).
+    unsigned Source(unsigned format) const;
 
     bool open_ = false;
     bool busy_ = false;
     bool refuse_ = false;
-    std::map<unsigned, std::vector<uint8_t>> blocks_;
-    std::map<unsigned, std::function<std::vector<uint8_t>()>> delayed_;
+    std::vector<Entry> entries_;
     std::map<std::string, unsigned> registered_;
     unsigned nextFormat_ = 0xC000;
     std::vector<std::string> traffic_;

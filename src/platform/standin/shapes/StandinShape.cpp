@@ -7,9 +7,11 @@
 
 #include "platform/excel/ShapeRange.h"
 #include "platform/excel/Worksheet.h"
+#include "platform/standin/Worksheet.h"
 #include "platform/standin/drawing/AutoShapeGeometry.h"
 #include "platform/standin/drawing/AutoSizeModel.h"
 #include "platform/standin/drawing/Utf8.h"
+#include "platform/standin/pictures/PictureCopier.h"
 #include "platform/standin/shapes/StandinConnectorFormat.h"
 #include "platform/standin/shapes/StandinFillFormat.h"
 #include "platform/standin/shapes/StandinGroupShapes.h"
@@ -692,14 +694,18 @@ std::vector<OutlinePath> StandinShape::Outline() {
     return out;
 }
 
+// A deleted shape raises before the clipboard is touched; injected faults
+// raise once it has been emptied.
 void StandinShape::Copy() {
-    Use("Copy");
-    throw VbError(438, "Object doesn't support this property or method");
+    if (!owner_ || deleted_ || dissolved_) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
+    PictureCopier::CopyShape(dynamic_cast<Worksheet&>(owner_->Sheet()), shared_from_this(), false, excel::xlScreen,
+                             excel::xlPicture, [this] { Use("Shape.Copy"); });
 }
 
-void StandinShape::CopyPicture(excel::XlPictureAppearance, excel::XlCopyPictureFormat) {
-    Use("CopyPicture");
-    throw VbError(438, "Object doesn't support this property or method");
+void StandinShape::CopyPicture(excel::XlPictureAppearance appearance, excel::XlCopyPictureFormat format) {
+    if (!owner_ || deleted_ || dissolved_) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
+    PictureCopier::CopyShape(dynamic_cast<Worksheet&>(owner_->Sheet()), shared_from_this(), true, appearance, format,
+                             [this] { Use("Shape.CopyPicture"); });
 }
 
 }  // namespace quillfen::standin

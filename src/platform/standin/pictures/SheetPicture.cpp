@@ -1,0 +1,293 @@
+#include "platform/standin/pictures/SheetPicture.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "platform/os/Picture.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/SystemInfo.h"
+#include "platform/standin/Workbook.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/standin/drawing/TextMeasurer.h"
+#include "platform/standin/pictures/ShapePainter.h"
+#include "platform/standin/pictures/TextPainter.h"
+#include "platform/standin/shapes/StandinShape.h"
+#include "platform/standin/shapes/StandinShapes.h"
+#include "runtime/VbError.h"
+
+namespace quillfen::standin {
+
+namespace {
+
+constexpr double kPixelsPerPoint = 4.0 / 3.0;
+// Cell text keeps two pixels from the cell's side.
+constexpr double kTextPadding = 1.5;
+// Descenders of the standard fonts reach about a quarter of the size below
+// the baseline; bottom-aligned text sits on that, above the gridline.
+constexpr double kDescent = 0.25;
+constexpr long kWhite = 0xFFFFFF;
+
+long long Px(double points) { return std::llround(points * kPixelsPerPoint); }
+
+VbError TooLarge() { return VbError(vberr::kApplicationDefined, "Unable to draw a picture of this size"); }
+
+// An opaque ARGB surface with the picture's pixel grid as device space.
+class Canvas {
+public:
+    Canvas(long long width, long long height)
+        : width_(static_cast<int>(width)),
+          height_(static_cast<int>(height)),
+          surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)),
+          cr_(cairo_create(surface_)) {
+        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+            cairo_destroy(cr_);
+            cairo_surface_destroy(surface_);
+            throw VbError(7, "Out of memory");
+        }
+        Rect(0, 0, width_, height_, kWhite);
+    }
+    ~Canvas() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    cairo_t* Context() { return cr_; }
+
+    // A block of whole pixels, unsmoothed.
+    void Rect(long long x, long long y, long long w, long long h, long rgb) {
+        const long long x0 = std::max(0LL, x), y0 = std::max(0LL, y);
+        const long long x1 = std::min<long long>(width_, x + w), y1 = std::min<long long>(height_, y + h);
+        if (x1 <= x0 || y1 <= y0) return;
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+        cairo_set_source_rgb(cr_, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
+        cairo_rectangle(cr_, static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1 - x0),
+                        static_cast<double>(y1 - y0));
+        cairo_fill(cr_);
+        cairo_restore(cr_);
+    }
+
+    // User space in sheet points, the picture's top-left at the pixel given.
+    void UseSheetPoints(long long originX, long long originY) {
+        cairo_identity_matrix(cr_);
+        cairo_translate(cr_, static_cast<double>(-originX), static_cast<double>(-originY));
+        cairo_scale(cr_, kPixelsPerPoint, kPixelsPerPoint);
+    }
+
+    std::shared_ptr<os::Picture> Take(const std::string& source) {
+        cairo_surface_flush(surface_);
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        std::vector<uint32_t> pixels(static_cast<size_t>(width_) * height_);
+        for (int y = 0; y < height_; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int x = 0; x < width_; ++x) {
+                // Opaque, so the premultiplied channels are the colour itself.
+                const uint32_t p = row[x];
+                pixels[static_cast<size_t>(y) * width_ + x] = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+            }
+        }
+        return os::Picture::Bitmap(width_, height_, std::move(pixels), source, 24);
+    }
+
+private:
+    int width_;
+    int height_;
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+};
+
+// Column and row edges of a block in picture pixels: edge i is the left
+// (top) of the block's i-th column (row), the last one its right (bottom).
+struct Grid {
+    std::vector<long long> xs;
+    std::vector<long long> ys;
+};
+
+Grid GridOf(Worksheet& sheet, const excel::CellArea& a, const PixelBox& box) {
+    Grid g;
+    for (long c = a.left; c <= a.right + 1; ++c) g.xs.push_back(Px(sheet.ColumnLeft(c)) - box.left);
+    for (long r = a.top; r <= a.bottom + 1; ++r) g.ys.push_back(Px(sheet.RowTop(r)) - box.top);
+    return g;
+}
+
+// The host draws each cell's gridlines on its last pixel column and row;
+// the picture's own left and top edges get one as well.
+void DrawGridlines(Canvas& canvas, const Grid& g, long rgb, long long width, long long height) {
+    if (g.xs.size() < 2 || g.ys.size() < 2) return;
+    canvas.Rect(0, 0, 1, height, rgb);
+    canvas.Rect(0, 0, width, 1, rgb);
+    for (size_t i = 1; i < g.xs.size(); ++i)
+        if (g.xs[i] > g.xs[i - 1]) canvas.Rect(g.xs[i] - 1, 0, 1, height, rgb);
+    for (size_t i = 1; i < g.ys.size(); ++i)
+        if (g.ys[i] > g.ys[i - 1]) canvas.Rect(0, g.ys[i] - 1, width, 1, rgb);
+}
+
+std::optional<excel::CellArea> Intersect(const excel::CellArea& a, const excel::CellArea& b) {
+    excel::CellArea o{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+                      std::min(a.right, b.right)};
+    if (o.top > o.bottom || o.left > o.right) return std::nullopt;
+    return o;
+}
+
+bool Overlaps(const GeomRect& r, double left, double top, double right, double bottom) {
+    return r.left < right && r.right > left && r.top < bottom && r.bottom > top;
+}
+
+}  // namespace
+
+long SheetPicture::GridlineColour(int majorVersion) {
+    if (majorVersion >= 15) return 0xD4D4D4;
+    if (majorVersion >= 12) return 0xE5D7D0;  // the bluish grey of versions 12 to 14
+    return 0xC0C0C0;
+}
+
+PixelBox SheetPicture::RangeBox(Worksheet& sheet, const excel::CellArea& a) {
+    return {Px(sheet.ColumnLeft(a.left)), Px(sheet.RowTop(a.top)), Px(sheet.ColumnLeft(a.right + 1)),
+            Px(sheet.RowTop(a.bottom + 1))};
+}
+
+PixelBox SheetPicture::ShapesBox(const std::vector<std::shared_ptr<StandinShape>>& shapes) {
+    bool any = false;
+    GeomRect u;
+    for (const auto& s : shapes) {
+        const GeomRect e = ShapePainter::Extent(*s);
+        if (!any) u = e;
+        u = {std::min(u.left, e.left), std::min(u.top, e.top), std::max(u.right, e.right), std::max(u.bottom, e.bottom)};
+        any = true;
+    }
+    if (!any) return {};
+    // Rounded out; the tolerance keeps a whole pixel computed as 96.0000001 whole.
+    constexpr double eps = 1e-6;
+    auto down = [&](double pt) { return static_cast<long long>(std::floor(pt * kPixelsPerPoint + eps)); };
+    auto up = [&](double pt) { return static_cast<long long>(std::ceil(pt * kPixelsPerPoint - eps)); };
+    return {down(u.left), down(u.top), up(u.right), up(u.bottom)};
+}
+
+bool SheetPicture::Drawable(const PixelBox& box) {
+    const long long w = box.Width(), h = box.Height();
+    return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
+
+std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel::CellArea& a, bool gridlines,
+                                                   const std::string& source) {
+    const PixelBox box = RangeBox(sheet, a);
+    if (!Drawable(box)) throw TooLarge();
+    standin::Application& app = sheet.Book().App();
+    Canvas canvas(box.Width(), box.Height());
+    const Grid g = GridOf(sheet, a, box);
+    const long gridRgb = GridlineColour(app.MajorVersion());
+    if (gridlines) DrawGridlines(canvas, g, gridRgb, box.Width(), box.Height());
+
+    // Fill layers in the order written. A filled cell covers its gridlines
+    // (the ones on its last pixels and its neighbours' next to it); "no
+    // fill" shows the sheet again, gridlines included.
+    for (const auto& [layer, rgb] : sheet.FillLayers()) {
+        const auto part = Intersect(layer, a);
+        if (!part) continue;
+        const long long x0 = g.xs[part->left - a.left], x1 = g.xs[part->right + 1 - a.left];
+        const long long y0 = g.ys[part->top - a.top], y1 = g.ys[part->bottom + 1 - a.top];
+        if (rgb) {
+            canvas.Rect(x0 - 1, y0 - 1, x1 - x0 + 1, y1 - y0 + 1, *rgb);
+            continue;
+        }
+        canvas.Rect(x0, y0, x1 - x0, y1 - y0, kWhite);
+        if (!gridlines) continue;
+        Grid sub;
+        sub.xs.assign(g.xs.begin() + (part->left - a.left), g.xs.begin() + (part->right + 2 - a.left));
+        sub.ys.assign(g.ys.begin() + (part->top - a.top), g.ys.begin() + (part->bottom + 2 - a.top));
+        for (size_t i = 1; i < sub.xs.size(); ++i)
+            if (sub.xs[i] > sub.xs[i - 1]) canvas.Rect(sub.xs[i] - 1, y0 - 1, 1, y1 - y0 + 1, gridRgb);
+        for (size_t i = 1; i < sub.ys.size(); ++i)
+            if (sub.ys[i] > sub.ys[i - 1]) canvas.Rect(x0 - 1, sub.ys[i] - 1, x1 - x0 + 1, 1, gridRgb);
+        if (x0 == 0) canvas.Rect(0, y0, 1, y1 - y0, gridRgb);
+        if (y0 == 0) canvas.Rect(x0, 0, x1 - x0, 1, gridRgb);
+    }
+
+    // Values as displayed, in the sheet's standard font.
+    cairo_t* cr = canvas.Context();
+    canvas.UseSheetPoints(box.left, box.top);
+    const FontSpec font{app.StandardFont(), app.StandardFontSize(), false, false};
+    const TextMeasurer& measurer = TextMeasurer::Current();
+    const VbLocale locale = app.GetHost().System().Locale();
+    std::map<std::pair<long, long>, excel::CellValue> values;
+    for (auto& [cell, value] : sheet.ValueCells())
+        if (cell.top >= a.top && cell.top <= a.bottom && cell.left >= a.left && cell.left <= a.right)
+            values.emplace(std::make_pair(cell.top, cell.left), value);
+    for (const auto& [at, value] : values) {
+        const auto [row, column] = at;
+        const double left = sheet.ColumnLeft(column), right = sheet.ColumnLeft(column + 1);
+        const double top = sheet.RowTop(row), bottom = sheet.RowTop(row + 1);
+        if (right <= left || bottom <= top) continue;  // hidden
+        const std::string text = Worksheet::DisplayText(value, locale);
+        if (text.empty()) continue;
+        const double width = measurer.TextWidth(text, font);
+        double x = left + kTextPadding;
+        double clipRight = right;
+        if (std::holds_alternative<double>(value)) {
+            x = right - kTextPadding - width;
+        } else if (std::holds_alternative<bool>(value)) {
+            x = left + (right - left - width) / 2;
+        } else {
+            // Text runs on over empty neighbours, up to the next value or
+            // the block's edge.
+            for (long c = column + 1; c <= a.right && x + width > clipRight && !values.count({row, c}); ++c)
+                clipRight = sheet.ColumnLeft(c + 1);
+        }
+        const double baseline = bottom - 1 / kPixelsPerPoint - font.size * kDescent;
+        cairo_save(cr);
+        cairo_rectangle(cr, left, top, clipRight - left, bottom - top);
+        cairo_clip(cr);
+        TextPainter::DrawLine(cr, text, font, 0, x, baseline);
+        cairo_restore(cr);
+    }
+
+    // The sheet's shapes over the block, back to front; the picture's edge clips them.
+    if (auto* shapes = dynamic_cast<StandinShapes*>(&sheet.Shapes())) {
+        const double l = sheet.ColumnLeft(a.left), t = sheet.RowTop(a.top);
+        const double r = sheet.ColumnLeft(a.right + 1), b = sheet.RowTop(a.bottom + 1);
+        for (const auto& s : shapes->TopLevel()) {
+            if (!s->Alive() || !Overlaps(ShapePainter::Extent(*s), l, t, r, b)) continue;
+            cairo_save(cr);
+            ShapePainter::Paint(cr, *s);
+            cairo_restore(cr);
+        }
+    }
+    return canvas.Take(source);
+}
+
+std::shared_ptr<os::Picture> SheetPicture::OfShapes(Worksheet& sheet,
+                                                    const std::vector<std::shared_ptr<StandinShape>>& shapes,
+                                                    bool gridlines, const std::string& source) {
+    const PixelBox box = ShapesBox(shapes);
+    if (!Drawable(box)) throw TooLarge();
+    Canvas canvas(box.Width(), box.Height());
+    if (gridlines) {
+        // The gridlines of the cells beneath, where the sheet has them.
+        const long rgb = GridlineColour(sheet.Book().App().MajorVersion());
+        const double l = box.left / kPixelsPerPoint, t = box.top / kPixelsPerPoint;
+        const double r = box.right / kPixelsPerPoint, b = box.bottom / kPixelsPerPoint;
+        for (long c = sheet.ColumnAt(l); c <= sheet.ColumnAt(r) && c <= sheet.MaxColumns(); ++c)
+            canvas.Rect(Px(sheet.ColumnLeft(c + 1)) - 1 - box.left, 0, 1, box.Height(), rgb);
+        for (long row = sheet.RowAt(t); row <= sheet.RowAt(b) && row <= sheet.MaxRows(); ++row)
+            canvas.Rect(0, Px(sheet.RowTop(row + 1)) - 1 - box.top, box.Width(), 1, rgb);
+    }
+    cairo_t* cr = canvas.Context();
+    canvas.UseSheetPoints(box.left, box.top);
+    for (const auto& s : shapes) {
+        cairo_save(cr);
+        ShapePainter::Paint(cr, *s);
+        cairo_restore(cr);
+    }
+    return canvas.Take(source);
+}
+
+}  // namespace quillfen::standin

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/excel/Range.h"
+#include "platform/standin/drawing/ShapeGeometry.h"
+
+namespace quillfen::os {
+class Picture;
+}
+
+namespace quillfen::standin {
+
+class StandinShape;
+class Worksheet;
+
+// Pixel bounds of a picture on the sheet, at 96 DPI and zoom 100 %.
+struct PixelBox {
+    long long left = 0;
+    long long top = 0;
+    long long right = 0;  // exclusive
+    long long bottom = 0;
+    long long Width() const { return right - left; }
+    long long Height() const { return bottom - top; }
+};
+
+// Draws what the host shows of a block of cells or of shapes, as the host
+// copies it to the clipboard: 96 DPI (a point is 4/3 pixel) at zoom 100 %,
+// on white.
+class SheetPicture {
+public:
+    // The largest picture the host draws: a side of a bitmap and its area.
+    static constexpr long long kMaxSide = 32767;
+    static constexpr long long kMaxPixels = 1LL << 25;
+
+    // The block's columns by their widths and rows by their heights (a
+    // hidden one has no size).
+    static PixelBox RangeBox(Worksheet& sheet, const excel::CellArea& area);
+    // Around what painting the shapes may touch, rounded out to whole pixels.
+    static PixelBox ShapesBox(const std::vector<std::shared_ptr<StandinShape>>& shapes);
+    static bool Drawable(const PixelBox& box);
+
+    // The block: fills, gridlines when shown, the cells' displayed values,
+    // and the sheet's shapes over the block, clipped to it.
+    static std::shared_ptr<os::Picture> OfRange(Worksheet& sheet, const excel::CellArea& area, bool gridlines,
+                                                const std::string& source = "");
+    // The shapes in the order given (back to front) over the gridlines of
+    // the cells beneath, when shown.
+    static std::shared_ptr<os::Picture> OfShapes(Worksheet& sheet,
+                                                 const std::vector<std::shared_ptr<StandinShape>>& shapes,
+                                                 bool gridlines, const std::string& source = "");
+
+    // The gridline colour the host draws with (an RGB long).
+    static long GridlineColour(int majorVersion);
+};
+
+}  // namespace quillfen::standin

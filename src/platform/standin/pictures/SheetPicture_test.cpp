@@ -1,0 +1,198 @@
+#include "platform/standin/pictures/SheetPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/excel/FillFormat.h"
+#include "platform/excel/ColorFormat.h"
+#include "platform/excel/LineFormat.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/Shapes.h"
+#include "platform/os/Picture.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/standin/pictures/ShapePainter.h"
+#include "platform/standin/shapes/StandinShape.h"
+#include "runtime/VbError.h"
+#include "support/StandinTest.h"
+
+namespace quillfen {
+namespace {
+
+using standin::SheetPicture;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr long kRed = 0x0000FF;
+constexpr long kBlue = 0xFF0000;
+
+// Pixels in [x0, x1) x [y0, y1) that are not white.
+int Inked(const os::Picture& p, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (p.Pixel(x, y) != kWhite) ++n;
+    return n;
+}
+
+class SheetPictureTest : public testing::StandinTest {
+protected:
+    standin::Worksheet& Sheet() { return *host().ActiveWorksheet(); }
+    excel::CellArea Area(const std::string& ref) { return Sheet().Range(ref).Area(); }
+    std::shared_ptr<os::Picture> Picture(const std::string& ref, bool gridlines) {
+        return SheetPicture::OfRange(Sheet(), Area(ref), gridlines);
+    }
+    std::shared_ptr<excel::Shape> Box(float left, float top, float width, float height, long rgb) {
+        auto s = Sheet().Shapes().AddShape(1, left, top, width, height);
+        s->Fill().ForeColor().SetRGB(rgb);
+        s->Line().SetVisible(0);
+        return s;
+    }
+    std::shared_ptr<standin::StandinShape> Standin(const std::shared_ptr<excel::Shape>& s) {
+        return std::dynamic_pointer_cast<standin::StandinShape>(s);
+    }
+};
+
+TEST_F(SheetPictureTest, ARangeIsAsLargeAsItsColumnsAndRows) {
+    struct {
+        const char* version;
+        const char* range;
+        const char* narrowColumn;  // set to 2.14 characters (20 px)
+        const char* hiddenRow;     // height 0
+        int width, height;
+    } cases[] = {
+        {"16.0", "B2:D4", nullptr, nullptr, 3 * 64, 3 * 20},
+        {"16.0", "B2:D4", "C:C", nullptr, 64 + 20 + 64, 60},
+        {"16.0", "B2:D4", nullptr, "3:3", 192, 40},
+        {"16.0", "A1", "A:A", nullptr, 20, 20},
+        {"11.0", "A1:B2", nullptr, nullptr, 128, 2 * 17},  // 12.75 pt rows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.range);
+        RestartHost(c.version);
+        if (c.narrowColumn) Sheet().Range(c.narrowColumn).SetColumnWidth(2.14);
+        if (c.hiddenRow) Sheet().Range(c.hiddenRow).SetRowHeight(0);
+        const auto p = Picture(c.range, true);
+        EXPECT_EQ(p->Width(), c.width);
+        EXPECT_EQ(p->Height(), c.height);
+        EXPECT_EQ(p->Type(), os::PictureType::kBitmap);
+    }
+}
+
+TEST_F(SheetPictureTest, GridlinesLieOnEachCellsLastPixelsWhenShown) {
+    const auto shown = Picture("B2:D4", true);
+    const auto hidden = Picture("B2:D4", false);
+    const uint32_t grey = static_cast<uint32_t>(SheetPicture::GridlineColour(16));
+    EXPECT_EQ(shown->Pixel(63, 10), grey);   // between B and C
+    EXPECT_EQ(shown->Pixel(30, 19), grey);   // between rows 2 and 3
+    EXPECT_EQ(shown->Pixel(191, 50), grey);  // the block's right edge
+    EXPECT_EQ(shown->Pixel(0, 50), grey);    // and its left edge
+    EXPECT_EQ(shown->Pixel(30, 10), kWhite);
+    EXPECT_EQ(Inked(*hidden, 0, 0, hidden->Width(), hidden->Height()), 0);
+}
+
+TEST_F(SheetPictureTest, AFillCoversItsCellAndTheGridlinesAroundIt) {
+    Sheet().Range("C3").Interior().SetColor(kRed);
+    Sheet().Range("D:D").Interior().SetColor(kBlue);
+    Sheet().Range("D4").Interior().SetColorIndex(excel::xlNone);  // later layer: no fill again
+    const auto p = Picture("B2:D4", true);
+    const uint32_t grey = static_cast<uint32_t>(SheetPicture::GridlineColour(16));
+    EXPECT_EQ(p->Pixel(96, 30), static_cast<uint32_t>(kRed));
+    EXPECT_EQ(p->Pixel(96, 39), static_cast<uint32_t>(kRed));   // its own gridline
+    EXPECT_EQ(p->Pixel(127, 30), static_cast<uint32_t>(kBlue)); // the later fill beside it wins the edge
+    EXPECT_EQ(p->Pixel(63, 30), static_cast<uint32_t>(kRed));   // its left neighbour's
+    EXPECT_EQ(p->Pixel(96, 10), kWhite);
+    EXPECT_EQ(p->Pixel(160, 10), static_cast<uint32_t>(kBlue));  // a column layer
+    EXPECT_EQ(p->Pixel(160, 50), kWhite);                       // cleared again
+    EXPECT_EQ(p->Pixel(191, 50), grey);                         // with its gridline back
+    EXPECT_EQ(p->Pixel(30, 50), kWhite);
+}
+
+TEST_F(SheetPictureTest, TextSitsInItsCellAndRunsOnOverEmptyNeighboursOnly) {
+    const std::string longText = "A rather long text that runs on";
+    Sheet().Range("B2").SetValue(longText.c_str());  // C2, D2 empty: runs on
+    Sheet().Range("B3").SetValue(longText.c_str());
+    Sheet().Range("C3").SetValue(excel::CellValue(7.0));  // stops the text at C3
+    Sheet().Range("B4").SetValue(excel::CellValue(12345.0));
+    const auto p = Picture("B2:D4", false);
+    // Row 2: ink in B2 and on into C2.
+    EXPECT_GT(Inked(*p, 2, 2, 62, 19), 0);
+    EXPECT_GT(Inked(*p, 66, 2, 126, 19), 0);
+    // Row 3: C3 holds a right-aligned number; its left part stays clear.
+    EXPECT_GT(Inked(*p, 2, 22, 62, 39), 0);
+    EXPECT_EQ(Inked(*p, 64, 20, 100, 40), 0);
+    EXPECT_GT(Inked(*p, 110, 22, 128, 39), 0);
+    // Row 4: a number keeps to the right of its cell; the top of the cell is clear.
+    EXPECT_EQ(Inked(*p, 0, 40, 20, 60), 0);
+    EXPECT_GT(Inked(*p, 30, 42, 64, 60), 0);
+    EXPECT_EQ(Inked(*p, 0, 40, 192, 44), 0);  // bottom-aligned
+    EXPECT_EQ(Inked(*p, 64, 40, 192, 60), 0);
+}
+
+TEST_F(SheetPictureTest, TextStopsAtTheBlocksEdge) {
+    Sheet().Range("B2").SetValue("A rather long text that runs on");
+    const auto narrow = Picture("B2", false);
+    const auto wide = Picture("B2:D2", false);
+    EXPECT_EQ(narrow->Width(), 64);
+    // The same pixels in B2 either way; the wider block shows the rest.
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 63; ++x) ASSERT_EQ(narrow->Pixel(x, y), wide->Pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(SheetPictureTest, ShapesOverTheBlockAreDrawnInZOrderAndClipped) {
+    // The block B2:D4 begins at (48 pt, 15 pt), pixel (64, 20) of the sheet.
+    auto px = [](double pt) { return static_cast<int>(std::lround(pt * 4 / 3)); };
+    Box(60, 18, 20, 8, kRed);
+    Box(70, 18, 20, 8, kBlue);    // in front, overlapping the first
+    Box(300, 300, 20, 20, kRed);  // far off the block
+    const auto p = Picture("B2:D4", false);
+    EXPECT_EQ(p->Pixel(px(62) - 64, px(22) - 20), static_cast<uint32_t>(kRed));
+    EXPECT_EQ(p->Pixel(px(75) - 64, px(22) - 20), static_cast<uint32_t>(kBlue));
+    // A shape across the block's right edge (192 pt) is cut there.
+    Box(170, 20, 40, 5, kRed);
+    const auto q = Picture("B2:D4", false);
+    EXPECT_EQ(q->Width(), 192);
+    EXPECT_EQ(q->Pixel(191, px(22.5) - 20), static_cast<uint32_t>(kRed));
+}
+
+TEST_F(SheetPictureTest, ShapesCoverTheUnionOfTheirExtentsWithWhiteBetween) {
+    auto a = Standin(Box(100, 100, 50, 40, kRed));
+    auto b = Standin(Box(300, 130, 50, 40, kBlue));
+    Sheet().SetDisplayGridlines(false);
+    const auto p = SheetPicture::OfShapes(Sheet(), {a, b}, false);
+    const auto ea = standin::ShapePainter::Extent(*a), eb = standin::ShapePainter::Extent(*b);
+    const double left = std::min(ea.left, eb.left) * 4 / 3, right = std::max(ea.right, eb.right) * 4 / 3;
+    const double top = std::min(ea.top, eb.top) * 4 / 3, bottom = std::max(ea.bottom, eb.bottom) * 4 / 3;
+    EXPECT_EQ(p->Width(), static_cast<int>(std::ceil(right) - std::floor(left)));
+    EXPECT_EQ(p->Height(), static_cast<int>(std::ceil(bottom) - std::floor(top)));
+    const double x0 = std::floor(left), y0 = std::floor(top);
+    auto at = [&](double xPt, double yPt) {
+        return p->Pixel(static_cast<int>(xPt * 4 / 3 - x0), static_cast<int>(yPt * 4 / 3 - y0));
+    };
+    EXPECT_EQ(at(125, 120), static_cast<uint32_t>(kRed));
+    EXPECT_EQ(at(325, 150), static_cast<uint32_t>(kBlue));
+    EXPECT_EQ(Inked(*p, static_cast<int>(160 * 4 / 3 - x0), 0, static_cast<int>(290 * 4 / 3 - x0), p->Height()), 0);
+}
+
+TEST_F(SheetPictureTest, ShapesShowTheGridlinesBeneathThemWhenShown) {
+    auto a = Standin(Box(100, 100, 50, 40, kRed));
+    auto b = Standin(Box(300, 100, 50, 40, kBlue));
+    const uint32_t grey = static_cast<uint32_t>(SheetPicture::GridlineColour(16));
+    const auto box = SheetPicture::ShapesBox({a, b});
+    // Column F begins at 240 pt (320 px); the gridline is E's last pixel.
+    const int x = static_cast<int>(319 - box.left);
+    const int y = static_cast<int>(box.Height() / 2);
+    EXPECT_EQ(SheetPicture::OfShapes(Sheet(), {a, b}, true)->Pixel(x, y), grey);
+    EXPECT_EQ(SheetPicture::OfShapes(Sheet(), {a, b}, false)->Pixel(x, y), kWhite);
+}
+
+TEST_F(SheetPictureTest, BlocksBeyondTheDrawableSizeAreRefused) {
+    EXPECT_FALSE(SheetPicture::Drawable(SheetPicture::RangeBox(Sheet(), Area("A:A"))));
+    EXPECT_FALSE(SheetPicture::Drawable(SheetPicture::RangeBox(Sheet(), Area("1:1"))));
+    Sheet().Range("2:2").SetRowHeight(0);
+    EXPECT_FALSE(SheetPicture::Drawable(SheetPicture::RangeBox(Sheet(), Area("A2:C2"))));  // nothing to draw
+    EXPECT_TRUE(SheetPicture::Drawable(SheetPicture::RangeBox(Sheet(), Area("A1:Z500"))));
+    EXPECT_THROW(Picture("A:A", true), VbError);
+}
+
+}  // namespace
+}  // namespace quillfen
