@@ -1,30 +1,133 @@
 #include "platform/standin/pictures/TextPainter.h"
 
-#include <string>
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/standin/drawing/FontTextMeasurer.h"
+#include "platform/standin/drawing/Utf8.h"
+#include "runtime/VbError.h"
 
 namespace quillfen::standin {
 
 namespace {
 
-void SelectFont(cairo_t* cr, const FontSpec& font) {
-    cairo_select_font_face(cr, font.name.c_str(), font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, font.size);
-}
+struct Glyph {
+    unsigned long index = 0;
+    double advance = 0;  // font units, unscaled as the measurer reads them
+};
+
+struct PaintFace {
+    FT_Face ft = nullptr;
+    cairo_font_face_t* cairo = nullptr;
+    double unitsPerEm = 2048;
+    double ascender = 0;   // font units, up positive
+    double descender = 0;  // font units, down negative
+    std::unordered_map<char32_t, Glyph> glyphs;
+};
+
+// The faces drawn with, one per font file and face index. They live as long
+// as the process: cairo keeps its font faces (and so their FreeType faces) in
+// caches that outlast any one drawing.
+class FaceCache {
+public:
+    static FaceCache& Instance() {
+        static FaceCache* cache = new FaceCache;
+        return *cache;
+    }
+
+    PaintFace& Face(const FontSpec& font) {
+        const FontTextMeasurer::ResolvedFont r = FontTextMeasurer::Instance().Resolve(font);
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto& slot = faces_[{r.file, r.index}];
+        if (!slot) {
+            auto f = std::make_unique<PaintFace>();
+            if (FT_New_Face(library_, r.file.c_str(), r.index, &f->ft) != 0) {
+                throw VbError(vberr::kApplicationDefined, "Font file could not be read: " + r.file);
+            }
+            f->unitsPerEm = f->ft->units_per_EM > 0 ? f->ft->units_per_EM : 2048;
+            f->ascender = f->ft->ascender;
+            f->descender = f->ft->descender;
+            f->cairo = cairo_ft_font_face_create_for_ft_face(f->ft, 0);
+            slot = std::move(f);
+        }
+        return *slot;
+    }
+
+    // Glyph indices and advances of a line, under the cache's lock (FreeType
+    // faces are not safe to share between threads).
+    std::vector<Glyph> Glyphs(PaintFace& face, std::string_view line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Glyph> out;
+        for (char32_t cp : DecodeUtf8(line)) {
+            auto it = face.glyphs.find(cp);
+            if (it == face.glyphs.end()) {
+                Glyph g;
+                g.index = FT_Get_Char_Index(face.ft, cp);
+                FT_Fixed adv = 0;
+                FT_Get_Advance(face.ft, static_cast<FT_UInt>(g.index), FT_LOAD_NO_SCALE, &adv);
+                g.advance = static_cast<double>(adv);
+                it = face.glyphs.emplace(cp, g).first;
+            }
+            out.push_back(it->second);
+        }
+        return out;
+    }
+
+private:
+    FaceCache() {
+        if (FT_Init_FreeType(&library_) != 0) throw VbError(vberr::kApplicationDefined, "FreeType could not be initialised");
+    }
+
+    std::mutex mutex_;
+    FT_Library library_ = nullptr;
+    std::map<std::pair<std::string, int>, std::unique_ptr<PaintFace>> faces_;
+};
 
 }  // namespace
 
 void TextPainter::DrawLine(cairo_t* cr, std::string_view line, const FontSpec& font, long rgb, double x,
                            double baseline) {
+    if (line.empty() || font.size <= 0) return;
+    FaceCache& cache = FaceCache::Instance();
+    PaintFace& face = cache.Face(font);
+    const std::vector<Glyph> glyphs = cache.Glyphs(face, line);
+    const double scale = font.size / face.unitsPerEm;
+    std::vector<cairo_glyph_t> placed;
+    placed.reserve(glyphs.size());
+    double pen = x;
+    for (const Glyph& g : glyphs) {
+        placed.push_back(cairo_glyph_t{g.index, pen, baseline});
+        pen += g.advance * scale;
+    }
     cairo_save(cr);
-    SelectFont(cr, font);
+    cairo_set_font_face(cr, face.cairo);
+    cairo_set_font_size(cr, font.size);
+    // The glyphs are placed by hand; hinting would only bend their shapes
+    // towards a pixel grid that differs with the picture's scale.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
     cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
-    cairo_move_to(cr, x, baseline);
-    const std::string text(line);
-    cairo_show_text(cr, text.c_str());
+    cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
     cairo_restore(cr);
 }
 
-double TextPainter::Ascent(const FontSpec& font) { return font.size * 0.8; }
+double TextPainter::Ascent(const FontSpec& font) {
+    const PaintFace& face = FaceCache::Instance().Face(font);
+    const double scale = font.size / face.unitsPerEm;
+    const double ink = (face.ascender - face.descender) * scale;
+    return (TextMeasurer::Current().LineHeight(font) - ink) / 2 + face.ascender * scale;
+}
 
 }  // namespace quillfen::standin

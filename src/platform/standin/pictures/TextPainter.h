@@ -8,15 +8,19 @@
 
 namespace quillfen::standin {
 
-// Draws text as the host shows it, in the fonts the text measurer measures
-// with, so drawn text fits the boxes sized for it. Units are the context's
-// user space in points.
+// Draws text as the host shows it, in the very font files the font measurer
+// measures with (cairo on the FreeType faces fontconfig resolves), with every
+// glyph placed at the measurer's unhinted advance: a drawn line is exactly as
+// wide as its measured width, so text fits the boxes sized for it. Units are
+// the context's user space in points.
 class TextPainter {
 public:
     // One line of UTF-8 text, its left end at x and its baseline at baseline.
     static void DrawLine(cairo_t* cr, std::string_view line, const FontSpec& font, long rgb, double x,
                          double baseline);
-    // From the top of a line to its baseline, in points.
+    // From the top of a line to its baseline, in points: the face's ink box
+    // (ascender to descender) sits in the middle of the current measurer's
+    // line height.
     static double Ascent(const FontSpec& font);
 };
 

@@ -452,6 +452,11 @@ std::vector<ConnectionSite> StandinShape::Sites() {
     return sites;
 }
 
+int StandinShape::GeometryType() const {
+    if (kind_ == ShapeKind::TextBox) return 1;
+    return kind_ == ShapeKind::AutoShape ? static_cast<int>(autoShapeType_) : 0;
+}
+
 long StandinShape::ConnectionSiteCount() {
     Use("Shape.ConnectionSiteCount");
     return static_cast<long>(Sites().size());

@@ -99,6 +99,13 @@ public:
     // Connection sites in sheet coordinates (none for lines, connectors,
     // groups).
     std::vector<ConnectionSite> Sites();
+    // For drawing, without the checks of the public members: the box in sheet
+    // coordinates, the type whose preset gives the outline and text rectangle
+    // (1 for a text box, 0 for lines, connectors and groups), and whether the
+    // sheet's host is version 12 or later (its look changed then).
+    GeomRect Bounds() { return Box(); }
+    int GeometryType() const;
+    bool Version12() const { return IsVersion12(); }
 
 private:
     friend class StandinShapes;

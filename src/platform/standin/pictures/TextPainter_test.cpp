@@ -1,0 +1,161 @@
+#include "platform/standin/pictures/TextPainter.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/standin/drawing/FixedTextMeasurer.h"
+#include "platform/standin/drawing/FontTextMeasurer.h"
+#include "platform/standin/drawing/ScopedTextMeasurer.h"
+
+namespace quillfen::standin {
+namespace {
+
+constexpr double kScale = 8;  // pixels per point
+
+// A white strip of sheet points with text drawn on it.
+class Strip {
+public:
+    Strip(double width, double height) {
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width * kScale), static_cast<int>(height * kScale));
+        cr_ = cairo_create(surface_);
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_paint(cr_);
+        cairo_scale(cr_, kScale, kScale);
+    }
+    ~Strip() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    Strip(const Strip&) = delete;
+    Strip& operator=(const Strip&) = delete;
+
+    void Draw(const std::string& text, const FontSpec& font, double x, double baseline, long rgb = 0) {
+        TextPainter::DrawLine(cr_, text, font, rgb, x, baseline);
+        cairo_surface_flush(surface_);
+    }
+    int Width() const { return cairo_image_surface_get_width(surface_); }
+    int Height() const { return cairo_image_surface_get_height(surface_); }
+    uint32_t Pixel(int px, int py) const {
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        uint32_t v = 0;
+        std::memcpy(&v, data + static_cast<size_t>(py) * static_cast<size_t>(cairo_image_surface_get_stride(surface_)) + static_cast<size_t>(px) * 4, 4);
+        return v & 0xFFFFFF;
+    }
+    bool Inked(int px, int py) const { return Pixel(px, py) != 0xFFFFFF; }
+    // The first inked column (from the left) where this strip has ink and
+    // `without` has none.
+    std::optional<int> FirstColumnInkedBeyond(const Strip& without) const {
+        for (int px = 0; px < Width(); ++px)
+            for (int py = 0; py < Height(); ++py)
+                if (Inked(px, py) && !without.Inked(px, py)) return px;
+        return std::nullopt;
+    }
+    std::optional<int> FirstColumn() const {
+        for (int px = 0; px < Width(); ++px)
+            for (int py = 0; py < Height(); ++py)
+                if (Inked(px, py)) return px;
+        return std::nullopt;
+    }
+    // The inked rows, first and last.
+    std::optional<std::pair<int, int>> Rows() const {
+        std::optional<std::pair<int, int>> rows;
+        for (int py = 0; py < Height(); ++py)
+            for (int px = 0; px < Width(); ++px)
+                if (Inked(px, py)) {
+                    if (!rows) rows = std::make_pair(py, py);
+                    rows->second = py;
+                    break;
+                }
+        return rows;
+    }
+
+private:
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+};
+
+TEST(TextPainterTest, DrawnAdvanceEqualsTheMeasuredWidth) {
+    // A bar drawn after the text lands where the measurer says the text ends.
+    // The text ends in a blank so no glyph of it reaches into the bar.
+    const FontSpec fonts[] = {
+        {"Calibri", 11, false, false}, {"Arial", 10, true, false}, {"Tahoma", 8, false, false},
+        {"Times New Roman", 12, false, true}, {"No Such Font", 9, false, false}, {"Calibri", 20, true, true},
+    };
+    const std::string text = "Flowchart: Process 12, na\xC3\xAFve WAVY text ";
+    const FontTextMeasurer& measurer = FontTextMeasurer::Instance();
+    for (const FontSpec& font : fonts) {
+        SCOPED_TRACE(font.name + " " + std::to_string(font.size));
+        const double width = measurer.TextWidth(text, font);
+        ASSERT_GT(width, font.size);
+        const double strip = width + 20;
+        Strip withBar(strip, 30), plain(strip, 30), barAlone(strip, 30);
+        withBar.Draw(text + "|", font, 5, 20);
+        plain.Draw(text, font, 5, 20);
+        barAlone.Draw("|", font, 5 + width, 20);
+        const auto drawn = withBar.FirstColumnInkedBeyond(plain);
+        const auto expected = barAlone.FirstColumn();
+        ASSERT_TRUE(drawn.has_value());
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_NEAR(*drawn, *expected, 1);
+    }
+}
+
+TEST(TextPainterTest, GlyphsSitOnTheBaselineWithinTheLine) {
+    const FontSpec font{"Calibri", 20};
+    const double lineHeight = FontTextMeasurer::Instance().LineHeight(font);
+    const double ascent = TextPainter::Ascent(font);
+    EXPECT_GT(ascent, font.size * 0.5);
+    EXPECT_LT(ascent, lineHeight);
+    Strip flat(100, 40);
+    flat.Draw("HEX", font, 5, 25);
+    const auto rows = flat.Rows();
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_NEAR(rows->second, 25 * kScale, 1.5);  // capitals end on the baseline
+    // A line's ink, descenders and accents included, stays inside the line.
+    Strip tall(100, 40);
+    const double top = 5;
+    tall.Draw("\xC3\x89gypt Hj", font, 5, top + ascent);
+    const auto inLine = tall.Rows();
+    ASSERT_TRUE(inLine.has_value());
+    EXPECT_GE(inLine->first, top * kScale - 1);
+    EXPECT_LE(inLine->second, (top + lineHeight) * kScale + 1);
+}
+
+TEST(TextPainterTest, AscentFollowsTheCurrentMeasurersLineHeight) {
+    const FontSpec font{"Arial", 10};
+    const double real = TextPainter::Ascent(font);
+    ScopedTextMeasurer fixed(std::make_shared<FixedTextMeasurer>(0.5, 3.0));
+    // Ten points more line height put five more points above the ink.
+    EXPECT_NEAR(TextPainter::Ascent(font) - real, (30 - FontTextMeasurer::Instance().LineHeight(font)) / 2, 1e-9);
+}
+
+TEST(TextPainterTest, DrawsInTheTextColour) {
+    Strip strip(60, 30);
+    strip.Draw("Red", FontSpec{"Calibri", 18, true}, 5, 20, 0x0000FF);
+    int red = 0, other = 0;
+    for (int py = 0; py < strip.Height(); ++py)
+        for (int px = 0; px < strip.Width(); ++px) {
+            const uint32_t p = strip.Pixel(px, py);
+            if (p == 0xFFFFFF) continue;
+            const int r = static_cast<int>(p >> 16), g = static_cast<int>((p >> 8) & 0xFF), b = static_cast<int>(p & 0xFF);
+            (r == 255 && g == b ? red : other)++;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(other, 0);
+}
+
+TEST(TextPainterTest, AnEmptyLineDrawsNothing) {
+    Strip strip(40, 20);
+    strip.Draw("", FontSpec{}, 5, 15);
+    strip.Draw("   ", FontSpec{}, 5, 15);
+    EXPECT_FALSE(strip.FirstColumn().has_value());
+}
+
+}  // namespace
+}  // namespace quillfen::standin
