@@ -634,11 +634,12 @@ bool frmExport::SaveFlowchartAsPicture() {
                 answer = written;
             }
         }
+        // The library's text names the failure only until its next call.
+        std::string text;
+        if (!answer) IgnoreErrors([&] { text = lib.LastErrorText(); });
         if (work != 0) IgnoreErrors([&] { lib.Free(work); });
         if (!temp.empty()) IgnoreErrors([&] { Files().DeleteFile(temp); });
         if (!answer) {
-            std::string text;
-            IgnoreErrors([&] { text = lib.LastErrorText(); });
             MsgBox("An error occured while trying to save the image (" + std::to_string(stage) + "):" + kCrLf + kCrLf +
                        text,
                    ui::vbOKOnly | ui::vbExclamation, "Error");

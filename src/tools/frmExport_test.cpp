@@ -1,5 +1,6 @@
 #include "tools/frmExport.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/Platform.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Shape.h"
+#include "platform/excel/ShapeRange.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Sheets.h"
 #include "platform/os/ImageLibrary.h"
@@ -25,8 +27,14 @@
 #include "platform/standin/Workbook.h"
 #include "platform/standin/Worksheet.h"
 #include "platform/standin/pictures/Clipboard.h"
+#include "platform/standin/pictures/SheetPicture.h"
+#include "platform/standin/shapes/StandinShape.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/ConnectorFormat.h"
 #include "platform/standin/ui/CommonDialogs.h"
 #include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/Form.h"
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/ui/CheckBox.h"
@@ -52,6 +60,7 @@ public:
     std::string GetFileProperties() { return d_.GetFileProperties(); }
     bool SaveFlowchartAsPicture() { return d_.SaveFlowchartAsPicture(); }
     bool GetClipboardPicture(std::shared_ptr<os::Picture>& p) { return d_.GetClipboardPicture(p); }
+    bool GetRangeFromClipboard() { return d_.GetRangeFromClipboard(); }
     void CancelClick() { d_.cmdCancel_Click(); }
     // Gives the dialog an image library and a held image, as a capture does.
     void Hold(std::unique_ptr<os::ImageLibrary> lib, long handle) {
@@ -95,6 +104,8 @@ struct FakeImages {
     std::set<long> freed;
     std::map<std::string, Image> files;
     std::string lastError;
+    // Called as each picture is loaded from the clipboard.
+    std::function<void()> onCreate;
     int libraries = 0;
     int released = 0;
 
@@ -119,6 +130,7 @@ public:
     ~FakeImageLibrary() override { ++s_->released; }
 
     bool CreateFromPicture(const os::Picture& picture, long& handle, long) override {
+        if (s_->onCreate) s_->onCreate();
         if (!s_->Enter("create")) return false;
         handle = s_->Add(picture.Width(), picture.Height());
         return true;
@@ -611,6 +623,427 @@ TEST_F(frmExportWriteTest, CancelFreesTheHeldImageAndTheLibrary) {
     EXPECT_EQ(access.ImageHandle(), 0);
     EXPECT_FALSE(access.HasLibrary());
     EXPECT_EQ(images->released, 1);
+}
+
+// --- capture ------------------------------------------------------------------
+
+class frmExportCaptureTest : public frmExportTest {
+protected:
+    void SetUp() override {
+        frmExportTest::SetUp();
+        UseFakeLibrary();
+    }
+    void Restart(const std::string& version) {
+        RestartHost(version);
+        UseFakeLibrary();
+    }
+    // Shows the dialog with the user's part; the script ends with Cancel
+    // unless it closed the dialog itself.
+    void Run(frmExport& dlg, std::function<void(UserDriver&)> script = nullptr) {
+        standin::DialogsOf(host()).Queue("frmExport", [script](UserDriver& u) {
+            if (script) script(u);
+            if (u.GetForm().Visible()) u.Click("cmdCancel");
+        });
+        dlg.Display();
+    }
+    std::vector<standin::JournalEntry> Captures() { return host().Journal().OfKind("capture"); }
+    standin::Clipboard& Clip() { return standin::ClipboardOf(host()); }
+    long TopLevelCount() { return Sheet().Shapes().Count(); }
+};
+
+TEST_F(frmExportCaptureTest, ShapesAreCopiedByVersionAndShapeCountAndLeftAsTheyWere) {
+    struct Case {
+        const char* version;
+        int shapes;
+        const char* method;
+        bool gridlinesInPicture;
+    };
+    const Case cases[] = {
+        {"16.0", 3, "Copy", true},
+        {"11.0", 3, "CopyPicture(1, 2)", false},
+        {"16.0", 1, "Copy", false},
+        {"11.0", 1, "CopyPicture(1, 2)", false},
+    };
+    const char* blocks[] = {"C3:D4", "F3:G4", "C7:D8"};
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.version) + " x " + std::to_string(c.shapes);
+        Restart(c.version);
+        std::vector<std::string> names;
+        for (int i = 0; i < c.shapes; ++i) names.push_back(ShapeOver(blocks[i])->Name());
+        bool gridlinesAtLoad = false;
+        images->onCreate = [&] { gridlinesAtLoad = Sheet().DisplayGridlines(); };
+        frmExport dlg;
+        Run(dlg, [&](UserDriver&) {
+            // The dialog opens on the flowchart with the range controls off.
+            EXPECT_TRUE(dlg.optSavePicture[0]->Value()) << what;
+            EXPECT_FALSE(dlg.txtWorksheetRange->Enabled()) << what;
+            EXPECT_FALSE(dlg.cmdSelectRange->Enabled()) << what;
+            EXPECT_FALSE(dlg.lblWorksheetRange->Enabled()) << what;
+            EXPECT_TRUE(dlg.picExcel->Picture()) << what;
+        });
+        const auto captures = Captures();
+        ASSERT_EQ(captures.size(), 1u) << what;
+        EXPECT_EQ(captures[0].Detail("method"), c.method) << what;
+        EXPECT_EQ(captures[0].Detail("gridlines"), c.gridlinesInPicture ? "True" : "False") << what;
+        EXPECT_EQ(captures[0].Detail("format"), "2") << what;
+        if (c.shapes == 1) {
+            EXPECT_EQ(captures[0].text, names[0]) << what;
+        }
+        EXPECT_EQ(gridlinesAtLoad, c.gridlinesInPicture) << what;
+        // Afterwards the shapes are separate again and the gridlines back.
+        EXPECT_EQ(TopLevelCount(), c.shapes) << what;
+        for (long i = 1; i <= TopLevelCount(); ++i) EXPECT_EQ(Sheet().Shapes().Item(i)->Type(), 1) << what;
+        EXPECT_TRUE(Sheet().DisplayGridlines()) << what;
+        EXPECT_TRUE(Boxes().empty()) << what;
+    }
+}
+
+TEST_F(frmExportCaptureTest, AGroupThatWasThereStaysAGroup) {
+    auto a = ShapeOver("C3:D4");
+    auto b = ShapeOver("F3:G4");
+    ShapeOver("C7:D8");
+    auto group = Sheet().Shapes().Range({a->Name(), b->Name()})->Group();
+    const std::string groupName = group->Name();
+    frmExport dlg;
+    Run(dlg);
+    ASSERT_EQ(TopLevelCount(), 2);
+    EXPECT_EQ(Sheet().Shapes().Item(groupName)->Type(), 6);
+    EXPECT_EQ(Captures().size(), 1u);
+}
+
+TEST_F(frmExportCaptureTest, ACaptureThatFailsHalfwayLeavesTheShapesAndGridlinesAsTheyWere) {
+    for (const char* version : {"16.0", "11.0"}) {
+        Restart(version);
+        for (const char* block : {"C3:D4", "F3:G4", "C7:D8"}) ShapeOver(block);
+        host().Fail(std::string(version) == "16.0" ? "Shape.Copy" : "Shape.CopyPicture", 1004,
+                    "Copy method of Shape class failed");
+        frmExport dlg;
+        // The flowchart could not be copied: the dialog opens on a picture
+        // of the range instead.
+        Run(dlg, [&](UserDriver&) { EXPECT_TRUE(dlg.picExcel->Picture()) << version; });
+        EXPECT_EQ(TopLevelCount(), 3) << version;
+        EXPECT_TRUE(Sheet().DisplayGridlines()) << version;
+        EXPECT_NE(ErrorLog().find("frmExport.GetFlowchartFromClipboard"), std::string::npos) << version;
+        ASSERT_EQ(Captures().size(), 1u) << version;
+        EXPECT_EQ(Captures()[0].text, "$B$2:$G$8") << version;
+    }
+}
+
+TEST_F(frmExportCaptureTest, ARangeThatCannotBeCopiedNeverExportsTheFormerClipboard) {
+    Put("B2", "Receive order");
+    Clip().PutPicture(*os::Picture::Bitmap(5, 5, std::vector<uint32_t>(25, 0x00FF00)), {os::kClipBitmap});
+    host().Fail("Range.Copy", 1004, "Copy method of Range class failed");
+    host().QueueMsgBox(ui::vbOK);
+    frmExport dlg;
+    frmExportAccess access(dlg);
+    Run(dlg);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].title, "Image Load Failed");
+    EXPECT_EQ(Boxes()[0].text, "There was an error loading the image from the Windows ClipBoard.");
+    EXPECT_EQ(std::count(images->calls.begin(), images->calls.end(), "create"), 0);
+    EXPECT_FALSE(dlg.picExcel->Picture());
+    EXPECT_TRUE(Sheet().DisplayGridlines());
+}
+
+TEST_F(frmExportCaptureTest, ACellOnlySheetOpensOnTheRangeAndTheFlowchartChoiceSendsItBack) {
+    Put("B2", "Receive order");
+    Put("D5", "Ship order");
+    host().QueueMsgBox(ui::vbOK);
+    frmExport dlg;
+    Run(dlg, [&](UserDriver& u) {
+        EXPECT_TRUE(dlg.optSavePicture[1]->Value());
+        EXPECT_TRUE(dlg.txtWorksheetRange->Enabled());
+        EXPECT_TRUE(dlg.cmdSelectRange->Enabled());
+        EXPECT_TRUE(dlg.lblWorksheetRange->Enabled());
+        EXPECT_EQ(dlg.txtWorksheetRange->Text(), "B2:D5");
+        EXPECT_TRUE(dlg.picExcel->Picture());
+        u.Click("optSavePicture(0)");
+        EXPECT_TRUE(dlg.optSavePicture[1]->Value());
+        EXPECT_TRUE(dlg.txtWorksheetRange->Enabled());
+    });
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].title, "No shapes found");
+    EXPECT_EQ(Boxes()[0].text, "There are no shapes on the current worksheet.");
+    EXPECT_EQ(Boxes()[0].Detail("icon"), "exclamation");
+    // The range was captured at set-up and once more when the option came back,
+    // with the gridlines hidden.
+    const auto captures = Captures();
+    ASSERT_EQ(captures.size(), 2u);
+    EXPECT_EQ(captures[0].text, "$B$2:$D$5");
+    EXPECT_EQ(captures[0].Detail("gridlines"), "False");
+    EXPECT_TRUE(Sheet().DisplayGridlines());
+}
+
+TEST_F(frmExportCaptureTest, TheRangeBoxTakesReferencesAndDefinedNamesOnly) {
+    ShapeOver("C3:D4");
+    auto book = host().App().ActiveBook();
+    book->AddName("Flow", Sheet().Range("B2:E6"));
+    host().QueueMsgBox(ui::vbOK);
+    host().QueueMsgBox(ui::vbOK);
+    frmExport dlg;
+    Run(dlg, [&](UserDriver& u) {
+        u.Click("optSavePicture(1)");
+        u.Set("txtWorksheetRange", "A1:Q");
+        u.Click("cmdRefresh");
+        u.Set("txtWorksheetRange", "Flow");
+        u.Click("cmdRefresh");
+        u.Set("txtWorksheetRange", "   ");
+        u.Click("cmdRefresh");
+    });
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "Invalid Range");
+    EXPECT_EQ(boxes[0].text, "The range entered is invalid.\r\nPlease enter a valid worksheet range and try again.");
+    EXPECT_EQ(boxes[1].title, "Invalid Range");
+    EXPECT_EQ(boxes[1].text, "There is no range entered.\r\nPlease enter a worksheet range and try again.");
+    const auto captures = Captures();
+    ASSERT_FALSE(captures.empty());
+    EXPECT_EQ(captures.back().text, "$B$2:$E$6");
+}
+
+TEST_F(frmExportCaptureTest, AnEmptyBoxDuringSetUpIsNoError) {
+    ShapeOver("C3:D4");
+    frmExport dlg;
+    frmExportAccess access(dlg);
+    ASSERT_TRUE(access.SetSheetContentRange());
+    access.Hold(std::make_unique<FakeImageLibrary>(images), 0);
+    dlg.txtWorksheetRange->SetText("");
+    access.Initializing(true);
+    EXPECT_FALSE(access.GetRangeFromClipboard());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(frmExportCaptureTest, RefreshCapturesTheRangeWhicheverOptionIsChosen) {
+    ShapeOver("C3:D4");
+    Put("F8", "x");
+    frmExport dlg;
+    frmExportAccess access(dlg);
+    Run(dlg, [&](UserDriver& u) {
+        EXPECT_TRUE(dlg.optSavePicture[0]->Value());
+        const long first = access.ImageHandle();
+        u.Click("cmdRefresh");
+        EXPECT_NE(access.ImageHandle(), first);
+        EXPECT_EQ(images->freed.count(first), 1u) << "the capture replaced is given back";
+    });
+    const auto captures = Captures();
+    ASSERT_EQ(captures.size(), 2u);
+    EXPECT_EQ(captures[1].text, "$B$2:$F$8");
+}
+
+TEST_F(frmExportCaptureTest, SelectRangeHidesTheDialogAndAlwaysBringsItBack) {
+    ShapeOver("C3:D4");
+    auto flowchart = host().ActiveWorksheet();
+    auto other = host().App().ActiveBook()->Sheets().Add();
+    other->SetName("Other");
+    flowchart->Activate();
+    host().QueueInputBox(std::nullopt);
+    host().QueueInputBox(std::string("Other!B2:C3"));
+    host().QueueMsgBox(ui::vbOK);
+    host().QueueInputBox(std::string("E5:G9"));
+    frmExport dlg;
+    Run(dlg, [&](UserDriver& u) {
+        u.Click("optSavePicture(1)");
+        u.Click("cmdSelectRange");
+        EXPECT_EQ(dlg.txtWorksheetRange->Text(), "B2:D4");
+        u.Click("cmdSelectRange");
+        EXPECT_EQ(dlg.txtWorksheetRange->Text(), "B2:D4");
+        u.Click("cmdSelectRange");
+        EXPECT_EQ(dlg.txtWorksheetRange->Text(), "E5:G9");
+    });
+    const auto inputs = host().Journal().OfKind("inputbox");
+    ASSERT_EQ(inputs.size(), 3u);
+    EXPECT_EQ(inputs[0].title, "Select Range");
+    EXPECT_EQ(inputs[0].text, "Select the worksheet range to save as a picture.");
+    EXPECT_EQ(inputs[0].Detail("default"), "B2:D4");
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Sheet Selection Error");
+    EXPECT_EQ(boxes[0].Detail("icon"), "information");
+    EXPECT_EQ(boxes[0].text,
+              "You must select a range from the current worksheet.\r\n\r\n"
+              "To save a range from another worksheet, please close the Save as Picture window,\r\n"
+              "switch sheets, then select Save Flowchart as Picture from the Quillfen menu again.");
+    // Shown once by the command and again after each pick.
+    EXPECT_EQ(host().Journal().OfKind("dialog").size(), 4u);
+    EXPECT_EQ(Captures().back().text, "$E$5:$G$9");
+}
+
+TEST_F(frmExportCaptureTest, ARangeFromASameNamedSheetOfAnotherWorkbookIsTakenForThisSheet) {
+    ShapeOver("C3:D4");
+    auto first = host().App().ActiveBook();
+    const std::string sheetName = Sheet().Name();
+    frmExport dlg;
+    std::shared_ptr<standin::Workbook> second;
+    Run(dlg, [&](UserDriver& u) {
+        // While the input box is up the user clicks into another workbook.
+        host().App().AddBook();
+        second = host().App().ActiveBook();
+        ASSERT_EQ(host().ActiveWorksheet()->Name(), sheetName);
+        host().QueueInputBox(std::string("B2:C3"));
+        u.Click("optSavePicture(1)");
+        u.Click("cmdSelectRange");
+    });
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(dlg.txtWorksheetRange->Text(), "B2:C3");
+    ASSERT_FALSE(Captures().empty());
+    EXPECT_EQ(Captures().back().text, "$B$2:$C$3");
+}
+
+TEST_F(frmExportCaptureTest, TheClipboardsPictureFormatsAreReadInOrder) {
+    struct Case {
+        std::vector<unsigned> held;
+        std::string read;
+    };
+    const Case cases[] = {
+        {{os::kClipEnhancedMetafile}, "read 14"},
+        {{os::kClipDib, os::kClipBitmap}, "read 2"},
+        {{os::kClipMetafilePicture, os::kClipEnhancedMetafile}, "read 3"},
+    };
+    frmExport dlg;
+    frmExportAccess access(dlg);
+    for (const auto& c : cases) {
+        Clip().PutPicture(*os::Picture::Bitmap(4, 3, std::vector<uint32_t>(12, 0x123456)), c.held);
+        const size_t before = Clip().Traffic().size();
+        std::shared_ptr<os::Picture> picture;
+        ASSERT_TRUE(access.GetClipboardPicture(picture)) << c.read;
+        ASSERT_TRUE(picture) << c.read;
+        EXPECT_EQ(picture->Width(), 4);
+        std::vector<std::string> reads;
+        for (size_t i = before; i < Clip().Traffic().size(); ++i)
+            if (Clip().Traffic()[i].rfind("read", 0) == 0) reads.push_back(Clip().Traffic()[i]);
+        EXPECT_EQ(reads, std::vector<std::string>{c.read});
+    }
+    Clip().SetText("no picture");
+    std::shared_ptr<os::Picture> picture;
+    EXPECT_FALSE(access.GetClipboardPicture(picture));
+    EXPECT_FALSE(picture);
+}
+
+// --- the files, through the host's image library ------------------------------
+
+class frmExportFileTest : public frmExportCaptureTest {
+protected:
+    void SetUp() override {
+        frmExportTest::SetUp();  // the host's own image library
+    }
+    struct Read {
+        FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
+        long width = 0;
+        long height = 0;
+        long bpp = 0;
+        // Dark pixels (all channels below 128) in a block, by top-down rows.
+        std::function<long(long, long, long, long)> dark;
+    };
+    static Read ReadBack(const std::string& path, std::shared_ptr<FIBITMAP>& keep) {
+        Read r;
+        r.format = FreeImage_GetFileType(path.c_str(), 0);
+        FIBITMAP* loaded = FreeImage_Load(r.format, path.c_str(), 0);
+        if (loaded == nullptr) return r;
+        keep.reset(FreeImage_ConvertTo24Bits(loaded), FreeImage_Unload);
+        r.bpp = FreeImage_GetBPP(loaded);
+        FreeImage_Unload(loaded);
+        FIBITMAP* dib = keep.get();
+        r.width = FreeImage_GetWidth(dib);
+        r.height = FreeImage_GetHeight(dib);
+        const long h = r.height;
+        r.dark = [dib, h, w = r.width](long x0, long y0, long x1, long y1) {
+            long n = 0;
+            for (long y = std::max(0L, y0); y < std::min(h, y1); ++y) {
+                const BYTE* line = FreeImage_GetScanLine(dib, static_cast<int>(h - 1 - y));
+                for (long x = std::max(0L, x0); x < std::min(w, x1); ++x) {
+                    const BYTE* p = line + 3 * x;
+                    if (p[0] < 128 && p[1] < 128 && p[2] < 128) ++n;
+                }
+            }
+            return n;
+        };
+        return r;
+    }
+};
+
+TEST_F(frmExportFileTest, EachTypeIsWrittenAndReadsBackAsTheFlowchart) {
+    auto first = ShapeOver("C3:E4");
+    first->TextFrame().Characters()->SetText("Receive order");
+    auto second = ShapeOver("C7:E8");
+    second->TextFrame().Characters()->SetText("Ship order");
+    auto blank = ShapeOver("H3:J4");
+    auto line = Sheet().Shapes().AddConnector(1, 0, 0, 10, 10);
+    line->ConnectorFormat().BeginConnect(first, 3);
+    line->ConnectorFormat().EndConnect(second, 1);
+
+    struct Case {
+        const char* type;
+        FREE_IMAGE_FORMAT format;
+    };
+    const Case cases[] = {{"bmp", FIF_BMP}, {"gif", FIF_GIF}, {"jpg", FIF_JPEG},
+                          {"png", FIF_PNG}, {"tif", FIF_TIFF}};
+    for (const auto& c : cases) {
+        const std::string path = DocumentsFolder() + "/chart." + c.type;
+        standin::CommonDialogsOf(host()).QueueSaveFile(standin::SaveFileAnswer{path, c.type});
+        frmExport dlg;
+        Run(dlg, [&](UserDriver& u) { u.Click("cmdSave"); });
+        EXPECT_TRUE(Boxes().empty()) << c.type;
+        const auto capture = Captures().back();
+        std::shared_ptr<FIBITMAP> keep;
+        const Read r = ReadBack(path, keep);
+        ASSERT_EQ(r.format, c.format) << c.type;
+        EXPECT_EQ(r.width, std::stol(capture.Detail("width"))) << c.type;
+        EXPECT_EQ(r.height, std::stol(capture.Detail("height"))) << c.type;
+        if (c.format == FIF_GIF) {
+            EXPECT_EQ(r.bpp, 8);
+        }
+        // Where the symbols' texts are, something is written; the symbol
+        // without text is empty inside.
+        std::vector<std::shared_ptr<standin::StandinShape>> all;
+        for (long i = 1; i <= Sheet().Shapes().Count(); ++i)
+            all.push_back(std::dynamic_pointer_cast<standin::StandinShape>(Sheet().Shapes().Item(i)));
+        const standin::PixelBox box = standin::SheetPicture::ShapesBox(all);
+        auto inside = [&](const std::shared_ptr<excel::Shape>& s) {
+            const auto b = standin::SheetPicture::ShapesBox({std::dynamic_pointer_cast<standin::StandinShape>(s)});
+            const long cx = static_cast<long>((b.left + b.right) / 2 - box.left);
+            const long cy = static_cast<long>((b.top + b.bottom) / 2 - box.top);
+            return r.dark(cx - 40, cy - 8, cx + 40, cy + 8);
+        };
+        EXPECT_GT(inside(first), 10) << c.type;
+        EXPECT_GT(inside(second), 10) << c.type;
+        EXPECT_EQ(inside(blank), 0) << c.type;
+        EXPECT_TRUE(TempFiles().empty()) << c.type;
+    }
+}
+
+TEST_F(frmExportFileTest, AnEnhancedMetafileWrapsThePicture) {
+    ShapeOver("C3:E4");
+    const std::string path = DocumentsFolder() + "/chart.emf";
+    standin::CommonDialogsOf(host()).QueueSaveFile(standin::SaveFileAnswer{path, "emf"});
+    frmExport dlg;
+    Run(dlg, [&](UserDriver& u) { u.Click("cmdSave"); });
+    EXPECT_TRUE(Boxes().empty());
+    const std::string bytes = ReadFile(path);
+    ASSERT_GE(bytes.size(), 88u);
+    // The header record (type 1) with the metafile signature " EMF".
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes.substr(40, 4), " EMF");
+}
+
+TEST_F(frmExportFileTest, AWriterThatFailsSaysSoWithTheLibrarysTextAndTheDialogStays) {
+    ShapeOver("C3:E4");
+    // A folder that is not there cannot take the file.
+    const std::string path = DocumentsFolder() + "/missing/chart.png";
+    standin::CommonDialogsOf(host()).QueueSaveFile(standin::SaveFileAnswer{path, "png"});
+    host().QueueMsgBox(ui::vbOK);
+    frmExport dlg;
+    Run(dlg, [&](UserDriver& u) {
+        u.Click("cmdSave");
+        EXPECT_TRUE(u.GetForm().Visible());
+        EXPECT_TRUE(dlg.picExcel->Picture());
+    });
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].title, "Error");
+    const std::string head = "An error occured while trying to save the image (110):\r\n\r\n";
+    EXPECT_EQ(Boxes()[0].text.substr(0, head.size()), head);
+    EXPECT_GT(Boxes()[0].text.size(), head.size()) << "the library's own text follows";
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(TempFiles().empty());
 }
 
 }  // namespace

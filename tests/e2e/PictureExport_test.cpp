@@ -1,0 +1,151 @@
+// The picture export driven as the host drives it: a flowchart typed into
+// the sheet, then the ribbon's Export as Picture with the dialog and the
+// save dialog answered as a user answers them, and the files read back.
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/MGlobalVariables.h"
+#include "host/dsrConnect.h"
+#include "platform/excel/Sheets.h"
+#include "platform/excel/Shapes.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/Workbook.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/standin/session/HostSession.h"
+#include "platform/standin/ui/CommonDialogs.h"
+#include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/UiStandins.h"
+#include "platform/ui/MessageBoxes.h"
+#include "support/StandinTest.h"
+
+namespace quillfen {
+namespace {
+
+namespace fs = std::filesystem;
+using standin::HostSession;
+using Click = HostSession::Click;
+
+class PictureExportTest : public testing::StandinTest {
+protected:
+    void SetUp() override {
+        StandinTest::SetUp();
+        MGlobalVariables::ExcelApp = nullptr;
+        session = std::make_unique<HostSession>(host());
+        addIn = std::make_unique<dsrConnect>();
+        session->Connect(*addIn, false);
+    }
+    void TearDown() override {
+        session.reset();
+        addIn.reset();
+        StandinTest::TearDown();
+    }
+
+    Click Press(const std::string& command) { return session->ClickControl("rxQuillfen" + command); }
+    void Answer(const std::string& dialog, std::vector<std::string> steps) {
+        standin::DialogsOf(host()).QueueSteps(dialog, std::move(steps));
+    }
+    void DrawFlowchart() {
+        Answer("frmStart", {"click cmdOK"});
+        ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+        host().UserEnterActive("Receive order");
+        host().UserEnterActive("Check credit");
+        host().UserEnterActive("Ship order");
+        Answer("frmTerminator", {"click cmdOK"});
+        ASSERT_EQ(Press("StopFlowcharting"), Click::Done);
+    }
+    std::vector<standin::JournalEntry> Boxes() { return host().Journal().OfKind("msgbox"); }
+
+    std::unique_ptr<HostSession> session;
+    std::unique_ptr<dsrConnect> addIn;
+};
+
+TEST_F(PictureExportTest, TheFlowchartIsSavedInEveryTypeFromTheRibbon) {
+    DrawFlowchart();
+    const long symbols = host().ActiveWorksheet()->Shapes().Count();
+    const bool gridlines = host().ActiveWorksheet()->DisplayGridlines();
+    ASSERT_GE(symbols, 5);
+    struct Case {
+        const char* type;
+        FREE_IMAGE_FORMAT format;
+    };
+    const Case cases[] = {{"bmp", FIF_BMP}, {"gif", FIF_GIF},   {"jpg", FIF_JPEG},
+                          {"png", FIF_PNG}, {"tif", FIF_TIFF}, {"emf", FIF_UNKNOWN}};
+    for (const auto& c : cases) {
+        // Typed without an extension: the save dialog adds the type's own.
+        standin::CommonDialogsOf(host()).QueueSaveFile(standin::SaveFileAnswer{DocumentsFolder() + "/order", c.type});
+        Answer("frmExport", {"click cmdSave"});
+        ASSERT_EQ(Press("SavePicture"), Click::Done) << c.type;
+        const std::string path = DocumentsFolder() + "/order." + c.type;
+        ASSERT_TRUE(fs::exists(path)) << c.type;
+        const auto capture = host().Journal().OfKind("capture").back();
+        if (c.format == FIF_UNKNOWN) {
+            EXPECT_EQ(ReadFile(path).substr(40, 4), " EMF");
+            continue;
+        }
+        EXPECT_EQ(FreeImage_GetFileType(path.c_str(), 0), c.format) << c.type;
+        FIBITMAP* dib = FreeImage_Load(c.format, path.c_str(), 0);
+        ASSERT_NE(dib, nullptr) << c.type;
+        EXPECT_EQ(static_cast<long>(FreeImage_GetWidth(dib)), std::stol(capture.Detail("width"))) << c.type;
+        EXPECT_EQ(static_cast<long>(FreeImage_GetHeight(dib)), std::stol(capture.Detail("height"))) << c.type;
+        FreeImage_Unload(dib);
+    }
+    EXPECT_TRUE(Boxes().empty());
+    // Owned by the workbook's window, shown once per export; the shapes are
+    // as they were.
+    int shown = 0;
+    for (const auto& e : host().Journal().OfKind("dialog")) {
+        if (e.Detail("name") != "frmExport") continue;
+        ++shown;
+        EXPECT_EQ(e.title, " Save as Picture");
+        EXPECT_NE(e.Detail("ownerHwnd"), "0");
+        EXPECT_FALSE(e.Detail("owner").empty());
+    }
+    EXPECT_EQ(shown, 6);
+    EXPECT_EQ(host().ActiveWorksheet()->Shapes().Count(), symbols);
+    EXPECT_EQ(host().ActiveWorksheet()->DisplayGridlines(), gridlines);
+}
+
+TEST_F(PictureExportTest, TheDefaultNameGoesIntoMyFlowcharts) {
+    DrawFlowchart();
+    const std::string path = DocumentsFolder() + "/My Flowcharts/flowchart.png";
+    ASSERT_FALSE(fs::exists(DocumentsFolder() + "/My Flowcharts/flowchart.png"));
+    standin::CommonDialogsOf(host()).QueueSaveFile(standin::SaveFileAnswer{path, ""});
+    Answer("frmExport", {"click cmdSave"});
+    ASSERT_EQ(Press("SavePicture"), Click::Done);
+    EXPECT_EQ(FreeImage_GetFileType(path.c_str(), 0), FIF_PNG);
+}
+
+TEST_F(PictureExportTest, CancelWritesNothing) {
+    DrawFlowchart();
+    Answer("frmExport", {"click cmdCancel"});
+    ASSERT_EQ(Press("SavePicture"), Click::Done);
+    standin::CommonDialogsOf(host()).QueueSaveFile(std::nullopt);
+    Answer("frmExport", {"click cmdSave", "click cmdCancel"});
+    ASSERT_EQ(Press("SavePicture"), Click::Done);
+    EXPECT_TRUE(Boxes().empty());
+    for (const auto& e : fs::directory_iterator(DocumentsFolder() + "/My Flowcharts"))
+        EXPECT_TRUE(e.is_directory()) << e.path();
+}
+
+TEST_F(PictureExportTest, AChartSheetOrAnEmptySheetOpensNoDialog) {
+    host().QueueMsgBox(ui::vbOK);
+    ASSERT_EQ(Press("SavePicture"), Click::Done);
+    host().App().ActiveBook()->Sheets().Add(excel::SheetKind::Chart);
+    host().QueueMsgBox(ui::vbOK);
+    ASSERT_EQ(Press("SavePicture"), Click::Done);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "No Content Found");
+    EXPECT_EQ(boxes[1].title, "Cannot Export Chart");
+    EXPECT_TRUE(host().Journal().OfKind("dialog").empty());
+}
+
+}  // namespace
+}  // namespace quillfen
