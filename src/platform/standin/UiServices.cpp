@@ -62,7 +62,13 @@ void AttachUiServices(Host& host) {
     clipboard->OnTraffic([&host](const std::string& what) { host.Journal().Add(JournalEntry{"clipboard", "", what, {}}); });
 
     auto images = std::make_shared<FreeImageLoader>();
-    auto imageLibraries = std::make_shared<FreeImageLibraries>(&host.Faults());
+    // A library lives with the dialog that made it, which may outlive the host.
+    auto imageLibraries = std::make_shared<FreeImageLibraries>([weak](const std::string& member) {
+        if (auto l = weak.lock()) l->host->Faults().Check(member);
+    });
+    imageLibraries->OnWritten([weak](const std::string& path) {
+        if (auto l = weak.lock()) l->host->Journal().Add(JournalEntry{"file", "", path, {{"path", path}}});
+    });
 
     platform::Services& services = host.Services();
     services.controls = controls.get();

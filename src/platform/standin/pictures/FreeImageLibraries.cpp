@@ -5,9 +5,15 @@
 
 namespace quillfen::standin {
 
+FreeImageLibraries::FreeImageLibraries(Faults* faults) {
+    if (faults != nullptr) faults_ = [faults](const std::string& member) { faults->Check(member); };
+}
+
 std::unique_ptr<os::ImageLibrary> FreeImageLibraries::Create() {
-    if (faults_ != nullptr) faults_->Check("ImageLibrary.Create");
-    return std::make_unique<FreeImageLibrary>(faults_);
+    if (faults_) faults_("ImageLibrary.Create");
+    auto library = std::make_unique<FreeImageLibrary>(faults_);
+    library->OnWritten(written_);
+    return library;
 }
 
 }  // namespace quillfen::standin

@@ -66,14 +66,17 @@ using BitmapPtr = std::unique_ptr<FIBITMAP, Unloader>;
 
 }  // namespace
 
-FreeImageLibrary::FreeImageLibrary(Faults* faults) : faults_(faults) { InstallMessageHandler(); }
+FreeImageLibrary::FreeImageLibrary(Faults* faults) {
+    if (faults != nullptr) faults_ = [faults](const std::string& member) { faults->Check(member); };
+}
 
 FreeImageLibrary::~FreeImageLibrary() {
     for (auto& [handle, bitmap] : images_) FreeImage_Unload(bitmap);
 }
 
 void FreeImageLibrary::Begin(std::string_view operation) {
-    if (faults_ != nullptr) faults_->Check("ImageLibrary." + std::string(operation));
+    InstallMessageHandler();
+    if (faults_) faults_("ImageLibrary." + std::string(operation));
     error_.clear();
     t_freeImageMessage.clear();
 }
@@ -216,7 +219,7 @@ bool FreeImageLibrary::SaveEmf(FIBITMAP* bitmap, const std::string& path) {
     for (int y = 0; y < height; ++y) std::memcpy(&bits[rowBytes * y], FreeImage_GetScanLine(rgb.get(), y), width * 3);
     std::string error;
     if (!EmfWriter::Write(path, width, height, bits, error)) return Fail(error);
-    return true;
+    return Written(path);
 }
 
 bool FreeImageLibrary::Save(long handle, const std::string& path, long format, long flags, bool convert) {
@@ -261,6 +264,11 @@ bool FreeImageLibrary::Save(long handle, const std::string& path, long format, l
     if (!encoded) return Fail(WithReason("The image could not be written to " + path + " as " + typeName));
     std::string error;
     if (!PictureFileWriter::Write(path, bytes, error)) return Fail(error);
+    return Written(path);
+}
+
+bool FreeImageLibrary::Written(const std::string& path) {
+    if (written_) written_(path);
     return true;
 }
 
@@ -300,7 +308,7 @@ void FreeImageLibrary::Free(long& handle) {
 }
 
 std::string FreeImageLibrary::LastErrorText() {
-    if (faults_ != nullptr) faults_->Check("ImageLibrary.LastErrorText");
+    if (faults_) faults_("ImageLibrary.LastErrorText");
     return error_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +20,11 @@ class Faults;
 // Operations raise the error a test arms for "ImageLibrary.<operation>".
 class FreeImageLibrary : public os::ImageLibrary {
 public:
+    // Raises the fault armed for a member, if any.
+    using FaultCheck = std::function<void(const std::string& member)>;
+
     explicit FreeImageLibrary(Faults* faults = nullptr);
+    explicit FreeImageLibrary(FaultCheck faults) : faults_(std::move(faults)) {}
     ~FreeImageLibrary() override;
     FreeImageLibrary(const FreeImageLibrary&) = delete;
     FreeImageLibrary& operator=(const FreeImageLibrary&) = delete;
@@ -37,6 +42,9 @@ public:
     void Free(long& handle) override;
     std::string LastErrorText() override;
 
+    // Called with the path of every picture file written (the host's journal).
+    void OnWritten(std::function<void(const std::string&)> written) { written_ = std::move(written); }
+
     // Images held; for tests of the callers' freeing.
     size_t HeldImages() const { return images_.size(); }
 
@@ -47,10 +55,12 @@ private:
     long Add(FIBITMAP* bitmap);
     bool Fail(std::string text);
     bool SaveEmf(FIBITMAP* bitmap, const std::string& path);
+    bool Written(const std::string& path);
 
-    Faults* faults_;
+    FaultCheck faults_;
     std::map<long, FIBITMAP*> images_;
     std::string error_;
+    std::function<void(const std::string&)> written_;
 };
 
 }  // namespace quillfen::standin
