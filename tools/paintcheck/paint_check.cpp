@@ -1,6 +1,7 @@
 // Draws a small flowchart with the stand-in's shape painter into a PNG:
 // qf_paint_check OUTPUT.png [SCALE] [VERSION] [LEFT TOP WIDTH HEIGHT]
-// (the part of the sheet to draw, in points; all of the drawing by default)
+// (the part of the sheet to draw, in points; all of the drawing by default).
+// With QF_SHOW_EXTENTS set, each shape's extent is outlined in red.
 #include <cairo.h>
 
 #include <chrono>
@@ -151,13 +152,14 @@ int main(int argc, char** argv) {
         const auto t1 = std::chrono::steady_clock::now();
         std::cerr << shapes.TopLevel().size() << " shapes painted in "
                   << std::chrono::duration<double, std::milli>(t1 - t0).count() << " ms\n";
-        // The extents, in light red, to see what they cover.
-        cairo_set_source_rgba(cr, 1, 0, 0, 0.5);
-        cairo_set_line_width(cr, 0.5 / scale);
-        for (const auto& s : shapes.TopLevel()) {
-            const auto e = standin::ShapePainter::Extent(*s);
-            cairo_rectangle(cr, e.left, e.top, e.Width(), e.Height());
-            cairo_stroke(cr);
+        if (std::getenv("QF_SHOW_EXTENTS")) {
+            cairo_set_source_rgba(cr, 1, 0, 0, 0.5);
+            cairo_set_line_width(cr, 0.5 / scale);
+            for (const auto& s : shapes.TopLevel()) {
+                const auto e = standin::ShapePainter::Extent(*s);
+                cairo_rectangle(cr, e.left, e.top, e.Width(), e.Height());
+                cairo_stroke(cr);
+            }
         }
         cairo_destroy(cr);
         if (cairo_surface_write_to_png(surface, argv[1]) != CAIRO_STATUS_SUCCESS) rc = 1;

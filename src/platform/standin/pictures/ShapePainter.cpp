@@ -546,7 +546,7 @@ void DrawText(Canvas& canvas, StandinShape& shape) {
     } else if (text.verticalAlignment == kAlignBottom) {
         y = bottom - blockHeight;
     }
-    const double ascent = canvas.Measuring() ? 0 : TextPainter::Ascent(text.font);
+    const double ascent = TextPainter::Ascent(text.font);
     for (const std::string& raw : lines) {
         // A wrapped line's trailing blanks take no room.
         const std::string line = wrap ? TrimEndBlanks(raw) : raw;
@@ -558,7 +558,11 @@ void DrawText(Canvas& canvas, StandinShape& shape) {
             x = right - width;
         }
         if (canvas.Measuring()) {
+            // The line's box, and the glyphs' ink where it reaches past it.
             if (!line.empty()) canvas.TakeRect({x, y, x + width, y + lineHeight});
+            cairo_new_path(canvas.cr());
+            TextPainter::AddLinePath(canvas.cr(), line, text.font, x, y + ascent);
+            canvas.Fill();
         } else {
             TextPainter::DrawLine(canvas.cr(), line, text.font, text.color, x, y + ascent);
         }

@@ -23,6 +23,7 @@
 #include "platform/excel/ShapeRange.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
+#include "platform/excel/TextFrame2.h"
 #include "platform/standin/Application.h"
 #include "platform/standin/Worksheet.h"
 #include "platform/standin/drawing/AutoShapeGeometry.h"
@@ -494,6 +495,23 @@ TEST_F(ShapePainterTest, ExtentCoversEverythingPainted) {
              return s;
          },
          [](const GeomRect& e) { EXPECT_LT(e.top, 20 - 3); }},
+        {"text running out of its box",
+         [](excel::Shapes& sh) {
+             ShapePtr s = sh.AddTextbox(1, 30, 40, 20, 10);
+             s->Fill().SetVisible(0);
+             s->Line().SetVisible(0);
+             s->TextFrame2().SetWordWrap(0);
+             s->TextFrame().SetHorizontalAlignment(kAlignCenter);
+             s->TextFrame().SetVerticalAlignment(kAlignCenter);
+             s->TextFrame().Characters()->SetText("fJ\xC3\x85" "ff");
+             s->TextFrame().Characters()->Font().SetItalic(true);
+             s->TextFrame().Characters()->Font().SetSize(28);
+             return s;
+         },
+         [](const GeomRect& e) {
+             EXPECT_LT(e.left, 30);
+             EXPECT_GT(e.right, 50);
+         }},
         {"curved connector",
          [](excel::Shapes& sh) {
              ShapePtr s = sh.AddConnector(3, 20, 20, 120, 80);

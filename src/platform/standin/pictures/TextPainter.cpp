@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -93,21 +94,25 @@ private:
 
 }  // namespace
 
-void TextPainter::DrawLine(cairo_t* cr, std::string_view line, const FontSpec& font, long rgb, double x,
-                           double baseline) {
-    if (line.empty() || font.size <= 0) return;
+namespace {
+
+// Sets the context's font to the face drawn with and returns the line's
+// glyphs at the measurer's advances. Control characters take their advance
+// but draw nothing (their missing-glyph box would show).
+std::vector<cairo_glyph_t> PlaceGlyphs(cairo_t* cr, std::string_view line, const FontSpec& font, double x, double baseline) {
     FaceCache& cache = FaceCache::Instance();
     PaintFace& face = cache.Face(font);
+    const std::u32string chars = DecodeUtf8(line);
     const std::vector<Glyph> glyphs = cache.Glyphs(face, line);
     const double scale = font.size / face.unitsPerEm;
     std::vector<cairo_glyph_t> placed;
     placed.reserve(glyphs.size());
     double pen = x;
-    for (const Glyph& g : glyphs) {
-        placed.push_back(cairo_glyph_t{g.index, pen, baseline});
-        pen += g.advance * scale;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const bool control = i < chars.size() && (chars[i] < 0x20 || chars[i] == 0x7F);
+        if (!control) placed.push_back(cairo_glyph_t{glyphs[i].index, pen, baseline});
+        pen += glyphs[i].advance * scale;
     }
-    cairo_save(cr);
     cairo_set_font_face(cr, face.cairo);
     cairo_set_font_size(cr, font.size);
     // The glyphs are placed by hand; hinting would only bend their shapes
@@ -118,9 +123,27 @@ void TextPainter::DrawLine(cairo_t* cr, std::string_view line, const FontSpec& f
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
+    return placed;
+}
+
+}  // namespace
+
+void TextPainter::DrawLine(cairo_t* cr, std::string_view line, const FontSpec& font, long rgb, double x,
+                           double baseline) {
+    if (line.empty() || font.size <= 0) return;
+    cairo_save(cr);
+    const std::vector<cairo_glyph_t> glyphs = PlaceGlyphs(cr, line, font, x, baseline);
     cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
-    cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
+    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
     cairo_restore(cr);
+}
+
+void TextPainter::AddLinePath(cairo_t* cr, std::string_view line, const FontSpec& font, double x, double baseline) {
+    if (line.empty() || font.size <= 0) return;
+    cairo_save(cr);
+    const std::vector<cairo_glyph_t> glyphs = PlaceGlyphs(cr, line, font, x, baseline);
+    cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    cairo_restore(cr);  // the path is not part of the saved state: it stays
 }
 
 double TextPainter::Ascent(const FontSpec& font) {

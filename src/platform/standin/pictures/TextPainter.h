@@ -18,6 +18,9 @@ public:
     // One line of UTF-8 text, its left end at x and its baseline at baseline.
     static void DrawLine(cairo_t* cr, std::string_view line, const FontSpec& font, long rgb, double x,
                          double baseline);
+    // Adds the outlines of a line's glyphs, placed as DrawLine draws them, to
+    // the context's current path (to find where the ink goes).
+    static void AddLinePath(cairo_t* cr, std::string_view line, const FontSpec& font, double x, double baseline);
     // From the top of a line to its baseline, in points: the face's ink box
     // (ascender to descender) sits in the middle of the current measurer's
     // line height.

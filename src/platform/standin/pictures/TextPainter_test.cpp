@@ -154,6 +154,7 @@ TEST(TextPainterTest, AnEmptyLineDrawsNothing) {
     Strip strip(40, 20);
     strip.Draw("", FontSpec{}, 5, 15);
     strip.Draw("   ", FontSpec{}, 5, 15);
+    strip.Draw("\t\x01", FontSpec{}, 5, 15);  // control characters draw no missing-glyph boxes
     EXPECT_FALSE(strip.FirstColumn().has_value());
 }
 
