@@ -23,8 +23,9 @@ std::string Failed(const std::string& path, const std::string& reason) {
 int CreateBeside(const std::filesystem::path& target, std::string& tmp) {
     const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tmp = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                      std::to_string(g_counter.fetch_add(1)) + ".tmp"))
+        // Not derived from the target's name, which may already be as long as a name can be.
+        tmp = (dir / (".qfpicture-" + std::to_string(::getpid()) + "-" + std::to_string(g_counter.fetch_add(1)) +
+                      ".tmp"))
                   .string();
         // The usual mode of a new file; the process's umask applies.
         const int fd = ::open(tmp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
