@@ -106,6 +106,8 @@ struct FakeImages {
     std::string lastError;
     // Called as each picture is loaded from the clipboard.
     std::function<void()> onCreate;
+    // False: Save answers True without writing anything.
+    bool writeFiles = true;
     int libraries = 0;
     int released = 0;
 
@@ -170,7 +172,7 @@ public:
             s_->lastError = "no file name";
             return false;
         }
-        std::ofstream(path) << "picture";
+        if (s_->writeFiles) std::ofstream(path) << "picture";
         s_->files[path] = s_->images.at(handle);
         return true;
     }
@@ -587,6 +589,15 @@ TEST_F(frmExportWriteTest, AFailingStageIsReportedWithItsNumberAndTheLibrarysTex
     }
 }
 
+TEST_F(frmExportWriteTest, ASaveThatLeavesNoFileIsNoSuccess) {
+    images->writeFiles = false;
+    images->lastError = "";
+    host().QueueMsgBox(ui::vbOK);
+    EXPECT_FALSE(Save("chart", "bmp"));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text.rfind("An error occured while trying to save the image (110):", 0), 0u);
+}
+
 TEST_F(frmExportWriteTest, AFailedTemporaryBitmapStillLeavesTheFinalWriteToDecide) {
     for (auto mode : {FakeImages::Mode::kFalse, FakeImages::Mode::kRaise}) {
         images->calls.clear();
@@ -696,6 +707,16 @@ TEST_F(frmExportCaptureTest, ShapesAreCopiedByVersionAndShapeCountAndLeftAsTheyW
         EXPECT_TRUE(Sheet().DisplayGridlines()) << what;
         EXPECT_TRUE(Boxes().empty()) << what;
     }
+}
+
+TEST_F(frmExportCaptureTest, WithoutAnImageLibraryTheDialogDoesNotOpen) {
+    ShapeOver("C3:D4");
+    platform::Current().imageLibraries = nullptr;
+    frmExport dlg;
+    dlg.Display();
+    EXPECT_TRUE(host().Journal().OfKind("dialog").empty());
+    EXPECT_NE(ErrorLog().find("frmExport.Display"), std::string::npos);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(frmExportCaptureTest, AGroupThatWasThereStaysAGroup) {
@@ -852,6 +873,9 @@ TEST_F(frmExportCaptureTest, SelectRangeHidesTheDialogAndAlwaysBringsItBack) {
     });
     const auto inputs = host().Journal().OfKind("inputbox");
     ASSERT_EQ(inputs.size(), 3u);
+    // Set-up, the range option and the last pick; the cancelled pick and
+    // the refused one captured nothing.
+    EXPECT_EQ(Captures().size(), 3u);
     EXPECT_EQ(inputs[0].title, "Select Range");
     EXPECT_EQ(inputs[0].text, "Select the worksheet range to save as a picture.");
     EXPECT_EQ(inputs[0].Detail("default"), "B2:D4");
