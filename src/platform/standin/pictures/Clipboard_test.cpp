@@ -68,5 +68,49 @@ TEST(ClipboardTest, ADelayedBlockIsRenderedWhenFirstRead) {
     EXPECT_EQ(rendered, 1);
 }
 
+TEST(ClipboardTest, OfferedBlocksJoinTheContentsAndAFailedRenderingReadsAsAbsent) {
+    Clipboard clip;
+    auto renderer = [](int& count, bool succeed) -> Clipboard::Renderer {
+        return [&count, succeed]() -> std::optional<std::vector<uint8_t>> {
+            ++count;
+            if (!succeed) return std::nullopt;
+            return os::Picture::Bitmap(1, 1, {0x123456})->ToDib();
+        };
+    };
+    int good = 0, bad = 0;
+    EXPECT_FALSE(clip.Offer(os::kClipEnhancedMetafile, renderer(good, true)));  // not open
+    ASSERT_TRUE(clip.Open());
+    EXPECT_TRUE(clip.Offer(os::kClipEnhancedMetafile, renderer(good, true)));
+    EXPECT_TRUE(clip.Offer(os::kClipBitmap, renderer(bad, false)));
+    clip.Close();
+    EXPECT_EQ(clip.Formats(), (std::vector<unsigned>{os::kClipEnhancedMetafile, os::kClipBitmap}));
+    EXPECT_FALSE(clip.HasFormat(os::kClipMetafilePicture));
+    EXPECT_TRUE(clip.HasFormat(os::kClipDib));  // offered for the bitmap
+    // The owner could not render the bitmap: listed, but nothing to read.
+    EXPECT_EQ(clip.GetPictureOf(os::kClipBitmap), nullptr);
+    EXPECT_EQ(clip.GetPictureOf(os::kClipDib), nullptr);
+    EXPECT_TRUE(clip.HasFormat(os::kClipBitmap));
+    EXPECT_EQ(bad, 1);
+    const auto emf = clip.GetPictureOf(os::kClipEnhancedMetafile);
+    ASSERT_TRUE(emf);
+    EXPECT_EQ(emf->Type(), os::PictureType::kEnhancedMetafile);
+    EXPECT_EQ(emf->Pixel(0, 0), 0x123456u);
+    clip.GetPictureOf(os::kClipEnhancedMetafile);
+    EXPECT_EQ(good, 1);
+    EXPECT_EQ(clip.GetPictureOf(os::kClipText), nullptr);  // not a picture format
+}
+
+TEST(ClipboardTest, AnyPictureGoesUnderAnyPictureFormats) {
+    Clipboard clip;
+    const auto picture = os::Picture::Bitmap(2, 1, {0x0000FF, 0x00FF00});
+    clip.PutPicture(*picture, {os::kClipMetafilePicture, os::kClipEnhancedMetafile});
+    EXPECT_EQ(clip.Formats(), (std::vector<unsigned>{os::kClipMetafilePicture, os::kClipEnhancedMetafile}));
+    EXPECT_FALSE(clip.HasFormat(os::kClipBitmap));
+    EXPECT_EQ(clip.GetPictureOf(os::kClipMetafilePicture)->Type(), os::PictureType::kMetafile);
+    EXPECT_EQ(clip.GetPictureOf(os::kClipMetafilePicture)->Pixels(), picture->Pixels());
+    EXPECT_THROW(clip.PutPicture(*picture, {os::kClipText}), VbError);
+    EXPECT_TRUE(clip.HasFormat(os::kClipMetafilePicture));  // a refused put changes nothing
+}
+
 }  // namespace
 }  // namespace quillfen::standin

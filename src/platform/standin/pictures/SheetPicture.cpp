@@ -138,6 +138,16 @@ std::optional<excel::CellArea> Intersect(const excel::CellArea& a, const excel::
     return o;
 }
 
+// A cell's fill: the last layer written over it.
+std::optional<long> FillOfCell(const std::vector<std::pair<excel::CellArea, std::optional<long>>>& layers, long row,
+                               long column) {
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        const excel::CellArea& a = it->first;
+        if (row >= a.top && row <= a.bottom && column >= a.left && column <= a.right) return it->second;
+    }
+    return std::nullopt;
+}
+
 bool Overlaps(const GeomRect& r, double left, double top, double right, double bottom) {
     return r.left < right && r.right > left && r.top < bottom && r.bottom > top;
 }
@@ -190,7 +200,8 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
     // Fill layers in the order written. A filled cell covers its gridlines
     // (the ones on its last pixels and its neighbours' next to it); "no
     // fill" shows the sheet again, gridlines included.
-    for (const auto& [layer, rgb] : sheet.FillLayers()) {
+    const auto layers = sheet.FillLayers();
+    for (const auto& [layer, rgb] : layers) {
         const auto part = Intersect(layer, a);
         if (!part) continue;
         const long long x0 = g.xs[part->left - a.left], x1 = g.xs[part->right + 1 - a.left];
@@ -239,8 +250,19 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
         } else {
             // Text runs on over empty neighbours, up to the next value or
             // the block's edge.
-            for (long c = column + 1; c <= a.right && x + width > clipRight && !values.count({row, c}); ++c)
+            long last = column;
+            for (long c = column + 1; c <= a.right && x + width > clipRight && !values.count({row, c}); ++c) {
                 clipRight = sheet.ColumnLeft(c + 1);
+                last = c;
+            }
+            // No gridline runs through the text: the host leaves out those
+            // between the cells it covers (a filled cell has none to leave out).
+            if (gridlines) {
+                const long long y0 = g.ys[row - a.top], y1 = g.ys[row + 1 - a.top];
+                for (long c = column; c < last; ++c)
+                    if (!FillOfCell(layers, row, c) && !FillOfCell(layers, row, c + 1))
+                        canvas.Rect(g.xs[c + 1 - a.left] - 1, y0, 1, y1 - y0 - 1, kWhite);
+            }
         }
         const double baseline = bottom - 1 / kPixelsPerPoint - font.size * kDescent;
         cairo_save(cr);

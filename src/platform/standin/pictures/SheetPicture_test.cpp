@@ -126,6 +126,12 @@ TEST_F(SheetPictureTest, TextSitsInItsCellAndRunsOnOverEmptyNeighboursOnly) {
     EXPECT_GT(Inked(*p, 30, 42, 64, 60), 0);
     EXPECT_EQ(Inked(*p, 0, 40, 192, 44), 0);  // bottom-aligned
     EXPECT_EQ(Inked(*p, 64, 40, 192, 60), 0);
+    // No gridline runs through text that runs on; elsewhere they stay.
+    const auto g = Picture("B2:D4", true);
+    const uint32_t grey = static_cast<uint32_t>(SheetPicture::GridlineColour(16));
+    EXPECT_EQ(g->Pixel(63, 5), kWhite);
+    EXPECT_EQ(g->Pixel(63, 19), grey);
+    EXPECT_EQ(g->Pixel(63, 25), grey);
 }
 
 TEST_F(SheetPictureTest, TextStopsAtTheBlocksEdge) {
