@@ -719,6 +719,24 @@ TEST_F(frmExportCaptureTest, WithoutAnImageLibraryTheDialogDoesNotOpen) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(frmExportCaptureTest, AFlowchartThatCannotBeLoadedSaysSoAndIsUngrouped) {
+    for (const char* block : {"C3:D4", "F3:G4"}) ShapeOver(block);
+    images->modes["create"] = FakeImages::Mode::kFalse;
+    // The flowchart's failure, then the range's at set-up.
+    host().QueueMsgBox(ui::vbOK);
+    host().QueueMsgBox(ui::vbOK);
+    frmExport dlg;
+    Run(dlg);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "Image Load Failed");
+    EXPECT_EQ(boxes[0].text, "There was an error loading the image from the Windows Clipboard.");
+    EXPECT_EQ(boxes[0].Detail("icon"), "exclamation");
+    EXPECT_EQ(boxes[1].text, "There was an error loading the image from the Windows ClipBoard.");
+    EXPECT_EQ(TopLevelCount(), 2);
+    EXPECT_TRUE(Sheet().DisplayGridlines());
+}
+
 TEST_F(frmExportCaptureTest, AGroupThatWasThereStaysAGroup) {
     auto a = ShapeOver("C3:D4");
     auto b = ShapeOver("F3:G4");
@@ -793,6 +811,46 @@ TEST_F(frmExportCaptureTest, ACellOnlySheetOpensOnTheRangeAndTheFlowchartChoiceS
     EXPECT_EQ(captures[0].text, "$B$2:$D$5");
     EXPECT_EQ(captures[0].Detail("gridlines"), "False");
     EXPECT_TRUE(Sheet().DisplayGridlines());
+}
+
+TEST_F(frmExportCaptureTest, ARangeIsCopiedByVersionWithoutGridlinesWhichComeBackEvenAfterAFailedLoad) {
+    struct Case {
+        const char* version;
+        bool loads;
+        const char* method;
+    };
+    const Case cases[] = {
+        {"16.0", true, "Copy"},
+        {"11.0", true, "CopyPicture(1, 2)"},
+        {"16.0", false, "Copy"},
+        {"11.0", false, "CopyPicture(1, 2)"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.version) + (c.loads ? " loads" : " fails");
+        Restart(c.version);
+        Put("B2", "Receive order");
+        Put("C4", "Ship order");
+        bool gridlinesAtLoad = true;
+        images->onCreate = [&] { gridlinesAtLoad = Sheet().DisplayGridlines(); };
+        images->modes.clear();
+        if (!c.loads) {
+            images->modes["create"] = FakeImages::Mode::kFalse;
+            host().QueueMsgBox(ui::vbOK);
+        }
+        frmExport dlg;
+        Run(dlg, [&](UserDriver&) { EXPECT_EQ(static_cast<bool>(dlg.picExcel->Picture()), c.loads) << what; });
+        const auto captures = Captures();
+        ASSERT_EQ(captures.size(), 1u) << what;
+        EXPECT_EQ(captures[0].Detail("method"), c.method) << what;
+        EXPECT_EQ(captures[0].Detail("gridlines"), "False") << what;
+        EXPECT_FALSE(gridlinesAtLoad) << what;
+        EXPECT_TRUE(Sheet().DisplayGridlines()) << what;
+        if (!c.loads) {
+            ASSERT_EQ(Boxes().size(), 1u) << what;
+            EXPECT_EQ(Boxes()[0].title, "Image Load Failed");
+            EXPECT_EQ(Boxes()[0].text, "There was an error loading the image from the Windows ClipBoard.");
+        }
+    }
 }
 
 TEST_F(frmExportCaptureTest, TheRangeBoxTakesReferencesAndDefinedNamesOnly) {
