@@ -23,6 +23,7 @@
 #include "platform/standin/Worksheet.h"
 #include "platform/standin/pictures/ShapePainter.h"
 #include "platform/standin/shapes/StandinShapes.h"
+#include "runtime/VbError.h"
 
 using namespace quillfen;
 using ShapePtr = std::shared_ptr<excel::Shape>;
@@ -70,6 +71,13 @@ void Build(excel::Shapes& shapes) {
     end->TextFrame().Characters()->Font().SetColor(0xFFFFFF);
     ShapePtr disk = shapes.AddShape(73, 240, 260, 80, 60);
     Label(disk, "Stock");
+    ShapePtr styled = shapes.AddShape(64, 220, 20, 110, 50);
+    Label(styled, "Styled data");
+    try {
+        styled->SetShapeStyle(32);  // a preset with a gradient and a shadow
+    } catch (const VbError&) {
+        // Hosts before 12 have no style presets.
+    }
 
     Connect(shapes, 1, start, 3, read, 1);
     Connect(shapes, 1, read, 3, decide, 1);

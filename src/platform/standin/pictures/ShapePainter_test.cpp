@@ -596,5 +596,39 @@ TEST_F(ShapePainterTest, AHundredShapesPaintWellUnderASecond) {
     EXPECT_GE(shapes.size(), 99u);
 }
 
+class ShapePainterOldHostTest : public ShapePainterTest {
+protected:
+    std::string InitialVersion() const override { return "11.0"; }
+};
+
+TEST_F(ShapePainterTest, CornersAreMitredFromVersion12) {
+    ShapePtr s = Plain(61, 20, 20, 60, 40);
+    s->Line().SetWeight(8);
+    Picture pic(100, 80);
+    pic.Paint(s);
+    EXPECT_FALSE(pic.At(16.5, 16.5).White());  // the outer corner of the line is square
+}
+
+TEST_F(ShapePainterOldHostTest, CornersAreRoundBeforeVersion12) {
+    ShapePtr s = Plain(61, 20, 20, 60, 40);
+    s->Line().SetWeight(8);
+    Picture pic(100, 80);
+    pic.Paint(s);
+    EXPECT_TRUE(pic.At(16.5, 16.5).White());
+    EXPECT_FALSE(pic.At(16.5, 40).White());
+}
+
+TEST_F(ShapePainterOldHostTest, TextIsNotWrappedBeforeVersion12) {
+    ShapePtr s = Plain(61, 10, 30, 40, 40);
+    s->Line().SetVisible(0);
+    s->TextFrame().Characters()->SetText("several words that run on");
+    Picture pic(200, 100);
+    pic.Paint(s);
+    EXPECT_EQ(TextRows(pic), 1);
+    const auto ink = pic.InkBox();
+    ASSERT_TRUE(ink.has_value());
+    EXPECT_GT(ink->right, 100);  // past the shape, as the host lets it run
+}
+
 }  // namespace
 }  // namespace quillfen::standin
