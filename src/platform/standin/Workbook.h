@@ -67,7 +67,7 @@ public:
     // for that sheet only; defining it again replaces it. A name begins with
     // a letter, an underscore or a backslash, holds letters, digits,
     // underscores, periods and backslashes, and does not read as a cell
-    // reference; 1004 otherwise.
+    // reference; 1004 otherwise. Fault: "Names.Add".
     void AddName(const std::string& name, const excel::Range& refersTo,
                  const std::shared_ptr<excel::Sheet>& scope = nullptr);
     // The range a name refers to as seen from a sheet: that sheet's own

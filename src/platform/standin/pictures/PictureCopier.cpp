@@ -77,7 +77,7 @@ void Offer(Host& host, const Request& request, const std::string& sheetName, con
     if (!drawable()) return;
     auto drawn = std::make_shared<std::optional<Dib>>();
     for (unsigned format : request.formats) {
-        clip.Offer(format, [drawn, draw, format, &host, request, sheetName]() -> Dib {
+        const bool taken = clip.Offer(format, [drawn, draw, format, &host, request, sheetName]() -> Dib {
             if (!*drawn) {
                 bool gridlines = false;
                 auto picture = draw(gridlines);
@@ -97,6 +97,11 @@ void Offer(Host& host, const Request& request, const std::string& sheetName, con
             }
             return **drawn;
         });
+        if (!taken) {
+            // The system is out of room: nothing of this copy stays behind.
+            clip.Empty();
+            throw VbError(vberr::kApplicationDefined, request.failure);
+        }
     }
 }
 
@@ -156,7 +161,9 @@ void PictureCopier::CopyShape(Worksheet& sheet, const std::shared_ptr<StandinSha
           [weakSheet, weakShape, screen, source = request.source](bool& gridlines) -> std::shared_ptr<os::Picture> {
               auto ws = std::dynamic_pointer_cast<Worksheet>(weakSheet.lock());
               auto s = weakShape.lock();
+              // Gone since the copy: deleted, or a group since ungrouped.
               if (!ws || ws->Deleted() || !s || !s->Alive()) return nullptr;
+              if (s->Kind() == ShapeKind::Group && s->Members().empty()) return nullptr;
               gridlines = screen && ws->DisplayGridlines();
               return SheetPicture::OfShapes(*ws, {s}, gridlines, source);
           });

@@ -209,16 +209,21 @@ TEST_F(PictureCopierTest, RefusedBeforeTheClipboardIsTouched) {
     shape->Delete();
     EXPECT_EQ(ErrorOf([&] { shape->Copy(); }), 1004);
     // Bad arguments.
-    EXPECT_EQ(ErrorOf([&] { Sheet().Range("B2").CopyPicture(static_cast<excel::XlPictureAppearance>(3), excel::xlBitmap); }),
-              1004);
+    const auto badAppearance = static_cast<excel::XlPictureAppearance>(3);
+    EXPECT_EQ(ErrorOf([&] { Sheet().Range("B2").CopyPicture(badAppearance, excel::xlBitmap); }), 1004);
     // Another program holds the clipboard: the copy raises, nothing changes.
     Clip().SetBusy(true);
     EXPECT_EQ(ErrorOf([&] { Sheet().Range("B2").Copy(); }), 1004);
     Clip().SetBusy(false);
-    // Still the earlier copy.
     ASSERT_TRUE(ReadFirst());
     ASSERT_EQ(Captures().size(), 1u);
-    EXPECT_EQ(Captures()[0].text, earlier->Name());
+    EXPECT_EQ(Captures()[0].text, earlier->Name());  // still the earlier copy
+    // The system refuses the blocks: the copy raises and holds nothing.
+    Clip().SetRefuseData(true);
+    EXPECT_EQ(ErrorOf([&] { earlier->CopyPicture(excel::xlScreen, excel::xlBitmap); }), 1004);
+    Clip().SetRefuseData(false);
+    EXPECT_FALSE(HoldsAnyPicture());
+    EXPECT_FALSE(Clip().IsOpen());
 }
 
 TEST_F(PictureCopierTest, ABlockTooLargeToDrawIsRefusedAsAPictureAndCopiedWithoutOne) {
@@ -265,12 +270,25 @@ TEST_F(PictureCopierTest, AShapeOverTheRangeIsInItsPicture) {
 }
 
 TEST_F(PictureCopierTest, AShapeGoneBeforeTheReadLeavesTheFormatsEmpty) {
-    auto shape = Box(100, 100, 40, 30, kRed);
-    shape->Copy();
-    shape->Delete();
-    EXPECT_TRUE(Clip().HasFormat(os::kClipBitmap));
-    EXPECT_EQ(Clip().GetPictureOf(os::kClipBitmap), nullptr);
-    EXPECT_TRUE(Captures().empty());
+    struct {
+        const char* what;
+        std::function<void(excel::Shape&)> undo;
+    } cases[] = {
+        {"deleted", [](excel::Shape& s) { s.Delete(); }},
+        {"ungrouped", [](excel::Shape& s) { s.Ungroup(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host().Journal().Clear();
+        auto a = Box(100, 100, 40, 30, kRed);
+        auto b = Box(200, 100, 40, 30, kBlue);
+        auto group = Sheet().Shapes().Range({a->Name(), b->Name()})->Group();
+        group->Copy();
+        c.undo(*group);
+        EXPECT_TRUE(Clip().HasFormat(os::kClipBitmap));
+        EXPECT_EQ(Clip().GetPictureOf(os::kClipBitmap), nullptr);
+        EXPECT_TRUE(Captures().empty());
+    }
 }
 
 }  // namespace

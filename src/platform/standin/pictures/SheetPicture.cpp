@@ -171,7 +171,8 @@ PixelBox SheetPicture::ShapesBox(const std::vector<std::shared_ptr<StandinShape>
     for (const auto& s : shapes) {
         const GeomRect e = ShapePainter::Extent(*s);
         if (!any) u = e;
-        u = {std::min(u.left, e.left), std::min(u.top, e.top), std::max(u.right, e.right), std::max(u.bottom, e.bottom)};
+        u = {std::min(u.left, e.left), std::min(u.top, e.top), std::max(u.right, e.right),
+             std::max(u.bottom, e.bottom)};
         any = true;
     }
     if (!any) return {};
