@@ -535,7 +535,9 @@ void DrawText(Canvas& canvas, StandinShape& shape) {
     const double top = box.top + rect.top + text.marginTop;
     const double bottom = box.top + rect.bottom - text.marginBottom;
     const TextMeasurer& measurer = TextMeasurer::Current();
-    const bool wrap = shape.Version12() && text.wordWrap != 0;
+    // Hosts before 12 have no wrap switch: text wraps at the frame unless
+    // AutoSize fits the frame to the unwrapped text.
+    const bool wrap = shape.Version12() ? text.wordWrap != 0 : text.autoSize == 0;
     const std::vector<std::string> lines = AutoSizeModel::Lines(
         shape.TextValue(), text.font, measurer, wrap ? std::optional<double>(std::max(0.0, right - left)) : std::nullopt);
     const double lineHeight = measurer.LineHeight(text.font);

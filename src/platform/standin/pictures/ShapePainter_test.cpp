@@ -618,16 +618,22 @@ TEST_F(ShapePainterOldHostTest, CornersAreRoundBeforeVersion12) {
     EXPECT_FALSE(pic.At(16.5, 40).White());
 }
 
-TEST_F(ShapePainterOldHostTest, TextIsNotWrappedBeforeVersion12) {
-    ShapePtr s = Plain(61, 10, 30, 40, 40);
+TEST_F(ShapePainterOldHostTest, TextWrapsAtTheFrameBeforeVersion12UnlessAutoSized) {
+    ShapePtr s = Plain(61, 10, 30, 60, 60);
     s->Line().SetVisible(0);
     s->TextFrame().Characters()->SetText("several words that run on");
-    Picture pic(200, 100);
-    pic.Paint(s);
-    EXPECT_EQ(TextRows(pic), 1);
-    const auto ink = pic.InkBox();
+    Picture wrapped(200, 100);
+    wrapped.Paint(s);
+    EXPECT_GT(TextRows(wrapped), 1);
+    const auto ink = wrapped.InkBox();
     ASSERT_TRUE(ink.has_value());
-    EXPECT_GT(ink->right, 100);  // past the shape, as the host lets it run
+    EXPECT_LE(ink->right, 70);  // inside the shape
+
+    // AutoSize fits the frame to the text on one line.
+    s->TextFrame().SetAutoSize(true);
+    Picture fitted(400, 100);
+    fitted.Paint(s);
+    EXPECT_EQ(TextRows(fitted), 1);
 }
 
 }  // namespace
