@@ -8,8 +8,18 @@
 #include "foundation/MGlobalVariables.h"
 #include "platform/standin/Application.h"
 #include "platform/standin/SystemInfo.h"
+#include "runtime/VbError.h"
 
 namespace quillfen::testing {
+
+long ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const VbError& e) {
+        return e.Number();
+    }
+    return 0;
+}
 
 namespace fs = std::filesystem;
 

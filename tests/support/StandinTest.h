@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,9 @@ class Application;
 }
 
 namespace quillfen::testing {
+
+// The number of the error the call raised; 0 when it raised none.
+long ErrorOf(const std::function<void()>& call);
 
 // A fresh stand-in host per test: its own temporary per-user, documents,
 // temporary and install folders (the install folder holds a copy of the

@@ -20,14 +20,7 @@
 namespace quillfen {
 namespace {
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing::ErrorOf;
 
 class ApplicationTest : public testing::StandinTest {};
 

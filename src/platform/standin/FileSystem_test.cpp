@@ -14,14 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing::ErrorOf;
 
 class FileSystemTest : public testing::StandinTest {
 protected:

@@ -13,14 +13,7 @@
 namespace quillfen {
 namespace {
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing::ErrorOf;
 
 class DefinedNameTest : public testing::StandinTest {
 protected:

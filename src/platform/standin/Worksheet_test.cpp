@@ -16,14 +16,7 @@ namespace {
 
 using excel::Range;
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing::ErrorOf;
 
 class WorksheetTest : public testing::StandinTest {
 protected:

@@ -29,14 +29,7 @@ constexpr long kBlue = 0xFF0000;
 const std::vector<unsigned> kPictureFormats = {os::kClipBitmap, os::kClipDib, os::kClipMetafilePicture,
                                                os::kClipEnhancedMetafile};
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing::ErrorOf;
 
 class PictureCopierTest : public testing::StandinTest {
 protected:
