@@ -88,11 +88,7 @@ void frmStart::CreateControls() {
     form.SetHeight(8655);
 
     AddPanel(7935, 8025);
-    bdrTop = &f.NewLine(form, "bdrTop", picPanel);
-    bdrRight = &f.NewLine(form, "bdrRight", picPanel);
-    bdrBottom = &f.NewLine(form, "bdrBottom", picPanel);
-    bdrLeft = &f.NewLine(form, "bdrLeft", picPanel);
-    PlacePanelOutline(*picPanel, *bdrTop, *bdrRight, *bdrBottom, *bdrLeft);
+    AddPanelOutline();
 
     auto label = [&](const char* name, const char* caption, ui::PictureBox* in, double l, double t, double w) {
         auto& c = f.NewLabel(form, name, in);

@@ -95,13 +95,18 @@ void CDialogFrame::PlacePanelOutline(ui::PictureBox& panel, ui::Line& top, ui::L
     panel.SetScaleMode(scale);
 }
 
-void CDialogFrame::AddBorderLines() {
+void CDialogFrame::AddBorderLines(ui::PictureBox* container) {
     ui::Line** lines[] = {&bdrTop, &bdrRight, &bdrBottom, &bdrLeft};
     const char* names[] = {"bdrTop", "bdrRight", "bdrBottom", "bdrLeft"};
     for (int i = 0; i < 4; ++i) {
-        *lines[i] = &Controls().NewLine(*m_Form, names[i]);
+        *lines[i] = &Controls().NewLine(*m_Form, names[i], container);
         (*lines[i])->SetBorderColor(kOutlineColour);
     }
+}
+
+void CDialogFrame::AddPanelOutline() {
+    AddBorderLines(picPanel);
+    PlacePanelOutline(*picPanel, *bdrTop, *bdrRight, *bdrBottom, *bdrLeft);
 }
 
 ui::Label& CDialogFrame::AddHeading(const std::string& name, const std::string& caption,

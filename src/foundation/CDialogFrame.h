@@ -60,8 +60,10 @@ protected:
     static void PlacePanelOutline(ui::PictureBox& panel, ui::Line& top, ui::Line& right, ui::Line& bottom,
                                   ui::Line& left);
     // The outline lines `bdrTop`, `bdrRight`, `bdrBottom`, `bdrLeft` on the
-    // window, for dialogs whose boxes sit directly on it.
-    void AddBorderLines();
+    // window (for dialogs whose boxes sit directly on it), or in a container.
+    void AddBorderLines(ui::PictureBox* container = nullptr);
+    // Those lines inside the content panel, placed around it.
+    void AddPanelOutline();
     // A section heading: transparent, sizes itself, Tahoma 9.75 pt in the heading colour.
     ui::Label& AddHeading(const std::string& name, const std::string& caption, ui::PictureBox* container);
     // A push button with the settings every button has.

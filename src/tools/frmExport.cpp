@@ -136,11 +136,7 @@ frmExport::frmExport() : CDialogFrame("frmExport", " Save as Picture"), m_Module
 
     // Placed in twips, then switched to pixels as the panels work in.
     AddPanel(5400, 6945);
-    bdrTop = &f.NewLine(form, "bdrTop", picPanel);
-    bdrRight = &f.NewLine(form, "bdrRight", picPanel);
-    bdrBottom = &f.NewLine(form, "bdrBottom", picPanel);
-    bdrLeft = &f.NewLine(form, "bdrLeft", picPanel);
-    PlacePanelOutline(*picPanel, *bdrTop, *bdrRight, *bdrBottom, *bdrLeft);
+    AddPanelOutline();
 
     lblPictureOptions = &AddHeading("lblPictureOptions", "Picture Options", picPanel);
     lblPictureOptions->Move(90, 90, 1290, 240);
