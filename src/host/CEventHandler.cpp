@@ -28,6 +28,7 @@
 #include "runtime/VbRules.h"
 #include "shapes/CPageLayout.h"
 #include "shapes/CStyleWizard.h"
+#include "tools/CExtractText.h"
 #include "tools/frmExport.h"
 
 namespace quillfen {
@@ -311,7 +312,12 @@ void CEventHandler::SaveFlowchartAsPicture() {
 }
 
 void CEventHandler::CreateFlowchartKey() { NotAvailable("CreateFlowchartKey"); }
-void CEventHandler::ExtractText() { NotAvailable("ExtractText"); }
+void CEventHandler::ExtractText() {
+    Trap({m_ModuleName, "ExtractText", kEntryPoint}, [&] {
+        CExtractText extractor;
+        extractor.ExtractTextFromFlowchartSymbols();
+    });
+}
 void CEventHandler::InsertFlowLine() { NotAvailable("InsertFlowLine"); }
 void CEventHandler::InsertBranch() { NotAvailable("InsertBranch"); }
 void CEventHandler::ShowAbout() { NotAvailable("ShowAbout"); }

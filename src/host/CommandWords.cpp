@@ -22,7 +22,7 @@ const std::vector<Row>& Table() {
         {"createkey", Command::CreateKey, true, true, "CreateFlowchartKey", false},
         {"savepicture", Command::SavePicture, true, true, "SaveFlowchartAsPicture", true},
         {"insertflowline", Command::InsertFlowLine, true, true, "InsertFlowLine", false},
-        {"extracttext", Command::ExtractText, true, true, "ExtractText", false},
+        {"extracttext", Command::ExtractText, true, true, "ExtractText", true},
         {"togglegridlines", Command::ToggleGridLines, true, true, "ToggleGridLines", true},
         {"clearshading", Command::ClearShading, true, true, "ClearShading", true},
         {"applystyles", Command::ApplyStyles, true, true, "ApplyStyles", true},

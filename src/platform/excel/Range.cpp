@@ -190,6 +190,7 @@ std::string Range::AddressLocal(bool rowAbsolute, bool columnAbsolute) const {
 void Range::ClearContents() const { Sheet_().ClearCells(area_, false); }
 void Range::Clear() const { Sheet_().ClearCells(area_, true); }
 Interior Range::Interior() const { return excel::Interior(*this); }
+RangeFont Range::Font() const { return excel::RangeFont(*this); }
 
 Range Range::Find(const std::string& what, const Range& after, const FindOptions& options) const {
     return Sheet_().FindIn(area_, what, after, options);
@@ -226,6 +227,9 @@ void Interior::SetColorIndex(long index) const {
         throw VbError(vberr::kApplicationDefined, "Unable to set the ColorIndex property of the Interior class");
     range_.Parent().SetFill(range_.Area(), PaletteColor(index));
 }
+
+std::optional<bool> RangeFont::Bold() const { return range_.Parent().BoldOf(range_.Area()); }
+void RangeFont::SetBold(bool bold) const { range_.Parent().SetBold(range_.Area(), bold); }
 
 void Range::Copy() const { Sheet_().CopyArea(area_, false, xlScreen, xlPicture); }
 

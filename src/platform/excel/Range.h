@@ -32,6 +32,7 @@ struct FindOptions {
 };
 
 class Interior;
+class RangeFont;
 
 // A handle to a block of cells of one worksheet: cheap to copy, compared by
 // sheet and block. A default-made Range is Nothing; any member used on it
@@ -92,6 +93,7 @@ public:
     void ClearContents() const;
     void Clear() const;  // contents and formats
     excel::Interior Interior() const;
+    excel::RangeFont Font() const;
 
     // The next cell after `after` (within the block, wrapping around) whose
     // content matches; Nothing when none does. '*' and '?' are wildcards.
@@ -125,6 +127,18 @@ public:
     // The palette index (xlNone without a fill); nothing when the cells differ.
     std::optional<long> ColorIndex() const;
     void SetColorIndex(long index) const;
+
+private:
+    Range range_;
+};
+
+// A block's cell font: the part of it the add-in sets.
+class RangeFont {
+public:
+    explicit RangeFont(Range range) : range_(std::move(range)) {}
+    // Nothing when the cells differ (the host answers Null).
+    std::optional<bool> Bold() const;
+    void SetBold(bool bold) const;
 
 private:
     Range range_;

@@ -57,6 +57,7 @@ public:
 protected:
     friend class excel::Range;
     friend class Interior;
+    friend class RangeFont;
     std::shared_ptr<Worksheet> Self();
     excel::Range ReferenceRange(const std::string& address);
 
@@ -77,6 +78,9 @@ protected:
     // means the cells differ.
     virtual std::optional<std::optional<long>> FillOf(const CellArea& area) = 0;
     virtual void SetFill(const CellArea& area, std::optional<long> rgb) = 0;
+    // The bold of a block's cells; nothing when they differ.
+    virtual std::optional<bool> BoldOf(const CellArea& area) = 0;
+    virtual void SetBold(const CellArea& area, bool bold) = 0;
     virtual excel::Range FindIn(const CellArea& area, const std::string& what, const excel::Range& after,
                          const FindOptions& options) = 0;
     virtual void SelectArea(const CellArea& area, bool activateOnly) = 0;

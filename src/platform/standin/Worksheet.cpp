@@ -259,7 +259,10 @@ void Worksheet::SetCellValues(const excel::CellArea& area, const excel::CellValu
 void Worksheet::ClearCells(const excel::CellArea& area, bool formatsToo) {
     App().GetHost().Faults().Check(formatsToo ? "Range.Clear" : "Range.ClearContents");
     Put(area, std::monostate{});
-    if (formatsToo) SetFill(area, std::nullopt);
+    if (formatsToo) {
+        SetFill(area, std::nullopt);
+        SetBold(area, false);
+    }
     RaiseChange(area);
 }
 
@@ -469,6 +472,51 @@ void Worksheet::SetFill(const excel::CellArea& a, std::optional<long> rgb) {
     }
 }
 
+bool Worksheet::BoldAt(long row, long column) const {
+    for (auto it = boldLayers_.rbegin(); it != boldLayers_.rend(); ++it) {
+        const auto& a = it->area;
+        if (row >= a.top && row <= a.bottom && column >= a.left && column <= a.right) return it->bold;
+    }
+    return false;
+}
+
+std::optional<bool> Worksheet::BoldOf(const excel::CellArea& a) {
+    CheckArea(a);
+    // The layers cut the block into rectangles of one bold each: one cell of
+    // each rectangle tells, however large the block.
+    std::vector<long> rows{a.top};
+    std::vector<long> columns{a.left};
+    for (const auto& layer : boldLayers_) {
+        const auto& l = layer.area;
+        if (l.bottom < a.top || l.top > a.bottom || l.right < a.left || l.left > a.right) continue;
+        rows.push_back(std::max(l.top, a.top));
+        if (l.bottom < a.bottom) rows.push_back(l.bottom + 1);
+        columns.push_back(std::max(l.left, a.left));
+        if (l.right < a.right) columns.push_back(l.right + 1);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    const bool first = BoldAt(a.top, a.left);
+    for (long r : rows)
+        for (long c : columns)
+            if (BoldAt(r, c) != first) return std::nullopt;
+    return first;
+}
+
+void Worksheet::SetBold(const excel::CellArea& a, bool bold) {
+    CheckArea(a);
+    App().GetHost().Faults().Check("Range.Font.Bold");
+    // Earlier writes wholly under this one no longer show.
+    std::erase_if(boldLayers_, [&](const BoldLayer& layer) {
+        const auto& l = layer.area;
+        return l.top >= a.top && l.bottom <= a.bottom && l.left >= a.left && l.right <= a.right;
+    });
+    if (!bold && boldLayers_.empty()) return;
+    boldLayers_.push_back({a, bold});
+}
+
 std::vector<std::pair<excel::CellArea, std::optional<long>>> Worksheet::FillLayers() const {
     std::vector<std::tuple<unsigned long, excel::CellArea, std::optional<long>>> all;
     if (sheetFill_) all.push_back({sheetFill_->seq, {1, 1, maxRows_, maxColumns_}, sheetFill_->rgb});
@@ -495,6 +543,13 @@ excel::Range Worksheet::UsedRange() {
     };
     for (const auto& [k, v] : cells_) add(k.first, k.second, k.first, k.second);
     for (const auto& [k, f] : cellFills_) add(k.first, k.second, k.first, k.second);
+    // A bold block counts as a fill of its cells does; whole rows and
+    // columns are left to the fill layers' rule.
+    for (const auto& layer : boldLayers_) {
+        const auto& a = layer.area;
+        bool whole = (a.left == 1 && a.right == maxColumns_) || (a.top == 1 && a.bottom == maxRows_);
+        if (!whole) add(a.top, a.left, a.bottom, a.right);
+    }
     long rowsTop = 0, rowsBottom = 0, colsLeft = 0, colsRight = 0;
     if (!rowFills_.empty()) rowsTop = rowFills_.begin()->first, rowsBottom = rowFills_.rbegin()->first;
     if (!columnFills_.empty()) colsLeft = columnFills_.begin()->first, colsRight = columnFills_.rbegin()->first;

@@ -92,6 +92,8 @@ protected:
     void SetColumnWidths(long firstColumn, long lastColumn, double characters) override;
     std::optional<std::optional<long>> FillOf(const excel::CellArea& area) override;
     void SetFill(const excel::CellArea& area, std::optional<long> rgb) override;
+    std::optional<bool> BoldOf(const excel::CellArea& area) override;
+    void SetBold(const excel::CellArea& area, bool bold) override;
     excel::Range FindIn(const excel::CellArea& area, const std::string& what, const excel::Range& after,
                         const excel::FindOptions& options) override;
     void SelectArea(const excel::CellArea& area, bool activateOnly) override;
@@ -135,6 +137,13 @@ private:
     std::map<long, Fill> rowFills_;
     std::map<long, Fill> columnFills_;
     std::map<std::pair<long, long>, Fill> cellFills_;
+    // Bold writes as blocks, the later winning; a cell under none is not bold.
+    struct BoldLayer {
+        excel::CellArea area;
+        bool bold;
+    };
+    std::vector<BoldLayer> boldLayers_;
+    bool BoldAt(long row, long column) const;
     unsigned long fillSeq_ = 0;
     excel::CellArea selection_{1, 1, 1, 1};
     long activeRow_ = 1;

@@ -179,6 +179,37 @@ TEST_F(WorksheetTest, FillsAreLayersWhereTheLaterWriteWins) {
     EXPECT_EQ(ErrorOf([&] { s.Cells(1, 1).Interior().SetColorIndex(57); }), 1004);
 }
 
+TEST_F(WorksheetTest, BoldIsKeptByBlocksAndMixedBlocksAnswerNull) {
+    auto& s = Sheet();
+    EXPECT_EQ(s.Range("A1").Font().Bold(), false);
+    EXPECT_EQ(s.Cells().Font().Bold(), false);
+    s.Range("B2:D4").Font().SetBold(true);
+    EXPECT_EQ(s.Range("C3").Font().Bold(), true);
+    EXPECT_EQ(s.Range("B2:D4").Font().Bold(), true);
+    EXPECT_EQ(s.Range("E5").Font().Bold(), false);
+    EXPECT_EQ(s.Range("A1:B2").Font().Bold(), std::nullopt);
+    EXPECT_EQ(s.Range("D4:E5").Font().Bold(), std::nullopt);
+    s.Range("C3").Font().SetBold(false);  // a hole in the block
+    EXPECT_EQ(s.Range("B2:D4").Font().Bold(), std::nullopt);
+    EXPECT_EQ(s.Range("B2:D2").Font().Bold(), true);
+    // Whole columns are answered without walking their cells.
+    s.Columns(3).Font().SetBold(true);
+    EXPECT_EQ(s.Columns(3).Font().Bold(), true);
+    EXPECT_EQ(s.Range("B2:D4").Font().Bold(), true);
+    EXPECT_EQ(s.Range("C1048576").Font().Bold(), true);
+    EXPECT_EQ(s.Range("B1:C1").Font().Bold(), std::nullopt);
+    // Bold is a format: Clear takes it, ClearContents does not.
+    s.Range("F6").SetValue("x");
+    s.Range("F6").Font().SetBold(true);
+    s.Range("F6").ClearContents();
+    EXPECT_EQ(s.Range("F6").Font().Bold(), true);
+    s.Range("F6").Clear();
+    EXPECT_EQ(s.Range("F6").Font().Bold(), false);
+    host().Fail("Range.Font.Bold", 1004, "Unable to set the Bold property of the Font class", 1);
+    EXPECT_EQ(ErrorOf([&] { s.Range("G7").Font().SetBold(true); }), 1004);
+    EXPECT_EQ(s.Range("G7").Font().Bold(), false);
+}
+
 TEST_F(WorksheetTest, UsedRangeCountsFormattedEmptyCells) {
     EXPECT_EQ(Sheet().UsedRange().Address(), "$A$1");
     Sheet().Range("C3").SetValue("x");
@@ -189,6 +220,8 @@ TEST_F(WorksheetTest, UsedRangeCountsFormattedEmptyCells) {
     EXPECT_EQ(Sheet().UsedRange().Address(), "$C$3:$E$7");
     Sheet().Range("C3:E7").Clear();
     EXPECT_EQ(Sheet().UsedRange().Address(), "$C$3:$E$7");  // still formatted (no fill is a format too)
+    Sheet().Range("G9").Font().SetBold(true);
+    EXPECT_EQ(Sheet().UsedRange().Address(), "$C$3:$G$9");
 }
 
 TEST_F(WorksheetTest, FindWrapsAroundWithItsOptions) {

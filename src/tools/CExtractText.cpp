@@ -1,0 +1,130 @@
+#include "tools/CExtractText.h"
+
+#include <memory>
+
+#include "foundation/MGlobalVariables.h"
+#include "foundation/Trap.h"
+#include "platform/Platform.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/ShapeRange.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/ui/InputBoxes.h"
+#include "platform/ui/MessageBoxes.h"
+#include "runtime/VbError.h"
+#include "runtime/VbRules.h"
+
+namespace quillfen {
+
+namespace {
+
+constexpr const char* kModule = "CExtractText";
+constexpr const char* kProcedure = "ExtractTextFromFlowchartSymbols";
+
+excel::Application& App() {
+    excel::Application* app = MGlobalVariables::ExcelApp;
+    if (app == nullptr) app = platform::Current().application;
+    if (app == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+    return *app;
+}
+
+// The selection is cells when it has no shapes to answer for.
+bool SelectionIsRange(excel::Application& app) {
+    if (!app.Selection()) return false;
+    std::shared_ptr<excel::ShapeRange> shapes;
+    return !IgnoreErrors([&] { shapes = app.SelectionShapeRange(); }) || !shapes;
+}
+
+// The cell or block the user picks for the text; Nothing when the prompt
+// was cancelled or could not be shown.
+excel::Range AskForOutputRange(excel::Application& app) {
+    excel::Range chosen;
+    IgnoreErrors([&] {
+        ui::InputBoxes* inputs = platform::Current().inputBoxes;
+        if (inputs == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
+        std::string proposed = "A1";
+        if (SelectionIsRange(app)) proposed = app.ActiveCell().AddressLocal(true, true);
+        chosen = inputs->RangeInputBox(
+            "Click on the worksheet cell where you would like to output the flowchart text, then click OK.",
+            "Extract Text Location", proposed);
+    });
+    return chosen;
+}
+
+}  // namespace
+
+void CExtractText::ExtractTextFromFlowchartSymbols() {
+    std::shared_ptr<excel::Worksheet> sheet;
+    const bool hasShapes = Trap({kModule, kProcedure}, false, [&] {
+        std::shared_ptr<excel::Sheet> active = App().ActiveSheet();
+        sheet = std::dynamic_pointer_cast<excel::Worksheet>(active);
+        if (!sheet) {
+            if (!active) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+            throw VbError(vberr::kTypeMismatch, "Type mismatch");
+        }
+        if (sheet->Shapes().Count() == 0) {
+            ui::MessageBoxes* boxes = platform::Current().messageBoxes;
+            if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
+            boxes->MsgBox("There are no shapes on the current sheet.", ui::vbOKOnly, "Quillfen - Extract Text");
+            return false;
+        }
+        return true;
+    });
+    if (!hasShapes) return;
+
+    // A cancelled or failed prompt ends the command quietly.
+    excel::Range chosen = AskForOutputRange(App());
+    if (!chosen) return;
+
+    excel::Range outputCell;
+    const bool headed = Trap({kModule, kProcedure}, [&] {
+        // A block is reduced to its top-left cell of the sheet the command
+        // started on.
+        if (chosen.RowsCount() > 1 || chosen.ColumnsCount() > 1) outputCell = sheet->Cells(chosen.Row(), chosen.Column());
+        else outputCell = chosen;
+        outputCell.Select();
+        AddHeading(outputCell);
+    });
+    if (!headed) return;
+
+    WriteSymbolTexts(*sheet, outputCell);
+}
+
+void CExtractText::AddHeading(const excel::Range& cell) {
+    IgnoreErrors([&] { cell.SetValue("Process Steps"); });
+    IgnoreErrors([&] { cell.Font().SetBold(true); });
+}
+
+void CExtractText::WriteLiteralText(const excel::Range& cell, const std::string& text) {
+    // The host reads an assigned text as typed input ("007" a number, "=A1"
+    // a formula, "1/2" a date); its text prefix keeps the text exactly.
+    cell.SetValue(excel::CellValue("'" + text));
+}
+
+void CExtractText::WriteSymbolTexts(excel::Worksheet& sheet, const excel::Range& outputCell) {
+    long count = 0;
+    if (!IgnoreErrors([&] { count = sheet.Shapes().Count(); })) return;
+    long rowOffset = 1;
+    for (long i = 1; i <= count; ++i) {
+        std::string text;
+        bool symbol = false;
+        // Groups are not entered: their members are not the sheet's own
+        // symbols here. A shape that cannot be read is skipped.
+        IgnoreErrors([&] {
+            std::shared_ptr<excel::Shape> shape = sheet.Shapes().Item(i);
+            if (shape->Type() != excel::msoAutoShape || shape->Connector()) return;
+            text = VbRules::Trim(VbRules::Obj(shape->TextFrame().Characters()).Text());
+            symbol = true;
+        });
+        if (!symbol || text.empty()) continue;
+        IgnoreErrors([&] { WriteLiteralText(outputCell.Offset(rowOffset, 0), text); });
+        ++rowOffset;
+    }
+}
+
+}  // namespace quillfen
