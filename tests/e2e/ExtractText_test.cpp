@@ -1,0 +1,121 @@
+// Text extraction driven as the host drives it: a flowchart typed into the
+// sheet, then the ribbon's Extract Text with the cell prompt answered as a
+// user answers it, and the cells read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/MGlobalVariables.h"
+#include "host/dsrConnect.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/Sheets.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/Workbook.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/standin/session/HostSession.h"
+#include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/UiStandins.h"
+#include "platform/ui/MessageBoxes.h"
+#include "support/StandinTest.h"
+
+namespace quillfen {
+namespace {
+
+namespace fs = std::filesystem;
+using standin::HostSession;
+using Click = HostSession::Click;
+
+class ExtractTextTest : public testing::StandinTest {
+protected:
+    void SetUp() override {
+        StandinTest::SetUp();
+        MGlobalVariables::ExcelApp = nullptr;
+        session = std::make_unique<HostSession>(host());
+        addIn = std::make_unique<dsrConnect>();
+        session->Connect(*addIn, false);
+    }
+    void TearDown() override {
+        session.reset();
+        addIn.reset();
+        StandinTest::TearDown();
+    }
+
+    Click Press(const std::string& command) { return session->ClickControl("rxQuillfen" + command); }
+    void Answer(const std::string& dialog, std::vector<std::string> steps) {
+        standin::DialogsOf(host()).QueueSteps(dialog, std::move(steps));
+    }
+    void DrawFlowchart(const std::vector<std::string>& entries) {
+        Answer("frmStart", {"click cmdOK"});
+        ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+        for (const auto& e : entries) host().UserEnterActive(e);
+        Answer("frmTerminator", {"click cmdOK"});
+        ASSERT_EQ(Press("StopFlowcharting"), Click::Done);
+    }
+    standin::Worksheet& Sheet() { return *host().ActiveWorksheet(); }
+    std::string TextAt(const std::string& cell) {
+        const auto value = Sheet().Range(cell).Value();
+        const auto* text = std::get_if<std::string>(&value);
+        return text ? *text : "<not a text>";
+    }
+    std::string ErrorLog() {
+        const std::string path = UserFolder() + "/error.log";
+        return fs::exists(path) ? ReadFile(path) : "";
+    }
+
+    std::unique_ptr<HostSession> session;
+    std::unique_ptr<dsrConnect> addIn;
+};
+
+TEST_F(ExtractTextTest, AFlowchartsTextsComeBackIntoACellColumn) {
+    DrawFlowchart({"Receive order", "Check credit", "Ship order"});
+    // The user retypes a step's text in its symbol: a text the host would
+    // take for a number if it were typed into a cell.
+    auto& shapes = Sheet().Shapes();
+    for (long i = 1; i <= shapes.Count(); ++i) {
+        auto shape = shapes.Item(i);
+        if (!shape->Connector() && shape->Type() == 1 &&
+            shape->TextFrame().Characters()->Text() == "Check credit")
+            shape->TextFrame().Characters()->SetText("007");
+    }
+    // The run's terminators and its steps, in the order they were drawn.
+    const std::vector<std::string> symbols = {"Start", "Receive order", "007", "Ship order", "End"};
+    const long shapesBefore = Sheet().Shapes().Count();
+
+    host().QueueInputBox("N2");
+    ASSERT_EQ(Press("ExtractText"), Click::Done);
+
+    EXPECT_EQ(TextAt("N2"), "Process Steps");
+    EXPECT_EQ(Sheet().Range("N2").Font().Bold(), true);
+    for (size_t i = 0; i < symbols.size(); ++i)
+        EXPECT_EQ(TextAt("N" + std::to_string(3 + i)), symbols[i]) << i;
+    EXPECT_TRUE(excel::IsEmpty(Sheet().Range("N" + std::to_string(3 + symbols.size())).Value()));
+    // Writing the column draws nothing: no run is listening any more.
+    EXPECT_EQ(Sheet().Shapes().Count(), shapesBefore);
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(ExtractTextTest, AnEmptySheetIsToldSoAndACancelledPromptLeavesTheSheetAlone) {
+    host().QueueMsgBox(ui::vbOK, "There are no shapes on the current sheet.");
+    ASSERT_EQ(Press("ExtractText"), Click::Done);
+    EXPECT_TRUE(host().Journal().OfKind("inputbox").empty());
+
+    DrawFlowchart({"Receive order"});
+    const auto cellsBefore = Sheet().ValueCells().size();
+    host().QueueInputBox(std::nullopt);
+    ASSERT_EQ(Press("ExtractText"), Click::Done);
+    EXPECT_EQ(Sheet().ValueCells().size(), cellsBefore);
+    EXPECT_EQ(host().Journal().OfKind("msgbox").size(), 1u);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+}  // namespace
+}  // namespace quillfen
