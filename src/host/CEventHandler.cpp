@@ -29,6 +29,7 @@
 #include "shapes/CPageLayout.h"
 #include "shapes/CStyleWizard.h"
 #include "tools/CExtractText.h"
+#include "tools/CFlowchartKey.h"
 #include "tools/frmExport.h"
 
 namespace quillfen {
@@ -311,7 +312,15 @@ void CEventHandler::SaveFlowchartAsPicture() {
     if (dlg) IgnoreErrors([&] { dlg->Unload(); });
 }
 
-void CEventHandler::CreateFlowchartKey() { NotAvailable("CreateFlowchartKey"); }
+// Without an open workbook there is no sheet to key; the key checks the
+// sheet itself and keeps its own failures to itself.
+void CEventHandler::CreateFlowchartKey() {
+    Trap({m_ModuleName, "CreateFlowchartKey", kEntryPoint}, [&] {
+        if (App().Workbooks().Count() == 0) return;
+        CFlowchartKey key;
+        key.CreateFlowchartKey();
+    });
+}
 void CEventHandler::ExtractText() {
     Trap({m_ModuleName, "ExtractText", kEntryPoint}, [&] {
         CExtractText extractor;

@@ -19,7 +19,7 @@ const std::vector<Row>& Table() {
         {"stopflowcharting", Command::StopFlowcharting, true, true, "StopInteractiveFlowcharting", true},
         {"quillfensettings", Command::QuillfenSettings, true, true, "ShowSettings", false},
         {"creategrid", Command::CreateGrid, true, true, "CreateWorksheetGrid", true},
-        {"createkey", Command::CreateKey, true, true, "CreateFlowchartKey", false},
+        {"createkey", Command::CreateKey, true, true, "CreateFlowchartKey", true},
         {"savepicture", Command::SavePicture, true, true, "SaveFlowchartAsPicture", true},
         {"insertflowline", Command::InsertFlowLine, true, true, "InsertFlowLine", false},
         {"extracttext", Command::ExtractText, true, true, "ExtractText", true},
