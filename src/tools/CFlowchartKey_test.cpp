@@ -20,11 +20,13 @@
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/ShapeRange.h"
 #include "platform/excel/Shapes.h"
+#include "platform/excel/Sheet.h"
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/TextFrame2.h"
 #include "platform/excel/Worksheets.h"
 #include "platform/standin/Application.h"
 #include "platform/standin/Host.h"
+#include "platform/standin/Workbook.h"
 #include "platform/standin/Worksheet.h"
 #include "platform/standin/shapes/StandinShape.h"
 #include "platform/ui/MessageBoxes.h"
@@ -280,6 +282,16 @@ TEST_F(CFlowchartKeyTest, WithoutShapesItSaysSoAndChangesNothing) {
     EXPECT_EQ(Boxes()[0].Detail("icon"), "none");
     EXPECT_TRUE(Prompts().empty());
     EXPECT_EQ(Shapes().Count(), 0);
+}
+
+TEST_F(CFlowchartKeyTest, AChartSheetHasNoShapesToKey) {
+    Add(Shapes(), 61);
+    app().ActiveBook()->AddSheet(excel::SheetKind::Chart)->Activate();
+    host().QueueMsgBox(ui::vbOK);
+    Run();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].title, "No shapes found");
+    EXPECT_TRUE(Prompts().empty());
 }
 
 TEST_F(CFlowchartKeyTest, AnExistingKeyStaysWhenTheUserCancels) {
