@@ -110,8 +110,8 @@ void CDialogFrame::AddPanelOutline() {
 }
 
 ui::Label& CDialogFrame::AddHeading(const std::string& name, const std::string& caption,
-                                    ui::PictureBox* container) {
-    ui::Label& label = Controls().NewLabel(*m_Form, name, container);
+                                    ui::PictureBox* container, int index) {
+    ui::Label& label = Controls().NewLabel(*m_Form, name, container, index);
     label.SetBackStyle(0);
     label.SetAutoSize(true);
     label.SetFont(kHeadingFont);

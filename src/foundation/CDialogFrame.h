@@ -65,7 +65,8 @@ protected:
     // Those lines inside the content panel, placed around it.
     void AddPanelOutline();
     // A section heading: transparent, sizes itself, Tahoma 9.75 pt in the heading colour.
-    ui::Label& AddHeading(const std::string& name, const std::string& caption, ui::PictureBox* container);
+    ui::Label& AddHeading(const std::string& name, const std::string& caption, ui::PictureBox* container,
+                          int index = -1);
     // A push button with the settings every button has.
     ui::PushButton& AddButton(const std::string& name, const std::string& caption,
                               ui::PictureBox* container = nullptr, int index = -1);

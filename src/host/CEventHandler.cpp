@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Range.h"
+#include "platform/excel/Shapes.h"
 #include "platform/excel/Sheet.h"
 #include "platform/excel/Sheets.h"
 #include "platform/excel/Window.h"
@@ -31,6 +32,7 @@
 #include "tools/CExtractText.h"
 #include "tools/CFlowchartKey.h"
 #include "tools/frmExport.h"
+#include "tools/frmSelectShapes.h"
 
 namespace quillfen {
 
@@ -333,7 +335,26 @@ void CEventHandler::ShowAbout() { NotAvailable("ShowAbout"); }
 void CEventHandler::ShowFlowchartWizard() { NotAvailable("ShowFlowchartWizard"); }
 void CEventHandler::ShowHelpContents() { NotAvailable("ShowHelpContents"); }
 void CEventHandler::ShowSettings() { NotAvailable("ShowSettings"); }
-void CEventHandler::ShowShapeSelectionForm() { NotAvailable("ShowShapeSelectionForm"); }
+void CEventHandler::ShowShapeSelectionForm() {
+    std::unique_ptr<frmSelectShapes> dlg;
+    Trap({m_ModuleName, "ShowShapeSelectionForm", kEntryPoint}, [&] {
+        excel::Application& app = App();
+        if (app.Workbooks().Count() == 0) return;
+        // Another kind of sheet fails here and is reported as the command's error.
+        auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(app.ActiveSheet());
+        if (!sheet) throw VbError(vberr::kTypeMismatch, "Type mismatch");
+        if (sheet->Shapes().Count() == 0) {
+            MsgBox(std::string("There must be at least 1 shape on the current\r\n") +
+                       "worksheet to use the Shape Selection Tool.",
+                   ui::vbOKOnly | ui::vbExclamation, "No Shapes Found");
+            return;
+        }
+        dlg = std::make_unique<frmSelectShapes>();
+        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
+        dlg->Display();
+    });
+    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+}
 void CEventHandler::ShowStyleWizard() { NotAvailable("ShowStyleWizard"); }
 
 }  // namespace quillfen

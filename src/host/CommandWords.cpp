@@ -28,7 +28,7 @@ const std::vector<Row>& Table() {
         {"applystyles", Command::ApplyStyles, true, true, "ApplyStyles", true},
         {"stylewizard", Command::StyleWizard, true, true, "ShowStyleWizard", false},
         {"insertbranch", Command::InsertBranch, true, true, "InsertBranch", false},
-        {"shapeselectiontool", Command::ShapeSelectionTool, true, true, "ShowShapeSelectionForm", false},
+        {"shapeselectiontool", Command::ShapeSelectionTool, true, true, "ShowShapeSelectionForm", true},
         {"symboltoolbars", Command::SymbolToolbars, false, true, "ToggleFlowchartShapesToolbar", false},
     };
     return table;

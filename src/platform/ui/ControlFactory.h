@@ -11,6 +11,7 @@ class Label;
 class CheckBox;
 class OptionButton;
 class ComboBox;
+class ListBox;
 class PictureBox;
 class Line;
 class Image;
@@ -42,6 +43,8 @@ public:
                                           PictureBox* container = nullptr, int index = -1) = 0;
     virtual ComboBox& NewComboBox(Form& form, const std::string& name, PictureBox* container = nullptr,
                                   int index = -1) = 0;
+    virtual ListBox& NewListBox(Form& form, const std::string& name, PictureBox* container = nullptr,
+                                int index = -1) = 0;
     virtual PictureBox& NewPictureBox(Form& form, const std::string& name, PictureBox* container = nullptr,
                                       int index = -1) = 0;
     virtual Line& NewLine(Form& form, const std::string& name, PictureBox* container = nullptr,

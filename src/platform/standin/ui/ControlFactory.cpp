@@ -2,6 +2,7 @@
 
 #include "platform/standin/ui/CheckBox.h"
 #include "platform/standin/ui/ComboBox.h"
+#include "platform/standin/ui/ListBox.h"
 #include "platform/standin/ui/Form.h"
 #include "platform/standin/ui/Grid.h"
 #include "platform/standin/ui/Image.h"
@@ -83,6 +84,9 @@ ui::OptionButton& ControlFactory::NewOptionButton(ui::Form& form, const std::str
 }
 ui::ComboBox& ControlFactory::NewComboBox(ui::Form& form, const std::string& name, ui::PictureBox* c, int i) {
     return Make<ComboBox>(form, name, c, i);
+}
+ui::ListBox& ControlFactory::NewListBox(ui::Form& form, const std::string& name, ui::PictureBox* c, int i) {
+    return Make<ListBox>(form, name, c, i);
 }
 ui::PictureBox& ControlFactory::NewPictureBox(ui::Form& form, const std::string& name, ui::PictureBox* c,
                                               int i) {

@@ -29,6 +29,7 @@ public:
     ui::CheckBox& NewCheckBox(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
     ui::OptionButton& NewOptionButton(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
     ui::ComboBox& NewComboBox(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
+    ui::ListBox& NewListBox(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
     ui::PictureBox& NewPictureBox(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
     ui::Line& NewLine(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;
     ui::Image& NewImage(ui::Form& form, const std::string& name, ui::PictureBox* container = nullptr, int index = -1) override;

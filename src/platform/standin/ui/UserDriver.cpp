@@ -8,6 +8,7 @@
 #include "platform/standin/ui/Grid.h"
 #include "platform/standin/ui/Image.h"
 #include "platform/standin/ui/Label.h"
+#include "platform/standin/ui/ListBox.h"
 #include "platform/standin/ui/OptionButton.h"
 #include "platform/standin/ui/PictureBox.h"
 #include "platform/standin/ui/PushButton.h"
@@ -93,6 +94,14 @@ void UserDriver::Uncheck(const std::string& control) {
     if (box.Value() != ui::kUnchecked) box.UserClick();
 }
 
+void UserDriver::Check(const std::string& control, const std::string& item) {
+    As<ListBox>(control, "list box").UserTick(item, true);
+}
+
+void UserDriver::Uncheck(const std::string& control, const std::string& item) {
+    As<ListBox>(control, "list box").UserTick(item, false);
+}
+
 void UserDriver::Choose(const std::string& control, const std::string& item) {
     As<ComboBox>(control, "combo box").UserChoose(item);
 }
@@ -176,8 +185,13 @@ void UserDriver::Run(const std::string& step) {
     const std::string control = NextWord(step, at);
     if (control.empty()) throw ScriptFailure("a control is missing in: " + step);
     if (verb == "click") return Click(control);
-    if (verb == "check") return Check(control);
-    if (verb == "uncheck") return Uncheck(control);
+    if (verb == "check" || verb == "uncheck") {
+        // With a text: an item of a list box; without: a check box.
+        const std::string item = RestText(step, at);
+        const bool hasItem = step.find_first_not_of(' ', at) != std::string::npos;
+        if (verb == "check") return hasItem ? Check(control, item) : Check(control);
+        return hasItem ? Uncheck(control, item) : Uncheck(control);
+    }
     if (verb == "focus") return Focus(control);
     if (verb == "set") return Set(control, RestText(step, at));
     if (verb == "type") return Type(control, RestText(step, at));

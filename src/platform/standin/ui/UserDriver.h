@@ -27,6 +27,9 @@ public:
     void Type(const std::string& control, const std::string& text);
     void Check(const std::string& control);
     void Uncheck(const std::string& control);
+    // Ticks or unticks the item with that text in a list box with check boxes.
+    void Check(const std::string& control, const std::string& item);
+    void Uncheck(const std::string& control, const std::string& item);
     // Picks the item with that text in a combo box.
     void Choose(const std::string& control, const std::string& item);
     // Selects row n (from 1) of a grid; several rows of a multi-select grid.
@@ -48,7 +51,7 @@ public:
     void Key(const std::string& name);
 
     // One step written as a scenario writes it: "click cmdOK", "set txtCell
-    // C12", "check chkX", "uncheck chkX", "choose cboMargins Wide", "row
+    // C12", "check chkX", "uncheck chkX", "check lstFilter Process", "choose cboMargins Wide", "row
     // iGridShapes 2", "rows iGrid1 1 3", "pick iGridShapes shapename Start",
     // "cell iGridShapes 2 prefix PR", "key ENTER", "focus txtX", "type txtX
     // text", "scroll scrSpacing 4". A text may be quoted ("..." with \" and
