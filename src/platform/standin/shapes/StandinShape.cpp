@@ -619,6 +619,7 @@ excel::GroupShapes& StandinShape::GroupItems() {
 std::shared_ptr<excel::ShapeRange> StandinShape::Ungroup() {
     Use("Shape.Ungroup");
     if (kind_ != ShapeKind::Group) throw NotFor("a group");
+    if (ungroupIgnored_) return std::make_shared<StandinShapeRange>(*owner_, std::vector<std::shared_ptr<StandinShape>>{});
     const auto members = owner_->Ungroup(*this);
     return std::make_shared<StandinShapeRange>(*owner_, members);
 }

@@ -75,6 +75,9 @@ public:
     // Some hosts report a connector drawn as a line with the line's type
     // (9); a test can make this shape answer another Type (0: its own).
     void SetReportedType(long type) { reportedType_ = type; }
+    // A test can make Ungroup answer without taking this group apart (an
+    // empty range, no error), as a host that ignores the call would.
+    void SetUngroupIgnored(bool on) { ungroupIgnored_ = on; }
     // Cuts the shape off its sheet (the sheet is going away).
     void Detach() { owner_ = nullptr; }
     ShapeKind Kind() const { return kind_; }
@@ -167,6 +170,7 @@ private:
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     long placement_ = 1;
     long reportedType_ = 0;
+    bool ungroupIgnored_ = false;
     long shapeStyle_ = 0;
     FillState fill_;
     LineState line_;

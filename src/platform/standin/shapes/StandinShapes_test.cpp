@@ -201,6 +201,16 @@ TEST_F(StandinShapesTest, RegroupByTheFirstLeafRebuildsInnerThenOuter) {
     EXPECT_EQ(outer->GroupItems().Count(), 3);
 }
 
+TEST_F(StandinShapesTest, AnIgnoredUngroupLeavesTheGroupWhole) {
+    Process(0, 0)->SetName("A");
+    Process(0, 50)->SetName("B");
+    ShapePtr group = Shapes().Range({"A", "B"})->Group();
+    Layer().TopLevel().front()->SetUngroupIgnored(true);
+    EXPECT_EQ(group->Ungroup()->Count(), 0);
+    EXPECT_EQ(Shapes().Count(), 1);
+    EXPECT_EQ(group->GroupItems().Count(), 2);
+}
+
 TEST_F(StandinShapesTest, AConnectorCanBeReportedAsALine) {
     ShapePtr c = Shapes().AddConnector(1, 0, 0, 10, 10);
     Layer().TopLevel().front()->SetReportedType(excel::msoLine);
