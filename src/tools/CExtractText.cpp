@@ -42,9 +42,10 @@ bool SelectionIsRange(excel::Application& app) {
 
 // The cell or block the user picks for the text; Nothing when the prompt
 // was cancelled or could not be shown.
-excel::Range AskForOutputRange(excel::Application& app) {
+excel::Range AskForOutputRange() {
     excel::Range chosen;
     IgnoreErrors([&] {
+        excel::Application& app = App();
         ui::InputBoxes* inputs = platform::Current().inputBoxes;
         if (inputs == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
         std::string proposed = "A1";
@@ -78,15 +79,15 @@ void CExtractText::ExtractTextFromFlowchartSymbols() {
     if (!hasShapes) return;
 
     // A cancelled or failed prompt ends the command quietly.
-    excel::Range chosen = AskForOutputRange(App());
+    excel::Range chosen = AskForOutputRange();
     if (!chosen) return;
 
     excel::Range outputCell;
     const bool headed = Trap({kModule, kProcedure}, [&] {
         // A block is reduced to its top-left cell of the sheet the command
         // started on.
-        if (chosen.RowsCount() > 1 || chosen.ColumnsCount() > 1) outputCell = sheet->Cells(chosen.Row(), chosen.Column());
-        else outputCell = chosen;
+        const bool block = chosen.RowsCount() > 1 || chosen.ColumnsCount() > 1;
+        outputCell = block ? sheet->Cells(chosen.Row(), chosen.Column()) : chosen;
         outputCell.Select();
         AddHeading(outputCell);
     });

@@ -227,7 +227,8 @@ TEST_F(CExtractTextTest, ACellOnAnotherSheetCannotBeSelectedAndIsOnlyLogged) {
     EXPECT_TRUE(first->ValueCells().empty());
     EXPECT_TRUE(std::dynamic_pointer_cast<standin::Worksheet>(other)->ValueCells().empty());
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_NE(ErrorLog().find("[Error]; CExtractText.ExtractTextFromFlowchartSymbols; Error 1004: "), std::string::npos);
+    EXPECT_NE(ErrorLog().find("[Error]; CExtractText.ExtractTextFromFlowchartSymbols; Error 1004: "),
+              std::string::npos);
     EXPECT_NE(ErrorLog().find("(ExtractTextFromFlowchartSymbols)"), std::string::npos);
     EXPECT_EQ(ErrorLog().find("Entry point"), std::string::npos);
 }
