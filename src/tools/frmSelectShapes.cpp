@@ -284,8 +284,9 @@ void frmSelectShapes::InitializeGrid() {
         grid.SetColOption("shapetext", "CellTextFlags", kWrappedTextFlags);
         grid.SetDefaultRowHeight(VbRules::CLng(240.0 / Controls().TwipsPerPixelY() + 1));
         PopulateGrid();
-        grid.SetRedraw(true);
     });
+    // A set-up that stopped part-way still shows what it has.
+    IgnoreErrors([&] { grid.SetRedraw(true); });
 }
 
 void frmSelectShapes::PopulateGrid() {

@@ -286,6 +286,41 @@ TEST_F(frmSelectShapesTest, AnUngroupThatTakesNothingApartEndsTheListingInsteadO
     EXPECT_NE(ErrorLog().find("frmSelectShapes.PopulateGrid"), std::string::npos);
 }
 
+TEST_F(frmSelectShapesTest, AFailedSetUpOrFitStillShowsTheDialogWithWhatItHas) {
+    Fixture();
+    const std::vector<std::string> before = TopLevel();
+    struct Case {
+        const char* member;
+        const char* procedure;
+        long rows;
+        long items;
+    };
+    const Case cases[] = {
+        {"iGridShapes.AddCol", "frmSelectShapes.InitializeGrid", 0, 0},
+        // The rows are listed and the groups rebuilt; the filter list is not filled.
+        {"iGridShapes.AutoWidthCol", "frmSelectShapes.PopulateGrid", 8, 0},
+    };
+    for (const auto& c : cases) {
+        host().Fail(c.member, 380, "Invalid property value");
+        frmSelectShapes dlg;
+        long rows = -1, items = -1;
+        bool redraw = false;
+        Show(dlg, [&](UserDriver& user) {
+            rows = dlg.iGridShapes->RowCount();
+            items = dlg.lstFilter->ListCount();
+            redraw = dlg.iGridShapes->Redraw();
+            user.Click("cmdCancel");
+        });
+        host().Faults().ClearAll();
+        EXPECT_EQ(rows, c.rows) << c.member;
+        EXPECT_EQ(items, c.items) << c.member;
+        EXPECT_TRUE(redraw) << c.member;
+        EXPECT_EQ(TopLevel(), before) << c.member;
+        EXPECT_NE(ErrorLog().find(c.procedure), std::string::npos) << c.member;
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(frmSelectShapesTest, EachKindOfShapeIsListedByTheFirstTestItMeets) {
     struct Case {
         long reportedType;  // 0: the shape's own
