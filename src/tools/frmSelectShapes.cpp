@@ -1,6 +1,7 @@
 #include "tools/frmSelectShapes.h"
 
 #include <cctype>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
