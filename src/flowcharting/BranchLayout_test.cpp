@@ -1,0 +1,327 @@
+#include "flowcharting/BranchLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/excel/ConnectorFormat.h"
+#include "platform/excel/LineFormat.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/ShapeRange.h"
+#include "shapes/CFlowLineAdder.h"
+#include "shapes/ShapesTest.h"
+
+namespace quillfen {
+namespace {
+
+using excel::Shape;
+
+class BranchLayoutTest : public testing::ShapesTest {
+protected:
+    void SetUp() override {
+        ShapesTest::SetUp();
+        Prepare();
+    }
+
+    void Prepare() {
+        MGlobalVariables::SetGlobalRowHeight();
+        UseRowUnit();
+        Sheet()->Cells().SetColumnWidth(MGlobalVariables::GlobalColumnWidth);
+        config = Config();
+        config.BranchFontName = "Arial";
+        config.BranchFontSize = 7;
+        config.BranchFontItalic = true;
+        config.BranchFontColor = 0x123456;
+    }
+
+    // A symbol over columns first..last and rows row..row+1.
+    std::shared_ptr<Shape> From(long first, long last, long row = 5) {
+        auto cell = Sheet()->Cells(row, first);
+        const float width = static_cast<float>(Sheet()->Cells(row, last + 1).Left() - cell.Left()) - 1;
+        auto shape = AddSymbol(61, static_cast<float>(cell.Left()), static_cast<float>(cell.Top()), width, 2 * U() - 1,
+                               "From");
+        shape->SetName("From");
+        return shape;
+    }
+
+    std::string Build(BranchType type, const std::vector<BranchItem>& items, std::int16_t spacing = 4,
+                      std::string name = "From") {
+        BranchLayout layout(Sheet(), symbols, config);
+        layout.Build(type, items, spacing, name);
+        return name;
+    }
+
+    // The new symbols: AutoShapes other than the from-symbol, connectors and text boxes.
+    std::vector<std::shared_ptr<Shape>> Items() {
+        std::vector<std::shared_ptr<Shape>> out;
+        for (long i = 1; i <= SheetShapes().Count(); ++i) {
+            auto s = SheetShapes().Item(i);
+            if (s->Name() == "From" || s->Connector() || s->Type() != excel::msoAutoShape) continue;
+            out.push_back(s);
+        }
+        return out;
+    }
+    std::vector<std::shared_ptr<Shape>> Of(long type) {
+        std::vector<std::shared_ptr<Shape>> out;
+        for (long i = 1; i <= SheetShapes().Count(); ++i) {
+            auto s = SheetShapes().Item(i);
+            if (s->Type() == type && !s->Connector()) out.push_back(s);
+        }
+        return out;
+    }
+    std::vector<std::shared_ptr<Shape>> Connectors() {
+        std::vector<std::shared_ptr<Shape>> out;
+        for (long i = 1; i <= SheetShapes().Count(); ++i)
+            if (SheetShapes().Item(i)->Connector()) out.push_back(SheetShapes().Item(i));
+        return out;
+    }
+    excel::Range Selected() { return app().Selection(); }
+    long V12() const { return MGlobalVariables::ExcelVersion >= 12 ? 1 : 0; }
+
+    static BranchItem Item(const std::string& text, const std::string& label = "", std::int16_t id = 61,
+                           bool dashed = false) {
+        return BranchItem{id, dashed, text, label};
+    }
+
+    CConfig config;
+    CSymbolData symbols = Symbols();
+};
+
+TEST_F(BranchLayoutTest, ColumnRulesOfTheWorkedExamples) {
+    // Centre 33; three items of width 8 with spacing 4 make a total of 36.
+    EXPECT_EQ(BranchLayout::StandardFirstColumn(33, 36, 4), 17);
+    EXPECT_EQ(BranchLayout::StandardFirstColumn(33, 37, 4), 17);  // (37 - 4) \ 2 = 16
+    EXPECT_EQ(BranchLayout::StandardFirstColumn(10, 36, 4), 2);
+    EXPECT_EQ(BranchLayout::LeftHangingFirstColumn(33, 8), 23);
+    EXPECT_EQ(BranchLayout::LeftHangingFirstColumn(9, 8), 2);
+}
+
+struct LayoutCase {
+    BranchType type;
+    long firstColumn;
+    bool inOneRow;
+    int continuing;  // index of the item the flowchart continues from
+    long entrySide;
+};
+
+class BranchLayoutGeometry : public BranchLayoutTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(BranchLayoutGeometry, ThreeItemsBelowASymbolOverColumns30To37) {
+    const LayoutCase c = GetParam();
+    auto from = From(30, 37);
+    ASSERT_EQ(from->BottomRightCell().Column(), 37);
+    const long startRow = from->BottomRightCell().Row();
+    const std::string name = Build(c.type, {Item("One"), Item("Two"), Item("Three")});
+
+    auto items = Items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->TopLeftCell().Column(), c.firstColumn);
+    EXPECT_EQ(items[0]->TopLeftCell().Row(), startRow + 4 + V12());
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        if (c.inOneRow) {
+            EXPECT_EQ(items[i]->TopLeftCell().Row(), items[0]->TopLeftCell().Row());
+            EXPECT_EQ(items[i]->TopLeftCell().Column(), items[i - 1]->BottomRightCell().Column() + 4);
+        } else {
+            EXPECT_EQ(items[i]->TopLeftCell().Column(), c.firstColumn);
+            EXPECT_EQ(items[i]->TopLeftCell().Row(), items[i - 1]->BottomRightCell().Row() + 4);
+        }
+    }
+    EXPECT_EQ(TextOf(*items[1]), "Two");
+    auto& cont = *items[c.continuing];
+    EXPECT_EQ(name, cont.Name());
+    const long selectRow = c.inOneRow ? cont.BottomRightCell().Row() + 2 : cont.BottomRightCell().Row() + 4;
+    EXPECT_EQ(Selected().Row(), selectRow);
+    EXPECT_EQ(Selected().Column(), cont.TopLeftCell().Column());
+
+    auto lines = Connectors();
+    ASSERT_EQ(lines.size(), 3u);
+    std::set<std::string> joined;
+    for (auto& line : lines) {
+        auto& f = line->ConnectorFormat();
+        EXPECT_EQ(f.BeginConnectedShape()->Name(), "From");
+        EXPECT_EQ(f.BeginConnectionSite(), CFlowLineAdder::GetConnectionPoint(61, kSideBottom));
+        joined.insert(f.EndConnectedShape()->Name());
+        EXPECT_EQ(f.EndConnectionSite(), CFlowLineAdder::GetConnectionPoint(61, c.entrySide));
+    }
+    EXPECT_EQ(joined, (std::set<std::string>{items[0]->Name(), items[1]->Name(), items[2]->Name()}));
+    EXPECT_EQ(Log(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, BranchLayoutGeometry,
+                         ::testing::Values(LayoutCase{BranchType::Standard, 17, true, 0, kSideTop},
+                                           LayoutCase{BranchType::LeftHanging, 23, false, 2, kSideRight},
+                                           LayoutCase{BranchType::RightHanging, 35, false, 2, kSideLeft}));
+
+TEST_F(BranchLayoutTest, OneItemSitsStraightBelowTheFromSymbolInEveryLayout) {
+    for (BranchType type : {BranchType::Standard, BranchType::LeftHanging, BranchType::RightHanging}) {
+        auto from = From(30, 37);
+        const long startRow = from->BottomRightCell().Row();
+        Build(type, {Item("Only")});
+        auto items = Items();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0]->TopLeftCell().Column(), 30);
+        EXPECT_EQ(items[0]->TopLeftCell().Row(), startRow + 4 + V12());
+        while (SheetShapes().Count() > 0) SheetShapes().Item(1)->Delete();
+    }
+}
+
+TEST_F(BranchLayoutTest, ALabelLowersAStandardRowByOneButABlankLabelDoesNot) {
+    auto from = From(30, 37);
+    const long startRow = from->BottomRightCell().Row();
+    Build(BranchType::Standard, {Item("A", "   ")});
+    ASSERT_EQ(Items().size(), 1u);
+    EXPECT_EQ(Items()[0]->TopLeftCell().Row(), startRow + 4 + V12());
+    EXPECT_TRUE(Of(excel::msoTextBox).empty());
+    Items()[0]->Delete();
+
+    Build(BranchType::Standard, {Item("A"), Item("B", " Yes ")}, 3);
+    auto items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->TopLeftCell().Row(), startRow + 3 + 1 + V12());
+    auto boxes = Of(excel::msoTextBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(TextOf(*boxes[0]), "Yes");
+}
+
+TEST_F(BranchLayoutTest, LabelsSitBesideTheirItemInTheBranchFont) {
+    From(30, 37);
+    Build(BranchType::Standard, {Item("A", "top")});
+    auto item = Items()[0];
+    auto box = Of(excel::msoTextBox).at(0);
+    EXPECT_NEAR(box->Left() + box->Width() / 2, item->Left() + item->Width() / 2, 0.01);
+    EXPECT_LT(box->Top(), item->Top());
+    EXPECT_EQ(box->TextFrame().HorizontalAlignment(), excel::xlHAlignCenter);
+    auto& font = box->TextFrame().Characters()->Font();
+    EXPECT_EQ(font.Name(), "Arial");
+    EXPECT_FLOAT_EQ(font.Size(), 7);
+    EXPECT_TRUE(font.Italic());
+    EXPECT_EQ(font.Color(), 0x123456);
+    EXPECT_EQ(box->Placement(), excel::xlMove);
+    EXPECT_FALSE(box->Line().Visible());
+
+    while (SheetShapes().Count() > 0) SheetShapes().Item(1)->Delete();
+    From(30, 37);
+    Build(BranchType::LeftHanging, {Item("A", "right")});
+    item = Items()[0];
+    box = Of(excel::msoTextBox).at(0);
+    EXPECT_GT(box->Left(), item->Left() + item->Width() - 1);
+    EXPECT_NEAR(box->Top() + box->Height() / 2, item->Top() + item->Height() / 2, 0.01);
+    EXPECT_EQ(box->TextFrame().HorizontalAlignment(), excel::xlHAlignLeft);
+
+    while (SheetShapes().Count() > 0) SheetShapes().Item(1)->Delete();
+    From(30, 37);
+    Build(BranchType::RightHanging, {Item("A", "left")});
+    item = Items()[0];
+    box = Of(excel::msoTextBox).at(0);
+    EXPECT_LT(box->Left(), item->Left());
+    EXPECT_EQ(box->TextFrame().HorizontalAlignment(), excel::xlHAlignRight);
+}
+
+TEST_F(BranchLayoutTest, ALeftLabelNearTheSheetEdgeIsStillAdded) {
+    From(1, 8);
+    Build(BranchType::RightHanging, {Item("A", "edge")});
+    auto boxes = Of(excel::msoTextBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(TextOf(*boxes[0]), "edge");
+    EXPECT_GE(boxes[0]->Left(), 0);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(BranchLayoutTest, NeverStartsLeftOfColumnTwo) {
+    for (BranchType type : {BranchType::Standard, BranchType::LeftHanging}) {
+        From(3, 10);
+        Build(type, {Item("A"), Item("B"), Item("C")});
+        EXPECT_EQ(Items().at(0)->TopLeftCell().Column(), 2);
+        while (SheetShapes().Count() > 0) SheetShapes().Item(1)->Delete();
+    }
+}
+
+TEST_F(BranchLayoutTest, ALeftStackIsSetOffByItsWidestItem) {
+    From(30, 37);
+    // A Connector (width 2) last and a Process (width 8) first: the stack
+    // keeps clear of the centre column.
+    Build(BranchType::LeftHanging, {Item("Wide"), Item("C", "", 73)});
+    auto items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->TopLeftCell().Column(), 23);
+    EXPECT_LT(items[0]->BottomRightCell().Column(), 33);
+}
+
+TEST_F(BranchLayoutTest, StandardItemsTakeTheTallestHeightHangingOnesKeepTheirs) {
+    From(30, 37);
+    Build(BranchType::Standard, {Item("P"), Item("D", "", 63)});
+    auto items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FLOAT_EQ(items[0]->Height(), items[1]->Height());
+    EXPECT_FLOAT_EQ(items[0]->Height(), 4 * U());
+
+    while (SheetShapes().Count() > 0) SheetShapes().Item(1)->Delete();
+    From(30, 37);
+    Build(BranchType::RightHanging, {Item("P"), Item("D", "", 63)});
+    items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_LT(items[0]->Height(), items[1]->Height());
+}
+
+TEST_F(BranchLayoutTest, PipesBecomeLineBreaksAndDashedItemsGetDashedLines) {
+    From(30, 37);
+    Build(BranchType::Standard, {Item("Yes|No", "", 61, true), Item("Plain")});
+    auto items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(TextOf(*items[0]), "Yes\nNo");
+    auto lines = Connectors();
+    ASSERT_EQ(lines.size(), 2u);
+    auto lineTo = [&](const std::string& name) {
+        for (auto& l : lines)
+            if (l->ConnectorFormat().EndConnectedShape()->Name() == name) return l;
+        return std::shared_ptr<Shape>();
+    };
+    auto dashed = lineTo(items[0]->Name());
+    auto solid = lineTo(items[1]->Name());
+    ASSERT_TRUE(dashed && solid);
+    EXPECT_NE(dashed->Line().DashStyle(), solid->Line().DashStyle());
+    EXPECT_NE(dashed->Line().DashStyle(), excel::msoLineSolid);
+}
+
+TEST_F(BranchLayoutTest, OlderHostsStartOneRowHigher) {
+    RestartHost("11.0");
+    Prepare();
+    auto from = From(30, 37);
+    Build(BranchType::LeftHanging, {Item("A"), Item("B")});
+    auto items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->TopLeftCell().Row(), from->BottomRightCell().Row() + 4);
+    EXPECT_EQ(items[1]->TopLeftCell().Row(), items[0]->BottomRightCell().Row() + 4);
+}
+
+TEST_F(BranchLayoutTest, AMissingFromSymbolAddsNothingAndIsLogged) {
+    const std::string name = Build(BranchType::Standard, {Item("A")}, 4, "Gone");
+    EXPECT_EQ(name, "Gone");
+    EXPECT_EQ(SheetShapes().Count(), 0);
+    EXPECT_TRUE(Logged("frmInsertTree", "AddStandardBranch"));
+    EXPECT_TRUE(app().ScreenUpdating());
+}
+
+TEST_F(BranchLayoutTest, AFromSymbolInsideAGroupIsFound) {
+    auto from = From(30, 37);
+    auto other = AddSymbol(61, 10, 10, 20, 20, "x");
+    other->SetName("Other");
+    SheetShapes().Range({"From", "Other"})->Group();
+    const std::string name = Build(BranchType::RightHanging, {Item("A"), Item("B")});
+    auto lines = Connectors();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->ConnectorFormat().BeginConnectedShape()->Name(), "From");
+    EXPECT_NE(name, "From");
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(BranchLayoutTest, NoItemsAddNothing) {
+    From(30, 37);
+    EXPECT_EQ(Build(BranchType::Standard, {}), "From");
+    EXPECT_EQ(SheetShapes().Count(), 1);
+}
+
+}  // namespace
+}  // namespace quillfen
