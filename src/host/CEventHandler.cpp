@@ -1,6 +1,7 @@
 #include "host/CEventHandler.h"
 
 #include "flowcharting/CInteractiveFlowcharter.h"
+#include "flowcharting/frmFlowLineInsert.h"
 #include "flowcharting/frmStart.h"
 #include "foundation/CConfig.h"
 #include "foundation/MErrorHandler.h"
@@ -329,7 +330,24 @@ void CEventHandler::ExtractText() {
         extractor.ExtractTextFromFlowchartSymbols();
     });
 }
-void CEventHandler::InsertFlowLine() { NotAvailable("InsertFlowLine"); }
+void CEventHandler::InsertFlowLine() {
+    std::unique_ptr<frmFlowLineInsert> dlg;
+    Trap({m_ModuleName, "InsertFlowLine", kEntryPoint}, [&] {
+        if (MShapeRanges::GetNonTemplateShapeCount() < 2) {
+            MsgBox(std::string("There must be at least 2 shapes on the current\r\n") +
+                       "worksheet to use the Insert Flow Line feature.",
+                   ui::vbOKOnly | ui::vbExclamation, "Cannot Insert Flow Line");
+            return;
+        }
+        // The count is 0 on any other kind of sheet, so this is a worksheet.
+        auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(App().ActiveSheet());
+        if (!sheet) throw VbError(vberr::kTypeMismatch, "Type mismatch");
+        dlg = std::make_unique<frmFlowLineInsert>();
+        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
+        dlg->Display(sheet);
+    });
+    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+}
 void CEventHandler::InsertBranch() { NotAvailable("InsertBranch"); }
 void CEventHandler::ShowAbout() { NotAvailable("ShowAbout"); }
 void CEventHandler::ShowFlowchartWizard() { NotAvailable("ShowFlowchartWizard"); }

@@ -21,7 +21,7 @@ const std::vector<Row>& Table() {
         {"creategrid", Command::CreateGrid, true, true, "CreateWorksheetGrid", true},
         {"createkey", Command::CreateKey, true, true, "CreateFlowchartKey", true},
         {"savepicture", Command::SavePicture, true, true, "SaveFlowchartAsPicture", true},
-        {"insertflowline", Command::InsertFlowLine, true, true, "InsertFlowLine", false},
+        {"insertflowline", Command::InsertFlowLine, true, true, "InsertFlowLine", true},
         {"extracttext", Command::ExtractText, true, true, "ExtractText", true},
         {"togglegridlines", Command::ToggleGridLines, true, true, "ToggleGridLines", true},
         {"clearshading", Command::ClearShading, true, true, "ClearShading", true},
