@@ -9,6 +9,9 @@
 #include "foundation/MShapeRanges.h"
 #include "foundation/MWindows.h"
 #include "foundation/Trap.h"
+#include "host/frmAbout.h"
+#include "host/frmEventViewer.h"
+#include "host/frmHelp.h"
 #include "host/frmRestart.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
@@ -349,9 +352,39 @@ void CEventHandler::InsertFlowLine() {
     if (dlg) IgnoreErrors([&] { dlg->Unload(); });
 }
 void CEventHandler::InsertBranch() { NotAvailable("InsertBranch"); }
-void CEventHandler::ShowAbout() { NotAvailable("ShowAbout"); }
+void CEventHandler::ShowAbout() {
+    std::unique_ptr<frmAbout> dlg;
+    Trap({m_ModuleName, "ShowAbout", kEntryPoint}, [&] {
+        dlg = std::make_unique<frmAbout>();
+        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
+        dlg->ShowModal();
+    });
+    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+}
 void CEventHandler::ShowFlowchartWizard() { NotAvailable("ShowFlowchartWizard"); }
-void CEventHandler::ShowHelpContents() { NotAvailable("ShowHelpContents"); }
+// The event log opens only once the help dialog has gone.
+void CEventHandler::ShowHelpContents() {
+    std::unique_ptr<frmHelp> dlg;
+    bool viewLog = false;
+    Trap({m_ModuleName, "ShowHelpContents", kLogOnly}, [&] {
+        dlg = std::make_unique<frmHelp>();
+        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
+        dlg->Display();
+        viewLog = dlg->ViewLog();
+    });
+    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+    dlg.reset();
+    if (viewLog) ShowEventViewer();
+}
+void CEventHandler::ShowEventViewer() {
+    std::unique_ptr<frmEventViewer> dlg;
+    Trap({m_ModuleName, "ShowEventViewer", kEntryPoint}, [&] {
+        dlg = std::make_unique<frmEventViewer>();
+        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
+        dlg->ShowModal();
+    });
+    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+}
 void CEventHandler::ShowSettings() { NotAvailable("ShowSettings"); }
 void CEventHandler::ShowShapeSelectionForm() {
     std::unique_ptr<frmSelectShapes> dlg;

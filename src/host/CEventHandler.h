@@ -56,6 +56,8 @@ private:
     void SetPageLayout(CConfig& oConfig);
     bool ShowRestartForm(const std::shared_ptr<CConfig>& oConfig);
     bool NoActiveWorksheet();
+    // Only the help command opens the event log, after its own dialog has gone.
+    void ShowEventViewer();
     // A command whose work is not in this build: the click is logged.
     void NotAvailable(const char* procedure);
 

@@ -11,9 +11,9 @@ constexpr std::string_view kRibbonPrefix = "rxQuillfen";
 const std::vector<Row>& Table() {
     static const std::vector<Row> table = {
         {"checkforupdates", Command::CheckForUpdates, true, true, "CheckForUpdates", true},
-        {"helpcontents", Command::HelpContents, true, false, "ShowHelpContents", false},
-        {"quillfenhelp", Command::HelpContents, false, true, "ShowHelpContents", false},
-        {"aboutquillfen", Command::AboutQuillfen, true, true, "ShowAbout", false},
+        {"helpcontents", Command::HelpContents, true, false, "ShowHelpContents", true},
+        {"quillfenhelp", Command::HelpContents, false, true, "ShowHelpContents", true},
+        {"aboutquillfen", Command::AboutQuillfen, true, true, "ShowAbout", true},
         {"startflowcharting", Command::StartFlowcharting, true, true, "StartInteractiveFlowcharting", true},
         {"flowchartwizard", Command::FlowchartWizard, true, true, "ShowFlowchartWizard", false},
         {"stopflowcharting", Command::StopFlowcharting, true, true, "StopInteractiveFlowcharting", true},

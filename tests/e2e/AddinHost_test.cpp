@@ -417,8 +417,8 @@ TEST_F(AddinHostTest, OnAChartSheetTheSheetCommandsEndSilently) {
 
 TEST_F(AddinHostTest, CommandsNotInThisBuildAreLogged) {
     Connect();
-    EXPECT_EQ(Press("AboutQuillfen"), Click::Done);
-    EXPECT_NE(ErrorLog().find("[Event]; CEventHandler.ShowAbout; not available in this build"),
+    EXPECT_EQ(Press("FlowchartWizard"), Click::Done);
+    EXPECT_NE(ErrorLog().find("[Event]; CEventHandler.ShowFlowchartWizard; not available in this build"),
               std::string::npos);
     EXPECT_TRUE(host().Journal().OfKind("dialog").empty());
 }
