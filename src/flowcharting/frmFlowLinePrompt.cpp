@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "flowcharting/ConnectionShapeList.h"
-#include "flowcharting/SymbolPictures.h"
+#include "shapes/SymbolPictures.h"
 #include "foundation/CConfig.h"
 #include "foundation/MUtilities.h"
 #include "foundation/Trap.h"

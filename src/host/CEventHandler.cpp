@@ -31,6 +31,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
+#include "settings/frmStyleWizard.h"
 #include "shapes/CPageLayout.h"
 #include "shapes/CStyleWizard.h"
 #include "tools/CExtractText.h"
@@ -406,6 +407,21 @@ void CEventHandler::ShowShapeSelectionForm() {
     });
     if (dlg) IgnoreErrors([&] { dlg->Unload(); });
 }
-void CEventHandler::ShowStyleWizard() { NotAvailable("ShowStyleWizard"); }
+void CEventHandler::ShowStyleWizard() {
+    std::unique_ptr<frmStyleWizard> dlg;
+    Trap({m_ModuleName, "ShowStyleWizard", kEntryPoint}, [&] {
+        if (NoActiveWorksheet()) return;
+        if (MShapeRanges::GetNonTemplateShapeCount() == 0) {
+            MsgBox(std::string("No symbols were found on the current worksheet.") + "\r\n" +
+                       "The Style Editor is used to change the format" + "\r\n" + "of symbols in an existing flowchart.",
+                   ui::vbOKOnly | ui::vbExclamation, "No Symbols Found");
+            return;
+        }
+        dlg = std::make_unique<frmStyleWizard>();
+        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
+        dlg->ShowModal();
+    });
+    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+}
 
 }  // namespace quillfen

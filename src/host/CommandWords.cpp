@@ -26,7 +26,7 @@ const std::vector<Row>& Table() {
         {"togglegridlines", Command::ToggleGridLines, true, true, "ToggleGridLines", true},
         {"clearshading", Command::ClearShading, true, true, "ClearShading", true},
         {"applystyles", Command::ApplyStyles, true, true, "ApplyStyles", true},
-        {"stylewizard", Command::StyleWizard, true, true, "ShowStyleWizard", false},
+        {"stylewizard", Command::StyleWizard, true, true, "ShowStyleWizard", true},
         {"insertbranch", Command::InsertBranch, true, true, "InsertBranch", false},
         {"shapeselectiontool", Command::ShapeSelectionTool, true, true, "ShowShapeSelectionForm", true},
         {"symboltoolbars", Command::SymbolToolbars, false, true, "ToggleFlowchartShapesToolbar", false},

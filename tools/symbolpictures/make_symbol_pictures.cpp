@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "flowcharting/SymbolPictures.h"
+#include "shapes/SymbolPictures.h"
 #include "platform/standin/drawing/AutoShapeGeometry.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "flowcharting/SymbolPictures.h"
+#include "shapes/SymbolPictures.h"
 
 #include <cstdio>
 #include <memory>
