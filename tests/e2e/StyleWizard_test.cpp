@@ -1,0 +1,177 @@
+// The style wizard driven as the host drives it: a flowchart typed into the
+// sheet, then the ribbon's Style Wizard answered as a user answers it, and
+// the drawing read back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/CConfig.h"
+#include "foundation/MGlobalVariables.h"
+#include "host/dsrConnect.h"
+#include "platform/excel/ColorFormat.h"
+#include "platform/excel/LineFormat.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/Sheets.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/Workbook.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/standin/session/HostSession.h"
+#include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/UiStandins.h"
+#include "platform/standin/ui/UserDriver.h"
+#include "platform/ui/MessageBoxes.h"
+#include "shapes/CFlowLineFormatter.h"
+#include "shapes/CShapeFormatter.h"
+#include "support/StandinTest.h"
+
+namespace quillfen {
+namespace {
+
+using standin::HostSession;
+using Click = HostSession::Click;
+using ShapePtr = std::shared_ptr<excel::Shape>;
+
+class StyleWizardTest : public testing::StandinTest {
+protected:
+    void SetUp() override {
+        StandinTest::SetUp();
+        MGlobalVariables::ExcelApp = nullptr;
+        session = std::make_unique<HostSession>(host());
+        addIn = std::make_unique<dsrConnect>();
+        session->Connect(*addIn, false);
+    }
+    void TearDown() override {
+        session.reset();
+        addIn.reset();
+        StandinTest::TearDown();
+    }
+
+    Click Press(const std::string& command) { return session->ClickControl("rxQuillfen" + command); }
+    void Answer(const std::string& dialog, std::vector<std::string> steps) {
+        standin::DialogsOf(host()).QueueSteps(dialog, std::move(steps));
+    }
+    void Answer(const std::string& dialog, standin::DialogHost::Script script) {
+        standin::DialogsOf(host()).Queue(dialog, std::move(script));
+    }
+    void DrawFlowchart() {
+        Answer("frmStart", {"click cmdOK"});
+        ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+        host().UserEnterActive("Receive order");
+        host().UserEnterActive("Check credit");
+        host().UserEnterActive("Ship order");
+        Answer("frmTerminator", {"click cmdOK"});
+        ASSERT_EQ(Press("StopFlowcharting"), Click::Done);
+    }
+    excel::Shapes& Shapes() { return host().ActiveWorksheet()->Shapes(); }
+    std::vector<ShapePtr> Symbols() {
+        std::vector<ShapePtr> symbols;
+        for (long i = 1; i <= Shapes().Count(); ++i) {
+            ShapePtr s = Shapes().Item(i);
+            if (s->Type() == 1 && !s->Connector() && s->AutoShapeType() >= 1) symbols.push_back(s);
+        }
+        return symbols;
+    }
+    std::vector<ShapePtr> Connectors() {
+        std::vector<ShapePtr> lines;
+        for (long i = 1; i <= Shapes().Count(); ++i)
+            if (Shapes().Item(i)->Connector()) lines.push_back(Shapes().Item(i));
+        return lines;
+    }
+    static long StyleOf(const ShapePtr& s) {
+        CShapeFormatter formatter;
+        return formatter.GetShapeStyle(s);
+    }
+    // Weight and colour of a line drawn in the given line style.
+    std::pair<float, long> LineLook(std::int16_t style) {
+        ShapePtr ref = Shapes().AddLine(400, 400, 500, 400);
+        CConfig config;
+        config.LoadConfigData();
+        config.FlowLineStyle = style;
+        CFlowLineFormatter formatter;
+        formatter.SetLineFormat(ref, config);
+        std::pair<float, long> look{ref->Line().Weight(), ref->Line().ForeColor().RGB()};
+        ref->Delete();
+        return look;
+    }
+    std::vector<standin::JournalEntry> Boxes() { return host().Journal().OfKind("msgbox"); }
+
+    std::unique_ptr<HostSession> session;
+    std::unique_ptr<dsrConnect> addIn;
+};
+
+TEST_F(StyleWizardTest, AStyleForAllSymbolsAndALineStyleRestyleTheFlowchart) {
+    DrawFlowchart();
+    ASSERT_GE(Symbols().size(), 3u);
+    ASSERT_GE(Connectors().size(), 2u);
+    const long count = Shapes().Count();
+    Answer("frmStyles", [](standin::UserDriver& user) {
+        user.Click("picTab(1)");
+        user.MouseDown("picPanel(1)", 2 * 56 + 30.0, 1 * 56 + 30.0);  // style 52
+        user.Click("optApplyStyle(1)");
+        user.Click("cmdOK");
+    });
+    Answer("frmFlowLineStyles", [](standin::UserDriver& user) {
+        user.MouseDown("picPanel", 4 * 56.57 + 28, 1 * 57.33 + 28);  // style 12
+        user.Click("cmdOK");
+    });
+    Answer("frmStyleWizard", {"click cmdChangeStyle", "click cmdChangeFlowlineStyle", "click cmdOK"});
+    ASSERT_EQ(Press("StyleWizard"), Click::Done);
+
+    for (const ShapePtr& s : Symbols()) EXPECT_EQ(StyleOf(s), 52) << s->Name();
+    const auto look = LineLook(12);
+    for (const ShapePtr& c : Connectors()) {
+        EXPECT_EQ(c->Line().Weight(), look.first) << c->Name();
+        EXPECT_EQ(c->Line().ForeColor().RGB(), look.second) << c->Name();
+    }
+    EXPECT_EQ(Shapes().Count(), count);
+    EXPECT_TRUE(Boxes().empty());
+    const auto shown = host().Journal().OfKind("dialog");
+    ASSERT_FALSE(shown.empty());
+    bool wizardShown = false;
+    for (const auto& d : shown) {
+        if (d.Detail("name") != "frmStyleWizard") continue;
+        wizardShown = true;
+        EXPECT_EQ(d.title, "Style Wizard");
+        EXPECT_NE(d.Detail("ownerHwnd"), "0");
+    }
+    EXPECT_TRUE(wizardShown);
+}
+
+TEST_F(StyleWizardTest, CancelLeavesTheFlowchartAsItWas) {
+    DrawFlowchart();
+    std::vector<long> before;
+    for (const ShapePtr& s : Symbols()) before.push_back(StyleOf(s) * 1000 + s->AutoShapeType());
+    Answer("frmStyleWizard", {"click cmdCancel"});
+    ASSERT_EQ(Press("StyleWizard"), Click::Done);
+    std::vector<long> after;
+    for (const ShapePtr& s : Symbols()) after.push_back(StyleOf(s) * 1000 + s->AutoShapeType());
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(StyleWizardTest, ASheetWithoutSymbolsIsToldAndNoDialogOpens) {
+    // An empty sheet, then one that holds only a template shape.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) Shapes().AddShape(1, 10, 10, 50, 30)->SetName("TEMPLATE_Frame");
+        host().QueueMsgBox(ui::vbOK);
+        ASSERT_EQ(Press("StyleWizard"), Click::Done);
+        ASSERT_EQ(Boxes().size(), static_cast<std::size_t>(pass + 1));
+        EXPECT_EQ(Boxes().back().title, "No Symbols Found");
+        EXPECT_EQ(Boxes().back().text,
+                  "No symbols were found on the current worksheet.\r\nThe Style Editor is used to change the "
+                  "format\r\nof symbols in an existing flowchart.");
+        EXPECT_EQ(Boxes().back().Detail("icon"), "exclamation");
+    }
+    host().App().ActiveBook()->Sheets().Add(excel::SheetKind::Chart);
+    host().QueueMsgBox(ui::vbOK);
+    ASSERT_EQ(Press("StyleWizard"), Click::Done);
+    ASSERT_EQ(Boxes().size(), 3u);
+    EXPECT_EQ(Boxes().back().title, "Quillfen");
+    EXPECT_TRUE(host().Journal().OfKind("dialog").empty());
+}
+
+}  // namespace
+}  // namespace quillfen
