@@ -1,0 +1,309 @@
+#include "flowcharting/frmInsertTree.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/CConfig.h"
+#include "foundation/CIniDataAccess.h"
+#include "foundation/MErrorHandler.h"
+#include "foundation/MGlobalVariables.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeRange.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/UiStandins.h"
+#include "platform/standin/ui/UserDriver.h"
+#include "platform/standin/ui/Widget.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/OptionButton.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/VScrollBar.h"
+#include "support/StandinTest.h"
+
+namespace quillfen {
+namespace {
+
+using standin::UserDriver;
+
+class InsertTreeTest : public testing::StandinTest {
+protected:
+    void SetUp() override {
+        StandinTest::SetUp();
+        MGlobalVariables::SetGlobalRowHeight();
+        wks = std::dynamic_pointer_cast<excel::Worksheet>(app().ActiveSheet());
+        wks->Cells().SetColumnWidth(MGlobalVariables::GlobalColumnWidth);
+        top = Add("Top", 61, 4, 10);
+        Add("Near", 63, 12, 10);
+        Add("Far", 61, 40, 30);
+    }
+    // A symbol 8 columns wide and 2 rows high with its top-left corner at the cell.
+    std::shared_ptr<excel::Shape> Add(const std::string& name, long type, long row, long column) {
+        auto cell = wks->Cells(row, column);
+        const float u = MGlobalVariables::GlobalRowHeight;
+        auto s = wks->Shapes().AddShape(type, static_cast<float>(cell.Left()), static_cast<float>(cell.Top()),
+                                        8 * u - 1, 2 * u - 1);
+        s->SetName(name);
+        s->TextFrame().Characters()->SetText(name);
+        return s;
+    }
+    void Answer(standin::DialogHost::Script script) {
+        standin::DialogsOf(host()).Queue("frmInsertTree", std::move(script));
+    }
+    template <class T>
+    static T& Get(UserDriver& user, const std::string& name) {
+        return dynamic_cast<T&>(user.Find(name).AsControl());
+    }
+    static ui::Grid& Items(UserDriver& user) { return Get<ui::Grid>(user, "iGridNewShapes"); }
+    static ui::Grid& Shapes(UserDriver& user) { return Get<ui::Grid>(user, "iGridLastShape"); }
+    static bool On(UserDriver& user, const std::string& name) { return user.Find(name).AsControl().Enabled(); }
+    static std::string Text(UserDriver& user, const std::string& name) { return Get<ui::TextBox>(user, name).Text(); }
+    static std::vector<std::string> ItemTexts(UserDriver& user) {
+        std::vector<std::string> out;
+        for (long r = 1; r <= Items(user).RowCount(); ++r) out.push_back(Items(user).CellValue(r, "symbol_text").ToText());
+        return out;
+    }
+    static void AddItem(UserDriver& user, const std::string& text, const std::string& label = "") {
+        user.Set("txtShapeText", text);
+        if (!label.empty()) user.Set("txtBranchLabel", label);
+        user.Click("cmdAdd");
+    }
+    long ShapeCount() { return wks->Shapes().Count(); }
+
+    std::shared_ptr<excel::Worksheet> wks;
+    std::shared_ptr<excel::Shape> top;
+};
+
+TEST_F(InsertTreeTest, OpensEmptyWithStandardSpacingFourAndOnlyTheActiveSymbolsOnOffer) {
+    CConfig common;
+    common.LoadConfigData();
+    common.SymbolList = 0;  // "Common Symbols"
+    CIniDataAccess().SaveConfigData(common);
+    frmInsertTree dlg;
+    Answer([&](UserDriver& user) {
+        EXPECT_EQ(dlg.Form().Caption(), " Insert Branch");
+        EXPECT_TRUE(Get<ui::OptionButton>(user, "optBranchType(0)").Value());
+        EXPECT_EQ(Text(user, "txtSpacing"), "4");
+        EXPECT_EQ(Get<ui::VScrollBar>(user, "scrSpacing").Value(), 7);
+        EXPECT_EQ(Text(user, "txtShapeText"), "");
+        EXPECT_EQ(Items(user).RowCount(), 0);
+        for (const char* b : {"cmdAdd", "cmdEdit", "cmdDelete", "cmdMove(0)", "cmdMove(1)"}) EXPECT_FALSE(On(user, b)) << b;
+        std::vector<long> offered;
+        for (const auto& item : Items(user).ComboItems("Symbols")) {
+            EXPECT_EQ(item.text, "");
+            EXPECT_EQ(item.icon, static_cast<long>(item.value.ToDouble()));
+            offered.push_back(item.icon + 1);
+        }
+        EXPECT_EQ(offered, (std::vector<long>{61, 63, 69, 73}));
+        EXPECT_EQ(Items(user).DefaultRowHeight(), 33);
+        EXPECT_EQ(Shapes(user).DefaultRowHeight(), 17);
+        user.Click("cmdCancel");
+    });
+    dlg.Display(wks, "Top");
+    EXPECT_FALSE(dlg.OK());
+    EXPECT_EQ(dlg.LastShapeName(), "Top");
+    EXPECT_EQ(ShapeCount(), 3);
+}
+
+TEST_F(InsertTreeTest, TheShapeListIsSortedFromTheNamedSymbolWhichIsCurrent) {
+    frmInsertTree dlg;
+    Answer([&](UserDriver& user) {
+        ui::Grid& g = Shapes(user);
+        ASSERT_EQ(g.RowCount(), 3);
+        EXPECT_EQ(g.CellValue(1, "shape_name").ToText(), "Near");
+        EXPECT_EQ(g.CellValue(2, "shape_name").ToText(), "Top");
+        EXPECT_EQ(g.CellValue(3, "shape_name").ToText(), "Far");
+        EXPECT_EQ(g.CurRow(), 1);
+        EXPECT_EQ(g.CellIcon(1, "symbol"), 62);
+        user.Click("cmdCancel");
+    });
+    dlg.Display(wks, "Near");
+}
+
+TEST_F(InsertTreeTest, ANameInsideAGroupOrGoneIsClearedAndTheNearestToTheActiveCellIsCurrent) {
+    Add("G1", 61, 60, 60);
+    Add("G2", 61, 64, 60);
+    wks->Shapes().Range({"G1", "G2"})->Group();
+    host().UserSelect("J40");  // column 10, row 40: nearest to Far
+    for (const std::string name : {"G1", "Gone"}) {
+        frmInsertTree dlg;
+        Answer([&](UserDriver& user) {
+            EXPECT_EQ(Shapes(user).CurRow(), 1);
+            EXPECT_EQ(Shapes(user).CellValue(1, "shape_name").ToText(), "Far");
+            user.Click("cmdCancel");
+        });
+        dlg.Display(wks, name);
+        EXPECT_EQ(dlg.LastShapeName(), "");
+    }
+}
+
+TEST_F(InsertTreeTest, AddEditDeleteAndMoveKeepTheButtonsInStep) {
+    frmInsertTree dlg;
+    host().QueueMsgBox(ui::vbOK, "No Text Entered");
+    Answer([&](UserDriver& user) {
+        // A label alone cannot be added; it stays.
+        user.Set("txtBranchLabel", "lonely");
+        user.Click("cmdOK");
+        EXPECT_EQ(Items(user).RowCount(), 0);
+        EXPECT_EQ(Text(user, "txtBranchLabel"), "lonely");
+        user.Set("txtBranchLabel", "");
+
+        user.Type("txtShapeText", "A");
+        EXPECT_TRUE(On(user, "cmdAdd"));
+        user.Click("cmdAdd");
+        EXPECT_EQ(Items(user).CellIcon(1, "symbol"), 60);
+        EXPECT_EQ(Text(user, "txtShapeText"), "");
+        EXPECT_FALSE(On(user, "cmdAdd"));
+        EXPECT_TRUE(On(user, "cmdDelete"));
+        AddItem(user, "B", "yes");
+        AddItem(user, "C");
+        EXPECT_EQ(ItemTexts(user), (std::vector<std::string>{"A", "B", "C"}));
+
+        // Edit of item 2 takes it back, with its symbol and dashed flag, and Add appends it.
+        user.Cell("iGridNewShapes", 2, "symbol", "62");
+        user.Cell("iGridNewShapes", 2, "dashed_line", "1");
+        user.Row("iGridNewShapes", 2);
+        EXPECT_TRUE(On(user, "cmdEdit"));
+        user.Click("cmdEdit");
+        EXPECT_EQ(Text(user, "txtShapeText"), "B");
+        EXPECT_EQ(Text(user, "txtBranchLabel"), "yes");
+        EXPECT_EQ(Items(user).CurRow(), 1);
+        user.Click("cmdAdd");
+        EXPECT_EQ(ItemTexts(user), (std::vector<std::string>{"A", "C", "B"}));
+        EXPECT_EQ(Items(user).CellIcon(3, "symbol"), 62);
+        EXPECT_EQ(Items(user).CellValue(3, "dashed_line").ToDouble(), 1);
+        EXPECT_EQ(Items(user).CellValue(3, "branch_label").ToText(), "yes");
+
+        // Delete of the last row: row 1 is current and Move up is off.
+        user.Row("iGridNewShapes", 3);
+        user.Click("cmdDelete");
+        EXPECT_EQ(ItemTexts(user), (std::vector<std::string>{"A", "C"}));
+        EXPECT_EQ(Items(user).CurRow(), 1);
+        EXPECT_FALSE(On(user, "cmdMove(0)"));
+
+        // Move up on row 1 does nothing; Move down swaps.
+        user.Click("cmdMove(1)");
+        EXPECT_EQ(ItemTexts(user), (std::vector<std::string>{"C", "A"}));
+        EXPECT_EQ(Items(user).CurRow(), 2);
+        EXPECT_TRUE(On(user, "cmdMove(0)"));
+        EXPECT_FALSE(On(user, "cmdMove(1)"));
+
+        // Edit of the rows down to none switches everything off.
+        EXPECT_TRUE(On(user, "cmdEdit"));
+        user.Click("cmdEdit");
+        user.Set("txtShapeText", "");
+        user.Row("iGridNewShapes", 1);
+        EXPECT_TRUE(On(user, "cmdEdit"));
+        user.Click("cmdEdit");
+        EXPECT_EQ(Items(user).RowCount(), 0);
+        for (const char* b : {"cmdEdit", "cmdDelete", "cmdMove(0)", "cmdMove(1)"}) EXPECT_FALSE(On(user, b)) << b;
+        user.Click("cmdCancel");
+    });
+    dlg.Display(wks, "Top");
+}
+
+struct SpacingCase {
+    const char* typed;
+    int spacing;
+    int scroll;
+    const char* shown;
+};
+
+class InsertTreeSpacing : public InsertTreeTest, public ::testing::WithParamInterface<SpacingCase> {};
+
+TEST_P(InsertTreeSpacing, TypedSpacingIsRoundedAndClampedOrRefused) {
+    const SpacingCase c = GetParam();
+    frmInsertTree dlg;
+    Answer([&](UserDriver& user) {
+        user.Set("txtSpacing", c.typed);
+        EXPECT_EQ(dlg.BranchSpacing(), c.spacing);
+        EXPECT_EQ(Get<ui::VScrollBar>(user, "scrSpacing").Value(), c.scroll);
+        EXPECT_EQ(Text(user, "txtSpacing"), c.shown);
+        // The next scroll is never swallowed.
+        user.Scroll("scrSpacing", 2);
+        EXPECT_EQ(dlg.BranchSpacing(), 9);
+        EXPECT_EQ(Text(user, "txtSpacing"), "9");
+        user.Scroll("scrSpacing", 1);
+        EXPECT_EQ(dlg.BranchSpacing(), 10);
+        EXPECT_EQ(Text(user, "txtSpacing"), "10");
+        user.Click("cmdCancel");
+    });
+    dlg.Display(wks, "Top");
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, InsertTreeSpacing,
+                         ::testing::Values(SpacingCase{"0", 1, 10, "0"}, SpacingCase{"-5", 1, 10, "-5"},
+                                           SpacingCase{"99", 10, 1, "99"}, SpacingCase{".5", 1, 10, ".5"},
+                                           SpacingCase{"6", 6, 5, "6"}, SpacingCase{"4", 4, 7, "4"},
+                                           SpacingCase{"x", 4, 7, "4"}, SpacingCase{"", 4, 7, "4"}));
+
+TEST_F(InsertTreeTest, EnterMovesToTheLabelThenAddsThenBuildsTheBranch) {
+    frmInsertTree dlg;
+    Answer([&](UserDriver& user) {
+        user.Click("optBranchType(2)");
+        EXPECT_EQ(Get<ui::Label>(user, "lblSortMessage").Caption(), "(Shapes are sorted top to bottom)");
+        user.Click("imgBranch(0)");
+        EXPECT_TRUE(Get<ui::OptionButton>(user, "optBranchType(0)").Value());
+        EXPECT_EQ(Get<ui::Label>(user, "lblSortMessage").Caption(), "(Shapes are sorted left to right)");
+        user.Type("txtShapeText", "Yes|path");
+        user.Key("ENTER");
+        EXPECT_EQ(Items(user).RowCount(), 0);
+        user.Type("txtBranchLabel", "Y");
+        user.Key("ENTER");
+        EXPECT_EQ(Items(user).RowCount(), 1);
+        EXPECT_EQ(Items(user).CellValue(1, "symbol_text").ToText(), "Yes|path");
+        AddItem(user, "No");
+        user.Key("ENTER");
+    });
+    dlg.Display(wks, "Top");
+    EXPECT_TRUE(dlg.OK());
+    // Two items, two flow lines and one label.
+    EXPECT_EQ(ShapeCount(), 3 + 5);
+    auto first = wks->Shapes().Item(dlg.LastShapeName());
+    EXPECT_EQ(first->TextFrame().Characters()->Text(), "Yes\npath");
+    EXPECT_GT(first->Top(), top->Top() + top->Height());
+}
+
+TEST_F(InsertTreeTest, ANamedShapeTheListLeavesOutGivesNoChoiceAndOkWarnsAndStaysOpen) {
+    Add("TEMPLATE box", 61, 40, 40);
+    frmInsertTree dlg;
+    host().QueueMsgBox(ui::vbOK, "No Shape selected");
+    Answer([&](UserDriver& user) {
+        ASSERT_EQ(Shapes(user).RowCount(), 3);
+        EXPECT_EQ(Shapes(user).CellValue(1, "shape_name").ToText(), "Far");
+        EXPECT_LT(Shapes(user).CurRow(), 1);
+        AddItem(user, "A");
+        user.Click("cmdOK");
+        EXPECT_TRUE(dlg.Form().Visible());
+        EXPECT_EQ(Items(user).RowCount(), 1);
+        user.Click("cmdCancel");
+    });
+    dlg.Display(wks, "TEMPLATE box");
+    EXPECT_FALSE(dlg.OK());
+    EXPECT_EQ(ShapeCount(), 4);
+}
+
+TEST_F(InsertTreeTest, OkWithNoItemsClosesAndBuildsNothing) {
+    frmInsertTree dlg;
+    Answer([&](UserDriver& user) { user.Click("cmdOK"); });
+    dlg.Display(wks, "Top");
+    EXPECT_TRUE(dlg.OK());
+    EXPECT_EQ(ShapeCount(), 3);
+    EXPECT_EQ(dlg.LastShapeName(), "Top");
+}
+
+}  // namespace
+}  // namespace quillfen
