@@ -2,6 +2,7 @@
 
 #include "flowcharting/CInteractiveFlowcharter.h"
 #include "flowcharting/frmFlowLineInsert.h"
+#include "flowcharting/frmInsertTree.h"
 #include "flowcharting/frmStart.h"
 #include "foundation/CConfig.h"
 #include "foundation/MErrorHandler.h"
@@ -352,7 +353,27 @@ void CEventHandler::InsertFlowLine() {
     });
     if (dlg) IgnoreErrors([&] { dlg->Unload(); });
 }
-void CEventHandler::InsertBranch() { NotAvailable("InsertBranch"); }
+void CEventHandler::InsertBranch() {
+    std::unique_ptr<frmInsertTree> dlg;
+    Trap({m_ModuleName, "InsertBranch", kEntryPoint}, [&] {
+        if (MShapeRanges::GetNonTemplateShapeCount() < 1) {
+            MsgBox(std::string("There must be at least 1 shape on the current worksheet\r\n") +
+                       "to use the Insert Branch feature",
+                   ui::vbOKOnly | ui::vbExclamation, "Cannot Insert Branch");
+            return;
+        }
+        // Only a running flowchart offers its last symbol; nothing flows back to it.
+        std::string lastShapeName;
+        if (m_FlowchartingInProgress && m_Flowcharter) lastShapeName = m_Flowcharter->LastShapeName();
+        if (!MGlobalVariables::IsGlobalRowHeightSet()) MGlobalVariables::SetGlobalRowHeight();
+        auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(App().ActiveSheet());
+        if (!sheet) throw VbError(vberr::kTypeMismatch, "Type mismatch");
+        dlg = std::make_unique<frmInsertTree>();
+        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
+        dlg->Display(sheet, lastShapeName);
+    });
+    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+}
 void CEventHandler::ShowAbout() {
     std::unique_ptr<frmAbout> dlg;
     Trap({m_ModuleName, "ShowAbout", kEntryPoint}, [&] {

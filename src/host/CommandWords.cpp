@@ -27,7 +27,7 @@ const std::vector<Row>& Table() {
         {"clearshading", Command::ClearShading, true, true, "ClearShading", true},
         {"applystyles", Command::ApplyStyles, true, true, "ApplyStyles", true},
         {"stylewizard", Command::StyleWizard, true, true, "ShowStyleWizard", true},
-        {"insertbranch", Command::InsertBranch, true, true, "InsertBranch", false},
+        {"insertbranch", Command::InsertBranch, true, true, "InsertBranch", true},
         {"shapeselectiontool", Command::ShapeSelectionTool, true, true, "ShowShapeSelectionForm", true},
         {"symboltoolbars", Command::SymbolToolbars, false, true, "ToggleFlowchartShapesToolbar", false},
     };
