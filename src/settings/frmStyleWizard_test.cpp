@@ -442,5 +442,27 @@ TEST_F(frmStyleWizardTest, WithoutListedShapesOkStillFormatsTheLines) {
     EXPECT_EQ(LookOf(*rule).lineColour, line.lineColour);
 }
 
+// A row whose shape has gone ends the run there, as logged; the dialog
+// still closes with its objects released and the default pointer back.
+TEST_F(frmStyleWizardTest, AFailingRowEndsTheRunAndTheDialogStillCloses) {
+    ShapePtr first = Symbol(61, "First", 5);
+    ShapePtr gone = Symbol(63, "Gone", 5);
+    ShapePtr last = Symbol(67, "Last", 5);
+    ShapePtr rule = Shapes().AddLine(10, 300, 80, 300);
+    const Look ruleBefore = LookOf(*rule);
+    frmStyleWizard dlg;
+    Show(dlg, [&](UserDriver& user) {
+        for (long row = 1; row <= 3; ++row) user.Cell("iGridShapes", row, "style_id", std::to_string(20 + 123));
+        gone->Delete();
+        user.Click("cmdOK");
+    });
+    EXPECT_FALSE(dlg.Form().Visible());
+    EXPECT_EQ(dlg.Form().MousePointer(), 0);
+    EXPECT_EQ(StyleOf(first), 20);
+    EXPECT_EQ(StyleOf(last), 5);
+    EXPECT_EQ(LookOf(*rule), ruleBefore);
+    EXPECT_NE(ReadFile(UserFolder() + "/error.log").find("frmStyleWizard.RunStyleWizard"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quillfen
