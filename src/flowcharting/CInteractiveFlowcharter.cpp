@@ -493,13 +493,17 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
     const bool IsNewColumn = m_CurrentColumn != m_LastColumn;
     m_LastShapeName = GetLastShapeName();
 
-    m_TextParser->ParseText(m_Text, config, m_ws.get(), m_Prefixes, m_Keywords, *m_Symbols, m_CellAddress,
+    m_TextParser->ParseText(m_Text, config, m_ws, m_Prefixes, m_Keywords, *m_Symbols, m_CellAddress,
                             m_LastShapeName);
     if (m_TextParser->IsReserved() || m_TextParser->IsPowerString()) {
-        // Command words and label entries have no tool behind them yet: the
-        // entry stays in its cell as typed and becomes no symbol.
-        MErrorHandler::LogEvent(kModule, "m_ws_Change",
-                                "Command word or label entry left in cell " + cell.AddressLocal(false, false));
+        // The parser has done the work and cleared the cell. "BR" with
+        // symbols on the sheet has no dialog in this build: it stays typed.
+        bool leftInCell = false;
+        IgnoreErrors([&] { leftInCell = !VbRules::Trim(cell.Text()).empty(); });
+        if (leftInCell) {
+            MErrorHandler::LogEvent(kModule, "m_ws_Change",
+                                    "Command word left in cell " + cell.AddressLocal(false, false));
+        }
         return;
     }
     m_Text = m_TextParser->Text();

@@ -2,11 +2,28 @@
 
 #include <vector>
 
+#include "flowcharting/frmFlowLineInsert.h"
+#include "flowcharting/frmTextBox.h"
 #include "foundation/CConfig.h"
 #include "foundation/CSymbolData.h"
+#include "foundation/MGlobalVariables.h"
+#include "foundation/MShapeRanges.h"
+#include "foundation/MWindows.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/LineFormat.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/TextFrame2.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/os/SystemInfo.h"
+#include "runtime/VbError.h"
 #include "runtime/VbRules.h"
 
 namespace quillfen {
@@ -17,6 +34,12 @@ constexpr std::int16_t kProcess = 61;
 constexpr std::int16_t kDecision = 63;
 constexpr std::int16_t kConnector = 73;
 constexpr std::int16_t kOffPageConnector = 74;
+
+template <class T>
+T& Service(T* service) {
+    if (service == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+    return *service;
+}
 
 VbLocale UserLocale() {
     auto* system = platform::Current().system;
@@ -111,15 +134,15 @@ void CTextParser::ResetProperties() {
     m_LastShapeName.clear();
 }
 
-void CTextParser::ParseText(const std::string& sText, const CConfig& oConfig, excel::Worksheet* /*oWks*/,
-                            const RuleTable& arrPrefixes, const RuleTable& arrKeywords,
-                            const CSymbolData& oSymbols, const std::string& /*sCellAddress*/,
+void CTextParser::ParseText(const std::string& sText, const CConfig& oConfig,
+                            const std::shared_ptr<excel::Worksheet>& oWks, const RuleTable& arrPrefixes,
+                            const RuleTable& arrKeywords, const CSymbolData& oSymbols, const std::string& sCellAddress,
                             const std::string& sLastShapeName) {
     ResetProperties();
     m_LastShapeName = sLastShapeName;
     SetPrefixAndText(sText, oConfig.PrefixDelimiter, oConfig.Capitalize);
-    m_IsPowerString = IsPowerStringEntry();
-    if (!m_IsPowerString) m_IsReserved = IsReservedKeyword();
+    m_IsPowerString = IsPowerStringEntry(oWks, oConfig, sCellAddress);
+    if (!m_IsPowerString) m_IsReserved = IsReservedKeyword(oWks, oConfig, sCellAddress);
     if (!m_IsReserved) m_ShapeType = SetShapeType(oConfig, arrPrefixes, arrKeywords, oSymbols);
 }
 
@@ -137,13 +160,85 @@ void CTextParser::SetPrefixAndText(const std::string& entry, const std::string& 
     });
 }
 
-bool CTextParser::IsPowerStringEntry() {
-    return m_Prefix == "LBL" && !VbRules::Trim(m_Text).empty();
+bool CTextParser::IsPowerStringEntry(const std::shared_ptr<excel::Worksheet>& oWks, const CConfig& oConfig,
+                                     const std::string& sCellAddress) {
+    bool result = false;
+    Trap({m_ModuleName, "IsPowerStringEntry"}, [&] {
+        if (m_Prefix != "LBL" || VbRules::Trim(m_Text).empty()) return;
+        result = true;
+        excel::Worksheet& sheet = VbRules::Obj(oWks);
+        sheet.Range(sCellAddress).ClearContents();
+        // m_Text is already trimmed and, when configured, capitalised.
+        AddLabelTextBox(sheet, oConfig, sCellAddress, m_Text);
+    });
+    return result;
 }
 
-bool CTextParser::IsReservedKeyword() {
-    const std::string word = VbRules::UCase(VbRules::Trim(m_Text));
-    return word == "FL" || word == "LBL" || word == "BR";
+bool CTextParser::IsReservedKeyword(const std::shared_ptr<excel::Worksheet>& oWks, const CConfig& oConfig,
+                                    const std::string& sCellAddress) {
+    bool result = false;
+    Trap({m_ModuleName, "IsReservedKeyword"}, [&] {
+        const std::string word = VbRules::UCase(VbRules::Trim(m_Text));
+        if (word != "FL" && word != "LBL" && word != "BR") return;
+        result = true;
+        excel::Worksheet& sheet = VbRules::Obj(oWks);
+        if (word == "BR" && MShapeRanges::GetNonTemplateShapeCount() >= 1) {
+            // The Insert Branch dialog is not part of this build yet: the
+            // word stays in its cell and the caller logs it.
+            return;
+        }
+        sheet.Range(sCellAddress).ClearContents();
+        excel::Application& app = Service(platform::Current().application);
+        if (word == "FL") {
+            frmFlowLineInsert dialog;
+            MWindows::SetExcelAsFormParent(dialog.Form().hWnd(), 1, 2);
+            app.SetScreenUpdating(true);
+            dialog.Display(oWks);
+            app.SetScreenUpdating(false);
+            dialog.Unload();
+        } else if (word == "LBL") {
+            frmTextBox dialog;
+            MWindows::SetExcelAsFormParent(dialog.Form().hWnd(), 1, 2);
+            app.SetScreenUpdating(true);
+            dialog.Display();
+            app.SetScreenUpdating(false);
+            if (dialog.OK()) {
+                m_Text = dialog.TextBoxText();
+                if (!m_Text.empty()) AddLabelTextBox(sheet, oConfig, sCellAddress, m_Text);
+            }
+            dialog.Unload();
+        } else {
+            Service(platform::Current().messageBoxes)
+                .MsgBox("There must be at least 1 shape on the current worksheet\r\nto use the Insert Branch feature.",
+                        ui::vbExclamation | ui::vbOKOnly, "Cannot Insert Branch");
+        }
+    });
+    return result;
+}
+
+void CTextParser::AddLabelTextBox(excel::Worksheet& oWks, const CConfig& oConfig, const std::string& sCellAddress,
+                                  const std::string& sText) {
+    const excel::Range cell = oWks.Range(sCellAddress);
+    std::shared_ptr<excel::Shape> box = oWks.Shapes().AddTextbox(
+        excel::msoTextOrientationHorizontal, static_cast<float>(cell.Left()), static_cast<float>(cell.Top()), 100,
+        25.5F);
+    std::shared_ptr<excel::Characters> characters = box->TextFrame().Characters();
+    characters->SetText(sText);
+    excel::Font& font = characters->Font();
+    font.SetName(oConfig.BranchFontName);
+    font.SetBold(oConfig.BranchFontBold);
+    font.SetItalic(oConfig.BranchFontItalic);
+    font.SetSize(oConfig.BranchFontSize);
+    font.SetColor(oConfig.BranchFontColor);
+    if (MGlobalVariables::ExcelVersion < 12) {
+        box->TextFrame().SetAutoSize(true);
+    } else {
+        box->TextFrame2().SetWordWrap(excel::msoFalse);
+        box->TextFrame2().SetAutoSize(excel::msoAutoSizeShapeToFitText);
+    }
+    box->ZOrder(excel::msoBringToFront);
+    box->SetPlacement(excel::xlMove);
+    box->Line().SetVisible(excel::msoFalse);
 }
 
 std::int16_t CTextParser::SetShapeType(const CConfig& oConfig, const RuleTable& arrPrefixes,

@@ -21,8 +21,9 @@ public:
     CTextParser();
 
     // The results are read afterwards through the properties below. oWks and
-    // sCellAddress belong to label entries and command words.
-    void ParseText(const std::string& sText, const CConfig& oConfig, excel::Worksheet* oWks,
+    // sCellAddress are the entry cell's sheet and address: label entries and
+    // command words clear that cell and do their work there.
+    void ParseText(const std::string& sText, const CConfig& oConfig, const std::shared_ptr<excel::Worksheet>& oWks,
                    const RuleTable& arrPrefixes, const RuleTable& arrKeywords, const CSymbolData& oSymbols,
                    const std::string& sCellAddress, const std::string& sLastShapeName);
 
@@ -43,11 +44,15 @@ public:
 private:
     void ResetProperties();
     void SetPrefixAndText(const std::string& entry, const std::string& delimiter, bool capitalize);
-    // Label entries ("LBL" prefix with a text) and the command words "FL",
-    // "LBL" and "BR" are only recognised here; what they do is not part of
-    // this parser.
-    bool IsPowerStringEntry();
-    bool IsReservedKeyword();
+    // A label entry ("LBL" prefix with a text) puts a free label at the cell.
+    // Once recognised the answer stays True, also after a failure.
+    bool IsPowerStringEntry(const std::shared_ptr<excel::Worksheet>& oWks, const CConfig& oConfig,
+                            const std::string& sCellAddress);
+    // The command words "FL", "LBL" and "BR" open their tool from the keyboard.
+    bool IsReservedKeyword(const std::shared_ptr<excel::Worksheet>& oWks, const CConfig& oConfig,
+                           const std::string& sCellAddress);
+    void AddLabelTextBox(excel::Worksheet& oWks, const CConfig& oConfig, const std::string& sCellAddress,
+                         const std::string& sText);
     std::int16_t SetShapeType(const CConfig& oConfig, const RuleTable& arrPrefixes, const RuleTable& arrKeywords,
                               const CSymbolData& oSymbols);
     std::int16_t SetShapeTypeFromPrefix(const RuleTable& arrPrefixes);
