@@ -15,10 +15,12 @@
 #include "platform/excel/Characters.h"
 #include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/GroupShapes.h"
+#include "platform/excel/LineFormat.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
+#include "platform/excel/TextFrame2.h"
 #include "platform/excel/Window.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/Worksheets.h"
@@ -466,16 +468,148 @@ TEST_P(FlowchartingRunTest, AChangeOnAnotherSheetIsIgnored) {
     Stop(true);
 }
 
-TEST_P(FlowchartingRunTest, CommandWordsAndLabelEntriesStayInTheirCells) {
+TEST_P(FlowchartingRunTest, ALabelEntryPutsAFreeLabelAtItsCellAndAddsNoSymbol) {
+    config->BranchesUseDefaultFont = true;  // plays no part for labels
+    config->BranchFontName = "Courier New";
+    config->BranchFontBold = true;
+    config->BranchFontItalic = true;
+    config->BranchFontSize = 9;
+    config->BranchFontColor = 0x0000FF;
+    ASSERT_TRUE(Start());
+    const std::string start = run->LastShapeName();
+    const std::string at = Active();
+    host().UserEnter(at, "lbl: note");
+    EXPECT_EQ(Sheet()->Range(at).Text(), "");
+    // The run selects nothing: only the host's Enter has moved down a row.
+    EXPECT_EQ(app().ActiveCell().Row(), Sheet()->Range(at).Row() + 1);
+    EXPECT_EQ(run->LastShapeName(), start);
+    ASSERT_EQ(Shapes().Count(), 2);
+    auto label = Shapes().Item(2);
+    EXPECT_EQ(label->Type(), excel::msoTextBox);
+    EXPECT_EQ(TextOf(*label), "Note");
+    EXPECT_FLOAT_EQ(label->Left(), static_cast<float>(Sheet()->Range(at).Left()));
+    EXPECT_FLOAT_EQ(label->Top(), static_cast<float>(Sheet()->Range(at).Top()));
+    auto& font = label->TextFrame().Characters()->Font();
+    EXPECT_EQ(font.Name(), "Courier New");
+    EXPECT_TRUE(font.Bold());
+    EXPECT_TRUE(font.Italic());
+    EXPECT_FLOAT_EQ(font.Size(), 9);
+    EXPECT_EQ(font.Color(), 0x0000FF);
+    EXPECT_EQ(label->Line().Visible(), excel::msoFalse);
+    EXPECT_EQ(label->Placement(), excel::xlMove);
+    EXPECT_EQ(label->ZOrderPosition(), Shapes().Count());
+    if (V12()) {
+        EXPECT_EQ(label->TextFrame2().WordWrap(), excel::msoFalse);
+        EXPECT_EQ(label->TextFrame2().AutoSize(), excel::msoAutoSizeShapeToFitText);
+    } else {
+        EXPECT_TRUE(label->TextFrame().AutoSize());
+    }
+    EXPECT_NE(label->Width(), 100.0F);  // fitted to its text
+
+    // A label wins over a command word, and is left as typed without capitalising.
+    config->Capitalize = false;
+    host().UserEnter(at, "LBL: fl");
+    ASSERT_EQ(Shapes().Count(), 3);
+    EXPECT_EQ(TextOf(*Shapes().Item(3)), "fl");
+    EXPECT_EQ(Dialogs().Shows().size(), 0u);
+
+    // The next entry still joins the symbol before the labels.
+    host().UserEnterActive("Next step");
+    auto next = SymbolWithText("Next step");
+    ASSERT_TRUE(next);
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == start && l.to == next->Name());
+    EXPECT_TRUE(joined);
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, FlOpensTheInsertFlowLineDialogWithTheCellCleared) {
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Receive order");
+    const std::string at = Active();
+    for (const char* entry : {"fl", " Fl ", "x: FL"}) {
+        Answer("frmFlowLineInsert", [&](standin::UserDriver& user) {
+            EXPECT_EQ(Sheet()->Range(at).Text(), "") << entry;
+            user.Click("cmdCancel");
+        });
+        host().UserEnter(at, entry);
+        EXPECT_EQ(Sheet()->Range(at).Text(), "") << entry;
+        EXPECT_EQ(app().ActiveCell().Row(), Sheet()->Range(at).Row() + 1) << entry;
+    }
+    EXPECT_EQ(Shapes().Count(), 3);  // terminator, symbol, their line
+    ExpectDialogsRanWithEventsOff(3);
+    EXPECT_EQ(Dialogs().Shows()[0].dialog, "frmFlowLineInsert");
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, LblAsksForTheLabelText) {
     ASSERT_TRUE(Start());
     const std::string at = Active();
-    for (const char* entry : {"fl", "lbl: note", "BR"}) {
-        host().UserEnter(at, entry);
-        EXPECT_EQ(Sheet()->Range(at).Text(), entry);
+    struct Step {
+        const char* script;
+        const char* typed;
+        long shapes;
+    };
+    const Step steps[] = {
+        {"click cmdCancel", "ignored", 1},
+        {"click cmdOK", "   ", 1},
+        {"click cmdOK", " first line\r\nsecond line ", 2},
+    };
+    for (const Step& step : steps) {
+        Answer("frmTextBox", [&](standin::UserDriver& user) {
+            EXPECT_EQ(Sheet()->Range(at).Text(), "");
+            user.Set("txtContent", step.typed);
+            user.Run(step.script);
+        });
+        host().UserEnter(at, "lbl");
+        EXPECT_EQ(Sheet()->Range(at).Text(), "") << step.typed;
+        EXPECT_EQ(Shapes().Count(), step.shapes) << step.typed;
     }
+    // The typed text is used as it is: line breaks kept, not capitalised.
+    EXPECT_EQ(TextOf(*Shapes().Item(2)), "first line\r\nsecond line");
+    EXPECT_EQ(Shapes().Item(2)->Type(), excel::msoTextBox);
+    ExpectDialogsRanWithEventsOff(3);
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, BrWithSymbolsStaysInItsCell) {
+    ASSERT_TRUE(Start());
+    const std::string at = Active();
+    host().UserEnter(at, "BR");
+    EXPECT_EQ(Sheet()->Range(at).Text(), "BR");
     EXPECT_EQ(Shapes().Count(), 1);
-    EXPECT_EQ(Count(Log(), "[Event]; CInteractiveFlowcharter.m_ws_Change;"), 3);
+    EXPECT_EQ(Count(Log(), "CInteractiveFlowcharter.m_ws_Change; Command word left in cell " + at), 1);
     EXPECT_EQ(Dialogs().Shows().size(), 0u);
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, BrOnASheetWithoutSymbolsIsRefused) {
+    config->StartTerminator = false;
+    ASSERT_TRUE(Start());
+    // Template decoration does not count.
+    Shapes().AddShape(1, 500, 500, 20, 20)->SetName("TEMPLATE Frame");
+    const std::string at = Active();
+    host().QueueMsgBox(ui::vbOK, "Cannot Insert Branch");
+    host().UserEnter(at, "br");
+    EXPECT_EQ(Sheet()->Range(at).Text(), "");
+    EXPECT_EQ(Shapes().Count(), 1);
+    const auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "There must be at least 1 shape on the current worksheet\r\nto use the Insert Branch feature.");
+    // The run goes on: the next entry becomes the first symbol.
+    host().UserEnter(at, "First");
+    EXPECT_TRUE(SymbolWithText("First"));
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, AFailingLabelStillAddsNoSymbol) {
+    ASSERT_TRUE(Start());
+    const std::string at = Active();
+    host().Fail("Shapes.AddTextbox", 1004, "Application-defined or object-defined error", 1);
+    host().UserEnter(at, "lbl: lost");
+    EXPECT_EQ(Sheet()->Range(at).Text(), "");
+    EXPECT_EQ(Shapes().Count(), 1);
+    EXPECT_NE(Log().find("CParseText.IsPowerStringEntry"), std::string::npos);
     Stop(true);
 }
 
