@@ -9,6 +9,14 @@
 #include "foundation/CSymbol.h"
 #include "foundation/CSymbolData.h"
 #include "foundation/MErrorHandler.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/excel/Worksheets.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/UiStandins.h"
+#include "platform/standin/ui/UserDriver.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {
@@ -171,6 +179,48 @@ TEST_F(TextParserTest, LabelEntriesAndCommandWordsAreRecognisedAndGetNoSymbolTyp
     // "LBL:" with nothing after it is an ordinary entry: an empty text.
     Parse("lbl:");
     EXPECT_EQ(parser.ShapeType(), 73);
+}
+
+TEST_F(TextParserTest, CommandWordDialogsRunWithTheScreenOnAndLeaveItOff) {
+    auto sheet = app().Worksheets().Item(1);
+    sheet->Activate();
+    sheet->Shapes().AddShape(61, 10, 10, 80, 40);
+    sheet->Shapes().AddShape(61, 10, 100, 80, 40);
+    config.BranchFontName = "Tahoma";
+    config.BranchFontSize = 8;
+    struct Word {
+        const char* entry;
+        const char* dialog;
+        const char* text;
+    };
+    const Word words[] = {{"fl", "frmFlowLineInsert", "Fl"}, {"q: lbl", "frmTextBox", "Typed"}};
+    for (const Word& w : words) {
+        sheet->Range("D4").SetValue(std::string(w.entry));
+        app().SetScreenUpdating(false);
+        bool screenDuringShow = false;
+        standin::DialogsOf(host()).Queue(w.dialog, [&](standin::UserDriver& user) {
+            screenDuringShow = app().ScreenUpdating();
+            EXPECT_EQ(sheet->Range("D4").Text(), "") << w.entry;
+            if (std::string(w.dialog) == "frmTextBox") user.Set("txtContent", "Typed");
+            user.Click(std::string(w.dialog) == "frmTextBox" ? "cmdOK" : "cmdCancel");
+        });
+        parser.ParseText(w.entry, config, sheet, prefixes, keywords, symbols, "D4", "");
+        EXPECT_TRUE(parser.IsReserved()) << w.entry;
+        EXPECT_TRUE(screenDuringShow) << w.entry;
+        EXPECT_FALSE(app().ScreenUpdating()) << w.entry;
+        EXPECT_EQ(parser.Text(), w.text) << w.entry;
+    }
+    EXPECT_EQ(standin::DialogsOf(host()).Shows().size(), 2u);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(TextParserTest, WithoutASheetAWordIsStillNoSymbolAndTheFailureIsLogged) {
+    Parse("lbl: note");
+    EXPECT_TRUE(parser.IsPowerString());
+    EXPECT_NE(Log().find("CParseText.IsPowerStringEntry"), std::string::npos);
+    Parse("fl");
+    EXPECT_TRUE(parser.IsReserved());
+    EXPECT_NE(Log().find("CParseText.IsReservedKeyword"), std::string::npos);
 }
 
 TEST_F(TextParserTest, NothingOfAnEarlierEntrySurvives) {
