@@ -496,13 +496,19 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
     m_TextParser->ParseText(m_Text, config, m_ws, m_Prefixes, m_Keywords, *m_Symbols, m_CellAddress,
                             m_LastShapeName);
     if (m_TextParser->IsReserved() || m_TextParser->IsPowerString()) {
-        // The parser has done the work and cleared the cell. "BR" with
-        // symbols on the sheet has no dialog in this build: it stays typed.
-        bool leftInCell = false;
-        IgnoreErrors([&] { leftInCell = !VbRules::Trim(cell.Text()).empty(); });
-        if (leftInCell) {
-            MErrorHandler::LogEvent(kModule, "m_ws_Change",
-                                    "Command word left in cell " + cell.AddressLocal(false, false));
+        // The parser has done the work and cleared the cell; after "BR" the
+        // run goes on below the shape the branch dialog named.
+        if (m_TextParser->LastShapeChanged()) {
+            IgnoreErrors([&] {
+                m_CurrentShape = m_ws->Shapes().Item(m_TextParser->LastShapeName());
+                m_CurrentRow = m_CurrentShape->BottomRightCell().Row() + 2;
+                m_CurrentColumn = m_CurrentShape->TopLeftCell().Column();
+                UpdateGuides();
+                SelectNextCell(2);
+                m_LastShapeName = m_TextParser->LastShapeName();
+                m_LastRow = m_CurrentRow;
+                m_LastColumn = m_CurrentColumn;
+            });
         }
         return;
     }

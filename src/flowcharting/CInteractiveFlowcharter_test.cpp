@@ -572,14 +572,53 @@ TEST_P(FlowchartingRunTest, LblAsksForTheLabelText) {
     Stop(true);
 }
 
-TEST_P(FlowchartingRunTest, BrWithSymbolsStaysInItsCell) {
+TEST_P(FlowchartingRunTest, BrCancelledGoesOnBelowThePreviousSymbol) {
     ASSERT_TRUE(Start());
+    host().UserEnterActive("Receive order");
+    auto receive = SymbolWithText("Receive order");
+    ASSERT_TRUE(receive);
     const std::string at = Active();
+    Answer("frmInsertTree", [&](standin::UserDriver& user) {
+        EXPECT_EQ(Sheet()->Range(at).Text(), "");
+        user.Click("cmdCancel");
+    });
+    host().UserEnter(at, "x: br");
+    EXPECT_EQ(Sheet()->Range(at).Text(), "");
+    EXPECT_EQ(run->LastShapeName(), receive->Name());
+    EXPECT_EQ(app().ActiveCell().Column(), receive->TopLeftCell().Column());
+    EXPECT_EQ(app().ActiveCell().Row(), RowBelow(*receive));
+    ExpectDialogsRanWithEventsOff(1);
+    // The next entry joins the symbol the branch dialog was offered.
+    host().UserEnterActive("Ship order");
+    auto ship = SymbolWithText("Ship order");
+    ASSERT_TRUE(ship);
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == receive->Name() && l.to == ship->Name());
+    EXPECT_TRUE(joined);
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, BrConfirmedGoesOnBelowTheBranch) {
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Receive order");
+    const std::string at = Active();
+    Answer("frmInsertTree", [&](standin::UserDriver& user) {
+        user.Set("txtShapeText", "Branch step");
+        user.Click("cmdAdd");
+        user.Click("cmdOK");
+    });
     host().UserEnter(at, "BR");
-    EXPECT_EQ(Sheet()->Range(at).Text(), "BR");
-    EXPECT_EQ(Shapes().Count(), 1);
-    EXPECT_EQ(Count(Log(), "CInteractiveFlowcharter.m_ws_Change; Command word left in cell " + at), 1);
-    EXPECT_EQ(Dialogs().Shows().size(), 0u);
+    auto branch = SymbolWithText("Branch step");
+    ASSERT_TRUE(branch);
+    EXPECT_EQ(run->LastShapeName(), branch->Name());
+    EXPECT_EQ(app().ActiveCell().Column(), branch->TopLeftCell().Column());
+    EXPECT_EQ(app().ActiveCell().Row(), RowBelow(*branch));
+    host().UserEnterActive("After branch");
+    auto after = SymbolWithText("After branch");
+    ASSERT_TRUE(after);
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == branch->Name() && l.to == after->Name());
+    EXPECT_TRUE(joined);
     Stop(true);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "flowcharting/frmFlowLineInsert.h"
+#include "flowcharting/frmInsertTree.h"
 #include "flowcharting/frmTextBox.h"
 #include "foundation/CConfig.h"
 #include "foundation/CSymbolData.h"
@@ -182,11 +183,6 @@ bool CTextParser::IsReservedKeyword(const std::shared_ptr<excel::Worksheet>& oWk
         if (word != "FL" && word != "LBL" && word != "BR") return;
         result = true;
         excel::Worksheet& sheet = VbRules::Obj(oWks);
-        if (word == "BR" && MShapeRanges::GetNonTemplateShapeCount() >= 1) {
-            // The Insert Branch dialog is not part of this build yet: the
-            // word stays in its cell and the caller logs it.
-            return;
-        }
         sheet.Range(sCellAddress).ClearContents();
         excel::Application& app = Service(platform::Current().application);
         if (word == "FL") {
@@ -207,10 +203,20 @@ bool CTextParser::IsReservedKeyword(const std::shared_ptr<excel::Worksheet>& oWk
                 if (!m_Text.empty()) AddLabelTextBox(sheet, oConfig, sCellAddress, m_Text);
             }
             dialog.Unload();
-        } else {
+        } else if (MShapeRanges::GetNonTemplateShapeCount() < 1) {
             Service(platform::Current().messageBoxes)
                 .MsgBox("There must be at least 1 shape on the current worksheet\r\nto use the Insert Branch feature.",
                         ui::vbExclamation | ui::vbOKOnly, "Cannot Insert Branch");
+        } else {
+            if (!MGlobalVariables::IsGlobalRowHeightSet()) MGlobalVariables::SetGlobalRowHeight();
+            frmInsertTree dialog;
+            MWindows::SetExcelAsFormParent(dialog.Form().hWnd(), 1, 2);
+            app.SetScreenUpdating(true);
+            dialog.Display(oWks, m_LastShapeName);
+            // Also after Cancel: the run continues below what the dialog names.
+            m_LastShapeName = dialog.LastShapeName();
+            m_LastShapeChanged = true;
+            dialog.Unload();
         }
     });
     return result;

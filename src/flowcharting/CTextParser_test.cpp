@@ -212,6 +212,7 @@ TEST_F(TextParserTest, CommandWordDialogsRunWithTheScreenOnAndLeaveItOff) {
     }
     EXPECT_EQ(standin::DialogsOf(host()).Shows().size(), 2u);
     EXPECT_EQ(Log(), "");
+    app().SetScreenUpdating(true);
 }
 
 TEST_F(TextParserTest, WithoutASheetAWordIsStillNoSymbolAndTheFailureIsLogged) {
