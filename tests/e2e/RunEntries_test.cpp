@@ -1,0 +1,125 @@
+// A flowcharting run started from the ribbon, with label entries and the
+// command words typed into the sheet as a user types them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/MGlobalVariables.h"
+#include "host/dsrConnect.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/ConnectorFormat.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/standin/session/HostSession.h"
+#include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/UiStandins.h"
+#include "support/StandinTest.h"
+
+namespace quillfen {
+namespace {
+
+using standin::HostSession;
+using Click = HostSession::Click;
+
+class RunEntriesTest : public testing::StandinTest {
+protected:
+    void SetUp() override {
+        StandinTest::SetUp();
+        MGlobalVariables::ExcelApp = nullptr;
+        session = std::make_unique<HostSession>(host());
+        addIn = std::make_unique<dsrConnect>();
+        session->Connect(*addIn, false);
+    }
+    void TearDown() override {
+        session.reset();
+        addIn.reset();
+        StandinTest::TearDown();
+    }
+
+    Click Press(const std::string& command) { return session->ClickControl("rxQuillfen" + command); }
+    void Answer(const std::string& dialog, std::vector<std::string> steps) {
+        standin::DialogsOf(host()).QueueSteps(dialog, std::move(steps));
+    }
+    excel::Shapes& Shapes() { return host().ActiveWorksheet()->Shapes(); }
+    static std::string TextOf(excel::Shape& s) { return s.TextFrame().Characters()->Text(); }
+    std::vector<std::shared_ptr<excel::Shape>> OfType(long type) {
+        std::vector<std::shared_ptr<excel::Shape>> out;
+        for (long i = 1; i <= Shapes().Count(); ++i)
+            if (Shapes().Item(i)->Type() == type) out.push_back(Shapes().Item(i));
+        return out;
+    }
+    std::shared_ptr<excel::Shape> Named(const std::string& text) {
+        for (auto& s : OfType(excel::msoAutoShape))
+            if (!s->Connector() && TextOf(*s) == text) return s;
+        return nullptr;
+    }
+    bool Joined(const std::string& from, const std::string& to) {
+        for (auto& s : OfType(excel::msoAutoShape)) {
+            if (!s->Connector()) continue;
+            auto& c = s->ConnectorFormat();
+            if (c.BeginConnected() && c.EndConnected() && TextOf(*c.BeginConnectedShape()) == from &&
+                TextOf(*c.EndConnectedShape()) == to)
+                return true;
+        }
+        return false;
+    }
+    std::string ActiveText() { return app().ActiveCell().Text(); }
+
+    std::unique_ptr<HostSession> session;
+    std::unique_ptr<dsrConnect> addIn;
+};
+
+TEST_F(RunEntriesTest, ARunWithLabelsFlowLinesAndABranch) {
+    Answer("frmStart", {"click cmdOK"});
+    ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+    host().UserEnterActive("receive order");
+    host().UserEnterActive("check credit");
+
+    // A label entry: a free label, no symbol, the chain unbroken.
+    const auto labelCell = app().ActiveCell().AddressLocal(false, false);
+    host().UserEnter(labelCell, "LBL: credit team");
+    ASSERT_EQ(OfType(excel::msoTextBox).size(), 1u);
+    EXPECT_EQ(TextOf(*OfType(excel::msoTextBox)[0]), "Credit team");
+    EXPECT_EQ(host().ActiveWorksheet()->Range(labelCell).Text(), "");
+
+    // "lbl" asks for the text and uses it as typed.
+    Answer("frmTextBox", {"set txtContent \"see policy 4\"", "click cmdOK"});
+    host().UserEnter(labelCell, "lbl");
+    ASSERT_EQ(OfType(excel::msoTextBox).size(), 2u);
+    EXPECT_EQ(TextOf(*OfType(excel::msoTextBox)[1]), "see policy 4");
+
+    // "fl" joins two symbols through the Insert Flow Line dialog.
+    Answer("frmFlowLineInsert", {"pick iGridLastShape shapetext Start",
+                                 "pick iGridCurShape shapetext \"Check credit\"", "click cmdOK"});
+    EXPECT_FALSE(Joined("Start", "Check credit"));
+    host().UserEnter(labelCell, "fl");
+    EXPECT_TRUE(Joined("Start", "Check credit"));
+    EXPECT_EQ(host().ActiveWorksheet()->Range(labelCell).Text(), "");
+
+    // "br" branches below the last symbol; the run goes on below the branch.
+    Answer("frmInsertTree", {"set txtShapeText \"Ask for deposit\"", "click cmdAdd", "click cmdOK"});
+    host().UserEnter(labelCell, "br");
+    ASSERT_TRUE(Named("Ask for deposit"));
+    host().UserEnterActive("Ship order");
+    EXPECT_TRUE(Joined("Ask for deposit", "Ship order"));
+
+    Answer("frmTerminator", {"click cmdOK"});
+    ASSERT_EQ(Press("StopFlowcharting"), Click::Done);
+    EXPECT_TRUE(Named("End"));
+    std::vector<std::string> shown;
+    for (const auto& show : standin::DialogsOf(host()).Shows()) shown.push_back(show.dialog);
+    EXPECT_EQ(shown, (std::vector<std::string>{"frmStart", "frmTextBox", "frmFlowLineInsert", "frmInsertTree",
+                                               "frmTerminator"}));
+}
+
+}  // namespace
+}  // namespace quillfen
