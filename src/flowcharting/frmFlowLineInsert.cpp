@@ -1,7 +1,7 @@
 #include "flowcharting/frmFlowLineInsert.h"
 
 #include "flowcharting/ConnectionShapeList.h"
-#include "flowcharting/SymbolPictures.h"
+#include "shapes/SymbolPictures.h"
 #include "foundation/CConfig.h"
 #include "foundation/MUtilities.h"
 #include "foundation/Trap.h"

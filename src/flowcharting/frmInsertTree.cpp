@@ -5,7 +5,7 @@
 
 #include "flowcharting/BranchLayout.h"
 #include "flowcharting/ConnectionShapeList.h"
-#include "flowcharting/SymbolPictures.h"
+#include "shapes/SymbolPictures.h"
 #include "foundation/CConfig.h"
 #include "foundation/CIniSymbolDataAccess.h"
 #include "foundation/CSymbolData.h"
