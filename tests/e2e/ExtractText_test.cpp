@@ -25,40 +25,15 @@
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/ui/MessageBoxes.h"
 #include "support/StandinTest.h"
+#include "e2e/RibbonTest.h"
 
 namespace quillfen {
 namespace {
 
 namespace fs = std::filesystem;
-using standin::HostSession;
-using Click = HostSession::Click;
 
-class ExtractTextTest : public testing::StandinTest {
+class ExtractTextTest : public testing::RibbonTest {
 protected:
-    void SetUp() override {
-        StandinTest::SetUp();
-        MGlobalVariables::ExcelApp = nullptr;
-        session = std::make_unique<HostSession>(host());
-        addIn = std::make_unique<dsrConnect>();
-        session->Connect(*addIn, false);
-    }
-    void TearDown() override {
-        session.reset();
-        addIn.reset();
-        StandinTest::TearDown();
-    }
-
-    Click Press(const std::string& command) { return session->ClickControl("rxQuillfen" + command); }
-    void Answer(const std::string& dialog, std::vector<std::string> steps) {
-        standin::DialogsOf(host()).QueueSteps(dialog, std::move(steps));
-    }
-    void DrawFlowchart(const std::vector<std::string>& entries) {
-        Answer("frmStart", {"click cmdOK"});
-        ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
-        for (const auto& e : entries) host().UserEnterActive(e);
-        Answer("frmTerminator", {"click cmdOK"});
-        ASSERT_EQ(Press("StopFlowcharting"), Click::Done);
-    }
     standin::Worksheet& Sheet() { return *host().ActiveWorksheet(); }
     std::string TextAt(const std::string& cell) {
         const auto value = Sheet().Range(cell).Value();
@@ -69,9 +44,6 @@ protected:
         const std::string path = UserFolder() + "/error.log";
         return fs::exists(path) ? ReadFile(path) : "";
     }
-
-    std::unique_ptr<HostSession> session;
-    std::unique_ptr<dsrConnect> addIn;
 };
 
 TEST_F(ExtractTextTest, AFlowchartsTextsComeBackIntoACellColumn) {

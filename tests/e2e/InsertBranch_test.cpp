@@ -26,29 +26,14 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/MessageBoxes.h"
 #include "support/StandinTest.h"
+#include "e2e/RibbonTest.h"
 
 namespace quillfen {
 namespace {
 
-using standin::HostSession;
-using Click = HostSession::Click;
 
-class InsertBranchTest : public testing::StandinTest {
+class InsertBranchTest : public testing::RibbonTest {
 protected:
-    void SetUp() override {
-        StandinTest::SetUp();
-        MGlobalVariables::ExcelApp = nullptr;
-        session = std::make_unique<HostSession>(host());
-        addIn = std::make_unique<dsrConnect>();
-        session->Connect(*addIn, false);
-    }
-    void TearDown() override {
-        session.reset();
-        addIn.reset();
-        StandinTest::TearDown();
-    }
-
-    Click Press(const std::string& command) { return session->ClickControl("rxQuillfen" + command); }
     excel::Shapes& Shapes() { return host().ActiveWorksheet()->Shapes(); }
     std::shared_ptr<excel::Shape> WithText(const std::string& text) {
         for (long i = 1; i <= Shapes().Count(); ++i) {
@@ -64,9 +49,6 @@ protected:
         }
         return nullptr;
     }
-
-    std::unique_ptr<HostSession> session;
-    std::unique_ptr<dsrConnect> addIn;
 };
 
 TEST_F(InsertBranchTest, ASheetWithoutShapesIsRefused) {

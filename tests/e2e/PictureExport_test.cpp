@@ -24,46 +24,16 @@
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/ui/MessageBoxes.h"
 #include "support/StandinTest.h"
+#include "e2e/RibbonTest.h"
 
 namespace quillfen {
 namespace {
 
 namespace fs = std::filesystem;
-using standin::HostSession;
-using Click = HostSession::Click;
 
-class PictureExportTest : public testing::StandinTest {
+class PictureExportTest : public testing::RibbonTest {
 protected:
-    void SetUp() override {
-        StandinTest::SetUp();
-        MGlobalVariables::ExcelApp = nullptr;
-        session = std::make_unique<HostSession>(host());
-        addIn = std::make_unique<dsrConnect>();
-        session->Connect(*addIn, false);
-    }
-    void TearDown() override {
-        session.reset();
-        addIn.reset();
-        StandinTest::TearDown();
-    }
-
-    Click Press(const std::string& command) { return session->ClickControl("rxQuillfen" + command); }
-    void Answer(const std::string& dialog, std::vector<std::string> steps) {
-        standin::DialogsOf(host()).QueueSteps(dialog, std::move(steps));
-    }
-    void DrawFlowchart() {
-        Answer("frmStart", {"click cmdOK"});
-        ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
-        host().UserEnterActive("Receive order");
-        host().UserEnterActive("Check credit");
-        host().UserEnterActive("Ship order");
-        Answer("frmTerminator", {"click cmdOK"});
-        ASSERT_EQ(Press("StopFlowcharting"), Click::Done);
-    }
     std::vector<standin::JournalEntry> Boxes() { return host().Journal().OfKind("msgbox"); }
-
-    std::unique_ptr<HostSession> session;
-    std::unique_ptr<dsrConnect> addIn;
 };
 
 TEST_F(PictureExportTest, TheFlowchartIsSavedInEveryTypeFromTheRibbon) {

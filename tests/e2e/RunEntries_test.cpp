@@ -23,32 +23,14 @@
 #include "platform/standin/ui/DialogHost.h"
 #include "platform/standin/ui/UiStandins.h"
 #include "support/StandinTest.h"
+#include "e2e/RibbonTest.h"
 
 namespace quillfen {
 namespace {
 
-using standin::HostSession;
-using Click = HostSession::Click;
 
-class RunEntriesTest : public testing::StandinTest {
+class RunEntriesTest : public testing::RibbonTest {
 protected:
-    void SetUp() override {
-        StandinTest::SetUp();
-        MGlobalVariables::ExcelApp = nullptr;
-        session = std::make_unique<HostSession>(host());
-        addIn = std::make_unique<dsrConnect>();
-        session->Connect(*addIn, false);
-    }
-    void TearDown() override {
-        session.reset();
-        addIn.reset();
-        StandinTest::TearDown();
-    }
-
-    Click Press(const std::string& command) { return session->ClickControl("rxQuillfen" + command); }
-    void Answer(const std::string& dialog, std::vector<std::string> steps) {
-        standin::DialogsOf(host()).QueueSteps(dialog, std::move(steps));
-    }
     excel::Shapes& Shapes() { return host().ActiveWorksheet()->Shapes(); }
     static std::string TextOf(excel::Shape& s) { return s.TextFrame().Characters()->Text(); }
     std::vector<std::shared_ptr<excel::Shape>> OfType(long type) {
@@ -73,9 +55,6 @@ protected:
         return false;
     }
     std::string ActiveText() { return app().ActiveCell().Text(); }
-
-    std::unique_ptr<HostSession> session;
-    std::unique_ptr<dsrConnect> addIn;
 };
 
 TEST_F(RunEntriesTest, ARunWithLabelsFlowLinesAndABranch) {

@@ -26,42 +26,17 @@
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/ui/MessageBoxes.h"
 #include "support/StandinTest.h"
+#include "e2e/RibbonTest.h"
 
 namespace quillfen {
 namespace {
 
-using standin::HostSession;
-using Click = HostSession::Click;
 using ShapePtr = std::shared_ptr<excel::Shape>;
 
-class SymbolKeyTest : public testing::StandinTest {
+class SymbolKeyTest : public testing::RibbonTest {
 protected:
-    void SetUp() override {
-        StandinTest::SetUp();
-        MGlobalVariables::ExcelApp = nullptr;
-        session = std::make_unique<HostSession>(host());
-        addIn = std::make_unique<dsrConnect>();
-        session->Connect(*addIn, false);
-    }
-    void TearDown() override {
-        session.reset();
-        addIn.reset();
-        StandinTest::TearDown();
-    }
-
-    Click Press(const std::string& command) { return session->ClickControl("rxQuillfen" + command); }
-    void Answer(const std::string& dialog, std::vector<std::string> steps) {
-        standin::DialogsOf(host()).QueueSteps(dialog, std::move(steps));
-    }
-    void DrawFlowchart() {
-        Answer("frmStart", {"click cmdOK"});
-        ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
-        host().UserEnterActive("Receive order");
-        host().UserEnterActive("Is the credit good?");
-        host().UserEnterActive("Ship order");
-        Answer("frmTerminator", {"click cmdOK"});
-        ASSERT_EQ(Press("StopFlowcharting"), Click::Done);
-    }
+    // A flowchart with a question, so the key holds a Decision.
+    void DrawFlowchart() { RibbonTest::DrawFlowchart({"Receive order", "Is the credit good?", "Ship order"}); }
     excel::Shapes& Shapes() { return host().ActiveWorksheet()->Shapes(); }
     ShapePtr Key() {
         for (long i = 1; i <= Shapes().Count(); ++i)
@@ -75,9 +50,6 @@ protected:
         for (long i = 3; i <= items.Count(); i += 2) texts.push_back(items.Item(i)->TextFrame().Characters()->Text());
         return texts;
     }
-
-    std::unique_ptr<HostSession> session;
-    std::unique_ptr<dsrConnect> addIn;
 };
 
 TEST_F(SymbolKeyTest, TheRibbonKeysTheFlowchartAndReplacesItOnRequest) {
