@@ -117,7 +117,7 @@ void frmFlowLineInsert::Display(const std::shared_ptr<excel::Worksheet>& Current
         m_Sides->ShowLastConnectionArrows(2);
         m_Sides->ShowCurrentConnectionArrows(0);
         m_Ready = true;
-        Trap({m_ModuleName, "SetArrowPositions"}, [&] { SetArrowPositions(); });
+        if (m_FromGrid->RowCount() > 0) Trap({m_ModuleName, "SetArrowPositions"}, [&] { SetArrowPositions(); });
         ShowModal();
     });
 }
@@ -167,10 +167,12 @@ void frmFlowLineInsert::PopulateGrids() {
             g->AutoWidthCol("topleftcell");
             g->AutoWidthCol("shapetext");
         }
-        // Both lists start on the first symbol; an empty list has no row 1
-        // and fails here.
-        m_FromGrid->SetCurRow(1);
-        m_ToGrid->SetCurRow(1);
+        // Both lists start on the first symbol. A sheet without symbols
+        // gives empty lists, which have no row to make current.
+        if (m_FromGrid->RowCount() > 0) {
+            m_FromGrid->SetCurRow(1);
+            m_ToGrid->SetCurRow(1);
+        }
         m_FromRow = 1;
         m_ToRow = 1;
     });

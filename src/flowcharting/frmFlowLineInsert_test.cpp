@@ -234,7 +234,9 @@ TEST_F(FlowLineInsertTest, WithNoListableSymbolOkAddsNothingAndCancelCloses) {
     EXPECT_FALSE(dialog.Form().Visible());
     EXPECT_EQ(wks->Shapes().Count(), shapes);
     EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
-    EXPECT_NE(Log().find("frmFlowLineInsert.PopulateGrids"), std::string::npos);
+    // Empty lists are no failure; only the OK with nothing to join is.
+    EXPECT_EQ(Log().find("frmFlowLineInsert.PopulateGrids"), std::string::npos);
+    EXPECT_EQ(Log().find("frmFlowLineInsert.SetArrowPositions"), std::string::npos);
     EXPECT_NE(Log().find("frmFlowLineInsert.cmdOK_Click"), std::string::npos);
 }
 
