@@ -96,4 +96,25 @@ void ConnectionShapeList::Populate(excel::Worksheet& wks, const std::string& exc
     }
 }
 
+std::shared_ptr<excel::Shape> ConnectionShapeList::Find(excel::Worksheet& wks, const std::string& name) {
+    excel::Shapes& shapes = wks.Shapes();
+    const long count = shapes.Count();
+    for (long i = 1; i <= count; ++i) {
+        std::shared_ptr<excel::Shape> shape = shapes.Item(i);
+        if (shape->Type() == excel::msoGroup) {
+            std::shared_ptr<excel::Shape> found;
+            excel::GroupShapes& members = shape->GroupItems();
+            const long n = members.Count();
+            for (long k = 1; k <= n; ++k) {
+                std::shared_ptr<excel::Shape> member = members.Item(k);
+                if (member->Name() == name) found = member;
+            }
+            if (found) return found;
+        } else if (shape->Name() == name) {
+            return shape;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace quillfen

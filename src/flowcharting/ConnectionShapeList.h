@@ -34,6 +34,11 @@ public:
     // symbol's text is passed on, after the groups have been restored.
     static void Populate(excel::Worksheet& wks, const std::string& excludedName, const RowWriter& row);
 
+    // A listed symbol again by its name, once the groups are back: a
+    // top-level shape of that name, or the member of that name of a group
+    // (the last one, should a group hold two). Null when it has gone.
+    static std::shared_ptr<excel::Shape> Find(excel::Worksheet& wks, const std::string& name);
+
     // Points from a reference point to a symbol's centre, rounded half to even.
     static long Distance(double rx, double ry, double cx, double cy);
     // The template test of these lists: the first eight characters as they

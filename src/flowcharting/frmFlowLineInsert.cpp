@@ -187,37 +187,17 @@ void frmFlowLineInsert::SetArrowPositions() {
     m_Sides->SetArrowPositions(wks, from, to);
 }
 
-std::shared_ptr<excel::Shape> frmFlowLineInsert::FindSymbol(const std::string& name, long count) const {
-    excel::Shapes& shapes = VbRules::Obj(m_Worksheet).Shapes();
-    std::shared_ptr<excel::Shape> found;
-    for (long i = 1; i <= count; ++i) {
-        std::shared_ptr<excel::Shape> shape = shapes.Item(i);
-        if (shape->Type() == excel::msoGroup) {
-            excel::GroupShapes& members = shape->GroupItems();
-            const long n = members.Count();
-            for (long k = 1; k <= n; ++k) {
-                std::shared_ptr<excel::Shape> member = members.Item(k);
-                if (member->Name() == name) found = member;
-            }
-        } else if (shape->Name() == name) {
-            found = shape;
-        }
-        if (found) break;
-    }
-    return found;
-}
-
 void frmFlowLineInsert::cmdOK_Click() {
     Trap({m_ModuleName, "cmdOK_Click"}, [&] {
         const std::string fromName = m_FromGrid->CellValue(m_FromRow, 4).ToText();
-        const long count = VbRules::Obj(m_Worksheet).Shapes().Count();
-        std::shared_ptr<excel::Shape> from = FindSymbol(fromName, count);
+        excel::Worksheet& wks = VbRules::Obj(m_Worksheet);
+        std::shared_ptr<excel::Shape> from = ConnectionShapeList::Find(wks, fromName);
         if (!from) {
             ShapeNotFound("From");
             return;
         }
         const std::string toName = m_ToGrid->CellValue(m_ToRow, 4).ToText();
-        std::shared_ptr<excel::Shape> to = FindSymbol(toName, count);
+        std::shared_ptr<excel::Shape> to = ConnectionShapeList::Find(wks, toName);
         if (!to) {
             ShapeNotFound("To");
             return;

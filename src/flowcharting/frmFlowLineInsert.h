@@ -43,8 +43,6 @@ private:
     void cmdOK_Click() override;
     void cmdCancel_Click() override;
     void FreeObjects();
-    // The symbol of that name, looked for among the members of groups too.
-    std::shared_ptr<excel::Shape> FindSymbol(const std::string& name, long count) const;
 
     std::string m_ModuleName;
     std::shared_ptr<excel::Worksheet> m_Worksheet;

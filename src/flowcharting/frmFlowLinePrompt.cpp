@@ -169,24 +169,7 @@ void frmFlowLinePrompt::cmdOK_Click() {
         const long row = m_Grid->CurRow();
         const std::string name = m_Grid->CellValue(row, 4).ToText();
         excel::Worksheet& wks = VbRules::Obj(m_Worksheet);
-        excel::Shapes& shapes = wks.Shapes();
-        std::shared_ptr<excel::Shape> taken;
-        const long count = shapes.Count();
-        for (long i = 1; i <= count; ++i) {
-            std::shared_ptr<excel::Shape> shape = shapes.Item(i);
-            if (shape->Type() == excel::msoGroup) {
-                excel::GroupShapes& members = shape->GroupItems();
-                const long n = members.Count();
-                for (long k = 1; k <= n; ++k) {
-                    std::shared_ptr<excel::Shape> member = members.Item(k);
-                    if (member->Name() == name) taken = member;
-                }
-                if (taken) break;
-            } else if (shape->Name() == name) {
-                taken = shape;
-                break;
-            }
-        }
+        std::shared_ptr<excel::Shape> taken = ConnectionShapeList::Find(wks, name);
         if (!taken) {
             ui::MessageBoxes* boxes = platform::Current().messageBoxes;
             if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
