@@ -43,11 +43,7 @@ constexpr long kDecision = 63;
 constexpr long kGuideColourIndex = 15;
 constexpr long kReadingOrderContext = -5002;
 
-excel::Application& App() {
-    excel::Application* app = MGlobalVariables::ExcelApp;
-    if (app == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
-    return *app;
-}
+using MGlobalVariables::App;
 
 void SetScreenUpdating(bool on) {
     IgnoreErrors([&] { App().SetScreenUpdating(on); });

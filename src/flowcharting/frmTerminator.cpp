@@ -2,6 +2,7 @@
 
 #include "foundation/CConfig.h"
 #include "foundation/CIniDataAccess.h"
+#include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
@@ -24,11 +25,7 @@ namespace quillfen {
 
 namespace {
 
-long MsgBox(const std::string& prompt, long style, const std::string& title) {
-    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
-    return boxes->MsgBox(prompt, style, title);
-}
+using MUtilities::MsgBox;
 
 }  // namespace
 

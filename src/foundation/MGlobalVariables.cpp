@@ -7,12 +7,18 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/Worksheets.h"
+#include "runtime/VbError.h"
 
 namespace quillfen {
 
 bool trap_detail::ApplicationPresent() { return MGlobalVariables::ExcelApp != nullptr; }
 
 namespace MGlobalVariables {
+
+excel::Application& App() {
+    if (ExcelApp == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+    return *ExcelApp;
+}
 
 void InitGlobalVariables() {
     ShutdownDone = false;

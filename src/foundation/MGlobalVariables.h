@@ -26,6 +26,10 @@ inline float GlobalColumnWidth = 0;
 inline std::int32_t ExcelVersion = 0;
 inline bool GlobalRowHeightSet = false;
 
+// ExcelApp for code that needs it: raises 91 while the add-in is not
+// connected.
+excel::Application& App();
+
 void InitGlobalVariables();
 bool IsGlobalRowHeightSet();
 // Measures the row unit on a temporary sheet of the active workbook.

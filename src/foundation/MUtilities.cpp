@@ -32,6 +32,12 @@ T& Service(T* service) {
 void SetHelpFile(const std::string& path) { g_helpFile = path; }
 const std::string& HelpFile() { return g_helpFile; }
 
+long MsgBox(const std::string& prompt, long style, const std::string& title) {
+    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
+    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
+    return boxes->MsgBox(prompt, style, title);
+}
+
 bool ExcelInEditMode() {
     if (!MGlobalVariables::ExcelApp) return false;
     return Trap({kModule, "ExcelInEditMode"}, false, [&] {

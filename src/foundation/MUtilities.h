@@ -22,6 +22,9 @@ constexpr long frmSettingsSecondTab = 33000;
 constexpr long frmAdvancedSettings = 34000;
 }  // namespace HelpContext
 
+// A message box; raises 424 when the host offers none.
+long MsgBox(const std::string& prompt, long style, const std::string& title);
+
 // True while the user is editing a cell (no command may run then).
 bool ExcelInEditMode();
 // A Boolean of the add-in's registry settings (section "Settings"), or the

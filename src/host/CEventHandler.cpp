@@ -7,6 +7,7 @@
 #include "foundation/CConfig.h"
 #include "foundation/MErrorHandler.h"
 #include "foundation/MGlobalVariables.h"
+#include "foundation/MUtilities.h"
 #include "foundation/MShapeRanges.h"
 #include "foundation/MWindows.h"
 #include "foundation/Trap.h"
@@ -49,17 +50,9 @@ constexpr const char* kUpdateService = "https://www.dovrane.example";
 constexpr const char* kSettingsApp = "Quillfen";
 constexpr const char* kNotAvailable = "not available in this build";
 
-excel::Application& App() {
-    if (MGlobalVariables::ExcelApp == nullptr)
-        throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
-    return *MGlobalVariables::ExcelApp;
-}
+using MGlobalVariables::App;
 
-long MsgBox(const std::string& prompt, long style, const std::string& title) {
-    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
-    return boxes->MsgBox(prompt, style, title);
-}
+using MUtilities::MsgBox;
 
 os::SettingsStore& Settings() {
     os::SettingsStore* store = platform::Current().settings;

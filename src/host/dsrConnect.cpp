@@ -54,11 +54,7 @@ os::FileSystem& Files() {
     return *files;
 }
 
-excel::Application& App() {
-    if (MGlobalVariables::ExcelApp == nullptr)
-        throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
-    return *MGlobalVariables::ExcelApp;
-}
+using MGlobalVariables::App;
 
 std::string WithSeparator(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';

@@ -63,12 +63,7 @@ CConfig& Obj(const std::unique_ptr<CConfig>& config) {
     return *config;
 }
 
-excel::Application& App() {
-    excel::Application* app = MGlobalVariables::ExcelApp;
-    if (app == nullptr) app = platform::Current().application;
-    if (app == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
-    return *app;
-}
+using MGlobalVariables::App;
 
 // The same look as every editable grid of the add-in.
 void ApplyGridLook(ui::Grid& grid) {

@@ -26,12 +26,7 @@ namespace {
 constexpr const char* kModule = "CExtractText";
 constexpr const char* kProcedure = "ExtractTextFromFlowchartSymbols";
 
-excel::Application& App() {
-    excel::Application* app = MGlobalVariables::ExcelApp;
-    if (app == nullptr) app = platform::Current().application;
-    if (app == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
-    return *app;
-}
+using MGlobalVariables::App;
 
 // The selection is cells when it has no shapes to answer for.
 bool SelectionIsRange(excel::Application& app) {

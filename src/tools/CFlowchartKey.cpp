@@ -7,6 +7,7 @@
 #include "foundation/CIniSymbolDataAccess.h"
 #include "foundation/CSymbolData.h"
 #include "foundation/MGlobalVariables.h"
+#include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
@@ -46,18 +47,9 @@ constexpr float kFrameMargin = 12;
 constexpr long kBlack = 0x000000;
 constexpr long kWhite = 0xFFFFFF;
 
-excel::Application& App() {
-    excel::Application* app = MGlobalVariables::ExcelApp;
-    if (app == nullptr) app = platform::Current().application;
-    if (app == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
-    return *app;
-}
+using MGlobalVariables::App;
 
-long MsgBox(const std::string& prompt, long style, const std::string& title) {
-    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
-    return boxes->MsgBox(prompt, style, title);
-}
+using MUtilities::MsgBox;
 
 // A cell's box in points.
 struct Box {

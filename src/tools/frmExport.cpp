@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "foundation/MGlobalVariables.h"
+#include "foundation/MUtilities.h"
 #include "foundation/MShapeRanges.h"
 #include "foundation/MSpecialFolders.h"
 #include "foundation/Trap.h"
@@ -68,18 +69,9 @@ const char* const kFilter =
     "Portable Network Graphics  (*.png)|*.png|"
     "Tag Image File Format  (*.tif)|*.tif|";
 
-excel::Application& App() {
-    excel::Application* app = MGlobalVariables::ExcelApp;
-    if (app == nullptr) app = platform::Current().application;
-    if (app == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
-    return *app;
-}
+using MGlobalVariables::App;
 
-long MsgBox(const std::string& prompt, long style, const std::string& title) {
-    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
-    return boxes->MsgBox(prompt, style, title);
-}
+using MUtilities::MsgBox;
 
 os::FileSystem& Files() {
     os::FileSystem* files = platform::Current().files;

@@ -58,18 +58,9 @@ constexpr long kTypeLinkedPicture = 11;
 constexpr long kTypePicture = 13;
 constexpr long kTypeTextBox = 17;
 
-excel::Application& App() {
-    excel::Application* app = MGlobalVariables::ExcelApp;
-    if (app == nullptr) app = platform::Current().application;
-    if (app == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
-    return *app;
-}
+using MGlobalVariables::App;
 
-void MsgBox(const std::string& prompt, long style, const std::string& title) {
-    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
-    boxes->MsgBox(prompt, style, title);
-}
+using MUtilities::MsgBox;
 
 // The look every grid gets when it is set up. The editing switch is on for
 // grids whose cells the user changes: only then does a click start an edit.
