@@ -2,7 +2,6 @@
 
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace quillfen::app {
 
@@ -15,6 +14,30 @@ std::string Trim(const std::string& s) {
     while (b < e && Blank(s[b])) ++b;
     while (e > b && (Blank(s[e - 1]) || s[e - 1] == '\r')) --e;
     return s.substr(b, e - b);
+}
+
+// A written piece as an error message shows it: at most a screen line, cut
+// on a character boundary.
+std::string Shown(const std::string& s) {
+    constexpr size_t kMost = 60;
+    if (s.size() <= kMost) return s;
+    size_t cut = kMost;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    return s.substr(0, cut) + "...";
+}
+
+// The lines of a text; CR, LF and CR LF each end a line.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
 }
 
 // The first word of the text and the rest after the blanks that follow it.
@@ -39,16 +62,16 @@ const std::map<std::string, int>& StepWords() {
 void CheckStep(const std::string& step, int line) {
     auto [verb, rest] = FirstWord(step);
     auto it = StepWords().find(verb);
-    if (it == StepWords().end()) throw ScenarioError(line, "unknown dialog step \"" + step + "\"");
+    if (it == StepWords().end()) throw ScenarioError(line, "unknown dialog step \"" + Shown(step) + "\"");
     int needed = it->second;
     std::string r = rest;
     for (int i = 0; i < needed; ++i) {
         auto [w, more] = FirstWord(r);
-        if (w.empty()) throw ScenarioError(line, "dialog step \"" + step + "\" is incomplete");
+        if (w.empty()) throw ScenarioError(line, "dialog step \"" + Shown(step) + "\" is incomplete");
         r = more;
     }
     if ((verb == "set" || verb == "choose" || verb == "type") && Trim(r).empty())
-        throw ScenarioError(line, "dialog step \"" + step + "\" needs a text");
+        throw ScenarioError(line, "dialog step \"" + Shown(step) + "\" needs a text");
 }
 
 }  // namespace
@@ -76,7 +99,7 @@ std::string Scenario::Text(const std::string& written, int line) {
         }
     }
     if (i >= s.size()) throw ScenarioError(line, "a quoted text is not closed");
-    if (i + 1 != s.size()) throw ScenarioError(line, "something follows a quoted text: \"" + s.substr(i + 1) + "\"");
+    if (i + 1 != s.size()) throw ScenarioError(line, "something follows a quoted text: \"" + Shown(s.substr(i + 1)) + "\"");
     return out;
 }
 
@@ -106,10 +129,8 @@ std::vector<std::string> Scenario::Split(const std::string& written, char separa
 
 std::vector<Action> Scenario::Parse(const std::string& text) {
     std::vector<Action> actions;
-    std::istringstream in(text);
-    std::string raw;
     int number = 0;
-    while (std::getline(in, raw)) {
+    for (const std::string& raw : Lines(text)) {
         ++number;
         std::string line = Trim(raw);
         if (line.empty() || line.front() == '#') continue;
@@ -125,7 +146,7 @@ std::vector<Action> Scenario::Parse(const std::string& text) {
             return more;
         };
         auto noMore = [&](const std::string& r) {
-            if (!Trim(r).empty()) throw ScenarioError(number, verb + ": unexpected \"" + Trim(r) + "\"");
+            if (!Trim(r).empty()) throw ScenarioError(number, verb + ": unexpected \"" + Shown(Trim(r)) + "\"");
         };
         auto needText = [&](const std::string& r) {
             if (Trim(r).empty()) throw ScenarioError(number, verb + ": the text is missing");
@@ -139,9 +160,11 @@ std::vector<Action> Scenario::Parse(const std::string& text) {
             size_t dot = v.find('.');
             bool ok = dot != std::string::npos && dot > 0 && dot + 1 < v.size() &&
                       v.find_first_not_of("0123456789.") == std::string::npos && v.find('.', dot + 1) == std::string::npos;
-            int major = ok ? std::stoi(v.substr(0, dot)) : 0;
-            if (!ok || major < 9 || major > 16)
-                throw ScenarioError(number, "version: \"" + v + "\" is not a host version from 9.0 to 16.0");
+            // Compared as written: a number of any length is no reason to fail.
+            std::string major = ok ? v.substr(0, dot) : "";
+            major.erase(0, std::min(major.find_first_not_of('0'), major.size()));
+            ok = ok && major.size() <= 2 && !major.empty() && std::stoi(major) >= 9 && std::stoi(major) <= 16;
+            if (!ok) throw ScenarioError(number, "version: \"" + Shown(v) + "\" is not a host version from 9.0 to 16.0");
         } else if (verb == "connect" || verb == "connect-late" || verb == "disconnect" || verb == "save" ||
                    verb == "print") {
             noMore(rest);
@@ -191,7 +214,7 @@ std::vector<Action> Scenario::Parse(const std::string& text) {
             std::string r = needWord(rest, "the answer");
             noMore(r);
             if (BoxAnswer(a.words[0]) == 0)
-                throw ScenarioError(number, "msgbox: \"" + a.words[0] +
+                throw ScenarioError(number, "msgbox: \"" + Shown(a.words[0]) +
                                                 "\" is not one of OK, Cancel, Yes, No, Abort, Retry, Ignore");
         } else if ((verb == "inputbox" || verb == "folder" || verb == "savefile") && Trim(rest) == "cancel") {
             a.words.push_back("cancel");
@@ -219,12 +242,12 @@ std::vector<Action> Scenario::Parse(const std::string& text) {
                 type = Trim(more);
             }
             static const std::set<std::string> types = {"", "bmp", "emf", "gif", "jpg", "png", "tif"};
-            if (!types.count(type)) throw ScenarioError(number, "savefile: \"" + type + "\" is not a picture type");
+            if (!types.count(type)) throw ScenarioError(number, "savefile: \"" + Shown(type) + "\" is not a picture type");
             a.texts = {path, type};
         } else if (verb == "dump") {
             needText(rest);
         } else {
-            throw ScenarioError(number, "unknown action \"" + verb + "\"");
+            throw ScenarioError(number, "unknown action \"" + Shown(verb) + "\"");
         }
         actions.push_back(std::move(a));
     }

@@ -90,6 +90,9 @@ int ScenarioRunner::Run(const std::vector<Action>& actions) {
         } catch (const std::exception& e) {
             Fail(a.line, e.what());
             status = 1;
+        } catch (...) {
+            Fail(a.line, "an unexpected error stopped the line");
+            status = 1;
         }
         if (status != 0) break;
     }

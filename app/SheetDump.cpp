@@ -196,7 +196,10 @@ nlohmann::ordered_json SheetDump::Make(standin::Host& host) {
 }
 
 void SheetDump::Write(standin::Host& host, const std::string& path) {
-    std::string text = Make(host).dump(2) + "\n";
+    // Text that is not UTF-8 (typed or read from a file) is written with
+    // U+FFFD in place of the bytes that cannot be read, so the dump is
+    // still written and still valid JSON.
+    std::string text = Make(host).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     std::ofstream out(path, std::ios::binary);
     if (!out || !(out << text) || !out.flush()) throw std::runtime_error("cannot write " + path);
 }

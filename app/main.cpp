@@ -19,7 +19,10 @@ const char* kUsage =
     "\n"
     "Runs a scenario: the host's and the user's actions, one per line, with the\n"
     "add-in connected. --dump writes the sheets, shapes and what the add-in showed\n"
-    "as JSON at the end; --home keeps the per-user files and settings under DIR.\n";
+    "as JSON at the end; --home keeps the per-user files and settings under DIR.\n"
+    "\n"
+    "Every scenario line, dialog step and dump field is described in\n"
+    "docs/scenarios.md.\n";
 
 // The install files: share/quillfen beside an installed program, else the
 // build's resources folder.
@@ -33,10 +36,23 @@ std::string InstallFolder() {
     return QF_RESOURCES_DIR;
 }
 
-}  // namespace
+// Why --home DIR cannot hold the user's files, or "" when it can: it must
+// be a folder that exists or can be made, and files must be writable in it.
+std::string HomeProblem(const std::string& home) {
+    std::error_code ec;
+    fs::path dir(home);
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) return "is not a folder";
+    if (!fs::exists(dir, ec) && (!fs::create_directories(dir, ec) || ec)) return "cannot be made as a folder";
+    fs::path probe = dir / ".quillfen-probe";
+    {
+        std::ofstream out(probe, std::ios::binary);
+        if (!out || !(out << "x") || !out.flush()) return "is a folder where no file can be written";
+    }
+    fs::remove(probe, ec);
+    return "";
+}
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << kUsage;
         return 0;
@@ -58,13 +74,24 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    std::error_code ec;
+    if (fs::is_directory(scenario, ec)) {
+        std::cerr << "quillfen: " << scenario << " is a folder, not a scenario\n";
+        return 2;
+    }
     std::ifstream in(scenario, std::ios::binary);
-    if (!in) {
+    std::stringstream text;
+    if (!in || !(text << in.rdbuf())) {
         std::cerr << "quillfen: cannot read " << scenario << "\n";
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    if (!options.home.empty()) {
+        std::string problem = HomeProblem(options.home);
+        if (!problem.empty()) {
+            std::cerr << "quillfen: --home " << options.home << " " << problem << "\n";
+            return 2;
+        }
+    }
     options.scenarioName = scenario;
     options.installFolder = InstallFolder();
 
@@ -77,4 +104,19 @@ int main(int argc, char** argv) {
     }
     quillfen::app::ScenarioRunner runner(options, std::cout, std::cerr);
     return runner.Run(actions);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing may end the program as a crash: what escapes the scenario's
+    // own handling is still a failed run.
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::cerr << "quillfen: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "quillfen: an unexpected error stopped the run\n";
+    }
+    return 1;
 }
