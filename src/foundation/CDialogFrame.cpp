@@ -3,6 +3,7 @@
 #include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/Form.h"
@@ -152,6 +153,33 @@ void CDialogFrame::SelectAllOnFocus(ui::TextBox& box) {
             box.SetSelLength(static_cast<long>(box.Text().size()));
         });
     });
+}
+
+void CDialogFrame::SetFontKeepingBottom(ui::Label& label, const ui::Font& font) {
+    const double bottom = label.Top() + label.Height();
+    label.SetAutoSize(true);
+    label.SetFont(font);
+    label.SetTop(bottom - label.Height());
+}
+
+bool CDialogFrame::ChooseFont(ui::CommonDialog& dialog, const std::string& name, float size, bool bold,
+                              bool italic) {
+    constexpr long kScreenAndPrinterFonts = 3;
+    dialog.CancelError = true;
+    dialog.Flags = kScreenAndPrinterFonts;
+    dialog.FontName = name;
+    dialog.FontSize = size;
+    dialog.FontBold = bold;
+    dialog.FontItalic = italic;
+    dialog.Min = 8;
+    dialog.Max = 72;
+    try {
+        dialog.ShowFont();
+    } catch (const VbError& e) {
+        if (e.Number() == vberr::kCancelled) return false;
+        throw;
+    }
+    return true;
 }
 
 void CDialogFrame::cmdOK_Click() {

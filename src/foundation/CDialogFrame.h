@@ -4,7 +4,9 @@
 #include <string>
 
 namespace quillfen::ui {
+class CommonDialog;
 class ControlFactory;
+struct Font;
 class Form;
 class Label;
 class Line;
@@ -75,6 +77,14 @@ protected:
     void AddStandardButtons(bool withHelp);
     // Typing replaces the whole entry once the box has the focus.
     void SelectAllOnFocus(ui::TextBox& box);
+    // Gives a self-sizing label a font and keeps its bottom edge where it
+    // was: a larger font makes it grow upwards.
+    static void SetFontKeepingBottom(ui::Label& label, const ui::Font& font);
+    // The font dialog as the dialogs open it, starting from `current`:
+    // screen and printer fonts, sizes 8 to 72 offered, cancelling raising
+    // 32755. False when the user cancelled; otherwise the dialog's font
+    // properties hold the choice.
+    static bool ChooseFont(ui::CommonDialog& dialog, const std::string& name, float size, bool bold, bool italic);
 
     // Places and shows the four shadow lines (panel form: around picPanel;
     // border-line form: around the bdr lines, restoring the window's scale).

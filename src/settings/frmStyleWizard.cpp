@@ -56,7 +56,6 @@ constexpr long kTypeLine = 9;
 
 constexpr int kHourglass = 11;
 constexpr int kDefaultPointer = 0;
-constexpr int kFontScreenAndPrinter = 3;
 
 CConfig& Obj(const std::unique_ptr<CConfig>& config) {
     if (!config) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
@@ -212,15 +211,12 @@ void frmStyleWizard::Form_Load() {
 void frmStyleWizard::FitFontSample(const std::string& toolTipUnit) {
     ui::Label& label = *lblCurrentFont;
     const CConfig& config = Obj(m_Config);
-    const double bottom = label.Top() + label.Height();
-    label.SetAutoSize(true);
     ui::Font font = label.GetFont();
     font.name = config.FontName;
     font.size = config.FontSize;
     font.bold = config.FontBold;
     font.italic = config.FontItalic;
-    label.SetFont(font);
-    label.SetTop(bottom - label.Height());
+    SetFontKeepingBottom(label, font);
     label.SetToolTipText(config.FontName + ", " + VbRules::CStr(config.FontSize) + toolTipUnit);
 }
 
@@ -358,20 +354,8 @@ void frmStyleWizard::ChangeSymbolStyle() {
 void frmStyleWizard::cmdChangeFont_Click() {
     Trap({m_ModuleName, "cmdChangeFont_Click"}, [&] {
         ui::CommonDialog& dlg = *CommonDialog1;
-        dlg.CancelError = true;
-        dlg.Flags = kFontScreenAndPrinter;
-        dlg.FontName = Obj(m_Config).FontName;
-        dlg.FontSize = Obj(m_Config).FontSize;
-        dlg.FontBold = Obj(m_Config).FontBold;
-        dlg.FontItalic = Obj(m_Config).FontItalic;
-        dlg.Min = 8;
-        dlg.Max = 72;
-        try {
-            dlg.ShowFont();
-        } catch (const VbError& e) {
-            if (e.Number() == vberr::kCancelled) return;
-            throw;
-        }
+        const CConfig& config = Obj(m_Config);
+        if (!ChooseFont(dlg, config.FontName, config.FontSize, config.FontBold, config.FontItalic)) return;
         Obj(m_Config).FontName = dlg.FontName;
         Obj(m_Config).FontSize = dlg.FontSize;
         Obj(m_Config).FontBold = dlg.FontBold;

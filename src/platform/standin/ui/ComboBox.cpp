@@ -10,6 +10,7 @@ void ComboBox::Check(long index) const {
 }
 
 void ComboBox::AddItem(const std::string& text, long index) {
+    Fault("AddItem");
     if (index < -1 || index > ListCount()) throw VbError(vberr::kInvalidProcedureCall, "Invalid procedure call or argument");
     if (index == -1) {
         items_.push_back({text});
