@@ -40,6 +40,7 @@
 #include "tools/CFlowchartKey.h"
 #include "tools/frmExport.h"
 #include "tools/frmSelectShapes.h"
+#include "wizard/frmFlowchartWizard.h"
 
 namespace quillfen {
 
@@ -376,7 +377,25 @@ void CEventHandler::ShowAbout() {
     });
     if (dlg) IgnoreErrors([&] { dlg->Unload(); });
 }
-void CEventHandler::ShowFlowchartWizard() { NotAvailable("ShowFlowchartWizard"); }
+void CEventHandler::ShowFlowchartWizard() {
+    std::unique_ptr<frmFlowchartWizard> dlg;
+    Trap({m_ModuleName, "ShowFlowchartWizard", kEntryPoint}, [&] {
+        if (NoActiveWorksheet()) return;
+        excel::Application& app = App();
+        auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(app.ActiveSheet());
+        if (!sheet) throw VbError(vberr::kTypeMismatch, "Type mismatch");
+        if (app.CountA(sheet->UsedRange()) == 0) {
+            MsgBox(std::string("No text was found on the current worksheet.") + "\r\n" +
+                       "Run this wizard after the text has been entered on the sheet.",
+                   ui::vbOKOnly | ui::vbExclamation, "No Text Found");
+            return;
+        }
+        dlg = std::make_unique<frmFlowchartWizard>();
+        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
+        dlg->ShowModal();
+    });
+    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+}
 // The event log opens only once the help dialog has gone.
 void CEventHandler::ShowHelpContents() {
     std::unique_ptr<frmHelp> dlg;

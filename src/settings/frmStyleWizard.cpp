@@ -26,9 +26,7 @@
 #include "runtime/VbRules.h"
 #include "shapes/CFlowLineFormatter.h"
 #include "shapes/CShapeFormatter.h"
-#include "shapes/StylePalette.h"
-#include "shapes/StylePictures.h"
-#include "shapes/SymbolPictures.h"
+#include "shapes/SymbolGridLists.h"
 #include "shapes/frmFlowLineStyles.h"
 #include "shapes/frmStyles.h"
 
@@ -44,11 +42,8 @@ constexpr long kColShapeText = 1;
 constexpr long kColSymbolId = 2;
 constexpr long kColStyleId = 3;
 
-// The grid's picture list holds the 124 symbol pictures first, then the
-// style previews: a style's picture is its id + 123.
-constexpr long kStylePictureBase = 123;
-constexpr int kSymbolStyles = 84;
-constexpr int kLineStyles = 21;
+using SymbolGridLists::kStylePictureBase;
+using SymbolGridLists::kLineStyles;
 
 constexpr long kTypeAutoShape = 1;
 constexpr long kTypeCallout = 2;
@@ -74,16 +69,6 @@ void ApplyGridLook(ui::Grid& grid) {
     grid.SetOption("SelBackColor", static_cast<long>(0x8000000D));
     grid.SetOption("SelForeColor", static_cast<long>(0x8000000E));
     grid.SetEditable(true);
-}
-
-// The symbol combo's order: the Flowchart Symbols first, then Block Arrows,
-// Stars and Banners with the callouts, and the Basic Shapes last.
-std::vector<long> SymbolComboTypes() {
-    std::vector<long> types;
-    const long ranges[][2] = {{61, 88}, {33, 60}, {89, 123}, {1, 32}};
-    for (const auto& r : ranges)
-        for (long t = r[0]; t <= r[1]; ++t) types.push_back(t);
-    return types;
 }
 
 }  // namespace
@@ -169,23 +154,7 @@ frmStyleWizard::frmStyleWizard()
 
 frmStyleWizard::~frmStyleWizard() = default;
 
-// A picture that cannot be loaded leaves its list short; the previews that
-// need it then stay empty and the failure is logged where it is shown.
-void frmStyleWizard::LoadPictureLists() {
-    IgnoreErrors([&] {
-        SymbolPictures::LoadInto(*imlGrid, 32);
-        for (int style = 1; style <= kSymbolStyles; ++style)
-            imlGrid->AddPicture(StylePalette::LoadStylePicture(StylePictures::SymbolPreviewFile(style)));
-    });
-    IgnoreErrors([&] {
-        imlStyles->SetIconSize(48, 48);
-        StylePalette::LoadPreviews(*imlStyles, kSymbolStyles, StylePictures::SymbolPreviewFile);
-    });
-    IgnoreErrors([&] {
-        imlFLStyles->SetIconSize(48, 24);
-        StylePalette::LoadPreviews(*imlFLStyles, kLineStyles, StylePictures::LinePreviewFile);
-    });
-}
+void frmStyleWizard::LoadPictureLists() { SymbolGridLists::LoadPictureLists(*imlGrid, *imlStyles, *imlFLStyles); }
 
 void frmStyleWizard::Form_Load() {
     Trap({m_ModuleName, "Form_Load"}, [&] {
@@ -234,14 +203,8 @@ void frmStyleWizard::InitializeGrid() {
         grid.SetHeaderFont(kGridHeaderFont);
         grid.SetDefaultRowHeight(VbRules::CLng(480.0 / Controls().TwipsPerPixelY() + 1));
 
-        grid.AddComboList("Symbols");
-        for (long type : SymbolComboTypes()) grid.AddComboItem("Symbols", "", type - 1, type - 1);
-        grid.AddComboList("ShapeStyles");
-        for (long style = 1; style <= kSymbolStyles; ++style) {
-            // Versions before 12 lack the themed styles 36 to 42.
-            if (MGlobalVariables::ExcelVersion < 12 && style >= 36 && style <= 42) continue;
-            grid.AddComboItem("ShapeStyles", "", style + kStylePictureBase, style + kStylePictureBase);
-        }
+        SymbolGridLists::AddSymbolList(grid);
+        SymbolGridLists::AddStyleList(grid, MGlobalVariables::ExcelVersion);
 
         grid.AddCol("shape_text", "Text");
         grid.AddCol("symbol_id", "Symbol (click to change)");

@@ -415,12 +415,13 @@ TEST_F(AddinHostTest, OnAChartSheetTheSheetCommandsEndSilently) {
     EXPECT_FALSE(Running());
 }
 
-TEST_F(AddinHostTest, CommandsNotInThisBuildAreLogged) {
+TEST_F(AddinHostTest, FlowchartWizardOnASheetWithoutTextSaysSoAndOpensNothing) {
     Connect();
+    host().QueueMsgBox(ui::vbOK, "No text was found");
     EXPECT_EQ(Press("FlowchartWizard"), Click::Done);
-    EXPECT_NE(ErrorLog().find("[Event]; CEventHandler.ShowFlowchartWizard; not available in this build"),
-              std::string::npos);
+    EXPECT_EQ(host().Journal().OfKind("msgbox").back().title, "No Text Found");
     EXPECT_TRUE(host().Journal().OfKind("dialog").empty());
+    EXPECT_EQ(ErrorLog().find("not available"), std::string::npos);
 }
 
 TEST_F(AddinHostTest, WithoutItsDescriptionTheAddInHasNoTab) {

@@ -1,0 +1,51 @@
+#include "shapes/SymbolGridLists.h"
+
+#include "foundation/Trap.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/ImageList.h"
+#include "shapes/StylePalette.h"
+#include "shapes/StylePictures.h"
+#include "shapes/SymbolPictures.h"
+
+namespace quillfen::SymbolGridLists {
+
+namespace {
+constexpr std::int16_t kDefaultStyle = 43;
+}  // namespace
+
+std::int16_t NormalizedStyle(long styleId) {
+    return styleId >= 1 && styleId <= kSymbolStyles ? static_cast<std::int16_t>(styleId) : kDefaultStyle;
+}
+
+void AddSymbolList(ui::Grid& grid, const std::string& name) {
+    grid.AddComboList(name);
+    const long ranges[][2] = {{61, 88}, {33, 60}, {89, 123}, {1, 32}};
+    for (const auto& r : ranges)
+        for (long type = r[0]; type <= r[1]; ++type) grid.AddComboItem(name, "", type - 1, type - 1);
+}
+
+void AddStyleList(ui::Grid& grid, std::int32_t excelVersion, const std::string& name) {
+    grid.AddComboList(name);
+    for (long style = 1; style <= kSymbolStyles; ++style) {
+        if (excelVersion < 12 && style >= 36 && style <= 42) continue;
+        grid.AddComboItem(name, "", style + kStylePictureBase, style + kStylePictureBase);
+    }
+}
+
+void LoadPictureLists(ui::ImageList& imlGrid, ui::ImageList& imlStyles, ui::ImageList& imlFLStyles) {
+    IgnoreErrors([&] {
+        SymbolPictures::LoadInto(imlGrid, 32);
+        for (int style = 1; style <= kSymbolStyles; ++style)
+            imlGrid.AddPicture(StylePalette::LoadStylePicture(StylePictures::SymbolPreviewFile(style)));
+    });
+    IgnoreErrors([&] {
+        imlStyles.SetIconSize(48, 48);
+        StylePalette::LoadPreviews(imlStyles, kSymbolStyles, StylePictures::SymbolPreviewFile);
+    });
+    IgnoreErrors([&] {
+        imlFLStyles.SetIconSize(48, 24);
+        StylePalette::LoadPreviews(imlFLStyles, kLineStyles, StylePictures::LinePreviewFile);
+    });
+}
+
+}  // namespace quillfen::SymbolGridLists

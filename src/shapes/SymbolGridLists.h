@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quillfen::ui {
+class Grid;
+class ImageList;
+}  // namespace quillfen::ui
+
+// The picture numbering and drop-down lists that every grid showing symbols
+// and styles shares: the grid's picture list holds the 124 symbol pictures
+// (picture = symbol id - 1) and then the 84 style previews (picture = style
+// id + 123).
+namespace quillfen::SymbolGridLists {
+
+constexpr long kStylePictureBase = 123;
+constexpr int kSymbolStyles = 84;
+constexpr int kLineStyles = 21;
+
+// A style outside 1 to 84 reads as the default style 43.
+std::int16_t NormalizedStyle(long styleId);
+
+// "Symbols": one item per symbol id 1 to 123, without text, value and
+// picture both symbol id - 1; the flowchart symbols first, then the block
+// arrows, the stars, banners and callouts, and the basic shapes last.
+void AddSymbolList(ui::Grid& grid, const std::string& name = "Symbols");
+// "ShapeStyles": one item per style, value and picture both style id + 123;
+// versions before 12 lack the themed styles 36 to 42.
+void AddStyleList(ui::Grid& grid, std::int32_t excelVersion, const std::string& name = "ShapeStyles");
+
+// Fills the grid's 208 pictures (32 x 32), the 84 style previews (48 x 48)
+// and the 21 line-style previews (48 x 24). A picture that cannot be loaded
+// leaves its list short; the previews that need it then stay empty.
+void LoadPictureLists(ui::ImageList& imlGrid, ui::ImageList& imlStyles, ui::ImageList& imlFLStyles);
+
+}  // namespace quillfen::SymbolGridLists

@@ -1,0 +1,112 @@
+#include "wizard/CEntryClassifier.h"
+
+#include "foundation/CConfig.h"
+#include "foundation/Trap.h"
+#include "platform/Platform.h"
+#include "platform/os/SystemInfo.h"
+#include "runtime/VbRules.h"
+#include "shapes/TextPieces.h"
+
+namespace quillfen {
+
+namespace {
+
+constexpr std::int16_t kProcess = 61;
+constexpr std::int16_t kDecision = 63;
+constexpr std::int16_t kConnector = 73;
+constexpr std::int16_t kOffPageConnector = 74;
+
+VbLocale UserLocale() {
+    auto* system = platform::Current().system;
+    return system ? system->Locale() : VbLocale{};
+}
+
+}  // namespace
+
+CEntryClassifier::CEntryClassifier(const CConfig& config, const RuleTable& prefixes, const RuleTable& keywords)
+    : m_ModuleName("frmFlowchartWizard"), m_Config(config), m_Prefixes(prefixes), m_Keywords(keywords) {}
+
+std::int16_t CEntryClassifier::SetShapeType(std::string& text) const {
+    return Trap({m_ModuleName, "SetShapeType"}, kProcess, [&] {
+        std::int16_t id = SetShapeTypeFromPrefix(text);
+        if (id < 1) id = SetShapeTypeFromSpecialRules(text);
+        if (id < 1) id = SetShapeTypeFromKeywordSearch(text);
+        return id < 1 ? kProcess : id;
+    });
+}
+
+std::int16_t CEntryClassifier::SetShapeTypeFromPrefix(std::string& text) const {
+    return Trap({m_ModuleName, "SetShapeTypeFromPrefix"}, std::int16_t{0}, [&] {
+        const std::string& delimiter = m_Config.PrefixDelimiter;
+        // An empty delimiter would be found at once and give an empty
+        // candidate, which no row holds.
+        if (delimiter.empty()) return std::int16_t{0};
+        const std::size_t at = text.find(delimiter);
+        if (at == std::string::npos) return std::int16_t{0};
+        const std::string candidate = text.substr(0, at);
+        for (const RuleRow& row : m_Prefixes) {
+            if (!VbRules::TextEquals(row[2], candidate)) continue;
+            const std::int16_t id = VbRules::CInt(row[1], UserLocale());
+            text = VbRules::Trim(text.substr(at + delimiter.size()));
+            if (m_Config.Capitalize) text = CapitalizeFirst(text);
+            return id;
+        }
+        return std::int16_t{0};
+    });
+}
+
+std::int16_t CEntryClassifier::SetShapeTypeFromSpecialRules(const std::string& text) const {
+    return Trap({m_ModuleName, "SetShapeTypeFromSpecialRules"}, std::int16_t{0}, [&]() -> std::int16_t {
+        if (text.find('?') != std::string::npos && m_Config.QuestionMarkIsDecision) return kDecision;
+        if (VbRules::IsNumeric(text, UserLocale())) {
+            if (m_Config.OffPageReference) return kOffPageConnector;
+            if (m_Config.OnPageReference) return kConnector;
+            return 0;
+        }
+        if (IsOnPageConnector(text)) return kConnector;
+        return 0;
+    });
+}
+
+std::int16_t CEntryClassifier::SetShapeTypeFromKeywordSearch(const std::string& text) const {
+    return Trap({m_ModuleName, "SetShapeTypeFromKeywordSearch"}, std::int16_t{0}, [&] {
+        // Upper-casing keeps every byte where it was, so positions found in
+        // the upper-case text hold in the text too.
+        const std::string u = VbRules::UCase(text);
+        for (const RuleRow& row : m_Keywords) {
+            const std::string& k = row[2];
+            if (k.empty()) continue;
+            const std::size_t found = u.find(k);
+            if (found == std::string::npos) continue;
+            const std::size_t p = found + 1;
+            bool match = false;
+            if (u.size() == k.size())
+                match = true;
+            else if (p == 1)
+                match = IsNotAlpha(u, p + k.size());
+            else if (p + k.size() - 1 == u.size())
+                match = IsNotAlpha(u, p - 1);
+            else
+                match = IsNotAlpha(u, p - 1) && IsNotAlpha(u, p + k.size());
+            if (match) return VbRules::CInt(row[1], UserLocale());
+        }
+        return std::int16_t{0};
+    });
+}
+
+bool CEntryClassifier::IsOnPageConnector(const std::string& text) {
+    return CharCount(text) <= 2 && VbRules::UCase(text) == text;
+}
+
+bool CEntryClassifier::IsNotAlpha(const std::string& text, std::size_t position) {
+    if (position < 1 || position > text.size()) return true;
+    const char c = text[position - 1];
+    return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+}
+
+std::string CEntryClassifier::CapitalizeFirst(const std::string& text) {
+    if (text.empty()) return text;
+    return VbRules::UCase(text.substr(0, 1)) + text.substr(1);
+}
+
+}  // namespace quillfen

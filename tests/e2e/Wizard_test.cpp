@@ -1,0 +1,174 @@
+// The flowchart wizard driven as the host drives it: steps typed into the
+// sheet, the ribbon's Flowchart Wizard answered as a user answers it, and
+// the drawing read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/MGlobalVariables.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/ConnectorFormat.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/standin/ui/UserDriver.h"
+#include "platform/ui/MessageBoxes.h"
+#include "shapes/CFlowLineAdder.h"
+#include "shapes/CShapeFormatter.h"
+#include "e2e/RibbonTest.h"
+
+namespace quillfen {
+namespace {
+
+using ShapePtr = std::shared_ptr<excel::Shape>;
+
+class WizardTest : public testing::RibbonTest {
+protected:
+    excel::Worksheet& Sheet() { return *host().ActiveWorksheet(); }
+    excel::Shapes& Shapes() { return Sheet().Shapes(); }
+    void Put(const std::vector<std::pair<std::string, std::string>>& cells) {
+        for (const auto& [cell, text] : cells) Sheet().Range(cell).SetValue(text.c_str());
+    }
+    static std::string Text(const ShapePtr& s) { return s->TextFrame().Characters()->Text(); }
+    std::map<std::string, ShapePtr> SymbolsByText() {
+        std::map<std::string, ShapePtr> out;
+        for (long i = 1; i <= Shapes().Count(); ++i) {
+            ShapePtr s = Shapes().Item(i);
+            if (s->Type() == 1 && !s->Connector()) out[Text(s)] = s;
+        }
+        return out;
+    }
+    static std::string Side(const ShapePtr& s, long site) {
+        const char* names[] = {"top", "right", "bottom", "left"};
+        for (std::int32_t side = 0; side < 4; ++side)
+            if (CFlowLineAdder::GetConnectionPoint(static_cast<std::int16_t>(s->AutoShapeType()), side) == site)
+                return names[side];
+        return "site " + std::to_string(site);
+    }
+    std::vector<std::string> Lines() {
+        std::vector<std::string> out;
+        for (long i = 1; i <= Shapes().Count(); ++i) {
+            ShapePtr c = Shapes().Item(i);
+            if (!c->Connector()) continue;
+            excel::ConnectorFormat& f = c->ConnectorFormat();
+            out.push_back(Text(f.BeginConnectedShape()) + "/" + Side(f.BeginConnectedShape(), f.BeginConnectionSite()) +
+                          " -> " + Text(f.EndConnectedShape()) + "/" +
+                          Side(f.EndConnectedShape(), f.EndConnectionSite()));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::vector<std::string> Labels() {
+        std::vector<std::string> out;
+        for (long i = 1; i <= Shapes().Count(); ++i)
+            if (Shapes().Item(i)->Type() == 17) out.push_back(Text(Shapes().Item(i)));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+// A order-handling procedure written down in two columns: the main line
+// with a check, and the reorder line beside it.
+TEST_F(WizardTest, TwoColumnsOfStepsBecomeAFlowchartWithTheUsersEdits) {
+    Put({{"B2", "Start"},
+         {"B3", "Receive order"},
+         {"B4", "D: Is the item in stock"},
+         {"B5", "Pick and pack"},
+         {"B6", "Ship order"},
+         {"B7", "T: End"},
+         {"D2", "Reorder from supplier"},
+         {"D3", "Wait for delivery"}});
+    Answer("frmFlowchartWizard", {
+                                     // Receive order becomes an Alternate Process in style 5.
+                                     "row iGridShapes 2",
+                                     "cell iGridShapes 2 symbol_id 61",
+                                     "cell iGridShapes 2 style_id 128",
+                                     // The check branches right to the reorder line ...
+                                     "row iGridShapes 3",
+                                     "set txtRightBranchLabel Out of stock",
+                                     "set txtBottomBranchLabel In stock",
+                                     "cell iGridShapes 3 connect2 7",
+                                     // ... which leads back to Pick and pack.
+                                     "cell iGridShapes 8 connect1 4",
+                                     "cell iGridShapes 8 entry \"  Wait for the delivery \"",
+                                     "click cmdOK",
+                                 });
+    ASSERT_EQ(Press("FlowchartWizard"), Click::Done);
+
+    const float u = MGlobalVariables::GlobalRowHeight;
+    auto symbols = SymbolsByText();
+    ASSERT_EQ(symbols.size(), 8u);
+    struct Expected {
+        const char* text;
+        long type;
+        const char* cell;
+        int height;
+    };
+    const Expected expected[] = {{"Start", 69, "C3", 2},
+                                 {"Receive order", 62, "C8", 2},
+                                 {"Is the item in stock", 63, "C13", 4},
+                                 {"Pick and pack", 61, "C20", 2},
+                                 {"Ship order", 61, "C25", 2},
+                                 {"End", 69, "C30", 2},
+                                 {"Reorder from supplier", 61, "O3", 2},
+                                 // Narrower than the symbol above it, so centred under it.
+                                 {"Wait for the delivery", 84, "P8", 2}};
+    CShapeFormatter formatter;
+    for (const Expected& e : expected) {
+        ASSERT_TRUE(symbols.count(e.text)) << e.text;
+        const ShapePtr& s = symbols[e.text];
+        EXPECT_EQ(s->AutoShapeType(), e.type) << e.text;
+        EXPECT_EQ(s->TopLeftCell().Address(false, false), e.cell) << e.text;
+        EXPECT_NEAR(s->Height(), e.height * u, 0.01) << e.text;
+        EXPECT_EQ(formatter.GetShapeStyle(s), std::string(e.text) == "Receive order" ? 5 : 43) << e.text;
+    }
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "Is the item in stock/bottom -> Pick and pack/top",
+                           "Is the item in stock/right -> Reorder from supplier/left",
+                           "Pick and pack/bottom -> Ship order/top",
+                           "Receive order/bottom -> Is the item in stock/top",
+                           "Reorder from supplier/bottom -> Wait for the delivery/top",
+                           "Ship order/bottom -> End/top",
+                           "Start/bottom -> Receive order/top",
+                           "Wait for the delivery/left -> Pick and pack/right",
+                       }));
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"In stock", "Out of stock"}));
+    for (const char* cell : {"B2", "B3", "B4", "B5", "B6", "B7", "D2", "D3"})
+        EXPECT_EQ(Sheet().Range(cell).Text(), "") << cell;
+    const auto shown = host().Journal().OfKind("dialog");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().Detail("name"), "frmFlowchartWizard");
+    EXPECT_NE(shown.front().Detail("ownerHwnd"), "0");
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+}
+
+TEST_F(WizardTest, CancelLeavesTheSheetAsItWas) {
+    Put({{"B2", "Start"}, {"B3", "Check stock"}});
+    const double width = Sheet().Range("A1").ColumnWidth();
+    Answer("frmFlowchartWizard", {"cell iGridShapes 1 symbol_id 62", "click cmdCancel"});
+    ASSERT_EQ(Press("FlowchartWizard"), Click::Done);
+    EXPECT_EQ(Shapes().Count(), 0);
+    EXPECT_EQ(Sheet().Range("B2").Text(), "Start");
+    EXPECT_EQ(Sheet().Range("B3").Text(), "Check stock");
+    EXPECT_EQ(Sheet().Range("A1").ColumnWidth(), width);
+}
+
+TEST_F(WizardTest, ASheetWithOnlyFormatsHasNoTextForTheWizard) {
+    Sheet().Range("C4").Interior().SetColor(255);
+    host().QueueMsgBox(ui::vbOK, "Run this wizard after the text has been entered on the sheet.");
+    ASSERT_EQ(Press("FlowchartWizard"), Click::Done);
+    const auto box = host().Journal().OfKind("msgbox").back();
+    EXPECT_EQ(box.title, "No Text Found");
+    EXPECT_TRUE(host().Journal().OfKind("dialog").empty());
+}
+
+}  // namespace
+}  // namespace quillfen
