@@ -11,6 +11,7 @@
 #include "platform/excel/Sheets.h"
 #include "platform/excel/Workbook.h"
 #include "platform/standin/Application.h"
+#include "platform/standin/CommandBars.h"
 #include "platform/standin/FileSystem.h"
 #include "platform/standin/Host.h"
 #include "platform/standin/ScriptFailure.h"
@@ -118,22 +119,31 @@ int ScenarioRunner::Run(const std::vector<Action>& actions) {
 
 void ScenarioRunner::Click(const std::string& word) {
     if (!session_ || !session_->Connected()) throw LineFailure{"click " + word + ": the add-in is not connected"};
-    standin::Ribbon* ribbon = session_->Ribbon();
-    std::string id;
-    if (ribbon)
-        for (const auto& c : ribbon->Controls())
-            if (!c.onAction.empty() && CommandWords::FromRibbonId(c.id) == word) {
-                id = c.id;
-                break;
-            }
-    if (id.empty()) throw LineFailure{word + ": not available in this build"};
-    switch (session_->ClickControl(id)) {
+    standin::HostSession::Click click = standin::HostSession::Click::NoSuchControl;
+    const bool commandBar = host_->App().MajorVersion() < 12;
+    if (commandBar) {
+        // Before version 12 the add-in's controls are on its command bar.
+        auto& bars = dynamic_cast<standin::CommandBars&>(host_->App().CommandBars());
+        click = bars.UserClick(bars.FindCommand("Quillfen", word));
+    } else {
+        standin::Ribbon* ribbon = session_->Ribbon();
+        std::string id;
+        if (ribbon)
+            for (const auto& c : ribbon->Controls())
+                if (!c.onAction.empty() && CommandWords::FromRibbonId(c.id) == word) {
+                    id = c.id;
+                    break;
+                }
+        if (id.empty()) throw LineFailure{word + ": not available in this build"};
+        click = session_->ClickControl(id);
+    }
+    switch (click) {
         case standin::HostSession::Click::Disabled: throw LineFailure{word + " is disabled"};
         case standin::HostSession::Click::Hidden: throw LineFailure{word + " is hidden"};
         case standin::HostSession::Click::NoSuchControl: throw LineFailure{word + ": not available in this build"};
         case standin::HostSession::Click::Done: break;
     }
-    const CommandWords::Row* row = CommandWords::FindRibbon(word);
+    const CommandWords::Row* row = commandBar ? CommandWords::FindCommandBar(word) : CommandWords::FindRibbon(word);
     if (row == nullptr || !row->available) throw LineFailure{word + ": not available in this build"};
 }
 
@@ -150,7 +160,6 @@ void ScenarioRunner::Do(const Action& a) {
     standin::Host& host = *host_;
     if (v == "connect" || v == "connect-late") {
         if (session_->Connected()) throw LineFailure{v + ": the add-in is already connected"};
-        if (host.App().MajorVersion() < 12) throw LineFailure{v + ": command-bar path not built"};
         addIn_ = std::make_unique<dsrConnect>();
         session_->Connect(*addIn_, v == "connect-late");
     } else if (v == "disconnect") {

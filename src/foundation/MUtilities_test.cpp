@@ -29,7 +29,7 @@ TEST_F(MUtilitiesTest, EditModeFollowsTheUser) {
 
 TEST_F(MUtilitiesTest, EditModeTestWithoutTheControlLogsAndAnswersFalse) {
     auto& bars = dynamic_cast<standin::CommandBars&>(app().CommandBars());
-    bars.BarNamed("Worksheet Menu Bar")->controls.clear();
+    bars.BarNamed("Worksheet Menu Bar")->List().items.clear();
     host().UserEditMode(true);
     EXPECT_FALSE(MUtilities::ExcelInEditMode());
     EXPECT_EQ(MErrorHandler::LastErrorMessage(), "Object variable or With block variable not set (ExcelInEditMode)");

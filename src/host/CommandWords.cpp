@@ -29,7 +29,7 @@ const std::vector<Row>& Table() {
         {"stylewizard", Command::StyleWizard, true, true, "ShowStyleWizard", true},
         {"insertbranch", Command::InsertBranch, true, true, "InsertBranch", true},
         {"shapeselectiontool", Command::ShapeSelectionTool, true, true, "ShowShapeSelectionForm", true},
-        {"symboltoolbars", Command::SymbolToolbars, false, true, "ToggleFlowchartShapesToolbar", false},
+        {"symboltoolbars", Command::SymbolToolbars, false, true, "ToggleFlowchartShapesToolbar", true},
     };
     return table;
 }

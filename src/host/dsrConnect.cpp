@@ -8,14 +8,20 @@
 #include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "host/CEventHandler.h"
+#include "host/CCommandBarBuilder.h"
+#include "host/CControlEvents.h"
 #include "host/CWorkbookEvents.h"
+#include "host/CommandDispatch.h"
 #include "host/CommandWords.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Workbook.h"
 #include "platform/office/RibbonControl.h"
 #include "platform/office/RibbonUI.h"
+#include "platform/os/Clipboard.h"
 #include "platform/os/FileSystem.h"
+#include "platform/office/CommandBar.h"
+#include "platform/office/CommandBars.h"
 #include "platform/os/Picture.h"
 #include "platform/ui/MessageBoxes.h"
 #include "runtime/VbError.h"
@@ -128,6 +134,15 @@ void dsrConnect::ShutdownApplication() {
     if (MGlobalVariables::ExcelVersion >= 12) {
         IgnoreErrors([&] { MGlobalVariables::RibbonUI = nullptr; });
         IgnoreErrors([&] { m_WorkbookEvents.reset(); });
+    } else {
+        IgnoreErrors([&] { CloseFlowchartShapesToolbars(); });
+        if (CommandBarBuilder) {
+            IgnoreErrors([&] { CommandBarBuilder->StoreCommandBarPosition(); });
+            IgnoreErrors([&] { CommandBarBuilder->ResetCommandBar(); });
+        }
+        CommandBarBuilder.reset();
+        // Its command layer goes with it, and a run with that.
+        IgnoreErrors([&] { m_ControlEvents.reset(); });
     }
     // A run still going is dropped with the command layer, without an end
     // terminator; the host must still be there for that.
@@ -135,15 +150,79 @@ void dsrConnect::ShutdownApplication() {
     MGlobalVariables::ExcelApp = nullptr;
 }
 
-// The command bar of hosts before version 12 is not part of this build; the
-// connection and start-up go on without it, as after a failure to build it.
+// A bar that cannot be made is logged; the connection goes on without it.
 void dsrConnect::CreateToolbar() {
-    m_MenuName = "Quillfen";
-    m_MenuTag = "Quillfen";
-    MErrorHandler::LogEvent(kModule, "CreateToolbar", "command-bar path not built");
+    Trap({kModule, "CreateToolbar", kLogOnly}, [&] {
+        m_MenuName = "Quillfen";
+        m_MenuTag = "Quillfen";
+        CommandBarBuilder = std::make_unique<CCommandBarBuilder>();
+        if (!CommandBarBuilder->CreateCommandBar(m_MenuName, m_MenuTag))
+            throw VbError(MErrorHandler::ErrAlreadyReported, "The command bar could not be created");
+    });
 }
 
-void dsrConnect::PopulateToolbar() { MErrorHandler::LogEvent(kModule, "PopulateToolbar", "command-bar path not built"); }
+void dsrConnect::PopulateToolbar() {
+    excel::Application& app = App();
+    IgnoreErrors([&] { app.SetScreenUpdating(false); });
+    Trap({kModule, "PopulateToolbar", kLogOnly}, [&] {
+        if (MGlobalVariables::ExcelVersion == 9) SaveClipboard();
+        if (!CommandBarBuilder || !CommandBarBuilder->CreateCommandBarControls())
+            throw VbError(MErrorHandler::ErrAlreadyReported, "The command bar could not be filled");
+        m_ControlEvents = std::make_unique<CControlEvents>();
+        m_ControlEvents->InitializeMenu(m_MenuName, m_MenuTag);
+        CommandBarBuilder->DisableStopButton();
+    });
+    // The user's clipboard comes back also when the bar failed half-way.
+    if (MGlobalVariables::ExcelVersion == 9) RestoreClipboard();
+    IgnoreErrors([&] { app.SetScreenUpdating(true); });
+}
+
+// Every format the user had is kept, not only the first of a list; when
+// any of them cannot be read nothing is kept, and the clipboard is then
+// left to the faces rather than overwritten with a hollow copy.
+void dsrConnect::SaveClipboard() {
+    m_SavedClipboard.reset();
+    IgnoreErrors([&] {
+        os::Clipboard* board = platform::Current().clipboard;
+        if (board == nullptr || !board->Open()) throw VbError(521, "Can't open Clipboard");
+        std::vector<std::pair<unsigned, std::vector<std::uint8_t>>> saved;
+        bool whole = IgnoreErrors([&] {
+            for (unsigned format : board->Formats()) {
+                auto data = board->GetData(format);
+                if (!data) throw VbError(vberr::kApplicationDefined, "The clipboard's data cannot be read");
+                saved.emplace_back(format, std::move(*data));
+            }
+        });
+        board->Close();
+        if (whole) m_SavedClipboard = std::move(saved);
+    });
+}
+
+void dsrConnect::RestoreClipboard() {
+    if (!m_SavedClipboard) return;
+    IgnoreErrors([&] {
+        os::Clipboard* board = platform::Current().clipboard;
+        if (board == nullptr || !board->Open()) throw VbError(521, "Can't open Clipboard");
+        IgnoreErrors([&] {
+            board->Empty();
+            for (auto& [format, data] : *m_SavedClipboard) board->SetData(format, data);
+        });
+        board->Close();
+    });
+    m_SavedClipboard.reset();
+}
+
+// The host's own shape bars that the Symbols button showed; the host may
+// refuse to delete them.
+void dsrConnect::CloseFlowchartShapesToolbars() {
+    for (const char* name : {"Flowchart", "Connectors", "Callouts"})
+        IgnoreErrors([&] {
+            auto bar = App().CommandBars().Item(name);
+            if (!bar->Visible()) return;
+            bar->SetVisible(false);
+            bar->Delete();
+        });
+}
 
 std::string dsrConnect::RibbonFolder() const { return WithSeparator(Files().InstallFolder()) + "ribbon/"; }
 
@@ -228,67 +307,42 @@ void dsrConnect::rxQuillfen_OnAction(const office::RibbonControl& Control) {
         if (!m_EventHandler) m_EventHandler = std::make_unique<CEventHandler>();
         const CommandWords::Row* row = CommandWords::FindRibbon(word);
         if (row == nullptr) return;
-        CEventHandler& handler = *m_EventHandler;
-        using CommandWords::Command;
-        switch (row->command) {
-            case Command::CheckForUpdates: handler.CheckForUpdates(); break;
-            case Command::HelpContents: handler.ShowHelpContents(); break;
-            case Command::AboutQuillfen: handler.ShowAbout(); break;
-            case Command::StartFlowcharting:
-                if (handler.StartInteractiveFlowcharting()) {
-                    InvalidateRibbonContols();
-                    InvalidateWizardRibbonControls();
-                    WatchActiveWorkbook();
-                }
+        switch (CommandDispatch::Run(row->command, *m_EventHandler)) {
+            case CommandDispatch::After::Started:
+                InvalidateRibbonContols();
+                InvalidateWizardRibbonControls();
+                WatchActiveWorkbook();
                 break;
-            case Command::FlowchartWizard: handler.ShowFlowchartWizard(); break;
-            case Command::StopFlowcharting:
-                handler.StopInteractiveFlowcharting(false);
+            case CommandDispatch::After::Stopped:
                 InvalidateRibbonContols();
                 InvalidateWizardRibbonControls();
                 IgnoreErrors([&] { m_WorkbookEvents.reset(); });
                 break;
-            case Command::QuillfenSettings: handler.ShowSettings(); break;
-            case Command::CreateGrid: handler.CreateWorksheetGrid(); break;
-            case Command::CreateKey: handler.CreateFlowchartKey(); break;
-            case Command::SavePicture: handler.SaveFlowchartAsPicture(); break;
-            case Command::InsertFlowLine: handler.InsertFlowLine(); break;
-            case Command::ExtractText: handler.ExtractText(); break;
-            case Command::ToggleGridLines: handler.ToggleGridLines(); break;
-            case Command::ClearShading: handler.ClearShading(); break;
-            case Command::ApplyStyles: handler.ApplyStyles(); break;
-            case Command::StyleWizard: handler.ShowStyleWizard(); break;
-            case Command::InsertBranch: handler.InsertBranch(); break;
-            case Command::ShapeSelectionTool: handler.ShowShapeSelectionForm(); break;
-            case Command::SymbolToolbars: break;  // the command bar's own
+            case CommandDispatch::After::Nothing:
+            case CommandDispatch::After::SymbolToolbars: break;
         }
     });
 }
 
 void dsrConnect::WatchActiveWorkbook() {
-    auto sink = std::make_shared<CWorkbookEvents>();
-    sink->WorkbookBeforeClose.Connect([this] { m_WorkbookEvents_WorkbookBeforeClose(); });
-    sink->WorkbookBeforePrint.Connect([this] { m_WorkbookEvents_WorkbookBeforePrint(); });
-    sink->WorkbookBeforeSave.Connect([this] { m_WorkbookEvents_WorkbookBeforeSave(); });
-    m_WorkbookEvents = sink;
-    m_WorkbookEvents->ActiveWorkbook(App().ActiveWorkbook());
+    m_WorkbookEvents.reset();
+    m_WorkbookEvents = CommandDispatch::WatchActiveWorkbook([this] { m_WorkbookEvents_WorkbookBeforeClose(); },
+                                                            [this] { m_WorkbookEvents_WorkbookBeforePrint(); },
+                                                            [this] { m_WorkbookEvents_WorkbookBeforeSave(); });
 }
 
 void dsrConnect::m_WorkbookEvents_WorkbookBeforeClose() { EndRunForWorkbook(); }
 void dsrConnect::m_WorkbookEvents_WorkbookBeforePrint() { EndRunForWorkbook(); }
 void dsrConnect::m_WorkbookEvents_WorkbookBeforeSave() { EndRunForWorkbook(); }
 
-// The run ends without the end terminator's offer; the close, print or save
-// goes ahead. The sink goes in every case, so it reacts once at most.
 void dsrConnect::EndRunForWorkbook() {
-    bool running = false;
-    IgnoreErrors([&] { running = m_EventHandler && m_EventHandler->FlowchartingInProgress(); });
-    if (running) {
-        IgnoreErrors([&] { m_EventHandler->StopInteractiveFlowcharting(true); });
-        IgnoreErrors([&] { InvalidateRibbonContols(); });
-        IgnoreErrors([&] { InvalidateWizardRibbonControls(); });
-    }
-    IgnoreErrors([&] { m_WorkbookEvents.reset(); });
+    CommandDispatch::EndRunForWorkbook(
+        m_EventHandler.get(),
+        [this] {
+            InvalidateRibbonContols();
+            InvalidateWizardRibbonControls();
+        },
+        m_WorkbookEvents);
 }
 
 }  // namespace quillfen

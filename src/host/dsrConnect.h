@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/office/AddInConnection.h"
 #include "platform/office/RibbonExtensibility.h"
@@ -16,6 +20,7 @@ class RibbonControl;
 class RibbonUI;
 }  // namespace office
 
+class CControlEvents;
 class CEventHandler;
 class CWorkbookEvents;
 
@@ -62,12 +67,16 @@ public:
     bool Live() const { return m_State == State::Connected; }
     CEventHandler* EventHandler() const { return m_EventHandler.get(); }
     bool WatchingWorkbook() const { return static_cast<bool>(m_WorkbookEvents); }
+    CControlEvents* ControlEvents() const { return m_ControlEvents.get(); }
 
 private:
     enum class State { Created, Connected, ShutDown };
 
     void CreateToolbar();
     void PopulateToolbar();
+    void CloseFlowchartShapesToolbars();
+    void SaveClipboard();
+    void RestoreClipboard();
     void InvalidateRibbonContols();
     void InvalidateWizardRibbonControls();
     void WatchActiveWorkbook();
@@ -83,6 +92,10 @@ private:
     std::string m_MenuTag;
     std::unique_ptr<CEventHandler> m_EventHandler;
     std::shared_ptr<CWorkbookEvents> m_WorkbookEvents;
+    std::unique_ptr<CControlEvents> m_ControlEvents;
+    // The user's clipboard while the version-9 bar pastes its faces through
+    // it: every format with its data; nothing when it could not be read.
+    std::optional<std::vector<std::pair<unsigned, std::vector<std::uint8_t>>>> m_SavedClipboard;
     Callbacks m_Callbacks;
 };
 

@@ -34,6 +34,8 @@ public:
     // Puts a block under a format; the clipboard must be open. False when refused.
     virtual bool SetData(unsigned format, std::vector<uint8_t> data) = 0;
     virtual bool HasFormat(unsigned format) const = 0;
+    // The formats held, in the order they were put.
+    virtual std::vector<unsigned> Formats() const = 0;
     virtual std::optional<std::vector<uint8_t>> GetData(unsigned format) = 0;
 
     // Whole operations that open and close the clipboard themselves.

@@ -55,8 +55,7 @@ public:
     bool IsOpen() const { return open_; }
     // The name of a registered format ("" for a standard one).
     std::string FormatName(unsigned format) const;
-    // The formats held, in the order they were put.
-    std::vector<unsigned> Formats() const;
+    std::vector<unsigned> Formats() const override;
     // Whether the format's block is still waiting to be rendered.
     bool IsDelayed(unsigned format) const;
 
