@@ -157,6 +157,11 @@ void CommandBars::Control::SetCaption(const std::string& caption) {
     caption_ = caption;
 }
 
+std::string CommandBars::Control::Parameter() {
+    bars_.app_.GetHost().Faults().Check("CommandBarControl.Parameter");
+    return parameter_;
+}
+
 bool CommandBars::Control::Enabled() {
     // The host disables Open while a cell is being edited.
     if (id_ == kOpen && bars_.app_.EditMode()) return false;
@@ -461,7 +466,7 @@ std::shared_ptr<CommandBars::Control> CommandBars::FindCommand(const std::string
     for (const auto& bar : bars_)
         if (bar->Name() == barName)
             if (auto c = Find(bar->List().items,
-                              [&](Control& c) { return !c.BuiltIn() && VbRules::LCase(c.Parameter()) == word; }, true))
+                              [&](Control& c) { return !c.BuiltIn() && VbRules::LCase(c.parameter_) == word; }, true))
                 return c;
     return nullptr;
 }

@@ -41,7 +41,8 @@ class Application;
 //   reads the clipboard's "Toolbar Button Face" and "Toolbar Button Mask"
 //   and raises when either is missing.
 // Faults: "CommandBars.Add", "CommandBarControls.Add <parameter or id>",
-// "CommandBarControl.Caption", "CommandBar.Position".
+// "CommandBarControl.Caption", "CommandBarControl.Parameter" (the add-in's
+// read), "CommandBar.Position".
 class CommandBars : public office::CommandBars {
 public:
     class Control;
@@ -82,7 +83,7 @@ public:
         void SetTooltipText(const std::string& text) override { tooltip_ = text; }
         std::string Tag() override { return tag_; }
         void SetTag(const std::string& tag) override { tag_ = tag; }
-        std::string Parameter() override { return parameter_; }
+        std::string Parameter() override;
         void SetParameter(const std::string& parameter) override { parameter_ = parameter; }
         bool BeginGroup() override { return beginGroup_; }
         void SetBeginGroup(bool begin) override { beginGroup_ = begin; }
