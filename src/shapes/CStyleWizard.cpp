@@ -72,9 +72,11 @@ void CStyleWizard::ApplyDefaultStyles() {
         auto formatter = std::make_unique<CShapeFormatter>();
         auto lineFormatter = std::make_unique<CFlowLineFormatter>();
 
-        const long count = shapes.Count();
-        for (long i = 1; i <= count; ++i) {
-            std::shared_ptr<excel::Shape> shape = shapes.Item(i);
+        // Formatting a text box brings it to the front, which moves the
+        // shapes behind it down one index: walk the shapes as they stood.
+        std::vector<std::shared_ptr<excel::Shape>> all;
+        for (long i = 1, count = shapes.Count(); i <= count; ++i) all.push_back(shapes.Item(i));
+        for (const std::shared_ptr<excel::Shape>& shape : all) {
             const std::string name = shape->Name();
             if (name == kSymbolKey || IsTemplateShape(name)) continue;
             const long type = shape->Type();

@@ -140,6 +140,25 @@ TEST_F(CStyleWizardTest, FlowLinesKeepTheirDashAndLinesAtAnAlternateProcessAreDa
     EXPECT_EQ(label->Line().Visible(), excel::msoFalse);
 }
 
+TEST_F(CStyleWizardTest, TheShapeAfterEachTextBoxIsStyledToo) {
+    // A branch label is brought to the front when formatted: the shapes
+    // behind it must not be skipped.
+    Add(63, "Question");
+    auto yes = SheetShapes().AddTextbox(excel::msoTextOrientationHorizontal, 0, 100, 30, 15);
+    Add(62, "After yes", 200);
+    auto no = SheetShapes().AddTextbox(excel::msoTextOrientationHorizontal, 0, 300, 30, 15);
+    Add(62, "After no", 400);
+    Add(63, "Last", 600);
+    for (const auto& label : {yes, no}) label->Line().SetVisible(excel::msoTrue);
+    for (const char* name : {"Question", "After yes", "After no", "Last"}) Find(name)->Fill().ForeColor().SetRGB(255);
+
+    CStyleWizard().ApplyDefaultStyles();
+    for (const char* name : {"After yes", "After no"}) EXPECT_EQ(FillOf(name), kStyle44Fill) << name;
+    for (const char* name : {"Question", "Last"}) EXPECT_EQ(FillOf(name), kStyle50Fill) << name;
+    for (const auto& label : {yes, no}) EXPECT_EQ(label->Line().Visible(), excel::msoFalse);
+    EXPECT_EQ(Log(), "");
+}
+
 TEST_F(CStyleWizardTest, AFailureStopsTheRestylingButEveryGroupIsRebuilt) {
     Add(62, "A");
     Add(62, "B", 200);
