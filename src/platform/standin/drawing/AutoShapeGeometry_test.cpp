@@ -135,7 +135,8 @@ TEST(AutoShapeGeometryTest, EveryTypeEvaluatesToFiniteGeometry) {
 }
 
 // The host's site for each side must exist and point to that side; the
-// shared sites of a few types serve two sides and point to one of them.
+// shared sites of a few types serve two sides and point to one of them, or,
+// serving two opposite sides, lie midway between them.
 TEST(AutoShapeGeometryTest, TheNamedSiteOfEverySidePointsToThatSide) {
     const std::set<int> shared = {8, 25, 29, 30, 31, 32, 41, 42, 79};
     const std::pair<double, double> sizes[] = {{120, 80}, {60, 150}, {200, 40}};
@@ -152,7 +153,11 @@ TEST(AutoShapeGeometryTest, TheNamedSiteOfEverySidePointsToThatSide) {
                 bool sharedOk = false;
                 if (shared.count(type)) {
                     for (ShapeSide other : sides) {
-                        if (other != side && ConnectionSiteNumbering::NamedSite(type, other) == n && actual == other) sharedOk = true;
+                        if (other == side || ConnectionSiteNumbering::NamedSite(type, other) != n) continue;
+                        const GeomPoint& p = g.sites[static_cast<size_t>(n - 1)].pos;
+                        const bool opposite = (static_cast<int>(side) + 2) % 4 == static_cast<int>(other);
+                        const bool midway = std::fabs(side == ShapeSide::Left || side == ShapeSide::Right ? p.x - w / 2 : p.y - h / 2) < 1e-6;
+                        if (opposite ? midway : actual == other) sharedOk = true;
                     }
                 }
                 EXPECT_TRUE(sharedOk) << "type " << type << " side " << static_cast<int>(side) << " site " << n << " at "
@@ -160,6 +165,38 @@ TEST(AutoShapeGeometryTest, TheNamedSiteOfEverySidePointsToThatSide) {
             }
         }
     }
+}
+
+// A line glued to a named side of a flowchart symbol never ends on the far
+// side of the symbol: neither the site's place nor its direction belongs to
+// the opposite side.
+TEST(AutoShapeGeometryTest, NoNamedSideOfAFlowchartSymbolResolvesToTheOppositeSide) {
+    const std::pair<double, double> sizes[] = {{120, 80}, {60, 150}};
+    const ShapeSide sides[] = {ShapeSide::Top, ShapeSide::Right, ShapeSide::Bottom, ShapeSide::Left};
+    for (int type = 61; type <= 88; ++type) {
+        for (const auto& [w, h] : sizes) {
+            const ShapeGeometry g = Geo().Evaluate(type, w, h);
+            for (ShapeSide side : sides) {
+                const ConnectionSite& site = g.sites[static_cast<size_t>(ConnectionSiteNumbering::NamedSite(type, side) - 1)];
+                const auto opposite = static_cast<ShapeSide>((static_cast<int>(side) + 2) % 4);
+                // How far the site lies out towards the side, from the middle.
+                const double out = side == ShapeSide::Top ? h / 2 - site.pos.y
+                                   : side == ShapeSide::Bottom ? site.pos.y - h / 2
+                                   : side == ShapeSide::Left ? w / 2 - site.pos.x
+                                                             : site.pos.x - w / 2;
+                EXPECT_GE(out, -1e-6) << "type " << type << " side " << static_cast<int>(side) << " at " << w << "x" << h;
+                EXPECT_NE(SideOfAngle(site.angle), opposite) << "type " << type << " side " << static_cast<int>(side);
+            }
+        }
+    }
+}
+
+TEST(AutoShapeGeometryTest, CollateKeepsThePresetSitesWithItsCrossingPointForBothSides) {
+    const ShapeGeometry g = Geo().Evaluate(79, 100, 60);
+    ASSERT_EQ(g.sites.size(), 3u);
+    ExpectSite(g, 1, 50, 0, 270);
+    ExpectSite(g, 2, 50, 30, 270);
+    ExpectSite(g, 3, 50, 60, 90);
 }
 
 TEST(AutoShapeGeometryTest, SiteNumbersFollowTheHostTableWhereThePresetOrderDiffers) {

@@ -117,8 +117,14 @@ std::vector<ConnectionSiteNumbering::Entry> ConnectionSiteNumbering::Plan(int ty
             }
             if (best) break;
         }
+        const bool opposite = sides.size() == 2 && (static_cast<int>(sides[0]) + 2) % 4 == static_cast<int>(sides[1]);
         if (best) {
             std::swap(slots[n], slots[*best]);
+        } else if (opposite) {
+            // One site for two opposite sides (Collate's crossing point): a
+            // point on either side would put the other side's lines on the
+            // far edge. Keep the preset's own site there, else the centre.
+            if (!slots[n]) slots[n] = Entry{-1, 0.5, 0.5, kSideAngle[static_cast<int>(sides.front())]};
         } else {
             // No preset site points that way: the middle of that side of the box.
             Entry e;
