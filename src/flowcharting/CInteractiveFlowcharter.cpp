@@ -16,6 +16,7 @@
 #include "platform/excel/Characters.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/Shapes.h"
+#include "platform/excel/ShapeConstants.h"
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/TextFrame2.h"
 #include "platform/excel/Window.h"
@@ -203,6 +204,12 @@ void CInteractiveFlowcharter::FitTerminator() {
     shape.SetWidth(static_cast<float>(width) * u);
     shape.SetTop(top);
     shape.SetHeight(static_cast<float>(rows) * u);
+    if (MGlobalVariables::ExcelVersion >= 12) {
+        // As for every other symbol: the size is set, so the text wraps
+        // inside it again instead of running out past both sides.
+        IgnoreErrors([&] { shape.TextFrame2().SetAutoSize(excel::msoAutoSizeNone); });
+        IgnoreErrors([&] { shape.TextFrame2().SetWordWrap(excel::msoTrue); });
+    }
 }
 
 void CInteractiveFlowcharter::StopFlowcharting(bool SkipTerminator) {
@@ -248,6 +255,9 @@ void CInteractiveFlowcharter::StopFlowcharting(bool SkipTerminator) {
             App().SetScreenUpdating(false);
         }
         if (wanted && !found) {
+            // The user may have gone to another sheet: the terminator belongs
+            // on the run's own, and its cell can be selected only there.
+            if (App().ActiveSheet().get() != &wks) wks.Activate();
             m_LastShapeName = GetLastShapeName();
             if (AddStopTerminator()) {
                 FitTerminator();
@@ -460,10 +470,11 @@ void CInteractiveFlowcharter::m_ws_Change(const excel::Range& Target) {
         for (long c = 1; c <= columns; ++c) {
             const excel::Range column = Target.Columns(c);
             const long rows = column.RowsCount();
+            // Blank cells above the first entry of a column do not make it
+            // lose its own cell.
             bool first = true;
             for (long r = 1; r <= rows; ++r) {
-                ProcessCell(column.Cells(r, 1), first);
-                first = false;
+                if (ProcessCell(column.Cells(r, 1), first)) first = false;
             }
         }
         CFlowLineFormatter formatter;
@@ -471,13 +482,15 @@ void CInteractiveFlowcharter::m_ws_Change(const excel::Range& Target) {
     });
 }
 
-void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) {
-    if (VbRules::Trim(cell.Text()).empty()) return;
+bool CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) {
+    if (VbRules::Trim(cell.Text()).empty()) return false;
     CConfig& config = VbRules::Obj(m_Config);
 
     m_Text = ValueText(cell.Value());
     if (config.Capitalize) m_Text = CTextParser::CapitalizeFirst(m_Text);
-    if (first) {
+    // A restarted run has no entry cell until its first symbol: an entry
+    // before that takes its own cell.
+    if (first || !m_EntryCell) {
         m_CurrentRow = cell.Row();
         m_CurrentColumn = cell.Column();
         m_CellAddress = cell.AddressLocal(false, false);
@@ -489,8 +502,11 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
     const bool IsNewColumn = m_CurrentColumn != m_LastColumn;
     m_LastShapeName = GetLastShapeName();
 
-    m_TextParser->ParseText(m_Text, config, m_ws, m_Prefixes, m_Keywords, *m_Symbols, m_CellAddress,
-                            m_LastShapeName);
+    // A label or command word is handled at the cell it was entered in,
+    // which is also the cell to clear; in a pasted column that is not the
+    // run's entry cell.
+    m_TextParser->ParseText(m_Text, config, m_ws, m_Prefixes, m_Keywords, *m_Symbols,
+                            cell.AddressLocal(false, false), m_LastShapeName);
     if (m_TextParser->IsReserved() || m_TextParser->IsPowerString()) {
         // The parser has done the work and cleared the cell; after "BR" the
         // run goes on below the shape the branch dialog named.
@@ -506,7 +522,7 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
                 m_LastColumn = m_CurrentColumn;
             });
         }
-        return;
+        return true;
     }
     m_Text = m_TextParser->Text();
     m_ShapeType = m_TextParser->ShapeType();
@@ -520,7 +536,7 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
         // The typed text is never lost: it stays in its cell for the user.
         MErrorHandler::LogEvent(kModule, "m_ws_Change",
                                 "No symbol added; the entry stays in cell " + cell.AddressLocal(false, false));
-        return;
+        return true;
     }
     cell.ClearContents();
     {
@@ -550,6 +566,7 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
     m_LastShapeName = m_CurrentShape->Name();
     m_LastRow = m_CurrentRow;
     m_LastColumn = m_CurrentColumn;
+    return true;
 }
 
 }  // namespace quillfen

@@ -46,7 +46,8 @@ private:
     void Class_Initialize();
     void Class_Terminate();
     void m_ws_Change(const excel::Range& Target);
-    void ProcessCell(const excel::Range& cell, bool first);
+    // False for a blank cell, which is no entry.
+    bool ProcessCell(const excel::Range& cell, bool first);
     bool AddStopTerminator();
     void AddFlowLineConnector(bool ShowPrompt);
     std::string GetLastShapeName();

@@ -322,6 +322,57 @@ TEST_P(FlowchartingRunTest, APastedColumnBecomesAChainAndEveryPastedCellIsCleare
     Stop(true);
 }
 
+TEST_P(FlowchartingRunTest, ALabelOrCommandWordInAPastedColumnIsHandledAtItsOwnCell) {
+    ASSERT_TRUE(Start());
+    const std::string at = Active();
+    const long top = Sheet()->Range(at).Row();
+    Answer("frmFlowLineInsert", [&](standin::UserDriver& user) {
+        EXPECT_EQ(Sheet()->Cells(top + 3, 3).Text(), "");
+        user.Click("cmdCancel");
+    });
+    host().UserPaste(at, {{"One"}, {"lbl: note"}, {"Two"}, {"fl"}, {"Three"}});
+    auto one = SymbolWithText("One");
+    auto two = SymbolWithText("Two");
+    auto three = SymbolWithText("Three");
+    ASSERT_TRUE(one && two && three);
+    for (long r = top; r < top + 5; ++r) EXPECT_EQ(Sheet()->Cells(r, 3).Text(), "") << r;
+    // The label sits where it was pasted; the chain goes on below the symbol before it.
+    std::shared_ptr<Shape> label;
+    for (long i = 1; i <= Shapes().Count(); ++i)
+        if (Shapes().Item(i)->Type() == excel::msoTextBox) label = Shapes().Item(i);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(TextOf(*label), "Note");
+    EXPECT_FLOAT_EQ(label->Top(), static_cast<float>(Sheet()->Cells(top + 1, 3).Top()));
+    EXPECT_EQ(two->TopLeftCell().Row(), RowBelow(*one));
+    EXPECT_EQ(three->TopLeftCell().Row(), RowBelow(*two));
+    EXPECT_EQ(Lines().size(), 3u);
+    ExpectDialogsRanWithEventsOff(1);
+    Stop(true);
+}
+
+TEST_P(FlowchartingRunTest, AfterARestartAPastedColumnWithABlankTopCellBecomesSymbols) {
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Earlier");
+    Stop(true);
+    auto earlier = SymbolWithText("Earlier");
+    ASSERT_TRUE(earlier);
+
+    Restart();
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdOK"); });
+    host().UserPaste("K3", {{""}, {"Later"}, {""}, {"Last"}});
+    auto later = SymbolWithText("Later");
+    auto last = SymbolWithText("Last");
+    ASSERT_TRUE(later && last);
+    EXPECT_EQ(later->TopLeftCell().AddressLocal(false, false), "K4");
+    EXPECT_EQ(last->TopLeftCell().Row(), RowBelow(*later));
+    for (const char* cell : {"K4", "K6"}) EXPECT_EQ(Sheet()->Range(cell).Text(), "") << cell;
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == later->Name() && l.to == last->Name());
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(Log(), "");
+    Stop(true);
+}
+
 TEST_P(FlowchartingRunTest, ACalloutGetsNoFlowLineAndNeitherDoesTheSymbolAfterIt) {
     // The user's list makes the rounded callout active with a prefix of its own.
     const std::string list = MSpecialFolders::GetIniFilePath();  // copied on first use
@@ -400,6 +451,53 @@ TEST_P(FlowchartingRunTest, StopAddsTheEndTerminatorWhereTheUserSays) {
     EXPECT_TRUE(joined);
     EXPECT_EQ(app().ActiveCell().Row(), end->BottomRightCell().Row() + 1);
     ExpectDialogsRanWithEventsOff(1);
+}
+
+TEST_P(FlowchartingRunTest, TerminatorsKeepTheirWidthAndWrapALongText) {
+    config->StartTerminatorText = "Receive the signed purchase order from the customer and file it";
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Work");
+    Answer("frmTerminator", [&](standin::UserDriver& user) {
+        user.Set("txtTerminator", "Archive every document of the order and then close the case file");
+        user.Click("cmdOK");
+    });
+    Stop();
+    for (const auto& terminator : {SymbolWithText(config->StartTerminatorText),
+                                     SymbolWithText("Archive every document of the order and then close the case file")}) {
+        ASSERT_TRUE(terminator);
+        const std::string name = terminator->Name();
+        EXPECT_FLOAT_EQ(terminator->Width(), 8 * U()) << name;
+        // Sized for more than one row of text, and drawn that way.
+        EXPECT_GT(terminator->Height(), 2 * U() + 0.01f) << name;
+        if (V12()) {
+            EXPECT_EQ(terminator->TextFrame2().WordWrap(), excel::msoTrue) << name;
+            EXPECT_EQ(terminator->TextFrame2().AutoSize(), excel::msoAutoSizeNone) << name;
+        }
+    }
+}
+
+TEST_P(FlowchartingRunTest, StopFromAnotherSheetAddsTheEndTerminatorOnTheRunsSheet) {
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Work");
+    auto work = SymbolWithText("Work");
+    ASSERT_TRUE(work);
+    const std::string next = Active();
+    auto other = app().Worksheets().Add();
+    other->Activate();
+    Answer("frmTerminator", [&](standin::UserDriver& user) {
+        user.Set("txtCell", next);
+        user.Click("cmdOK");
+    });
+    Stop();
+    EXPECT_EQ(other->Shapes().Count(), 0);
+    auto end = SymbolWithText("End");
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->TopLeftCell().AddressLocal(false, false), next);
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == work->Name() && l.to == end->Name());
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(app().ActiveSheet().get(), Sheet().get());
+    EXPECT_EQ(Log(), "");
 }
 
 TEST_P(FlowchartingRunTest, ABlankEndTextStillLetsTheEndBeOffered) {
