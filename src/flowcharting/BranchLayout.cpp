@@ -134,21 +134,20 @@ void BranchLayout::AddStandardBranch(const std::vector<BranchItem>& items, std::
 
         std::vector<std::shared_ptr<excel::Shape>> added;
         float tallest = 0;
-        long selectRow = 0;
-        long selectColumn = 0;
         for (const BranchItem& item : items) {
             std::shared_ptr<excel::Shape> shape = AddItem(from, item, column, row, kSideTop);
             column = static_cast<std::int32_t>(shape->BottomRightCell().Column()) + spacing;
-            if (added.empty()) {
-                lastShapeName = shape->Name();
-                selectRow = shape->BottomRightCell().Row() + 2;
-                selectColumn = shape->TopLeftCell().Column();
-            }
+            if (added.empty()) lastShapeName = shape->Name();
             tallest = std::max(tallest, shape->Height());
             added.push_back(shape);
         }
         for (const auto& shape : added) IgnoreErrors([&] { shape->SetHeight(tallest); });
-        IgnoreErrors([&] { m_wks->Cells(selectRow, selectColumn).Select(); });
+        // Below the first item as it finally stands: made as tall as the
+        // tallest, it may reach further down than when it was added.
+        IgnoreErrors([&] {
+            excel::Shape& first = *added.front();
+            m_wks->Cells(first.BottomRightCell().Row() + 2, first.TopLeftCell().Column()).Select();
+        });
     });
     IgnoreErrors([] {
         if (MGlobalVariables::ExcelApp != nullptr) MGlobalVariables::ExcelApp->SetScreenUpdating(true);

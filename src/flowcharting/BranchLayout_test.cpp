@@ -265,6 +265,20 @@ TEST_F(BranchLayoutTest, StandardItemsTakeTheTallestHeightHangingOnesKeepTheirs)
     EXPECT_LT(items[0]->Height(), items[1]->Height());
 }
 
+TEST_F(BranchLayoutTest, AStandardBranchGoesOnBelowTheFirstItemAsMadeTall) {
+    // The first item is two rows high until the Decision makes it four.
+    From(30, 37);
+    const std::string name = Build(BranchType::Standard, {Item("P"), Item("D", "", 63)});
+    auto items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    auto& first = *items[0];
+    EXPECT_EQ(name, first.Name());
+    ASSERT_FLOAT_EQ(first.Height(), 4 * U());
+    EXPECT_EQ(Selected().Row(), first.BottomRightCell().Row() + 2);
+    EXPECT_EQ(Selected().Column(), first.TopLeftCell().Column());
+    EXPECT_GT(static_cast<float>(Selected().Top()), first.Top() + first.Height());
+}
+
 TEST_F(BranchLayoutTest, PipesBecomeLineBreaksAndDashedItemsGetDashedLines) {
     From(30, 37);
     Build(BranchType::Standard, {Item("Yes|No", "", 61, true), Item("Plain")});

@@ -470,11 +470,13 @@ void frmInsertTree::scrSpacing_Change() {
 }
 
 void frmInsertTree::txtSpacing_LostFocus() {
+    const std::string text = VbRules::Trim(txtSpacing->Text());
+    // The skip covers only what the scroll bar wrote: a value the user typed
+    // over it afterwards is checked and wins.
     if (m_SkipCheck) {
         m_SkipCheck = false;
-        return;
+        if (text == std::to_string(m_BranchSpacing)) return;
     }
-    const std::string text = VbRules::Trim(txtSpacing->Text());
     if (text.empty() || !VbRules::IsNumeric(text)) {
         txtSpacing->SetText(std::to_string(m_BranchSpacing));
         return;

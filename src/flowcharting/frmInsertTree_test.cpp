@@ -250,6 +250,26 @@ INSTANTIATE_TEST_SUITE_P(Typed, InsertTreeSpacing,
                                            SpacingCase{"6", 6, 5, "6"}, SpacingCase{"4", 4, 7, "4"},
                                            SpacingCase{"x", 4, 7, "4"}, SpacingCase{"", 4, 7, "4"}));
 
+TEST_F(InsertTreeTest, AValueTypedAfterAScrollWins) {
+    frmInsertTree dlg;
+    Answer([&](UserDriver& user) {
+        user.Scroll("scrSpacing", 1);
+        EXPECT_EQ(dlg.BranchSpacing(), 10);
+        for (const char* typed : {"3", "12", "5"}) {
+            user.Set("txtSpacing", typed);
+            EXPECT_EQ(Text(user, "txtSpacing"), typed);
+        }
+        EXPECT_EQ(dlg.BranchSpacing(), 5);
+        EXPECT_EQ(Get<ui::VScrollBar>(user, "scrSpacing").Value(), 6);
+        user.Scroll("scrSpacing", 8);
+        user.Set("txtSpacing", "2");
+        EXPECT_EQ(dlg.BranchSpacing(), 2);
+        EXPECT_EQ(Get<ui::VScrollBar>(user, "scrSpacing").Value(), 9);
+        user.Click("cmdCancel");
+    });
+    dlg.Display(wks, "Top");
+}
+
 TEST_F(InsertTreeTest, EnterMovesToTheLabelThenAddsThenBuildsTheBranch) {
     frmInsertTree dlg;
     Answer([&](UserDriver& user) {
