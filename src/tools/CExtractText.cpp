@@ -1,12 +1,15 @@
 #include "tools/CExtractText.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/MGlobalVariables.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
+#include "platform/excel/GroupShapes.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/ShapeConstants.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
+#include "tools/CFlowchartKey.h"
 
 namespace quillfen {
 
@@ -106,20 +110,39 @@ void CExtractText::WriteSymbolTexts(excel::Worksheet& sheet, const excel::Range&
     long count = 0;
     if (!IgnoreErrors([&] { count = sheet.Shapes().Count(); })) return;
     long rowOffset = 1;
-    for (long i = 1; i <= count; ++i) {
+    // A shape that cannot be read is skipped.
+    auto write = [&](excel::Shape& shape) {
         std::string text;
-        bool symbol = false;
-        // Groups are not entered: their members are not the sheet's own
-        // symbols here. A shape that cannot be read is skipped.
         IgnoreErrors([&] {
-            std::shared_ptr<excel::Shape> shape = sheet.Shapes().Item(i);
-            if (shape->Type() != excel::msoAutoShape || shape->Connector()) return;
-            text = VbRules::Trim(VbRules::Obj(shape->TextFrame().Characters()).Text());
-            symbol = true;
+            if (shape.Type() != excel::msoAutoShape || shape.Connector()) return;
+            text = VbRules::Trim(VbRules::Obj(shape.TextFrame().Characters()).Text());
         });
-        if (!symbol || text.empty()) continue;
+        if (text.empty()) return;
         IgnoreErrors([&] { WriteLiteralText(outputCell.Offset(rowOffset, 0), text); });
         ++rowOffset;
+    };
+    for (long i = 1; i <= count; ++i) {
+        std::shared_ptr<excel::Shape> shape;
+        bool group = false;
+        if (!IgnoreErrors([&] {
+                shape = sheet.Shapes().Item(i);
+                group = shape->Type() == excel::msoGroup;
+            }))
+            continue;
+        if (!group) {
+            write(*shape);
+            continue;
+        }
+        // A Decision is grouped with its branch labels: its text belongs to
+        // the steps, the labels' text boxes do not. The symbol key only
+        // shows samples.
+        std::vector<std::shared_ptr<excel::Shape>> members;
+        IgnoreErrors([&] {
+            if (shape->Name() == CFlowchartKey::kKeyName) return;
+            excel::GroupShapes& items = shape->GroupItems();
+            for (long k = 1, n = items.Count(); k <= n; ++k) members.push_back(items.Item(k));
+        });
+        for (const auto& member : members) write(*member);
     }
 }
 

@@ -111,7 +111,7 @@ TEST_F(CExtractTextTest, TextsAreWrittenLiterallyNeverReadAsNumbersDatesOrFormul
     EXPECT_TRUE(excel::IsEmpty(Sheet().Range("A1").Offset(static_cast<long>(texts.size()) + 1, 0).Value()));
 }
 
-TEST_F(CExtractTextTest, OnlyTopLevelAutoShapesThatAreNotConnectorsGiveRows) {
+TEST_F(CExtractTextTest, FlowLinesTextBoxesAndTheSymbolKeyGiveNoRows) {
     auto a = Symbol("First");
     TextBox("A note");
     Sheet().Shapes().AddConnector(1, 10, 10, 100, 100);
@@ -129,6 +129,29 @@ TEST_F(CExtractTextTest, OnlyTopLevelAutoShapesThatAreNotConnectorsGiveRows) {
     EXPECT_EQ(At("B4"), excel::CellValue(std::string("Last")));
     EXPECT_TRUE(excel::IsEmpty(At("B5")));
     EXPECT_EQ(Sheet().CountValues({1, 1, 100, 50}), 3);
+}
+
+TEST_F(CExtractTextTest, ADecisionGroupedWithItsLabelsGivesItsTextInItsPlace) {
+    Symbol("Receive order");
+    auto decision = Symbol("In stock?", kDecision);
+    auto yes = TextBox("Yes");
+    auto no = TextBox("No");
+    Sheet().Shapes().Range({decision->Name(), yes->Name(), no->Name()})->Group();
+    // A group the user made around a grouped decision and a step.
+    auto inner = Symbol("Paid?", kDecision);
+    auto label = TextBox("No");
+    auto innerGroup = Sheet().Shapes().Range({inner->Name(), label->Name()})->Group();
+    auto step = Symbol("Ask for payment");
+    Sheet().Shapes().Range({innerGroup->Name(), step->Name()})->Group();
+    Symbol("Ship order");
+    host().QueueInputBox("A1");
+
+    Run();
+
+    const char* expected[] = {"Receive order", "In stock?", "Paid?", "Ask for payment", "Ship order"};
+    for (long i = 0; i < 5; ++i)
+        EXPECT_EQ(Sheet().Range("A1").Offset(i + 1, 0).Value(), excel::CellValue(std::string(expected[i]))) << i;
+    EXPECT_EQ(Sheet().CountValues({1, 1, 100, 50}), 6);
 }
 
 TEST_F(CExtractTextTest, ABlockAnchorsAtItsTopLeftCell) {
