@@ -169,6 +169,36 @@ TEST_F(CShapeDimensionsTest, RowCountFollowsTheWrappedLines) {
     EXPECT_EQ(Log(), "");
 }
 
+// With the fonts themselves: a Tahoma 8 line is 9.66 points high (the
+// font's Windows ascent plus descent), so n lines and the 7.2 points of
+// margins need n x 9.66 + 7.2 points, counted in 15-point rows with 2.16
+// points of tolerance.
+class CShapeDimensionsFontTest : public ShapesTest {};
+
+TEST_F(CShapeDimensionsFontTest, RowCountsFollowTheDefaultFontsLineSpacing) {
+    MGlobalVariables::GlobalRowHeight = 15.0f;
+    CShapeDimensions dims;
+    const std::int32_t expected[] = {
+        1,  // 16.86: one row and 1.86 over
+        2,  // 26.51
+        3,  // 36.17: two rows and 6.17 over (lines of 8 points would fit two)
+        3,  // 45.83: three rows and 0.83 over
+        4,  // 55.48
+        5,  // 65.14: four rows and 5.14 over
+    };
+    std::string text = "Step";
+    for (std::size_t n = 1; n <= std::size(expected); ++n) {
+        auto shape = SheetShapes().AddShape(61, 60, 45, 8 * U(), 2 * U());
+        shape->TextFrame().Characters()->SetText(text);
+        shape->TextFrame().Characters()->Font().SetName("Tahoma");
+        shape->TextFrame().Characters()->Font().SetSize(8);
+        if (MGlobalVariables::ExcelVersion >= 12) shape->TextFrame2().SetWordWrap(excel::msoFalse);
+        EXPECT_EQ(dims.GetWrappedTextRowCount(text, shape, 8), expected[n - 1]) << n << " lines";
+        text += "\nStep";
+    }
+    EXPECT_EQ(Log(), "");
+}
+
 TEST_F(CShapeDimensionsTest, MeasuringLeavesTheTextTheWidthAndAutoSizeOff) {
     const std::string text = "Re-order  stock - now";
     auto shape = Symbol(61, text);

@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cctype>
@@ -46,6 +47,8 @@ struct FontTextMeasurer::Face {
     FT_Face face = nullptr;
     double unitsPerEm = 2048;
     double lineHeightUnits = 0;
+    double ascentUnits = 0;   // above the baseline
+    double descentUnits = 0;  // below the baseline, positive
     std::unordered_map<char32_t, double> advances;  // font units
 };
 
@@ -126,7 +129,19 @@ FontTextMeasurer::Face& FontTextMeasurer::FaceFor(const FontSpec& font) const {
             throw VbError(vberr::kApplicationDefined, "Font file could not be read: " + r.file);
         }
         f->unitsPerEm = f->face->units_per_EM > 0 ? f->face->units_per_EM : 2048;
-        f->lineHeightUnits = f->face->height;
+        // The host lays a line out by the font's Windows metrics, which may
+        // differ from the typographic ones FreeType reports: Tahoma 8 is
+        // 9.66 pt high there, not 8.
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f->face, FT_SFNT_OS2));
+        if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+            f->ascentUnits = os2->usWinAscent;
+            f->descentUnits = os2->usWinDescent;
+            f->lineHeightUnits = f->ascentUnits + f->descentUnits;
+        } else {
+            f->ascentUnits = f->face->ascender;
+            f->descentUnits = -f->face->descender;
+            f->lineHeightUnits = f->face->height;
+        }
         slot = std::move(f);
     }
     return *slot;
@@ -155,6 +170,12 @@ double FontTextMeasurer::TextWidth(std::string_view line, const FontSpec& font) 
 double FontTextMeasurer::LineHeight(const FontSpec& font) const {
     const Face& face = FaceFor(font);
     return face.lineHeightUnits * font.size / face.unitsPerEm;
+}
+
+FontTextMeasurer::VerticalMetrics FontTextMeasurer::Vertical(const FontSpec& font) const {
+    const Face& face = FaceFor(font);
+    const double scale = font.size / face.unitsPerEm;
+    return {face.ascentUnits * scale, face.descentUnits * scale};
 }
 
 }  // namespace quillfen::standin

@@ -34,7 +34,18 @@ public:
     static const FontTextMeasurer& Instance();
 
     double TextWidth(std::string_view line, const FontSpec& font) const override;
+    // A line is as high as the face's Windows ascent plus descent, as the
+    // host lays it out (the typographic height where a face has no such
+    // metrics).
     double LineHeight(const FontSpec& font) const override;
+
+    // Where a line's baseline lies: the ascent above it and the descent
+    // below it, in points, by the same metrics as LineHeight.
+    struct VerticalMetrics {
+        double ascent = 0;
+        double descent = 0;
+    };
+    VerticalMetrics Vertical(const FontSpec& font) const;
 
     // Also for a renderer that draws with the same faces.
     ResolvedFont Resolve(const FontSpec& font) const;

@@ -44,9 +44,28 @@ TEST(FontTextMeasurerTest, WidthsAreTheFontsUnscaledAdvancesAtThePointSize) {
     EXPECT_EQ(M().TextWidth("", FontSpec{"Arial", 10}), 0.0);
 }
 
-TEST(FontTextMeasurerTest, LineHeightFollowsTheFontsOwnLineSpacing) {
-    // Liberation Sans: ascender 1854, descender 434, line gap 67 units.
-    EXPECT_NEAR(M().LineHeight(FontSpec{"Arial", 10}), 10.0 * 2355 / 2048, 1e-9);
+TEST(FontTextMeasurerTest, LineHeightIsTheFontsWindowsAscentPlusDescent) {
+    // The OS/2 table's win values, in units of 2048 per em; the line gap does
+    // not count, and Tahoma's typographic metrics (which FreeType would
+    // follow, 2048 units) do not either.
+    struct Case {
+        const char* font;
+        float size;
+        double ascent;
+        double descent;
+    };
+    const Case cases[] = {
+        {"Tahoma", 8, 2049, 423},    // 9.66 pt
+        {"Arial", 10, 1854, 434},    // Liberation Sans
+        {"Calibri", 11, 1950, 550},  // Carlito
+    };
+    for (const Case& c : cases) {
+        const FontSpec font{c.font, c.size};
+        EXPECT_NEAR(M().LineHeight(font), c.size * (c.ascent + c.descent) / 2048, 1e-9) << c.font;
+        EXPECT_NEAR(M().Vertical(font).ascent, c.size * c.ascent / 2048, 1e-9) << c.font;
+        EXPECT_NEAR(M().Vertical(font).descent, c.size * c.descent / 2048, 1e-9) << c.font;
+    }
+    EXPECT_NEAR(M().LineHeight(FontSpec{"Tahoma", 8}), 9.66, 0.005);
     EXPECT_NEAR(M().LineHeight(FontSpec{"Calibri", 22}), 2 * M().LineHeight(FontSpec{"Calibri", 11}), 1e-9);
 }
 

@@ -29,8 +29,6 @@ struct PaintFace {
     FT_Face ft = nullptr;
     cairo_font_face_t* cairo = nullptr;
     double unitsPerEm = 2048;
-    double ascender = 0;   // font units, up positive
-    double descender = 0;  // font units, down negative
     std::unordered_map<char32_t, Glyph> glyphs;
 };
 
@@ -54,8 +52,6 @@ public:
                 throw VbError(vberr::kApplicationDefined, "Font file could not be read: " + r.file);
             }
             f->unitsPerEm = f->ft->units_per_EM > 0 ? f->ft->units_per_EM : 2048;
-            f->ascender = f->ft->ascender;
-            f->descender = f->ft->descender;
             f->cairo = cairo_ft_font_face_create_for_ft_face(f->ft, 0);
             slot = std::move(f);
         }
@@ -147,10 +143,8 @@ void TextPainter::AddLinePath(cairo_t* cr, std::string_view line, const FontSpec
 }
 
 double TextPainter::Ascent(const FontSpec& font) {
-    const PaintFace& face = FaceCache::Instance().Face(font);
-    const double scale = font.size / face.unitsPerEm;
-    const double ink = (face.ascender - face.descender) * scale;
-    return (TextMeasurer::Current().LineHeight(font) - ink) / 2 + face.ascender * scale;
+    const FontTextMeasurer::VerticalMetrics m = FontTextMeasurer::Instance().Vertical(font);
+    return (TextMeasurer::Current().LineHeight(font) - (m.ascent + m.descent)) / 2 + m.ascent;
 }
 
 }  // namespace quillfen::standin

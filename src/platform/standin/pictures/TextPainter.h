@@ -21,9 +21,10 @@ public:
     // Adds the outlines of a line's glyphs, placed as DrawLine draws them, to
     // the context's current path (to find where the ink goes).
     static void AddLinePath(cairo_t* cr, std::string_view line, const FontSpec& font, double x, double baseline);
-    // From the top of a line to its baseline, in points: the face's ink box
-    // (ascender to descender) sits in the middle of the current measurer's
-    // line height.
+    // From the top of a line to its baseline, in points: the face's line box
+    // (the font measurer's ascent and descent) sits in the middle of the
+    // current measurer's line height, so with the font measurer the baseline
+    // lies one ascent down, as the host draws it.
     static double Ascent(const FontSpec& font);
 };
 

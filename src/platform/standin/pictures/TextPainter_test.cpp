@@ -127,6 +127,14 @@ TEST(TextPainterTest, GlyphsSitOnTheBaselineWithinTheLine) {
     EXPECT_LE(inLine->second, (top + lineHeight) * kScale + 1);
 }
 
+TEST(TextPainterTest, TheBaselineLiesTheWindowsAscentBelowTheLineTop) {
+    // Tahoma: win ascent 2049 of 2048 units per em, a line 2472 units high,
+    // so that rows of text in a picture are as far apart as on the host.
+    const FontSpec font{"Tahoma", 8};
+    EXPECT_NEAR(TextPainter::Ascent(font), 8.0 * 2049 / 2048, 1e-9);
+    EXPECT_NEAR(FontTextMeasurer::Instance().LineHeight(font), 8.0 * 2472 / 2048, 1e-9);
+}
+
 TEST(TextPainterTest, AscentFollowsTheCurrentMeasurersLineHeight) {
     const FontSpec font{"Arial", 10};
     const double real = TextPainter::Ascent(font);
