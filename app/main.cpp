@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "InstallCheck.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 
@@ -94,6 +95,12 @@ int Run(const std::vector<std::string>& args) {
     }
     options.scenarioName = scenario;
     options.installFolder = InstallFolder();
+    // Without its install files every start would fail without a word.
+    const std::string missing = quillfen::app::InstallCheck::FirstMissing(options.installFolder);
+    if (!missing.empty()) {
+        std::cerr << quillfen::app::InstallCheck::Message(missing);
+        return 2;
+    }
 
     std::vector<quillfen::app::Action> actions;
     try {

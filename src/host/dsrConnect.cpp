@@ -105,6 +105,13 @@ void dsrConnect::AddinInstance_OnConnection(excel::Application& Application, off
         if (MGlobalVariables::ExcelVersion < 12) CreateToolbar();
         else m_EventHandler = std::make_unique<CEventHandler>();
         MUtilities::SetHelpFile(WithSeparator(Files().InstallFolder()) + "quillfen.chm");
+        // The user's copies are made from these on first use; without them
+        // every command fails later with nothing said about why.
+        for (const char* name : {"quillfen.cfg", "symbols.ini"}) {
+            const std::string path = WithSeparator(Files().InstallFolder()) + name;
+            if (!Files().FileExists(path))
+                MErrorHandler::LogEvent(kModule, "AddinInstance_OnConnection", "Install file missing: " + path);
+        }
     });
     if (!connected) {
         ShutdownApplication();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "foundation/MErrorHandler.h"
 #include "foundation/MGlobalVariables.h"
 #include "host/CEventHandler.h"
 #include "platform/office/RibbonControl.h"
@@ -86,6 +90,28 @@ TEST_F(dsrConnectTest, TheVersionChoosesThePath) {
         addIn.OnDisconnection(office::ext_dm_HostShutdown);
         EXPECT_EQ(MGlobalVariables::ExcelApp, nullptr);
     }
+}
+
+TEST_F(dsrConnectTest, AMissingInstallFileIsLoggedAtConnection) {
+    const std::string log = MErrorHandler::GetLogFilePath();
+    for (const char* name : {"quillfen.cfg", "symbols.ini"}) {
+        const std::string path = InstallFolder() + "/" + name;
+        const std::string kept = ReadFile(path);
+        std::filesystem::remove(path);
+        std::filesystem::remove(log);
+        dsrConnect addIn;
+        addIn.OnConnection(app(), office::ext_cm_Startup);
+        addIn.OnDisconnection(office::ext_dm_HostShutdown);
+        ASSERT_TRUE(std::filesystem::exists(log)) << name;
+        EXPECT_NE(ReadFile(log).find("Install file missing: " + path), std::string::npos) << name;
+        WriteFile(path, kept);
+    }
+    // Nothing is logged when the files are there.
+    std::filesystem::remove(log);
+    dsrConnect addIn;
+    addIn.OnConnection(app(), office::ext_cm_Startup);
+    addIn.OnDisconnection(office::ext_dm_HostShutdown);
+    EXPECT_FALSE(std::filesystem::exists(log) && ReadFile(log).find("Install file") != std::string::npos);
 }
 
 }  // namespace
