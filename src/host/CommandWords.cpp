@@ -15,7 +15,7 @@ const std::vector<Row>& Table() {
         {"quillfenhelp", Command::HelpContents, false, true, "ShowHelpContents", true},
         {"aboutquillfen", Command::AboutQuillfen, true, true, "ShowAbout", true},
         {"startflowcharting", Command::StartFlowcharting, true, true, "StartInteractiveFlowcharting", true},
-        {"flowchartwizard", Command::FlowchartWizard, true, true, "ShowFlowchartWizard", false},
+        {"flowchartwizard", Command::FlowchartWizard, true, true, "ShowFlowchartWizard", true},
         {"stopflowcharting", Command::StopFlowcharting, true, true, "StopInteractiveFlowcharting", true},
         {"quillfensettings", Command::QuillfenSettings, true, true, "ShowSettings", false},
         {"creategrid", Command::CreateGrid, true, true, "CreateWorksheetGrid", true},
