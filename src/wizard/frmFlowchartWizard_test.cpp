@@ -29,6 +29,13 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TextBox.h"
 #include "shapes/CFlowLineAdder.h"
+#include "shapes/CFlowLineFormatter.h"
+#include "foundation/MUtilities.h"
+#include "platform/excel/LineFormat.h"
+#include "platform/excel/ColorFormat.h"
+#include "platform/standin/ui/Widget.h"
+#include "platform/ui/Control.h"
+#include <functional>
 #include "support/StandinTest.h"
 
 namespace quillfen {
@@ -71,6 +78,26 @@ protected:
         config.StoreConfigData();
     }
 
+    // The style picker picks a style on its tab and an "Apply to" option.
+    void AnswerStylePicker(int style, int appliesTo) {
+        Answer("frmStyles", [style, appliesTo](UserDriver& user) {
+            const int tab = style <= 42 ? 0 : 1;
+            const int cell = (style - 1) % 42;
+            user.Click("picTab(" + std::to_string(tab) + ")");
+            user.MouseDown("picPanel(" + std::to_string(tab) + ")", (cell % 7) * 56 + 30.0, (cell / 7) * 56 + 30.0);
+            user.Click("optApplyStyle(" + std::to_string(appliesTo) + ")");
+            user.Click("cmdOK");
+        });
+    }
+    std::string Log() { return ReadFile(UserFolder() + "/error.log"); }
+    static std::string Boxes(frmFlowchartWizard& dlg) {
+        std::string out;
+        for (int side = 0; side < 4; ++side) {
+            ui::TextBox& box = Access::Box(dlg, side);
+            out += (box.Enabled() ? "" : "-") + box.Text() + "|";
+        }
+        return out;
+    }
     static std::vector<std::string> Column(frmFlowchartWizard& dlg, const char* key) {
         ui::Grid& grid = Access::Grid(dlg);
         std::vector<std::string> out;
@@ -283,6 +310,282 @@ TEST_F(frmFlowchartWizardTest, OkDrawsEverySymbolInPlaceWithItsTextSizeAndFlowLi
     for (long i = 1; i <= Shapes().Count(); ++i)
         if (Shapes().Item(i)->Type() == 17) ++labels;
     EXPECT_EQ(labels, 2);
+    EXPECT_TRUE(app().ScreenUpdating());
+    EXPECT_TRUE(app().EnableEvents());
+}
+
+
+TEST_F(frmFlowchartWizardTest, BranchBoxesFollowTheCurrentDecisionAndKeepWhatWasTyped) {
+    Put({{"B2", "Receive order"}, {"B3", "In stock?"}, {"B4", "Paid?"}});
+    frmFlowchartWizard dlg;
+    std::vector<std::string> seen;
+    Show(dlg, [&](UserDriver& user) {
+        seen.push_back(Boxes(dlg));  // row 1, a Process
+        user.Run("row iGridShapes 2");
+        seen.push_back(Boxes(dlg));
+        user.Run("set txtTopBranchLabel Maybe");
+        user.Run("set txtRightBranchLabel Back-order");
+        user.Run("row iGridShapes 2");  // the same row again changes nothing
+        seen.push_back(Boxes(dlg));
+        user.Run("row iGridShapes 3");  // leaving the row saves the boxes into it
+        seen.push_back(Boxes(dlg));
+        user.Run("row iGridShapes 2");
+        seen.push_back(Boxes(dlg));
+        // Picking another symbol saves what was typed and empties the boxes;
+        // picking the Decision again brings the texts back.
+        user.Run("set txtLeftBranchLabel Later");
+        user.Run("cell iGridShapes 2 symbol_id 60");
+        seen.push_back(Boxes(dlg));
+        user.Run("cell iGridShapes 2 symbol_id 62");
+        seen.push_back(Boxes(dlg));
+        user.Run("click cmdCancel");
+    });
+    // Row 3 is a Decision too, with the configured texts.
+    EXPECT_EQ(seen, (std::vector<std::string>{"-|-|-|-|", "|No|Yes||", "Maybe|Back-order|Yes||",
+                                              "|No|Yes||", "Maybe|Back-order|Yes||",
+                                              "-|-|-|-|", "Maybe|Back-order|Yes|Later|"}));
+    ui::Grid& grid = Access::Grid(dlg);
+    EXPECT_EQ(grid.CellText(2, "branchtop"), "Maybe");
+    EXPECT_EQ(grid.CellText(2, "branchleft"), "Later");
+    EXPECT_EQ(grid.CellText(3, "branchtop"), "");
+    EXPECT_EQ(grid.CellIcon(2, "style_id"), 166);  // a new symbol keeps its style
+}
+
+TEST_F(frmFlowchartWizardTest, TextIsTrimmedAndArrowToAcceptsAnyEntryAndMarksItsCell) {
+    Put({{"B2", "Receive order"}, {"B3", "Ship"}});
+    frmFlowchartWizard dlg;
+    ui::Grid& grid = Access::Grid(dlg);
+    std::vector<long> results;
+    Show(dlg, [&](UserDriver& user) {
+        results.push_back(user.Cell("iGridShapes", 1, "entry", "  Take the order "));
+        results.push_back(user.Cell("iGridShapes", 2, "connect2", "2"));  // its own entry
+        results.push_back(user.Cell("iGridShapes", 2, "connect3", "1"));
+        results.push_back(user.Cell("iGridShapes", 2, "connect3", " "));
+        user.Click("cmdCancel");
+    });
+    EXPECT_EQ(results, (std::vector<long>{1, 1, 1, 1}));
+    EXPECT_EQ(grid.CellText(1, "entry"), "Take the order");
+    EXPECT_EQ(grid.CellValue(2, "connect2").ToDouble(), 2);
+    EXPECT_EQ(grid.CellBackColor(2, "connect2"), 0xFAFAFA);
+    // The mark stays after the cell is set back to no flow line.
+    EXPECT_EQ(grid.CellValue(2, "connect3").ToDouble(), 0);
+    EXPECT_EQ(grid.CellBackColor(2, "connect3"), 0xFAFAFA);
+    EXPECT_NE(grid.CellBackColor(1, "connect3"), 0xFAFAFA);
+}
+
+TEST_F(frmFlowchartWizardTest, ChangeStyleAppliesToTheRowsThePickerSays) {
+    // Rows: Process, Decision, Process, Terminator, all in style 43; row 1
+    // first gets style 5, so that its previous style is its own.
+    struct Case {
+        int appliesTo;
+        std::vector<long> styles;
+    };
+    const Case cases[] = {
+        {0, {50, 43, 43, 43}},
+        {1, {50, 50, 50, 50}},
+        {2, {50, 43, 43, 43}},
+        {3, {50, 43, 50, 43}},
+    };
+    for (const Case& c : cases) {
+        Sheet().Range("A1:Z30").ClearContents();
+        Put({{"B2", "Receive order"}, {"B3", "In stock?"}, {"B4", "Ship"}, {"B5", "End"}});
+        frmFlowchartWizard dlg;
+        AnswerStylePicker(5, 0);
+        AnswerStylePicker(50, c.appliesTo);
+        Show(dlg, [](UserDriver& user) {
+            user.Click("cmdChangeStyle");
+            user.Click("cmdChangeStyle");
+            user.Click("cmdCancel");
+        });
+        std::vector<long> styles;
+        for (long icon : Icons(dlg, "style_id")) styles.push_back(icon - 123);
+        EXPECT_EQ(styles, c.styles) << c.appliesTo;
+    }
+}
+
+TEST_F(frmFlowchartWizardTest, StylePickerCancelChangesNothingAndOffersNoTypeChoiceForAnUnlistedSymbol) {
+    Put({{"B2", "Receive order"}, {"B3", "Ship"}});
+    frmFlowchartWizard dlg;
+    bool typeChoiceShown = true;
+    Answer("frmStyles", [](UserDriver& user) {
+        user.Click("picTab(1)");
+        user.MouseDown("picPanel(1)", 30.0, 30.0);
+        user.Click("cmdCancel");
+    });
+    Answer("frmStyles", [&](UserDriver& user) {
+        typeChoiceShown = user.Find("optApplyStyle(3)").AsControl().Visible();
+        user.Click("cmdCancel");
+    });
+    Show(dlg, [](UserDriver& user) {
+        user.Click("cmdChangeStyle");
+        user.Run("cell iGridShapes 1 symbol_id 4");  // a Diamond, not in the symbol list
+        user.Click("cmdChangeStyle");
+        user.Click("cmdCancel");
+    });
+    EXPECT_EQ(Icons(dlg, "style_id"), (std::vector<long>{166, 166}));
+    EXPECT_FALSE(typeChoiceShown);
+}
+
+TEST_F(frmFlowchartWizardTest, FlowLineStyleDrawsEveryLineInItAndIsNotStored) {
+    Put({{"B2", "Receive order"}, {"B3", "Ship"}});
+    frmFlowchartWizard dlg;
+    const std::string stored = ReadFile(UserFolder() + "/quillfen.cfg");
+    Answer("frmFlowLineStyles", [](UserDriver& user) {
+        user.MouseDown("picPanel", 4 * 56.57 + 28, 1 * 57.33 + 28);  // style 12
+        user.Click("cmdOK");
+    });
+    Show(dlg, [](UserDriver& user) {
+        user.Click("cmdChangeFlowlineStyle");
+        user.Click("cmdOK");
+    });
+    ASSERT_EQ(Connectors().size(), 1u);
+    CConfig config;
+    config.LoadConfigData();
+    EXPECT_EQ(config.FlowLineStyle, 1);
+    config.FlowLineStyle = 12;
+    ShapePtr reference = Shapes().AddLine(400, 400, 500, 400);
+    CFlowLineFormatter formatter;
+    formatter.SetLineFormat(reference, config);
+    EXPECT_EQ(Connectors()[0]->Line().ForeColor().RGB(), reference->Line().ForeColor().RGB());
+    EXPECT_EQ(Connectors()[0]->Line().Weight(), reference->Line().Weight());
+    EXPECT_EQ(ReadFile(UserFolder() + "/quillfen.cfg"), stored);
+}
+
+TEST_F(frmFlowchartWizardTest, HelpButtonAndF1OpenTheWizardsTopic) {
+    WriteFile(InstallFolder() + "/quillfen.chm", "help");
+    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
+    Put("B2", "Receive order");
+    frmFlowchartWizard dlg;
+    Show(dlg, [](UserDriver& user) {
+        user.Key("F1");
+        user.Click("cmdHelp");
+        user.Click("cmdCancel");
+    });
+    const auto help = host().Journal().OfKind("help");
+    ASSERT_EQ(help.size(), 2u);
+    EXPECT_EQ(help[0].Detail("topic"), "2100");
+    EXPECT_EQ(help[1].Detail("topic"), "2100");
+}
+
+TEST_F(frmFlowchartWizardTest, ALayoutBeyondTheSheetCreatesNothingAndSaysWhy) {
+    RestartHost("11.0");
+    // Twenty-five columns of text, each spread 12 columns apart, need more
+    // than the 256 columns of the older host.
+    for (int c = 0; c < 25; ++c) Put(excel::Range::ColumnLetters(2 + c) + "2", "Step " + std::to_string(c + 1));
+    const std::string before = Snapshot();
+    frmFlowchartWizard dlg;
+    host().QueueMsgBox(ui::vbOK, "beyond its last column (IV)");
+    Show(dlg, [](UserDriver& user) { user.Click("cmdOK"); });
+    const auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Flowchart Too Large");
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(app().ScreenUpdating());
+    EXPECT_TRUE(app().EnableEvents());
+}
+
+TEST_F(frmFlowchartWizardTest, ASourceCellIsClearedOnlyWhenItsTextReachedTheSymbol) {
+    RestartHost("11.0");
+    const std::string longText = std::string(300, 'x');
+    Put({{"B2", "Receive order"}, {"B3", longText}, {"B4", std::string(250, 'y')}});
+    // Pieces of a long text are inserted; the host refuses every one.
+    host().Faults().Fail("Characters.Insert", 1004, "Insert method of the Characters class failed");
+    frmFlowchartWizard dlg;
+    Show(dlg, [](UserDriver& user) { user.Click("cmdOK"); });
+    EXPECT_EQ(Symbols().size(), 3u);
+    EXPECT_EQ(Sheet().Range("B2").Text(), "");
+    EXPECT_EQ(Sheet().Range("B3").Text(), longText);
+    EXPECT_EQ(Sheet().Range("B4").Text(), "");  // 250 characters go in at once
+    EXPECT_NE(Log().find("B3 did not reach its symbol"), std::string::npos);
+    host().Faults().ClearAll();
+}
+
+TEST_F(frmFlowchartWizardTest, LongTextsGoInPiecesAndEndUpWhole) {
+    for (const char* version : {"11.0", "16.0"}) {
+        RestartHost(version);
+        const std::string longText = "a" + std::string(300, 'x');
+        Put({{"B2", longText}, {"B3", "ship it"}, {"B4", "D:"}});
+        frmFlowchartWizard dlg;
+        EXPECT_EQ(Column(dlg, "entry")[1], "ship it");  // no prefix: the grid keeps the case
+        Show(dlg, [](UserDriver& user) { user.Click("cmdOK"); });
+        std::vector<std::string> texts;
+        for (const ShapePtr& s : Symbols())
+            if (s->AutoShapeType() != 1) texts.push_back(Text(s));
+        EXPECT_EQ(texts, (std::vector<std::string>{"A" + std::string(300, 'x'), "Ship it", ""})) << version;
+        EXPECT_EQ(Sheet().Range("B2").Text(), "") << version;
+        EXPECT_EQ(Sheet().Range("B4").Text(), "") << version;
+    }
+}
+
+TEST_F(frmFlowchartWizardTest, AFailingSymbolStopsTheDrawingWithTheSheetStillUsable) {
+    Put({{"B2", "Receive order"}, {"B3", "Ship"}});
+    host().Faults().Fail("Shapes.AddShape", 1004, "AddShape method failed");
+    frmFlowchartWizard dlg;
+    Show(dlg, [](UserDriver& user) { user.Click("cmdOK"); });
+    host().Faults().ClearAll();
+    EXPECT_EQ(Shapes().Count(), 0);
+    EXPECT_EQ(Sheet().Range("B2").Text(), "Receive order");
+    EXPECT_EQ(Sheet().Range("B3").Text(), "Ship");
+    EXPECT_TRUE(app().ScreenUpdating());
+    EXPECT_TRUE(app().EnableEvents());
+    EXPECT_NE(Log().find("frmFlowchartWizard.CreateFlowchart"), std::string::npos);
+}
+
+TEST_F(frmFlowchartWizardTest, AFarCornerIsReadWithoutVisitingTheCellsBetween) {
+    Put({{"A1", "Start"}, {"XFD1048576", "End"}, {"C5", "Middle"}});
+    frmFlowchartWizard dlg;
+    EXPECT_EQ(Column(dlg, "celladdress"), (std::vector<std::string>{"A1", "C5", "XFD1048576"}));
+}
+
+TEST_F(frmFlowchartWizardTest, StylesOutsideThePaletteReadAsTheDefault) {
+    std::string ini = ReadFile(UserFolder() + "/symbols.ini");
+    if (ini.empty()) ini = ReadFile(InstallFolder() + "/symbols.ini");
+    ASSERT_FALSE(ini.empty());
+    auto setStyle = [&](const std::string& section, const std::string& style) {
+        const auto at = ini.find("[" + section + "]");
+        const auto key = ini.find("style_id=", at);
+        const auto end = ini.find_first_of("\r\n", key);
+        ini.replace(key, end - key, "style_id=" + style);
+    };
+    setStyle("Shape 61", "0");
+    setStyle("Shape 63", "90");
+    WriteFile(UserFolder() + "/symbols.ini", ini);
+    Put({{"B2", "Receive order"}, {"B3", "In stock?"}});
+    frmFlowchartWizard dlg;
+    EXPECT_EQ(Icons(dlg, "style_id"), (std::vector<long>{166, 166}));
+}
+
+TEST_F(frmFlowchartWizardTest, FlowLinesGoAroundSymbolsBetweenAndSkipLinksToNoEntry) {
+    Put({{"B2", "One"}, {"B3", "Two"}, {"B4", "Three"}, {"D2", "Four"}, {"F2", "Five"}});
+    frmFlowchartWizard dlg;
+    ui::Grid& grid = Access::Grid(dlg);
+    ASSERT_EQ(Column(dlg, "target_row"), (std::vector<std::string>{"3", "4", "5", "3", "3"}));
+    // A value beyond the entries can only come from code; it is no link.
+    grid.SetCellValue(5, "connect1", 9L);
+    Show(dlg, [](UserDriver& user) {
+        user.Run("cell iGridShapes 1 connect2 3");  // past Two, below it
+        user.Run("cell iGridShapes 1 connect3 5");  // past Four, beside it
+        user.Run("cell iGridShapes 4 connect1 5");
+        user.Run("cell iGridShapes 4 connect2 5");  // the same target twice
+        user.Click("cmdOK");
+    });
+    std::vector<std::string> lines;
+    for (const ShapePtr& c : Connectors()) lines.push_back(Ends(c));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Four/right -> Five/left", "Four/right -> Five/left",
+                                               "One/bottom -> Two/top", "One/right -> Three/right",
+                                               "One/top -> Five/top", "Two/bottom -> Three/top"}));
+}
+
+TEST_F(frmFlowchartWizardTest, AFailingFlowLineDoesNotStopTheOthers) {
+    Put({{"B2", "One"}, {"B3", "Two"}, {"B4", "Three"}});
+    host().Faults().Fail("Shapes.AddConnector", 1004, "AddConnector method failed", 1);
+    frmFlowchartWizard dlg;
+    Show(dlg, [](UserDriver& user) { user.Click("cmdOK"); });
+    std::vector<std::string> lines;
+    for (const ShapePtr& c : Connectors()) lines.push_back(Ends(c));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Two/bottom -> Three/top"}));
+    EXPECT_EQ(Symbols().size(), 3u);
     EXPECT_TRUE(app().ScreenUpdating());
     EXPECT_TRUE(app().EnableEvents());
 }
