@@ -33,6 +33,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
+#include "settings/frmSettings.h"
 #include "settings/frmStyleWizard.h"
 #include "shapes/CPageLayout.h"
 #include "shapes/CStyleWizard.h"
@@ -419,7 +420,15 @@ void CEventHandler::ShowEventViewer() {
     });
     if (dlg) IgnoreErrors([&] { dlg->Unload(); });
 }
-void CEventHandler::ShowSettings() { NotAvailable("ShowSettings"); }
+void CEventHandler::ShowSettings() {
+    std::unique_ptr<frmSettings> dlg;
+    Trap({m_ModuleName, "ShowSettings", kEntryPoint}, [&] {
+        dlg = std::make_unique<frmSettings>();
+        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
+        dlg->ShowModal();
+    });
+    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+}
 void CEventHandler::ShowShapeSelectionForm() {
     std::unique_ptr<frmSelectShapes> dlg;
     Trap({m_ModuleName, "ShowShapeSelectionForm", kEntryPoint}, [&] {

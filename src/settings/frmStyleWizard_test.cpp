@@ -39,6 +39,7 @@
 #include "shapes/CFlowLineFormatter.h"
 #include "shapes/CShapeFormatter.h"
 #include "shapes/StylePictures.h"
+#include "support/PickerAnswers.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {
@@ -132,24 +133,8 @@ protected:
         Answer("frmStyleWizard", std::move(script));
         dlg.ShowModal();
     }
-    // The style picker picks a style on its tab and an "Apply to" option.
-    void AnswerStylePicker(int style, int appliesTo) {
-        Answer("frmStyles", [style, appliesTo](UserDriver& user) {
-            const int tab = style <= 42 ? 0 : 1;
-            const int cell = (style - 1) % 42;
-            user.Click("picTab(" + std::to_string(tab) + ")");
-            user.MouseDown("picPanel(" + std::to_string(tab) + ")", (cell % 7) * 56 + 30.0, (cell / 7) * 56 + 30.0);
-            user.Click("optApplyStyle(" + std::to_string(appliesTo) + ")");
-            user.Click("cmdOK");
-        });
-    }
-    void AnswerLinePicker(int style) {
-        Answer("frmFlowLineStyles", [style](UserDriver& user) {
-            const int cell = style - 1;
-            user.MouseDown("picPanel", (cell % 7) * 56.57 + 28, (cell / 7) * 57.33 + 28);
-            user.Click("cmdOK");
-        });
-    }
+    void AnswerStylePicker(int style, int appliesTo) { Answer("frmStyles", testing::StylePickerAnswer(style, appliesTo)); }
+    void AnswerLinePicker(int style) { Answer("frmFlowLineStyles", testing::LinePickerAnswer(style)); }
 
     static std::string PictureSource(frmStyleWizard& dlg, const std::string& box) {
         auto* w = dynamic_cast<standin::Form&>(dlg.Form()).Find(box, -1);
