@@ -157,5 +157,36 @@ TEST_F(CommandBarTest, EditModeRefusesWithTheOneLineMessage) {
     EXPECT_EQ(box[0].title, "Quillfen - Excel in Edit Mode");
 }
 
+TEST_F(CommandBarTest, ConnectedAfterStartupTheBarIsFilledAndStopCanBeReached) {
+    Connect(true);
+    EXPECT_TRUE(addIn->StartupComplete());
+    ASSERT_NE(addIn->ControlEvents(), nullptr);
+    Answer("frmStart", {"click cmdOK"});
+    ASSERT_EQ(Press("startflowcharting"), Click::Done);
+    EXPECT_TRUE(Enabled("stopflowcharting"));
+    Answer("frmTerminator", {"click cmdCancel"});
+    EXPECT_EQ(Press("stopflowcharting"), Click::Done);
+    EXPECT_FALSE(Running());
+}
+
+TEST_F(CommandBarTest, DisconnectDuringARunDropsItWithTheBar) {
+    Connect();
+    Answer("frmStart", {"click cmdOK"});
+    ASSERT_EQ(Press("startflowcharting"), Click::Done);
+    host().UserEnterActive("Receive order");
+    auto start = Command("startflowcharting");
+    Disconnect();
+    EXPECT_TRUE(app().EnableEvents());
+    EXPECT_EQ(MGlobalVariables::ExcelApp, nullptr);
+    EXPECT_EQ(Bar(), nullptr);
+    EXPECT_EQ(ShapeTexts(*host().ActiveWorksheet()), (std::vector<std::string>{"Start", "Receive order"}));
+    // No end terminator, the sheet no longer watched, and a control still
+    // held by someone reaches nothing.
+    host().UserEnter("K20", "Not a symbol");
+    EXPECT_EQ(ShapeTexts(*host().ActiveWorksheet()).size(), 2u);
+    EXPECT_EQ(Bars().UserClick(start), Click::NoSuchControl);
+    EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/error.log"));
+}
+
 }  // namespace
 }  // namespace quillfen

@@ -14,14 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "common/CairoPainting.h"
+
 namespace {
+
+using quillfen::tools::Colour;
+using quillfen::tools::Letter;
+using quillfen::tools::Rgb;
+using quillfen::tools::WritePng;
 
 constexpr int kSize = 16;
 constexpr long kMaskOffset = 100;
-
-struct Rgb {
-    double r, g, b;
-};
 
 const Rgb kMagenta{1, 0, 1};
 const Rgb kInk{0.15, 0.15, 0.2};
@@ -35,15 +38,7 @@ const Rgb kGrey{0.55, 0.55, 0.55};
 const Rgb kWhite{1, 1, 1};
 const Rgb kBrown{0.55, 0.35, 0.15};
 
-void Colour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
-
-void Fill(cairo_t* cr, const Rgb& fill, const Rgb& line) {
-    Colour(cr, fill);
-    cairo_fill_preserve(cr);
-    Colour(cr, line);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-}
+void Fill(cairo_t* cr, const Rgb& fill, const Rgb& line) { quillfen::tools::FillStroke(cr, fill, line, 1); }
 
 void Box(cairo_t* cr, double x, double y, double w, double h, const Rgb& fill, const Rgb& line = kInk) {
     cairo_rectangle(cr, x + 0.5, y + 0.5, w, h);
@@ -71,14 +66,6 @@ void Line(cairo_t* cr, double x1, double y1, double x2, double y2, const Rgb& c,
     cairo_move_to(cr, x1, y1);
     cairo_line_to(cr, x2, y2);
     cairo_stroke(cr);
-}
-
-void Letter(cairo_t* cr, const char* text, double x, double y, double size, const Rgb& c) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    Colour(cr, c);
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, text);
 }
 
 void Grid(cairo_t* cr, double x, double y, double size, int cells, const Rgb& c) {
@@ -264,12 +251,6 @@ std::vector<Face> Faces() {
     };
 }
 
-bool Write(cairo_surface_t* surface, const std::string& path) {
-    cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) std::cerr << path << ": " << cairo_status_to_string(status) << "\n";
-    return status == CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -304,8 +285,8 @@ int main(int argc, char** argv) {
             }
         cairo_surface_mark_dirty(mask);
 
-        const bool ok = Write(surface, folder + "/Face" + std::to_string(face.id) + ".png") &&
-                        Write(mask, folder + "/Face" + std::to_string(face.id + kMaskOffset) + ".png");
+        const bool ok = WritePng(surface, folder + "/Face" + std::to_string(face.id) + ".png") &&
+                        WritePng(mask, folder + "/Face" + std::to_string(face.id + kMaskOffset) + ".png");
         cairo_surface_destroy(surface);
         cairo_surface_destroy(mask);
         if (!ok) return 1;

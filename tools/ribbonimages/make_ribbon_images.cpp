@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "common/CairoPainting.h"
+
 namespace {
 
-constexpr int kSize = 32;
+using quillfen::tools::Colour;
+using quillfen::tools::FillStroke;
+using quillfen::tools::Letter;
+using quillfen::tools::Rgb;
 
-struct Rgb {
-    double r, g, b;
-};
+constexpr int kSize = 32;
 
 const Rgb kInk{0.20, 0.24, 0.30};
 const Rgb kBlue{0.18, 0.42, 0.75};
@@ -25,16 +28,6 @@ const Rgb kRed{0.80, 0.18, 0.15};
 const Rgb kAmber{0.95, 0.68, 0.15};
 const Rgb kGrey{0.62, 0.64, 0.68};
 const Rgb kWhite{1, 1, 1};
-
-void Colour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
-
-void FillStroke(cairo_t* cr, const Rgb& fill, const Rgb& line, double width = 1.5) {
-    Colour(cr, fill);
-    cairo_fill_preserve(cr);
-    Colour(cr, line);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
 
 void Box(cairo_t* cr, double x, double y, double w, double h, const Rgb& fill) {
     cairo_rectangle(cr, x, y, w, h);
@@ -86,14 +79,6 @@ void Circle(cairo_t* cr, double cx, double cy, double r, const Rgb& fill) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     FillStroke(cr, fill, kInk);
-}
-
-void Letter(cairo_t* cr, const char* text, double x, double y, double size, const Rgb& c) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    Colour(cr, c);
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, text);
 }
 
 void TextLines(cairo_t* cr, double x, double y, int lines, double width) {
@@ -277,13 +262,9 @@ int main(int argc, char** argv) {
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         picture.draw(cr);
         cairo_destroy(cr);
-        std::string path = folder + "/" + picture.file;
-        cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+        const bool written = quillfen::tools::WritePng(surface, folder + "/" + picture.file);
         cairo_surface_destroy(surface);
-        if (status != CAIRO_STATUS_SUCCESS) {
-            std::cerr << path << ": " << cairo_status_to_string(status) << "\n";
-            return 1;
-        }
+        if (!written) return 1;
     }
     return 0;
 }
