@@ -9,6 +9,18 @@ namespace {
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
+// A plain decimal number, maybe signed, as the mouse steps take them.
+bool IsNumber(const std::string& w) {
+    size_t i = (!w.empty() && (w[0] == '-' || w[0] == '+')) ? 1 : 0;
+    bool digits = false, dot = false;
+    for (; i < w.size(); ++i) {
+        if (w[i] >= '0' && w[i] <= '9') digits = true;
+        else if (w[i] == '.' && !dot) dot = true;
+        else return false;
+    }
+    return digits && w.size() <= 20;
+}
+
 std::string Trim(const std::string& s) {
     size_t b = 0, e = s.size();
     while (b < e && Blank(s[b])) ++b;
@@ -55,6 +67,7 @@ const std::map<std::string, int>& StepWords() {
     static const std::map<std::string, int> steps = {
         {"click", 1}, {"set", 1},  {"check", 1}, {"uncheck", 1}, {"choose", 1}, {"row", 2}, {"rows", 2},
         {"pick", 2},  {"cell", 3}, {"key", 1},   {"focus", 1},   {"type", 1},   {"scroll", 2},
+        {"mousedown", 3}, {"mousemove", 3}, {"mouseup", 3},
     };
     return steps;
 }
@@ -72,9 +85,53 @@ void CheckStep(const std::string& step, int line) {
     }
     if ((verb == "set" || verb == "choose" || verb == "type") && Trim(r).empty())
         throw ScenarioError(line, "dialog step \"" + Shown(step) + "\" needs a text");
+    if (verb.rfind("mouse", 0) == 0) {
+        auto [control, xy] = FirstWord(rest);
+        auto [x, more] = FirstWord(xy);
+        auto [y, extra] = FirstWord(more);
+        if (!IsNumber(x) || !IsNumber(y) || !Trim(extra).empty())
+            throw ScenarioError(line, "dialog step \"" + Shown(step) + "\" needs a control and two numbers X Y");
+    }
+}
+
+// The shape lines by their second word.
+const std::set<std::string>& ShapeForms() {
+    static const std::set<std::string> forms = {"add",    "textbox", "line",   "group",
+                                                "ungroup", "delete", "rename", "select"};
+    return forms;
+}
+
+// The lines' first words, in the order the reference lists them.
+const std::vector<std::string>& Verbs() {
+    static const std::vector<std::string> verbs = {
+        "version", "connect", "connect-late", "disconnect", "workbook", "sheet",   "chartsheet", "put",
+        "type",    "enter",   "paste",        "paste-block", "clear",   "select",  "edit",       "events",
+        "shape",   "setting", "click",        "save",       "print",    "close",   "printer",    "answer",
+        "msgbox",  "inputbox", "savefile",    "folder",     "dump"};
+    return verbs;
 }
 
 }  // namespace
+
+std::string Scenario::Shown(const std::string& written) { return app::Shown(written); }
+
+std::vector<std::string> Scenario::LineForms() {
+    std::vector<std::string> forms;
+    for (const auto& verb : Verbs()) {
+        if (verb != "shape") {
+            forms.push_back(verb);
+            continue;
+        }
+        for (const auto& form : ShapeForms()) forms.push_back("shape " + form);
+    }
+    return forms;
+}
+
+std::vector<std::string> Scenario::StepForms() {
+    std::vector<std::string> forms;
+    for (const auto& [step, words] : StepWords()) forms.push_back(step);
+    return forms;
+}
 
 long Scenario::BoxAnswer(const std::string& name) {
     static const std::map<std::string, long> answers = {{"OK", 1},    {"Cancel", 2}, {"Abort", 3}, {"Retry", 4},
@@ -244,8 +301,67 @@ std::vector<Action> Scenario::Parse(const std::string& text) {
             static const std::set<std::string> types = {"", "bmp", "emf", "gif", "jpg", "png", "tif"};
             if (!types.count(type)) throw ScenarioError(number, "savefile: \"" + Shown(type) + "\" is not a picture type");
             a.texts = {path, type};
-        } else if (verb == "dump") {
+        } else if (verb == "dump" || verb == "chartsheet") {
             needText(rest);
+        } else if (verb == "setting") {
+            std::string r = needWord(rest, "the key");
+            if (Trim(r).empty()) throw ScenarioError(number, "setting: the value is missing");
+            a.texts.push_back(Text(r, number));
+        } else if (verb == "events") {
+            std::string r = needWord(rest, "on or off");
+            noMore(r);
+            if (a.words[0] != "on" && a.words[0] != "off") throw ScenarioError(number, "events: say \"on\" or \"off\"");
+        } else if (verb == "paste-block") {
+            std::string r = needWord(rest, "the cell");
+            if (Trim(r).empty()) throw ScenarioError(number, "paste-block: the values are missing");
+            for (const auto& row : Split(r, '|', number)) {
+                std::vector<std::string> columns;
+                for (const auto& piece : Split(row, ';', number)) columns.push_back(Text(piece, number));
+                a.rows.push_back(std::move(columns));
+            }
+        } else if (verb == "printer") {
+            if (Trim(rest).empty()) throw ScenarioError(number, "printer: the paper sizes are missing");
+            for (std::string r = rest; !Trim(r).empty();) {
+                auto [w, more] = FirstWord(r);
+                if (w.empty() || w.size() > 5 || w.find_first_not_of("0123456789") != std::string::npos)
+                    throw ScenarioError(number, "printer: \"" + Shown(w) + "\" is not a paper size number");
+                a.words.push_back(w);
+                r = more;
+            }
+        } else if (verb == "shape") {
+            std::string r = needWord(rest, "what to do");
+            const std::string form = a.words[0];
+            if (!ShapeForms().count(form))
+                throw ScenarioError(number, "shape: \"" + Shown(form) +
+                                                "\" is not one of add, textbox, line, group, ungroup, delete, "
+                                                "rename, select");
+            if (form == "add") {
+                r = needWord(r, "the AutoShape type");
+                if (a.words[1].size() > 3 || a.words[1].find_first_not_of("0123456789") != std::string::npos)
+                    throw ScenarioError(number, "shape add: \"" + Shown(a.words[1]) + "\" is not an AutoShape type number");
+            }
+            if (form == "add" || form == "textbox" || form == "line") {
+                r = needWord(r, "the cell");
+                if (form == "line") {
+                    r = needWord(r, "the end cell");
+                    noMore(r);
+                } else if (!Trim(r).empty()) {
+                    a.texts.push_back(Text(r, number));
+                }
+            } else {
+                if (Trim(r).empty()) throw ScenarioError(number, "shape " + form + ": the shape name is missing");
+                for (const auto& piece : Split(r, '|', number)) {
+                    std::string name = Text(piece, number);
+                    if (name.empty()) throw ScenarioError(number, "shape " + form + ": a shape name is empty");
+                    a.texts.push_back(name);
+                }
+                size_t want = form == "rename" ? 2 : form == "group" ? 0 : form == "select" ? 0 : 1;
+                if (form == "group" && a.texts.size() < 2)
+                    throw ScenarioError(number, "shape group: name two shapes or more, separated by |");
+                if (want != 0 && a.texts.size() != want)
+                    throw ScenarioError(number, form == "rename" ? "shape rename: write OLD NAME | NEW NAME"
+                                                                 : "shape " + form + ": name one shape");
+            }
         } else {
             throw ScenarioError(number, "unknown action \"" + Shown(verb) + "\"");
         }

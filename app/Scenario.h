@@ -25,6 +25,8 @@ struct Action {
     std::string verb;
     std::vector<std::string> words;
     std::vector<std::string> texts;
+    // paste-block: the rows of the block, each with its columns.
+    std::vector<std::vector<std::string>> rows;
 };
 
 // The scenario language: one action per line, blank lines and lines that
@@ -39,6 +41,14 @@ public:
     static std::string Text(const std::string& written, int line);
     // The pieces between separators outside double quotes, quotes kept.
     static std::vector<std::string> Split(const std::string& written, char separator, int line);
+
+    // What the language accepts, for its reference: each line as its first
+    // words ("connect", "shape add", ...) and each dialog step's word.
+    static std::vector<std::string> LineForms();
+    static std::vector<std::string> StepForms();
+
+    // A written piece as a message shows it: cut to a screen line.
+    static std::string Shown(const std::string& written);
 
     // The message box answers by name, and their values.
     static long BoxAnswer(const std::string& name);

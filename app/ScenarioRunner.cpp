@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <ostream>
+#include <set>
 
+#include "ConfigSetting.h"
 #include "SheetDump.h"
+#include "UserShapes.h"
 #include "foundation/MGlobalVariables.h"
 #include "host/CommandWords.h"
 #include "host/dsrConnect.h"
@@ -147,6 +150,34 @@ void ScenarioRunner::Click(const std::string& word) {
     if (row == nullptr || !row->available) throw LineFailure{word + ": not available in this build"};
 }
 
+void ScenarioRunner::ShapeLine(const Action& a) {
+    UserShapes shapes(*host_);
+    const std::string& form = a.words.at(0);
+    const std::string* text = a.texts.empty() ? nullptr : &a.texts[0];
+    // What the host refused is told with the shape or cell it was about.
+    std::string about = "shape " + form;
+    if (form == "textbox" || form == "line") about += " " + a.words.at(1);
+    else if (a.texts.size() == 1 || form == "rename") about += " \"" + Scenario::Shown(a.texts.at(0)) + "\"";
+    std::string made;
+    try {
+        if (form == "add") {
+            about = "shape add " + a.words.at(2);
+            host_->ResolveReference(a.words.at(2));
+            about = "shape add " + a.words.at(1);
+            made = shapes.Add(std::stol(a.words.at(1)), a.words.at(2), text);
+        } else if (form == "textbox") made = shapes.AddTextbox(a.words.at(1), text);
+        else if (form == "line") made = shapes.AddLine(a.words.at(1), a.words.at(2));
+        else if (form == "group") made = shapes.Group(a.texts);
+        else if (form == "ungroup") shapes.Ungroup(a.texts.at(0));
+        else if (form == "delete") shapes.Delete(a.texts.at(0));
+        else if (form == "rename") shapes.Rename(a.texts.at(0), a.texts.at(1));
+        else if (form == "select") shapes.Select(a.texts);
+    } catch (const VbError& e) {
+        throw LineFailure{about + ": " + e.Description()};
+    }
+    if (!made.empty()) out_ << "  shape \"" << made << "\"\n";
+}
+
 void ScenarioRunner::Do(const Action& a) {
     const std::string& v = a.verb;
     auto word = [&](size_t i) { return a.words.at(i); };
@@ -191,6 +222,27 @@ void ScenarioRunner::Do(const Action& a) {
         std::vector<std::vector<std::string>> rows;
         for (const auto& t : a.texts) rows.push_back({t});
         host.UserPaste(word(0), rows);
+    } else if (v == "paste-block") {
+        host.UserPaste(word(0), a.rows);
+    } else if (v == "events") {
+        host.App().SetEnableEvents(word(0) == "on");
+    } else if (v == "printer") {
+        std::set<long> sizes;
+        for (const auto& w : a.words) sizes.insert(std::stol(w));
+        host.App().SetSupportedPaperSizes(std::move(sizes));
+    } else if (v == "setting") {
+        ConfigSetting::Write(word(0), text(0));
+    } else if (v == "chartsheet") {
+        auto book = host.App().ActiveBook();
+        if (!book) throw LineFailure{"chartsheet: no workbook is open"};
+        for (const auto& s : book->SheetList())
+            if (VbRules::TextEquals(s->Name(), text(0)))
+                throw LineFailure{"chartsheet: the workbook already has a sheet \"" + Scenario::Shown(text(0)) + "\""};
+        auto chart = book->Sheets().Add(excel::SheetKind::Chart);
+        chart->SetName(text(0));
+        chart->Activate();
+    } else if (v == "shape") {
+        ShapeLine(a);
     } else if (v == "clear") {
         host.UserClear(word(0));
     } else if (v == "select") {

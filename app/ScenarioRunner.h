@@ -40,6 +40,7 @@ private:
     void Do(const Action& a);
     void EnsureHost();
     void Click(const std::string& word);
+    void ShapeLine(const Action& a);
     void Fail(int line, const std::string& what);
 
     RunOptions options_;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
 namespace quillfen::app {
 namespace {
 
@@ -105,6 +110,51 @@ TEST(ScenarioTest, MalformedLinesNameTheirLine) {
         } catch (const ScenarioError& e) {
             EXPECT_EQ(e.Line(), c.line) << c.script;
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.script << " -> " << e.what();
+        }
+    }
+}
+
+// The first cells of the reference's tables under a heading, each with its
+// example (the row's last cell) checked to be written.
+std::set<std::string> ReferenceForms(const std::string& doc, const std::string& heading, const std::string& until) {
+    std::set<std::string> forms;
+    size_t from = doc.find("\n" + heading + "\n");
+    EXPECT_NE(from, std::string::npos) << heading;
+    size_t to = until.empty() ? doc.size() : doc.find("\n" + until + "\n", from);
+    std::istringstream in(doc.substr(from, to - from));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("| `", 0) != 0) continue;
+        size_t close = line.find('`', 3);
+        forms.insert(line.substr(3, close - 3));
+        size_t last = line.rfind(" | ");
+        EXPECT_TRUE(last != std::string::npos && line.compare(last + 3, 1, "`") == 0) << "no example: " << line;
+    }
+    return forms;
+}
+
+TEST(ScenarioTest, TheReferenceListsEveryLineAndStepTheParserAccepts) {
+    const char* src = std::getenv("QF_SOURCE_DIR");
+    std::ifstream in(std::string(src ? src : QF_RESOURCES_DIR "/..") + "/docs/scenarios.md");
+    ASSERT_TRUE(in) << "docs/scenarios.md";
+    std::stringstream doc;
+    doc << in.rdbuf();
+    auto lines = Scenario::LineForms(), steps = Scenario::StepForms();
+    EXPECT_EQ(ReferenceForms(doc.str(), "## Lines", "## Dialog steps"), std::set<std::string>(lines.begin(), lines.end()));
+    EXPECT_EQ(ReferenceForms(doc.str(), "## Dialog steps", "## Dump"), std::set<std::string>(steps.begin(), steps.end()));
+    // And the parser knows each form it lists.
+    for (const auto& form : lines) {
+        try {
+            Scenario::Parse(form + "\n");
+        } catch (const ScenarioError& e) {
+            EXPECT_EQ(std::string(e.what()).find("unknown action"), std::string::npos) << form;
+            EXPECT_EQ(std::string(e.what()).find("is not one of add"), std::string::npos) << form;
+        }
+    }
+    for (const auto& step : steps) {
+        try {
+            Scenario::Parse("answer frmX " + step + "\n");
+        } catch (const ScenarioError& e) {
+            EXPECT_EQ(std::string(e.what()).find("unknown dialog step"), std::string::npos) << step;
         }
     }
 }

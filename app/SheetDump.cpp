@@ -18,6 +18,8 @@
 #include "platform/excel/TextFrame.h"
 #include "platform/standin/Application.h"
 #include "platform/standin/Host.h"
+#include "platform/standin/PageSetup.h"
+#include "platform/standin/shapes/StandinShapes.h"
 #include "platform/standin/Workbook.h"
 #include "platform/standin/Worksheet.h"
 
@@ -99,6 +101,48 @@ std::string RangeName(const excel::CellArea& a, long maxRows, long maxColumns) {
     return excel::Range::ColumnLetters(a.left) + std::to_string(a.top);
 }
 
+// The selected cells, or the names of the selected shapes.
+Json SelectionJson(standin::Worksheet& ws) {
+    Json names = Json::array();
+    IgnoreErrors([&] {
+        if (auto* shapes = dynamic_cast<standin::StandinShapes*>(&ws.Shapes()))
+            for (const auto& shape : shapes->Selection()) names.push_back(Read([&] { return shape->Name(); }));
+    });
+    if (!names.empty()) return names;
+    return Read([&] { return ws.SelectionRange().Address(false, false); });
+}
+
+// Sizes that differ from a new sheet's: the whole sheet's once, then each
+// row or column of its own size, runs of one size together.
+template <class Name>
+Json SizesJson(double base, double standard, const std::map<long, double>& own, const char* what,
+               const std::string& all, Name name) {
+    Json list = Json::array();
+    if (base != standard) list.push_back(Json{{"range", all}, {what, base}});
+    for (auto it = own.begin(); it != own.end();) {
+        auto end = it;
+        while (std::next(end) != own.end() && std::next(end)->first == end->first + 1 &&
+               std::next(end)->second == it->second)
+            ++end;
+        if (it->second != base) list.push_back(Json{{"range", name(it->first, end->first)}, {what, it->second}});
+        it = std::next(end);
+    }
+    return list;
+}
+
+Json PageJson(standin::Worksheet& ws) {
+    Json j;
+    auto& page = ws.PageSetup();
+    j["paper_size"] = Read([&] { return page.PaperSize(); });
+    j["orientation"] = Read([&] { return page.Orientation(); });
+    j["margins"] = Json{{"top", Read([&] { return page.TopMargin(); })},
+                        {"bottom", Read([&] { return page.BottomMargin(); })},
+                        {"left", Read([&] { return page.LeftMargin(); })},
+                        {"right", Read([&] { return page.RightMargin(); })}};
+    j["zoom"] = Read([&] { return static_cast<standin::PageSetup&>(page).Zoom(); });
+    return j;
+}
+
 Json SheetJson(const std::shared_ptr<excel::Sheet>& sheet) {
     Json j;
     j["name"] = Read([&] { return sheet->Name(); });
@@ -131,7 +175,13 @@ Json SheetJson(const std::shared_ptr<excel::Sheet>& sheet) {
         }
     }
     Json list = Json::array();
-    for (auto& [key, c] : cells) list.push_back(Json{{"address", c["address"]}, {"value", c["value"]}, {"fill", c["fill"]}});
+    for (auto& [key, c] : cells) {
+        Json cell{{"address", c["address"]}, {"value", c["value"]}, {"fill", c["fill"]}};
+        cell["bold"] = Read([&] {
+            return excel::Range(ws, {key.first, key.second, key.first, key.second}).Font().Bold().value_or(false);
+        });
+        list.push_back(cell);
+    }
     for (auto& r : ranges) list.push_back(r);
     j["cells"] = list;
     Json shapes = Json::array();
@@ -140,6 +190,14 @@ Json SheetJson(const std::shared_ptr<excel::Sheet>& sheet) {
         for (long i = 1; i <= all.Count(); ++i) shapes.push_back(ShapeJson(all.Item(i)));
     });
     j["shapes"] = shapes;
+    j["selection"] = SelectionJson(*ws);
+    j["rows"] = SizesJson(ws->BaseRowHeight(), ws->StandardHeight(), ws->OwnRowHeights(), "height",
+                          "1:" + std::to_string(maxRows),
+                          [&](long from, long to) { return RangeName({from, 1, to, maxColumns}, maxRows, maxColumns); });
+    j["columns"] = SizesJson(ws->BaseColumnWidth(), ws->StandardColumnPoints(), ws->OwnColumnWidths(), "width",
+                             "A:" + excel::Range::ColumnLetters(maxColumns),
+                             [&](long from, long to) { return RangeName({1, from, maxRows, to}, maxRows, maxColumns); });
+    j["page"] = PageJson(*ws);
     return j;
 }
 

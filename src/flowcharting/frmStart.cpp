@@ -309,9 +309,12 @@ void frmStart::SetUpTemplateGrid() {
     grid.SetDefaultRowHeight(17);
     grid.SetEditable(false);
     grid.SetRowMode(true);
-    for (const char* header :
-         {"File Name", "Template Name", "Paper Size", "Orientation", "Swim Lanes", "Direction", "Template Type"})
-        grid.AddCol("", header);
+    // Keyed as well as numbered, so that a script can pick a template by name.
+    static const char* const columns[][2] = {
+        {"FileName", "File Name"},   {"TemplateName", "Template Name"}, {"PaperSize", "Paper Size"},
+        {"Orientation", "Orientation"}, {"SwimLanes", "Swim Lanes"},   {"Direction", "Direction"},
+        {"TemplateType", "Template Type"}};
+    for (const auto& column : columns) grid.AddCol(column[0], column[1]);
 }
 
 std::string frmStart::CopyTemplateFiles() {

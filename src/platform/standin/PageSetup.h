@@ -25,12 +25,15 @@ public:
     void SetRightMargin(double points) override;
     double HeaderMargin() override { return header_; }
     double FooterMargin() override { return footer_; }
+    // The print scale in percent; the add-in leaves it at the host's 100.
+    long Zoom() const { return zoom_; }
 
 private:
     double Margin(double points, const char* name);
     Application& app_;
     long paperSize_ = 1;
     long orientation_ = 1;
+    long zoom_ = 100;
     double top_, bottom_, left_, right_, header_, footer_;
 };
 

@@ -376,6 +376,14 @@ std::optional<double> Worksheet::UniformColumnWidth(long first, long last) {
     return WidthOfPixels(static_cast<long>(px));
 }
 
+double Worksheet::StandardColumnPoints() { return static_cast<double>(PixelsOfWidth(kStandardWidth)) * 0.75; }
+
+std::map<long, double> Worksheet::OwnColumnWidths() const {
+    std::map<long, double> points;
+    for (const auto& [column, pixels] : columns_.except) points[column] = pixels * 0.75;
+    return points;
+}
+
 double Worksheet::ColumnWidthPoints(long column) {
     Alive();
     return columns_.Of(column) * 0.75;

@@ -67,6 +67,13 @@ public:
     bool ColumnWidthSet(long column) const;
     // The cells holding a value, row by row.
     std::vector<std::pair<excel::CellArea, excel::CellValue>> ValueCells() const;
+    // Sizes for dumps, in points: what every row or column has unless it
+    // is listed, and the rows or columns given a size of their own.
+    double BaseRowHeight() const { return rows_.base; }
+    double BaseColumnWidth() const { return columns_.base * 0.75; }
+    static double StandardColumnPoints();
+    std::map<long, double> OwnRowHeights() const { return rows_.except; }
+    std::map<long, double> OwnColumnWidths() const;
     // Fill layers for dumps: (area, colour or nothing for "no fill").
     std::vector<std::pair<excel::CellArea, std::optional<long>>> FillLayers() const;
 

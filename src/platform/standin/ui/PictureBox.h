@@ -58,6 +58,19 @@ public:
         UserReachAndFocus();
         Click.Raise();
     }
+    // The left button pressed over the box, and released: a release over
+    // the box it was pressed on is a click there, as the host reports it.
+    void UserPress(double x, double y) {
+        UserReach();
+        pressed_ = true;
+        MouseDown.Raise(1, 0, x, y);
+    }
+    void UserRelease() {
+        UserReach();
+        if (!pressed_) return;
+        pressed_ = false;
+        Click.Raise();
+    }
 
 private:
     void FitPicture();
@@ -68,6 +81,7 @@ private:
     bool autoRedraw_ = false;
     int borderStyle_ = 1;
     int zOrder_ = 0;
+    bool pressed_ = false;
     std::vector<DrawOp> drawn_;
 };
 

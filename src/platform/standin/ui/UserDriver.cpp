@@ -1,6 +1,7 @@
 #include "platform/standin/ui/UserDriver.h"
 
 #include <cctype>
+#include <stdexcept>
 
 #include "platform/standin/ui/CheckBox.h"
 #include "platform/standin/ui/ComboBox.h"
@@ -65,9 +66,11 @@ void UserDriver::MouseMove(const std::string& control, double x, double y) {
 }
 
 void UserDriver::MouseDown(const std::string& control, double x, double y) {
-    auto& box = As<PictureBox>(control, "picture box");
-    box.UserReach();
-    box.MouseDown.Raise(1, 0, x, y);
+    As<PictureBox>(control, "picture box").UserPress(x, y);
+}
+
+void UserDriver::MouseUp(const std::string& control, double, double) {
+    As<PictureBox>(control, "picture box").UserRelease();
 }
 
 void UserDriver::Set(const std::string& control, const std::string& text) {
@@ -170,8 +173,20 @@ std::string RestText(const std::string& step, size_t at) {
     return step.substr(at, end - at);
 }
 
+double Coordinate(const std::string& word, const std::string& step) {
+    size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(word, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (word.empty() || used != word.size()) throw ScriptFailure("a point X Y is missing in: " + step);
+    return value;
+}
+
 long Number(const std::string& word, const std::string& step) {
-    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos)
+    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
         throw ScriptFailure("a number is missing in: " + step);
     return std::stol(word);
 }
@@ -197,6 +212,13 @@ void UserDriver::Run(const std::string& step) {
     if (verb == "type") return Type(control, RestText(step, at));
     if (verb == "choose") return Choose(control, RestText(step, at));
     if (verb == "scroll") return Scroll(control, static_cast<int>(Number(NextWord(step, at), step)));
+    if (verb == "mousedown" || verb == "mousemove" || verb == "mouseup") {
+        const double x = Coordinate(NextWord(step, at), step);
+        const double y = Coordinate(NextWord(step, at), step);
+        if (verb == "mousedown") return MouseDown(control, x, y);
+        if (verb == "mousemove") return MouseMove(control, x, y);
+        return MouseUp(control, x, y);
+    }
     if (verb == "row") return Row(control, Number(NextWord(step, at), step));
     if (verb == "rows") {
         std::vector<long> rows;

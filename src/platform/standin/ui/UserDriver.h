@@ -46,6 +46,9 @@ public:
     // left button there.
     void MouseMove(const std::string& control, double x, double y);
     void MouseDown(const std::string& control, double x, double y);
+    // The left button released over a picture box; over the box it was
+    // pressed on, a click.
+    void MouseUp(const std::string& control, double x, double y);
     // A key by code, or by name: "ENTER", "ESC", "F1", "TAB".
     void Key(int keyCode, int shift = 0);
     void Key(const std::string& name);
@@ -54,7 +57,8 @@ public:
     // C12", "check chkX", "uncheck chkX", "check lstFilter Process", "choose cboMargins Wide", "row
     // iGridShapes 2", "rows iGrid1 1 3", "pick iGridShapes shapename Start",
     // "cell iGridShapes 2 prefix PR", "key ENTER", "focus txtX", "type txtX
-    // text", "scroll scrSpacing 4". A text may be quoted ("..." with \" and
+    // text", "scroll scrSpacing 4", "mousedown picPanel(0) 120 45",
+    // "mousemove picPanel(0) 130 45", "mouseup picPanel(0) 130 45". A text may be quoted ("..." with \" and
     // \\); otherwise it is the rest of the step, blanks around it dropped.
     void Run(const std::string& step);
 

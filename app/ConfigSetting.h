@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace quillfen::app {
+
+// A configuration value changed by the user in the per-user configuration
+// file, as the add-in reads it at its next start of a command. The key must
+// be one the configuration stores, and the value must read as that key's
+// type; only that key's line of the file changes.
+class ConfigSetting {
+public:
+    // Raises std::runtime_error with the reason when the key or value is
+    // refused or the file cannot be read or written.
+    static void Write(const std::string& key, const std::string& value);
+};
+
+}  // namespace quillfen::app

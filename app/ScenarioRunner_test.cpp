@@ -1,0 +1,243 @@
+// The scenario lines through the program: what each does to the host, the
+// add-in's files and the dump, and how a malformed use fails.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ProgramRun.h"
+
+namespace quillfen::app {
+namespace {
+
+using Json = nlohmann::json;
+
+class ScenarioRunnerTest : public ProgramRun {
+protected:
+    // Runs the scenario with a dump at the end; the run must succeed.
+    Json Dumped(const std::string& script) {
+        auto r = RunScenario(script, {"--dump", Path("state.json")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return Json::parse(Read(Path("state.json")));
+    }
+    std::string ConfigFile() const { return Read(Path("home/.local/share/Dovrane/Quillfen/quillfen.cfg")); }
+    static const Json& Sheet(const Json& dump, const std::string& name) {
+        for (const auto& s : dump["workbooks"][0]["sheets"])
+            if (s["name"] == name) return s;
+        static const Json none;
+        ADD_FAILURE() << "no sheet " << name;
+        return none;
+    }
+    static const Json* ShapeNamed(const Json& shapes, const std::string& name) {
+        for (const auto& s : shapes)
+            if (s["name"] == name) return &s;
+        return nullptr;
+    }
+};
+
+TEST_F(ScenarioRunnerTest, ASettingChangesOnlyItsLineOfTheUsersConfiguration) {
+    auto r = RunScenario("setting FlowDirection 2\nsetting fontname \"Arial Black\"\nsetting EndTerminatorText \"\"\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string cfg = ConfigFile();
+    std::string shipped = Read(std::string(QF_RESOURCES_DIR) + "/quillfen.cfg");
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::string line;
+        for (char c : text) {
+            if (c == '\n') {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                out.push_back(line);
+                line.clear();
+            } else {
+                line += c;
+            }
+        }
+        return out;
+    };
+    auto mine = lines(cfg), theirs = lines(shipped);
+    for (const char* line : {"FlowDirection=2", "FontName=Arial Black", "EndTerminatorText="})
+        EXPECT_NE(std::find(mine.begin(), mine.end(), line), mine.end()) << line << " in " << cfg;
+    // Every other line is the shipped file's.
+    ASSERT_EQ(mine.size(), theirs.size());
+    int changed = 0;
+    for (size_t i = 0; i < mine.size(); ++i) changed += mine[i] != theirs[i];
+    EXPECT_EQ(changed, 3);
+}
+
+TEST_F(ScenarioRunnerTest, TheAddInReadsASettingAtItsNextCommand) {
+    // Flowing left to right, the second symbol is beside the first.
+    Json dump = Dumped(
+        "setting FlowDirection 1\nsetting StartTerminator False\nconnect\n"
+        "answer frmStart click cmdOK\nclick startflowcharting\nenter One\nenter Two\n"
+        "answer frmTerminator click cmdCancel\nclick stopflowcharting\n");
+    const Json& shapes = Sheet(dump, "Sheet1")["shapes"];
+    std::vector<const Json*> symbols;
+    for (const auto& s : shapes)
+        if (s["text"] == "One" || s["text"] == "Two") symbols.push_back(&s);
+    ASSERT_EQ(symbols.size(), 2u) << shapes.dump(1);
+    EXPECT_EQ((*symbols[0])["top"], (*symbols[1])["top"]);
+    EXPECT_LT((*symbols[0])["left"].get<double>(), (*symbols[1])["left"].get<double>());
+}
+
+TEST_F(ScenarioRunnerTest, TheUsersOwnShapesAreDrawnNamedGroupedAndDeleted) {
+    Json dump = Dumped(
+        "shape add 1 B2 Hello\n"
+        "shape add 5 D4:F6 \"Round one\"\n"
+        "shape textbox B8 A note\n"
+        "shape line B2 D4\n"
+        "shape add 61 H2\n"
+        "shape group Rectangle 1 | Rounded Rectangle 2\n"
+        "shape rename Group 6 | TEMPLATE Box\n"
+        "shape rename Flowchart: Process 5 | Mine\n"
+        "shape add 1 B12 gone\n"
+        "shape delete Rectangle 7\n"
+        "shape add 1 B14\nshape add 1 D14\nshape group Rectangle 8 | Rectangle 9\nshape ungroup Group 10\n");
+    const Json& shapes = Sheet(dump, "Sheet1")["shapes"];
+    std::vector<std::string> names;
+    for (const auto& s : shapes) names.push_back(s["name"]);
+    // The group takes the z-place of its front-most member.
+    EXPECT_EQ(names, (std::vector<std::string>{"TEMPLATE Box", "TextBox 3", "Straight Connector 4", "Mine",
+                                               "Rectangle 8", "Rectangle 9"}));
+    const Json* group = ShapeNamed(shapes, "TEMPLATE Box");
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ((*group)["items"].size(), 2u);
+    const Json& rect = (*group)["items"][0];
+    EXPECT_EQ(rect["autoshape"], 1);
+    EXPECT_EQ(rect["text"], "Hello");
+    EXPECT_EQ(rect["topleft"], "B2");
+    EXPECT_EQ(rect["width"], 72.0);
+    const Json& rounded = (*group)["items"][1];
+    EXPECT_EQ(rounded["autoshape"], 5);
+    EXPECT_EQ(rounded["topleft"], "D4");
+    EXPECT_EQ(rounded["bottomright"], "F6");
+    EXPECT_EQ((*ShapeNamed(shapes, "TextBox 3"))["text"], "A note");
+    EXPECT_EQ((*ShapeNamed(shapes, "Mine"))["autoshape"], 61);
+    EXPECT_EQ((*ShapeNamed(shapes, "Straight Connector 4"))["topleft"], "B2");
+}
+
+TEST_F(ScenarioRunnerTest, APastedBlockFillsRowsAndColumns) {
+    Json dump = Dumped("paste-block H2 a; b; \"c; d\" | 1 | ; x\n");
+    Json cells = Sheet(dump, "Sheet1")["cells"];
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& c : cells) got.emplace_back(c["address"], c["value"].dump());
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
+                       {"H2", "\"a\""}, {"I2", "\"b\""}, {"J2", "\"c; d\""}, {"H3", "1.0"}, {"I4", "\"x\""}}));
+}
+
+TEST_F(ScenarioRunnerTest, WithEventsOffTheAddInDoesNotSeeTypedEntries) {
+    Json dump = Dumped(
+        "connect\nanswer frmStart click cmdOK\nclick startflowcharting\n"
+        "events off\nenter Unseen\nevents on\nenter Seen\n"
+        "answer frmTerminator click cmdCancel\nclick stopflowcharting\n");
+    std::vector<std::string> texts;
+    for (const auto& s : Sheet(dump, "Sheet1")["shapes"])
+        if (s["text"].is_string()) texts.push_back(s["text"]);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Seen"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Unseen"), 0);
+}
+
+TEST_F(ScenarioRunnerTest, AChartSheetIsAddedAndShownAsAChart) {
+    Json dump = Dumped("chartsheet Sales chart\nsheet Sheet1\n");
+    EXPECT_EQ(Sheet(dump, "Sales chart")["kind"], "chart");
+    EXPECT_EQ(dump["active"]["sheet"], "Sheet1");
+}
+
+TEST_F(ScenarioRunnerTest, PickSelectsATemplateByItsFileName) {
+    Json dump = Dumped(
+        "connect\n"
+        "answer frmStart click optGrid(2); pick iGridTemplates FileName Flowchart-A4-Portrait.xlt; click cmdOK\n"
+        "click startflowcharting\nenter One\n"
+        "answer frmTerminator click cmdCancel\nclick stopflowcharting\n");
+    // The A4 portrait template's sheet, not the first template's.
+    const Json& chart = Sheet(dump, "Flowchart");
+    EXPECT_EQ(chart["page"]["paper_size"], 9);
+    EXPECT_EQ(chart["page"]["orientation"], 1);
+}
+
+TEST_F(ScenarioRunnerTest, TheDumpShowsTheSelectionAsCellsOrShapeNames) {
+    Json dump = Dumped("select B2:D4\nsheet Two\nshape add 1 B2\nshape add 1 D2\nshape add 1 F2\n"
+                       "shape select Rectangle 3 | Rectangle 1\n");
+    EXPECT_EQ(Sheet(dump, "Sheet1")["selection"], "B2:D4");
+    EXPECT_EQ(Sheet(dump, "Two")["selection"], Json::parse(R"(["Rectangle 3", "Rectangle 1"])"));
+}
+
+TEST_F(ScenarioRunnerTest, ThePrintersPaperSizesDecideThePageSetUp) {
+    const std::string start =
+        "setting CustomLayout True\nsetting Orientation 2\nsetting Margins 1\n";
+    const std::string run = "connect\nanswer frmStart click cmdOK\nclick startflowcharting\n";
+    // 11 by 17 inches under its other number when the printer lacks size 3.
+    Json dump = Dumped(start + "setting PaperSize 3\nprinter 1 17\n" + run);
+    Json page = Sheet(dump, "Sheet1")["page"];
+    EXPECT_EQ(page["paper_size"], 17);
+    EXPECT_EQ(page["orientation"], 2);
+    EXPECT_NE(page["margins"]["left"], 50.4);
+    // A size the printer refuses: the message, and the page left as it was.
+    dump = Dumped(start + "setting PaperSize 9\nprinter 1 17\nmsgbox OK\n" + run);
+    page = Sheet(dump, "Sheet1")["page"];
+    EXPECT_EQ(page["paper_size"], 1);
+    EXPECT_EQ(page["orientation"], 1);
+    EXPECT_EQ(page["margins"]["left"], 50.4);
+    bool told = false;
+    for (const auto& e : dump["journal"])
+        told = told || (e["kind"] == "msgbox" && e["text"].get<std::string>().find("not supported by your current printer") !=
+                                                    std::string::npos);
+    EXPECT_TRUE(told) << dump["journal"].dump(1);
+    // The square grid of a run is a column width of the whole sheet.
+    EXPECT_EQ(Sheet(dump, "Sheet1")["columns"], Json::parse(R"([{"range": "A:XFD", "width": 15.0}])"));
+}
+
+// Each malformed or impossible use fails its line, names it, and exits 1.
+TEST_F(ScenarioRunnerTest, MalformedUsesFailTheirLine) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"put A1 x\nsetting Colour Blue\n", 2, "\"Colour\" is not a configuration key"},
+        {"setting FlowDirection left\n", 1, "FlowDirection takes a whole number from -32768 to 32767, not \"left\""},
+        {"setting FlowDirection 70000\n", 1, "FlowDirection takes a whole number"},
+        {"setting SmartSizing maybe\n", 1, "SmartSizing takes True or False"},
+        {"setting FontSize big\n", 1, "FontSize takes a number"},
+        {"setting FontSize\n", 1, "setting: the value is missing"},
+        {"shape\n", 1, "shape: what to do is missing"},
+        {"shape draw B2\n", 1, "\"draw\" is not one of add"},
+        {"shape add B2\n", 1, "\"B2\" is not an AutoShape type number"},
+        {"shape add 1\n", 1, "the cell is missing"},
+        {"shape add 999 B2\n", 1, "shape add 999: The specified value is out of range"},
+        {"shape line B2\n", 1, "the end cell is missing"},
+        {"shape line B2 C3 D4\n", 1, "unexpected \"D4\""},
+        {"shape group Rectangle 1\n", 1, "name two shapes or more"},
+        {"shape rename Rectangle 1\n", 1, "OLD NAME | NEW NAME"},
+        {"shape delete\n", 1, "the shape name is missing"},
+        {"shape delete A | B\n", 1, "name one shape"},
+        {"shape select A | \n", 1, "a shape name is empty"},
+        {"shape add 1 B2\nshape delete Oval 9\n", 2, "shape delete \"Oval 9\": The item with the specified name"},
+        {"shape add 1 B2\nshape ungroup Rectangle 1\n", 2, "shape ungroup \"Rectangle 1\": This member can only"},
+        {"shape add 1 NotACell\n", 1, "shape add NotACell: Method 'Range'"},
+        {"chartsheet\n", 1, "the text is missing"},
+        {"chartsheet Sheet1\n", 1, "already has a sheet \"Sheet1\""},
+        {"paste-block B2\n", 1, "the values are missing"},
+        {"paste-block B2 \"a; b\n", 1, "not closed"},
+        {"events maybe\n", 1, "events: say \"on\" or \"off\""},
+        {"events\n", 1, "on or off is missing"},
+        {"printer\n", 1, "the paper sizes are missing"},
+        {"printer A4\n", 1, "\"A4\" is not a paper size number"},
+        {"answer frmStyles mousedown picPanel(0) 10\n", 1, "\"mousedown picPanel(0) 10\" is incomplete"},
+        {"answer frmStyles mouseup picPanel(0) ten 5\n", 1, "needs a control and two numbers X Y"},
+        {"answer frmStyles mousemove picPanel(0) 1 2 3\n", 1, "needs a control and two numbers X Y"},
+    };
+    for (const Case& c : cases) {
+        auto r = RunScenario(c.script);
+        EXPECT_EQ(r.status, 1) << c.script;
+        std::string where = "scenario.qfs:" + std::to_string(c.line) + ": ";
+        EXPECT_NE(r.err.find(where), std::string::npos) << c.script << " -> " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " -> " << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace quillfen::app
