@@ -157,7 +157,11 @@ void ScenarioRunner::ShapeLine(const Action& a) {
     // What the host refused is told with the shape or cell it was about.
     std::string about = "shape " + form;
     if (form == "textbox" || form == "line") about += " " + a.words.at(1);
-    else if (a.texts.size() == 1 || form == "rename") about += " \"" + Scenario::Shown(a.texts.at(0)) + "\"";
+    else if (!a.texts.empty() && form != "add") {
+        std::string names;
+        for (const auto& name : a.texts) names += (names.empty() ? "\"" : " | \"") + name + "\"";
+        about += " " + Scenario::Shown(names);
+    }
     std::string made;
     try {
         if (form == "add") {

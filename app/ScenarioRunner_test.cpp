@@ -215,6 +215,7 @@ TEST_F(ScenarioRunnerTest, MalformedUsesFailTheirLine) {
         {"shape delete\n", 1, "the shape name is missing"},
         {"shape delete A | B\n", 1, "name one shape"},
         {"shape select A | \n", 1, "a shape name is empty"},
+        {"shape add 1 B2\nshape group Rectangle 1 | Oval 9\n", 2, "shape group \"Rectangle 1\" | \"Oval 9\": The item"},
         {"shape add 1 B2\nshape delete Oval 9\n", 2, "shape delete \"Oval 9\": The item with the specified name"},
         {"shape add 1 B2\nshape ungroup Rectangle 1\n", 2, "shape ungroup \"Rectangle 1\": This member can only"},
         {"shape add 1 NotACell\n", 1, "shape add NotACell: Method 'Range'"},
