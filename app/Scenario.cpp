@@ -194,7 +194,10 @@ std::vector<Action> Scenario::Parse(const std::string& text) {
         Action a;
         a.line = number;
         a.source = line;
-        auto [verb, rest] = FirstWord(line);
+        // Named copies, not bindings: the checks below capture them.
+        const auto first = FirstWord(line);
+        const std::string& verb = first.first;
+        const std::string& rest = first.second;
         a.verb = verb;
         auto needWord = [&](const std::string& r, const char* what) {
             auto [w, more] = FirstWord(r);

@@ -189,6 +189,30 @@ TEST_F(ScenarioRunnerTest, ThePrintersPaperSizesDecideThePageSetUp) {
     EXPECT_EQ(Sheet(dump, "Sheet1")["columns"], Json::parse(R"([{"range": "A:XFD", "width": 15.0}])"));
 }
 
+TEST_F(ScenarioRunnerTest, TheStylePickerIsWorkedByMouse) {
+    auto look = [&](const std::string& picker) {
+        Json dump = Dumped(
+            "connect\nanswer frmStart click cmdOK\nclick startflowcharting\nenter Receive order\n"
+            "answer frmTerminator click cmdCancel\nclick stopflowcharting\n" +
+            picker + "answer frmStyleWizard click cmdChangeStyle; click cmdOK\nclick stylewizard\n");
+        for (const auto& s : Sheet(dump, "Sheet1")["shapes"])
+            if (s["text"] == "Receive order") return s["fill"].dump() + s["line"].dump();
+        ADD_FAILURE() << "no symbol";
+        return std::string();
+    };
+    const std::string before = look("answer frmStyles click cmdCancel\n");
+    // Pressed and released on style 52 of the second tab, after passing over others.
+    const std::string picked = look(
+        "answer frmStyles click picTab(1); mousemove picPanel(1) 30 30; mousedown picPanel(1) 142 86; "
+        "mouseup picPanel(1) 142 86; click optApplyStyle(1); click cmdOK\n");
+    EXPECT_NE(picked, before);
+    // Only a press picks: moving over the palette and releasing leaves the style.
+    const std::string hovered = look(
+        "answer frmStyles click picTab(1); mousemove picPanel(1) 142 86; mouseup picPanel(1) 142 86; "
+        "click optApplyStyle(1); click cmdOK\n");
+    EXPECT_EQ(hovered, before);
+}
+
 // Each malformed or impossible use fails its line, names it, and exits 1.
 TEST_F(ScenarioRunnerTest, MalformedUsesFailTheirLine) {
     struct Case {

@@ -177,9 +177,8 @@ Json SheetJson(const std::shared_ptr<excel::Sheet>& sheet) {
     Json list = Json::array();
     for (auto& [key, c] : cells) {
         Json cell{{"address", c["address"]}, {"value", c["value"]}, {"fill", c["fill"]}};
-        cell["bold"] = Read([&] {
-            return excel::Range(ws, {key.first, key.second, key.first, key.second}).Font().Bold().value_or(false);
-        });
+        const excel::CellArea at{key.first, key.second, key.first, key.second};
+        cell["bold"] = Read([&] { return excel::Range(ws, at).Font().Bold().value_or(false); });
         list.push_back(cell);
     }
     for (auto& r : ranges) list.push_back(r);
