@@ -334,7 +334,9 @@ std::int32_t frmFlowchartWizard::GetEntryCount(std::string& address) {
     std::int32_t count = 0;
     Trap({m_ModuleName, "GetEntryCount"}, [&] {
         address = MShapeRanges::GetUsedCellsAddress(VbRules::Obj(m_Worksheet));
-        count = static_cast<std::int32_t>(NonBlankCells(address).size());
+        m_CountedCells = NonBlankCells(address);
+        m_CountedAddress = address;
+        count = static_cast<std::int32_t>(m_CountedCells.size());
     });
     return count;
 }
@@ -346,7 +348,11 @@ void frmFlowchartWizard::PopulateGridRows(const std::string& address) {
         const CConfig& config = Obj(m_Config);
         const CEntryClassifier classifier(config, m_Prefixes, m_Keywords);
         std::int32_t previousColumn = 0;
-        for (SourceCell& cell : NonBlankCells(address)) {
+        // Nothing changes the sheet between the count and the reading.
+        std::vector<SourceCell> cells =
+            address == m_CountedAddress ? std::move(m_CountedCells) : NonBlankCells(address);
+        m_CountedCells.clear();
+        for (SourceCell& cell : cells) {
             const long r = grid.AddRow();
             grid.SetCellValue(r, "entry_id", r);
             const std::int16_t symbol = classifier.SetShapeType(cell.text);
@@ -444,7 +450,7 @@ void frmFlowchartWizard::iGridShapes_BeforeCommitEdit(ui::GridCommitEdit& edit) 
         if (edit.col == kColSymbol) {
             // What was typed for a Decision reaches its row before the boxes
             // show the row's new symbol.
-            if (IsDecision(edit.row)) SaveBranchLabels(static_cast<std::int32_t>(edit.row));
+            if (edit.row == m_CurrentRow && IsDecision(edit.row)) SaveBranchLabels(static_cast<std::int32_t>(edit.row));
             ShowBranchLabels(static_cast<std::int32_t>(edit.row), VbRules::CLng(edit.newValue.ToDouble()) == kDecisionPicture);
         } else if (edit.col == kColStyle) {
             ShowStylePreview(VbRules::CLng(edit.newValue.ToDouble()) - kStylePictureBase);

@@ -123,6 +123,9 @@ private:
     std::int32_t m_CurrentRow = 0;
     std::int32_t m_PreviousCurrentRow = 0;
     WizardLayout::ColumnTable m_Columns;
+    // The cells the count found, read into rows right after it.
+    std::string m_CountedAddress;
+    std::vector<SourceCell> m_CountedCells;
 };
 
 }  // namespace quillfen
