@@ -7,6 +7,7 @@
 #include "flowcharting/frmTextBox.h"
 #include "foundation/CConfig.h"
 #include "foundation/CSymbolData.h"
+#include "foundation/KeywordSearch.h"
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MShapeRanges.h"
 #include "foundation/MWindows.h"
@@ -111,9 +112,7 @@ char32_t Upper(char32_t c) {
 CTextParser::CTextParser() : m_ModuleName("CParseText") {}
 
 bool CTextParser::IsNotAlpha(const std::string& text, std::size_t position) {
-    if (position < 1 || position > text.size()) return true;
-    const char c = text[position - 1];
-    return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+    return KeywordSearch::IsNotAlpha(text, position);
 }
 
 std::string CTextParser::CapitalizeFirst(const std::string& text) {
@@ -296,24 +295,7 @@ bool CTextParser::IsOnPageConnector(const std::string& text) {
 std::int16_t CTextParser::SetShapeTypeFromKeywordSearch(const RuleTable& arrKeywords) {
     return Trap({m_ModuleName, "SetShapeTypeFromKeywordSearch"}, std::int16_t{0}, [&] {
         const std::string u = VbRules::UCase(VbRules::Trim(m_Text));
-        for (const RuleRow& row : arrKeywords) {
-            const std::string& k = row[2];
-            if (k.empty()) continue;
-            const std::size_t found = u.find(k);
-            if (found == std::string::npos) continue;
-            const std::size_t p = found + 1;  // 1-based, as the rule is written
-            bool match = false;
-            if (u.size() == k.size()) {
-                match = true;
-            } else if (p == 1) {
-                match = IsNotAlpha(u, 1 + k.size());
-            } else if (p + k.size() - 1 == u.size()) {
-                match = IsNotAlpha(u, p - 1);
-            } else {
-                match = IsNotAlpha(u, p - 1) && IsNotAlpha(u, p + k.size());
-            }
-            if (match) return VbRules::CInt(row[1], UserLocale());
-        }
+        if (const RuleRow* row = KeywordSearch::FirstMatch(u, arrKeywords)) return VbRules::CInt((*row)[1], UserLocale());
         return std::int16_t{0};
     });
 }

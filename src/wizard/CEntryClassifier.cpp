@@ -1,6 +1,7 @@
 #include "wizard/CEntryClassifier.h"
 
 #include "foundation/CConfig.h"
+#include "foundation/KeywordSearch.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/os/SystemInfo.h"
@@ -70,38 +71,16 @@ std::int16_t CEntryClassifier::SetShapeTypeFromSpecialRules(const std::string& t
 
 std::int16_t CEntryClassifier::SetShapeTypeFromKeywordSearch(const std::string& text) const {
     return Trap({m_ModuleName, "SetShapeTypeFromKeywordSearch"}, std::int16_t{0}, [&] {
-        // Upper-casing keeps every byte where it was, so positions found in
+        // Upper-casing keeps every byte where it was, so word edges found in
         // the upper-case text hold in the text too.
-        const std::string u = VbRules::UCase(text);
-        for (const RuleRow& row : m_Keywords) {
-            const std::string& k = row[2];
-            if (k.empty()) continue;
-            const std::size_t found = u.find(k);
-            if (found == std::string::npos) continue;
-            const std::size_t p = found + 1;
-            bool match = false;
-            if (u.size() == k.size())
-                match = true;
-            else if (p == 1)
-                match = IsNotAlpha(u, p + k.size());
-            else if (p + k.size() - 1 == u.size())
-                match = IsNotAlpha(u, p - 1);
-            else
-                match = IsNotAlpha(u, p - 1) && IsNotAlpha(u, p + k.size());
-            if (match) return VbRules::CInt(row[1], UserLocale());
-        }
+        if (const RuleRow* row = KeywordSearch::FirstMatch(VbRules::UCase(text), m_Keywords))
+            return VbRules::CInt((*row)[1], UserLocale());
         return std::int16_t{0};
     });
 }
 
 bool CEntryClassifier::IsOnPageConnector(const std::string& text) {
     return CharCount(text) <= 2 && VbRules::UCase(text) == text;
-}
-
-bool CEntryClassifier::IsNotAlpha(const std::string& text, std::size_t position) {
-    if (position < 1 || position > text.size()) return true;
-    const char c = text[position - 1];
-    return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
 }
 
 std::string CEntryClassifier::CapitalizeFirst(const std::string& text) {

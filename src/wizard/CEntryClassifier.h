@@ -28,9 +28,6 @@ public:
     std::int16_t SetShapeTypeFromSpecialRules(const std::string& text) const;
     std::int16_t SetShapeTypeFromKeywordSearch(const std::string& text) const;
     static bool IsOnPageConnector(const std::string& text);
-    // The character at a 1-based position is not one of the 52 ASCII
-    // letters; a position outside the text counts as not a letter.
-    static bool IsNotAlpha(const std::string& text, std::size_t position);
     // The first character upper-cased, the rest as it was.
     static std::string CapitalizeFirst(const std::string& text);
 
