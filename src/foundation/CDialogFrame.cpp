@@ -7,6 +7,7 @@
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Line.h"
 #include "platform/ui/PictureBox.h"
@@ -153,6 +154,17 @@ void CDialogFrame::SelectAllOnFocus(ui::TextBox& box) {
             box.SetSelLength(static_cast<long>(box.Text().size()));
         });
     });
+}
+
+void CDialogFrame::ApplyGridLook(ui::Grid& grid, bool editing) {
+    grid.SetOption("BackColor", 0xFFFFFFL);
+    grid.SetOption("GridLineColor", 0xE0E0E0L);
+    grid.SetOption("GridLines", 1L);
+    grid.SetOption("HeaderFlat", true);
+    grid.SetOption("FocusRect", false);
+    grid.SetOption("SelBackColor", static_cast<long>(0x8000000D));
+    grid.SetOption("SelForeColor", static_cast<long>(0x8000000E));
+    grid.SetEditable(editing);
 }
 
 void CDialogFrame::SetFontKeepingBottom(ui::Label& label, const ui::Font& font) {

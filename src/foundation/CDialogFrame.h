@@ -6,6 +6,7 @@
 namespace quillfen::ui {
 class CommonDialog;
 class ControlFactory;
+class Grid;
 struct Font;
 class Form;
 class Label;
@@ -77,6 +78,10 @@ protected:
     void AddStandardButtons(bool withHelp);
     // Typing replaces the whole entry once the box has the focus.
     void SelectAllOnFocus(ui::TextBox& box);
+    // The look every grid of the add-in gets when it is set up. The editing
+    // switch is on for grids whose cells the user changes: only then does a
+    // click start an edit.
+    static void ApplyGridLook(ui::Grid& grid, bool editing);
     // Gives a self-sizing label a font and keeps its bottom edge where it
     // was: a larger font makes it grow upwards.
     static void SetFontKeepingBottom(ui::Label& label, const ui::Font& font);

@@ -59,18 +59,6 @@ CConfig& Obj(const std::unique_ptr<CConfig>& config) {
 
 using MGlobalVariables::App;
 
-// The same look as every editable grid of the add-in.
-void ApplyGridLook(ui::Grid& grid) {
-    grid.SetOption("BackColor", 0xFFFFFFL);
-    grid.SetOption("GridLineColor", 0xE0E0E0L);
-    grid.SetOption("GridLines", 1L);
-    grid.SetOption("HeaderFlat", true);
-    grid.SetOption("FocusRect", false);
-    grid.SetOption("SelBackColor", static_cast<long>(0x8000000D));
-    grid.SetOption("SelForeColor", static_cast<long>(0x8000000E));
-    grid.SetEditable(true);
-}
-
 }  // namespace
 
 frmStyleWizard::frmStyleWizard()
@@ -197,7 +185,7 @@ void frmStyleWizard::InitializeGrid() {
     Trap({m_ModuleName, "InitializeGrid"}, [&] {
         ui::Grid& grid = *iGridShapes;
         grid.SetRedraw(false);
-        ApplyGridLook(grid);
+        ApplyGridLook(grid, true);
         grid.SetImageList(imlGrid);
         grid.SetCellFont(kGridFont);
         grid.SetHeaderFont(kGridHeaderFont);

@@ -62,19 +62,6 @@ using MGlobalVariables::App;
 
 using MUtilities::MsgBox;
 
-// The look every grid gets when it is set up. The editing switch is on for
-// grids whose cells the user changes: only then does a click start an edit.
-void ApplyGridLook(ui::Grid& grid, bool editing) {
-    grid.SetOption("BackColor", 0xFFFFFFL);
-    grid.SetOption("GridLineColor", 0xE0E0E0L);
-    grid.SetOption("GridLines", 1L);
-    grid.SetOption("HeaderFlat", true);
-    grid.SetOption("FocusRect", false);
-    grid.SetOption("SelBackColor", static_cast<long>(0x8000000D));
-    grid.SetOption("SelForeColor", static_cast<long>(0x8000000E));
-    grid.SetEditable(editing);
-}
-
 // Puts the groups the listing took apart back together when it ends, however
 // it ends: the user's groups are never left dissolved. Each entry is the name
 // of a member of one dissolved group, in the order of ungrouping; replaying
