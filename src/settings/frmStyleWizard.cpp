@@ -39,7 +39,6 @@ const ui::Font kGridHeaderFont{"Tahoma", 8, true};
 
 // Column numbers as the edit event reports them, in the order of adding.
 constexpr long kColShapeText = 1;
-constexpr long kColSymbolId = 2;
 constexpr long kColStyleId = 3;
 
 using SymbolGridLists::kStylePictureBase;
