@@ -17,7 +17,7 @@ const std::vector<Row>& Table() {
         {"startflowcharting", Command::StartFlowcharting, true, true, "StartInteractiveFlowcharting", true},
         {"flowchartwizard", Command::FlowchartWizard, true, true, "ShowFlowchartWizard", true},
         {"stopflowcharting", Command::StopFlowcharting, true, true, "StopInteractiveFlowcharting", true},
-        {"quillfensettings", Command::QuillfenSettings, true, true, "ShowSettings", false},
+        {"quillfensettings", Command::QuillfenSettings, true, true, "ShowSettings", true},
         {"creategrid", Command::CreateGrid, true, true, "CreateWorksheetGrid", true},
         {"createkey", Command::CreateKey, true, true, "CreateFlowchartKey", true},
         {"savepicture", Command::SavePicture, true, true, "SaveFlowchartAsPicture", true},

@@ -113,12 +113,16 @@ void frmSettings::ExportSymbolList() {
             const char* keys[] = {"display_name", "prefix", "keywords", "width", "height"};
             for (long k = 0; k < 5; ++k) anchor.Offset(i, 2 + k).SetValue(ToCell(grid.CellValue(i, keys[k])));
         }
+        VbRules::Obj(sheet).Cells().AutoFitColumns();
     });
     if (app != nullptr) IgnoreErrors([&] { app->SetScreenUpdating(true); });
 }
 
 void frmSettings::FormatHeaderCell(excel::Range& cell) {
     IgnoreErrors([&] { cell.Font().SetBold(true); });
+    IgnoreErrors([&] { cell.Borders(excel::xlEdgeBottom).SetLineStyle(excel::xlContinuous); });
+    IgnoreErrors([&] { cell.Borders(excel::xlEdgeBottom).SetWeight(excel::xlThin); });
+    IgnoreErrors([&] { cell.Borders(excel::xlEdgeBottom).SetColorIndex(excel::xlColorIndexAutomatic); });
 }
 
 }  // namespace quillfen

@@ -231,6 +231,17 @@ void Interior::SetColorIndex(long index) const {
 std::optional<bool> RangeFont::Bold() const { return range_.Parent().BoldOf(range_.Area()); }
 void RangeFont::SetBold(bool bold) const { range_.Parent().SetBold(range_.Area(), bold); }
 
+Border Range::Borders(long index) const {
+    Sheet_();
+    if (index < xlEdgeLeft || index > 12) throw VbError(vberr::kApplicationDefined, "Unable to get the Borders property of the Range class");
+    return Border(*this, index);
+}
+
+std::optional<long> Border::Get(Part part) const { return range_.Parent().BorderOf(range_.Area(), index_, part); }
+void Border::Set(Part part, long value) const { range_.Parent().SetBorder(range_.Area(), index_, part, value); }
+
+void Range::AutoFitColumns() const { Sheet_().AutoFitColumns(area_.left, area_.right); }
+
 void Range::Copy() const { Sheet_().CopyArea(area_, false, xlScreen, xlPicture); }
 
 void Range::CopyPicture(XlPictureAppearance appearance, XlCopyPictureFormat format) const {

@@ -31,6 +31,7 @@ struct FindOptions {
     bool matchCase;
 };
 
+class Border;
 class Interior;
 class RangeFont;
 
@@ -94,6 +95,11 @@ public:
     void Clear() const;  // contents and formats
     excel::Interior Interior() const;
     excel::RangeFont Font() const;
+    // One edge of the block's cell borders (xlEdgeBottom ...).
+    excel::Border Borders(long index) const;
+    // Fits the width of every column of the block to its widest content;
+    // a column without content keeps its width.
+    void AutoFitColumns() const;
 
     // The next cell after `after` (within the block, wrapping around) whose
     // content matches; Nothing when none does. '*' and '?' are wildcards.
@@ -142,6 +148,28 @@ public:
 
 private:
     Range range_;
+};
+
+// One edge of a block's cell borders: the part of it the add-in sets. An
+// edge never set reads as no line (xlLineStyleNone), thin, automatic colour.
+class Border {
+public:
+    enum class Part { LineStyle, Weight, ColorIndex };
+    Border(Range range, long index) : range_(std::move(range)), index_(index) {}
+    // Nothing when the cells differ (the host answers Null).
+    std::optional<long> LineStyle() const { return Get(Part::LineStyle); }
+    void SetLineStyle(long style) const { Set(Part::LineStyle, style); }
+    std::optional<long> Weight() const { return Get(Part::Weight); }
+    void SetWeight(long weight) const { Set(Part::Weight, weight); }
+    std::optional<long> ColorIndex() const { return Get(Part::ColorIndex); }
+    void SetColorIndex(long index) const { Set(Part::ColorIndex, index); }
+
+private:
+    std::optional<long> Get(Part part) const;
+    void Set(Part part, long value) const;
+
+    Range range_;
+    long index_;
 };
 
 }  // namespace quillfen::excel

@@ -58,6 +58,7 @@ protected:
     friend class excel::Range;
     friend class Interior;
     friend class RangeFont;
+    friend class Border;
     std::shared_ptr<Worksheet> Self();
     excel::Range ReferenceRange(const std::string& address);
 
@@ -81,6 +82,11 @@ protected:
     // The bold of a block's cells; nothing when they differ.
     virtual std::optional<bool> BoldOf(const CellArea& area) = 0;
     virtual void SetBold(const CellArea& area, bool bold) = 0;
+    // One part of one border edge of a block; nothing when the cells differ.
+    virtual std::optional<long> BorderOf(const CellArea& area, long index, Border::Part part) = 0;
+    virtual void SetBorder(const CellArea& area, long index, Border::Part part, long value) = 0;
+    // Widens or narrows each column to its widest displayed text.
+    virtual void AutoFitColumns(long firstColumn, long lastColumn) = 0;
     virtual excel::Range FindIn(const CellArea& area, const std::string& what, const excel::Range& after,
                          const FindOptions& options) = 0;
     virtual void SelectArea(const CellArea& area, bool activateOnly) = 0;

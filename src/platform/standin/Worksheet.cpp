@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "platform/excel/Shapes.h"
@@ -11,6 +12,7 @@
 #include "platform/standin/ShapesFactory.h"
 #include "platform/standin/SystemInfo.h"
 #include "platform/standin/Workbook.h"
+#include "platform/standin/drawing/TextMeasurer.h"
 #include "platform/standin/pictures/PictureCopier.h"
 #include "platform/standin/shapes/StandinShapes.h"
 #include "runtime/VbError.h"
@@ -488,13 +490,18 @@ bool Worksheet::BoldAt(long row, long column) const {
     return false;
 }
 
-std::optional<bool> Worksheet::BoldOf(const excel::CellArea& a) {
-    CheckArea(a);
-    // The layers cut the block into rectangles of one bold each: one cell of
-    // each rectangle tells, however large the block.
+namespace {
+
+// The value of a block whose cells are covered by layers of rectangles
+// (later ones win): the layers cut the block into rectangles of one value
+// each, so one cell of each rectangle tells, however large the block.
+// Nothing when the cells differ.
+template <class Layer, class At>
+auto UniformOver(const excel::CellArea& a, const std::vector<Layer>& layers, At at)
+    -> std::optional<decltype(at(0L, 0L))> {
     std::vector<long> rows{a.top};
     std::vector<long> columns{a.left};
-    for (const auto& layer : boldLayers_) {
+    for (const auto& layer : layers) {
         const auto& l = layer.area;
         if (l.bottom < a.top || l.top > a.bottom || l.right < a.left || l.left > a.right) continue;
         rows.push_back(std::max(l.top, a.top));
@@ -506,21 +513,90 @@ std::optional<bool> Worksheet::BoldOf(const excel::CellArea& a) {
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::sort(columns.begin(), columns.end());
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    const bool first = BoldAt(a.top, a.left);
+    const auto first = at(a.top, a.left);
     for (long r : rows)
         for (long c : columns)
-            if (BoldAt(r, c) != first) return std::nullopt;
+            if (at(r, c) != first) return std::nullopt;
     return first;
+}
+
+bool Covers(const excel::CellArea& outer, const excel::CellArea& inner) {
+    return inner.top >= outer.top && inner.bottom <= outer.bottom && inner.left >= outer.left &&
+           inner.right <= outer.right;
+}
+
+}  // namespace
+
+std::optional<bool> Worksheet::BoldOf(const excel::CellArea& a) {
+    CheckArea(a);
+    return UniformOver(a, boldLayers_, [this](long r, long c) { return BoldAt(r, c); });
+}
+
+long Worksheet::BorderAt(long row, long column, long index, excel::Border::Part part) const {
+    for (auto it = borderLayers_.rbegin(); it != borderLayers_.rend(); ++it) {
+        const auto& a = it->area;
+        if (it->index == index && it->part == part && row >= a.top && row <= a.bottom && column >= a.left &&
+            column <= a.right)
+            return it->value;
+    }
+    switch (part) {
+        case excel::Border::Part::LineStyle: return excel::xlLineStyleNone;
+        case excel::Border::Part::Weight: return excel::xlThin;
+        case excel::Border::Part::ColorIndex: return excel::xlColorIndexAutomatic;
+    }
+    return 0;
+}
+
+std::optional<long> Worksheet::BorderOf(const excel::CellArea& a, long index, excel::Border::Part part) {
+    CheckArea(a);
+    std::vector<BorderLayer> layers;
+    for (const auto& l : borderLayers_)
+        if (l.index == index && l.part == part) layers.push_back(l);
+    return UniformOver(a, layers, [&](long r, long c) { return BorderAt(r, c, index, part); });
+}
+
+void Worksheet::SetBorder(const excel::CellArea& a, long index, excel::Border::Part part, long value) {
+    CheckArea(a);
+    App().GetHost().Faults().Check("Range.Borders");
+    const bool valid = part == excel::Border::Part::LineStyle
+                           ? (value == excel::xlLineStyleNone || value == excel::xlContinuous || value == 4 || value == 5 ||
+                              value == 13 || value == -4115 || value == -4118 || value == -4119)
+                       : part == excel::Border::Part::Weight
+                           ? (value == excel::xlHairline || value == excel::xlThin || value == excel::xlMedium ||
+                              value == excel::xlThick)
+                           : (value == excel::xlColorIndexAutomatic || value == excel::xlNone ||
+                              (value >= 1 && value <= 56));
+    if (!valid) throw Refused("Unable to set the property of the Border class");
+    std::erase_if(borderLayers_, [&](const BorderLayer& l) { return l.index == index && l.part == part && Covers(a, l.area); });
+    borderLayers_.push_back({a, index, part, value});
+}
+
+void Worksheet::AutoFitColumns(long first, long last) {
+    Alive();
+    App().GetHost().Faults().Check("Range.AutoFit");
+    const std::string fontName = App().StandardFont();
+    const double fontSize = App().StandardFontSize();
+    std::map<long, double> widest;  // column -> points
+    for (const auto& [cell, value] : cells_) {
+        const long c = cell.second;
+        if (c < first || c > last) continue;
+        const std::string text = CellText(cell.first, c);
+        if (text.empty()) continue;
+        const FontSpec font{fontName, fontSize, BoldAt(cell.first, c), false};
+        widest[c] = std::max(widest[c], TextMeasurer::Current().TextWidth(text, font));
+    }
+    for (const auto& [c, points] : widest) {
+        // The text plus the cell's padding, in whole pixels.
+        const long pixels = static_cast<long>(std::ceil(points / 0.75)) + 5;
+        SetColumnWidths(c, c, std::min(255.0, WidthOfPixels(pixels)));
+    }
 }
 
 void Worksheet::SetBold(const excel::CellArea& a, bool bold) {
     CheckArea(a);
     App().GetHost().Faults().Check("Range.Font.Bold");
     // Earlier writes wholly under this one no longer show.
-    std::erase_if(boldLayers_, [&](const BoldLayer& layer) {
-        const auto& l = layer.area;
-        return l.top >= a.top && l.bottom <= a.bottom && l.left >= a.left && l.right <= a.right;
-    });
+    std::erase_if(boldLayers_, [&](const BoldLayer& layer) { return Covers(a, layer.area); });
     if (!bold && boldLayers_.empty()) return;
     boldLayers_.push_back({a, bold});
 }

@@ -101,6 +101,9 @@ protected:
     void SetFill(const excel::CellArea& area, std::optional<long> rgb) override;
     std::optional<bool> BoldOf(const excel::CellArea& area) override;
     void SetBold(const excel::CellArea& area, bool bold) override;
+    std::optional<long> BorderOf(const excel::CellArea& area, long index, excel::Border::Part part) override;
+    void SetBorder(const excel::CellArea& area, long index, excel::Border::Part part, long value) override;
+    void AutoFitColumns(long firstColumn, long lastColumn) override;
     excel::Range FindIn(const excel::CellArea& area, const std::string& what, const excel::Range& after,
                         const excel::FindOptions& options) override;
     void SelectArea(const excel::CellArea& area, bool activateOnly) override;
@@ -150,6 +153,15 @@ private:
         bool bold;
     };
     std::vector<BoldLayer> boldLayers_;
+    // Border parts as layers over the cells, as bold: later writes win.
+    struct BorderLayer {
+        excel::CellArea area;
+        long index;
+        excel::Border::Part part;
+        long value;
+    };
+    std::vector<BorderLayer> borderLayers_;
+    long BorderAt(long row, long column, long index, excel::Border::Part part) const;
     bool BoldAt(long row, long column) const;
     unsigned long fillSeq_ = 0;
     excel::CellArea selection_{1, 1, 1, 1};
