@@ -427,5 +427,41 @@ TEST_F(frmSettingsTest, AdvancedSettingsCopyTheirValuesAndReKeyThePrefixes) {
     EXPECT_EQ(Key("Shape 61", "prefix"), "PR");
 }
 
+// The chooser works on a copy of the list: OK refills the grid from it and
+// puts the grid on the first added row; Cancel leaves the grid as it was.
+TEST_F(frmSettingsTest, EditSymbolListAddsChosenSymbolsAndCancelKeepsTheGrid) {
+    Answer("frmSymbolLists", [](UserDriver& user) {
+        user.Row("iGrid1", 1);
+        user.Click("cmdAdd");
+        user.Click("cmdCancel");
+    });
+    Answer("frmSymbolLists", [](UserDriver& user) {
+        user.Row("iGrid1", 1);
+        user.Click("cmdAdd");
+        user.Click("cmdOK");
+    });
+    frmSettings dlg;
+    long afterCancel = 0, afterOk = 0, current = 0;
+    std::string edited;
+    Show(dlg, [&](UserDriver& user) {
+        user.Cell("iGridShapes", 1, "display_name", "Choice");
+        user.Click("cmdAction(2)");
+        afterCancel = frmSettingsAccess::Grid(dlg).RowCount();
+        user.Click("cmdAction(2)");
+        afterOk = frmSettingsAccess::Grid(dlg).RowCount();
+        current = frmSettingsAccess::Grid(dlg).CurRow();
+        edited = frmSettingsAccess::Grid(dlg).CellText(1, "display_name");
+        user.Click("cmdOK");
+    });
+    EXPECT_EQ(afterCancel, 28);
+    EXPECT_EQ(afterOk, 29);
+    EXPECT_EQ(current, 29);
+    EXPECT_EQ(edited, "Choice");
+    EXPECT_EQ(Key("Shape 63", "display_name"), "Choice");
+    long active = 0;
+    for (int id = 1; id <= 124; ++id) active += Key("Shape " + std::to_string(id), "is_active") == "True";
+    EXPECT_EQ(active, 29);
+}
+
 }  // namespace
 }  // namespace quillfen
