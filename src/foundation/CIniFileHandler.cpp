@@ -49,7 +49,18 @@ void AppendSectionEntry(IniData& data, const std::string& header, int32_t start)
     data.SectionNames[k] = header;
     data.SectionStart[k] = start;
     data.SectionItemCount[k] = 0;
+    const bool indexed = data.SectionIndexCount == data.SectionCount;
     data.SectionCount = k;
+    if (indexed) {
+        data.SectionIndex.emplace(UCase(header), k);
+        data.SectionIndexCount = k;
+    }
+}
+
+void RebuildSectionIndex(IniData& data) {
+    data.SectionIndex.clear();
+    for (int32_t k = data.SectionCount; k >= 1; --k) data.SectionIndex[UCase(Slot(data.SectionNames, k))] = k;
+    data.SectionIndexCount = data.SectionCount;
 }
 
 void AppendLine(IniData& data, const std::string& line) {
@@ -77,6 +88,10 @@ void CIniFileHandler::FormatSectionName(std::string& section) {
 
 int32_t CIniFileHandler::FindSection(const IniData& data, const std::string& section) {
     const std::string wanted = UCase(section);
+    if (data.SectionIndexCount == data.SectionCount) {
+        auto hit = data.SectionIndex.find(wanted);
+        return hit == data.SectionIndex.end() ? -1 : hit->second;
+    }
     for (int32_t k = 1; k <= data.SectionCount; ++k)
         if (UCase(Slot(data.SectionNames, k)) == wanted) return k;
     return -1;
@@ -185,6 +200,7 @@ void CIniFileHandler::DeleteSection(IniData& data, std::string& section) {
         }
     }
     data.SectionCount = static_cast<int16_t>(data.SectionCount - 1);
+    RebuildSectionIndex(data);
 }
 
 void CIniFileHandler::DeleteKey(IniData& data, std::string& section, const std::string& key) {
@@ -206,6 +222,8 @@ void CIniFileHandler::ClearIniData(IniData& data) {
     data.SectionItemCount.assign(1, 0);
     data.LineCount = 0;
     data.SectionCount = 0;
+    data.SectionIndex.clear();
+    data.SectionIndexCount = 0;
     data.LoadFailed = false;
 }
 

@@ -253,6 +253,36 @@ TEST_F(CIniFileHandlerTest, DeleteSection) {
     }
 }
 
+// Sections are found through an index; it must follow every change to the
+// sections and never hide the first of two equal names.
+TEST_F(CIniFileHandlerTest, SectionsAreFoundAfterEveryChangeToTheSections) {
+    IniData data = Load({"[A]", "k=first", "", "[B]", "k=b", "", "[a]", "k=second"});
+    EXPECT_EQ(handler.ReadFrom(data, "A", "k", "-"), "first");
+    handler.WriteTo(data, "New", "k", "new");
+    handler.WriteTo(data, "b", "x", "1");  // shifts the sections below
+    EXPECT_EQ(handler.ReadFrom(data, "NEW", "k", "-"), "new");
+    EXPECT_EQ(handler.ReadFrom(data, "a", "k", "-"), "first");
+    std::string first = "A";
+    handler.DeleteSection(data, first);
+    EXPECT_EQ(handler.ReadFrom(data, "A", "k", "-"), "second");
+    EXPECT_EQ(handler.ReadFrom(data, "B", "x", "-"), "1");
+    EXPECT_EQ(handler.ReadFrom(data, "new", "k", "-"), "new");
+    handler.ClearIniData(data);
+    EXPECT_EQ(handler.ReadFrom(data, "B", "k", "-"), "-");
+    handler.WriteTo(data, "B", "k", "again");
+    EXPECT_EQ(handler.ReadFrom(data, "b", "k", "-"), "again");
+
+    // A record whose arrays were filled by hand is still searched.
+    IniData manual;
+    manual.LineCount = 2;
+    manual.Lines = {"", "[Hand]", "k=v"};
+    manual.SectionCount = 1;
+    manual.SectionNames = {"", "[Hand]"};
+    manual.SectionStart = {0, 1};
+    manual.SectionItemCount = {0, 1};
+    EXPECT_EQ(handler.ReadFrom(manual, "hand", "k", "-"), "v");
+}
+
 TEST_F(CIniFileHandlerTest, DeletingTheOnlySectionEmptiesTheModelAndTheFile) {
     IniData data = Load({"above", "[A]", "a=1"});
     std::string section = "A";

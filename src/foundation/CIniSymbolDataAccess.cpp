@@ -179,47 +179,68 @@ void CIniSymbolDataAccess::QuickSort2D_3Col(RuleTable& table) {
         const int32_t lo = 0;
         const int32_t hi = static_cast<int32_t>(table.size()) - 1;
         if (hi <= lo) return;
+        // Every row is converted once, here, so a bad order fails before any
+        // row has moved; the rows keep their order as the number it was
+        // compared as.
+        std::vector<int32_t> orders(table.size());
+        for (int32_t i = lo; i <= hi; ++i) orders[static_cast<size_t>(i)] = Order(table, i);
+        for (int32_t i = lo; i <= hi; ++i) Row(table, i)[0] = std::to_string(orders[static_cast<size_t>(i)]);
         // The largest order goes last, so the upward scans of the partition
-        // always stop inside the table. Every row is converted here, so a bad
-        // order fails before any row has moved.
-        int32_t largest = lo;
-        int32_t largestOrder = Order(table, lo);
-        for (int32_t i = lo; i <= hi; ++i) {
-            int32_t order = Order(table, i);
-            if (order > largestOrder) {
-                largest = i;
-                largestOrder = order;
-            }
-        }
-        std::swap(Row(table, largest), Row(table, hi));
-        InnerQuickSort2D_3Col(table, lo, hi);
+        // always stop inside the table.
+        const auto largest = std::max_element(orders.begin(), orders.end()) - orders.begin();
+        std::swap(Row(table, static_cast<int32_t>(largest)), Row(table, hi));
+        std::swap(orders[static_cast<size_t>(largest)], orders[static_cast<size_t>(hi)]);
+        InnerQuickSort2D_3Col(table, orders, lo, hi);
     });
 }
 
-void CIniSymbolDataAccess::InnerQuickSort2D_3Col(RuleTable& table, int32_t lo, int32_t hi) {
-    Trap({"MUtilities", "InnerQuickSort2D_3Col", kLogOnly}, [&] {
-        if (lo >= hi) return;
-        const int32_t pivotOrder = Order(table, lo);
-        const std::string pivotSymbol = Row(table, lo)[1];
-        const std::string pivotText = Row(table, lo)[2];
-        int32_t i = lo;
-        int32_t j = hi + 1;
+// The partitions are kept on a stack of their own: a symbol list with
+// thousands of sections in ascending order would otherwise recurse once per
+// row. Disjoint ranges do not affect each other, so the order in which they
+// are taken changes nothing.
+void CIniSymbolDataAccess::InnerQuickSort2D_3Col(RuleTable& table, std::vector<int32_t>& orders, int32_t lo,
+                                                 int32_t hi) {
+    auto key = [&](int32_t i) { return orders[static_cast<size_t>(i)]; };
+    auto swapRows = [&](int32_t a, int32_t b) {
+        std::swap(table[static_cast<size_t>(a)], table[static_cast<size_t>(b)]);
+        std::swap(orders[static_cast<size_t>(a)], orders[static_cast<size_t>(b)]);
+    };
+    std::vector<std::pair<int32_t, int32_t>> pending{{lo, hi}};
+    while (!pending.empty()) {
+        auto [first, last] = pending.back();
+        pending.pop_back();
+        if (first >= last) continue;
+        // On rows already in ascending order the partition below only ever
+        // rearranges the rows of the range's smallest order among
+        // themselves, exactly as it would on that run alone. Taking each run
+        // of equal orders on its own gives the same rows in the same places
+        // without peeling the range one run at a time.
+        if (key(first) != key(last) && std::is_sorted(orders.begin() + first, orders.begin() + last + 1)) {
+            for (int32_t runStart = first; runStart <= last;) {
+                int32_t runEnd = runStart;
+                while (runEnd < last && key(runEnd + 1) == key(runStart)) ++runEnd;
+                pending.emplace_back(runStart, runEnd);
+                runStart = runEnd + 1;
+            }
+            continue;
+        }
+        const int32_t pivotOrder = key(first);
+        int32_t i = first;
+        int32_t j = last + 1;
         for (;;) {
             do {
                 ++i;
-            } while (Order(table, i) < pivotOrder);
+            } while (key(i) < pivotOrder);
             do {
                 --j;
-            } while (Order(table, j) > pivotOrder);
+            } while (key(j) > pivotOrder);
             if (i >= j) break;
-            std::swap(Row(table, i), Row(table, j));
+            swapRows(i, j);
         }
-        Row(table, lo) = Row(table, j);
-        // The pivot goes back with its order as the number it was compared as.
-        Row(table, j) = RuleRow{std::to_string(pivotOrder), pivotSymbol, pivotText};
-        InnerQuickSort2D_3Col(table, lo, j - 1);
-        InnerQuickSort2D_3Col(table, j + 1, hi);
-    });
+        swapRows(first, j);
+        pending.emplace_back(first, j - 1);
+        pending.emplace_back(j + 1, last);
+    }
 }
 
 }  // namespace quillfen

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/CIniFileHandler.h"
 #include "foundation/CSymbolData.h"
@@ -31,7 +32,6 @@ public:
     // is part of the behaviour (the parser takes the first matching row), so
     // this is the add-in's own quicksort, not a library sort.
     static void QuickSort2D_3Col(RuleTable& table);
-    static void InnerQuickSort2D_3Col(RuleTable& table, int32_t lo, int32_t hi);
     static int32_t CountCommaSeparatedItems(const std::string& text);
 
 private:
@@ -46,6 +46,7 @@ private:
     void CreateSymbolCollection(CSymbolData& target, bool bLoadAll, int32_t SymbolList);
     std::string ReadKey(int32_t sectionNumber, const std::string& key);
     void OpenSymbolList();
+    static void InnerQuickSort2D_3Col(RuleTable& table, std::vector<int32_t>& orders, int32_t lo, int32_t hi);
     void ReleaseSymbolList();
 
     const std::string m_ModuleName = "CIniSymbolDataAccess";

@@ -56,6 +56,34 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{{"7", "3", "9", "1", "5", "2", "8"}, "DFBEAGC"}, SortCase{{"4"}, "A"},
                       SortCase{{}, ""}));
 
+// Ascending runs of equal orders, as a symbol list written in order gives
+// the keyword table: each run keeps the tie order it has on its own.
+INSTANTIATE_TEST_SUITE_P(AscendingRuns, RuleSortTest,
+                         ::testing::Values(SortCase{{"1", "1", "1", "2", "2", "2"}, "CABDFE"},
+                                           SortCase{{"1", "2", "2", "2", "2", "3"}, "AEDBCF"},
+                                           SortCase{{"1", "1", "2", "3", "3", "3", "3", "3", "4"}, "BACHGDEFI"},
+                                           SortCase{{"1", "2", "3", "4", "5"}, "ABCDE"},
+                                           SortCase{{"2", "1", "1", "3", "3", "4"}, "BCAEDF"}));
+
+TEST(RuleSortTest, TensOfThousandsOfRowsInAscendingOrder) {
+    // Recursing once per row overflows the stack long before this.
+    for (const int repeat : {1, 3}) {
+        RuleTable table;
+        for (int n = 1; n <= 40000 / repeat; ++n)
+            for (int r = 0; r < repeat; ++r) table.push_back(RuleRow{std::to_string(n), std::to_string(r), "K"});
+        CIniSymbolDataAccess::QuickSort2D_3Col(table);
+        ASSERT_EQ(table.size(), static_cast<size_t>(40000 / repeat * repeat));
+        for (size_t i = 0; i < table.size(); ++i) {
+            ASSERT_EQ(table[i][0], std::to_string(i / static_cast<size_t>(repeat) + 1)) << i;
+            // The last run is the one whose first row was swapped to the end.
+            const bool lastRun = i + 3 >= table.size();
+            if (repeat == 3) {
+                ASSERT_EQ(table[i][1], std::string(1, (lastRun ? "021" : "201")[i % 3])) << i;
+            }
+        }
+    }
+}
+
 TEST(RuleSortTest, EqualOrdersAreEqualWhateverTheirSpelling) {
     RuleTable table = RowsWithOrders({"05", "5", "1"});
     CIniSymbolDataAccess::QuickSort2D_3Col(table);
@@ -280,6 +308,24 @@ TEST_F(SymbolListTest, IsActiveReadsAsABoolean) {
     CSymbolData all;
     CIniSymbolDataAccess().SetSymbolData(all, true);
     EXPECT_EQ(all.Count(), 8);
+    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
+}
+
+TEST_F(SymbolListTest, AListOfSeventeenThousandSectionsInAscendingOrderLoads) {
+    // Every key read finds its section through the index and the rule tables
+    // sort without recursing once per section.
+    std::vector<std::pair<int, Keys>> sections;
+    for (int n = 1; n <= 17000; ++n)
+        sections.push_back({n, Active(n % 120 + 1, std::to_string(n), "P" + std::to_string(n), "K" + std::to_string(n))});
+    WriteSymbols(sections);
+    UseSymbolList(99);
+    Rules r = Initialize();
+    ASSERT_EQ(r.prefixes.size(), 17000u);
+    ASSERT_EQ(r.keywords.size(), 17000u);
+    for (size_t i = 0; i < r.prefixes.size(); ++i) {
+        ASSERT_EQ(r.prefixes[i][2], "P" + std::to_string(i + 1));
+        ASSERT_EQ(r.keywords[i][2], "K" + std::to_string(i + 1));
+    }
     EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillfen {
@@ -19,6 +20,12 @@ struct IniData {
     std::vector<std::string> SectionNames = std::vector<std::string>(1);
     std::vector<int32_t> SectionStart = std::vector<int32_t>(1);
     std::vector<int16_t> SectionItemCount = std::vector<int16_t>(1);
+    // Upper-cased section name to the first section of that name, kept by
+    // CIniFileHandler so that a key read does not compare every section name.
+    // Valid while SectionIndexCount equals SectionCount; a record whose
+    // sections were set by hand is searched line by line instead.
+    std::unordered_map<std::string, int32_t> SectionIndex;
+    int16_t SectionIndexCount = 0;
     // Set when LoadIniFile failed part-way. Such a model holds only part of
     // the file, so it is never written back over it, whatever is edited in
     // memory afterwards.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include "runtime/VbError.h"
 
@@ -138,6 +139,10 @@ std::optional<os::DocumentPropertyValue> ReadValue(Cursor& c, int codePage) {
     }
 }
 
+// A section is read in time and memory proportional to its size: every
+// count is bounded by the bytes that could hold its entries, a section has
+// one dictionary, and the bytes of all its values and names together may not
+// exceed the section (a real writer never stores one value twice).
 OlePropertySet::Section ReadSection(std::span<const std::uint8_t> stream, const OlePropertySet::FormatId& id,
                                     std::size_t offset) {
     Cursor head(stream, offset, stream.size());
@@ -146,14 +151,21 @@ OlePropertySet::Section ReadSection(std::span<const std::uint8_t> stream, const 
     std::size_t end = offset + size;
     Cursor c(stream, offset + 4, end);
     std::uint32_t count = c.U32();
-    if (count > kMaxProperties) Malformed();
+    if (count > kMaxProperties || count > (size - 8) / 8) Malformed();
     std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
+    entries.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t pid = c.U32();
         std::uint32_t at = c.U32();
         if (at < 8 || at >= size) Malformed();
         entries.emplace_back(pid, at);
     }
+
+    std::size_t budget = size;
+    auto spend = [&](std::size_t from, std::size_t to) {
+        if (to - from > budget) Malformed();
+        budget -= to - from;
+    };
 
     int codePage = kDefaultCodePage;
     for (auto [pid, at] : entries) {
@@ -165,24 +177,28 @@ OlePropertySet::Section ReadSection(std::span<const std::uint8_t> stream, const 
         }
     }
 
-    std::vector<std::pair<std::uint32_t, std::string>> names;
+    std::map<std::uint32_t, std::string> names;
+    bool dictionaryRead = false;
     for (auto [pid, at] : entries) {
         if (pid != kDictionary) continue;
+        if (dictionaryRead) Malformed();
+        dictionaryRead = true;
         Cursor d(stream, offset + at, end);
         std::uint32_t n = d.U32();
-        if (n > kMaxProperties) Malformed();
+        if (n > kMaxProperties || n > (end - d.Pos()) / 8) Malformed();
         for (std::uint32_t i = 0; i < n; ++i) {
             std::size_t entryStart = d.Pos();
             std::uint32_t namedId = d.U32();
             std::uint32_t length = d.U32();
             if (codePage == kUtf16) {
                 if (length > std::numeric_limits<std::uint32_t>::max() / 2) Malformed();
-                names.emplace_back(namedId, Decode(d.Bytes(std::size_t{length} * 2), kUtf16));
+                names[namedId] = Decode(d.Bytes(std::size_t{length} * 2), kUtf16);
                 d.AlignTo4(entryStart);
             } else {
-                names.emplace_back(namedId, Decode(d.Bytes(length), codePage));
+                names[namedId] = Decode(d.Bytes(length), codePage);
             }
         }
+        spend(offset + at, d.Pos());
     }
 
     OlePropertySet::Section section;
@@ -192,9 +208,9 @@ OlePropertySet::Section ReadSection(std::span<const std::uint8_t> stream, const 
         Cursor v(stream, offset + at, end);
         OlePropertySet::Property p;
         p.id = pid;
-        for (auto& [namedId, name] : names)
-            if (namedId == pid) p.name = name;
+        if (auto name = names.find(pid); name != names.end()) p.name = name->second;
         p.value = ReadValue(v, codePage);
+        spend(offset + at, v.Pos());
         section.properties.push_back(std::move(p));
     }
     return section;

@@ -158,6 +158,8 @@ TEST(OlePropertySet, HostileCountsAndOffsetsAreRefused) {
         {"property count", second + 4, 0x10000000},
         {"property offset", second + 12, 0xFFFFFF00},
         {"dictionary entries", second + 40, 0x40000000},  // after the table and the code page
+        {"property count beyond the section", second + 4, 1000},
+        {"dictionary entries beyond the section", second + 40, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,6 +167,59 @@ TEST(OlePropertySet, HostileCountsAndOffsetsAreRefused) {
         for (int i = 0; i < 4; ++i) bad[c.at + i] = (c.value >> (8 * i)) & 0xFF;
         EXPECT_THROW(OlePropertySet::Parse(bad), VbError);
     }
+}
+
+
+// A section whose table points many times at one dictionary or one long
+// value: read as stored, it would decode the same bytes once per entry.
+Bytes SectionRepeating(std::uint32_t pid, std::uint32_t entries, const Bytes& body) {
+    Builder s;
+    s.U32(0);
+    s.U32(entries);
+    const std::uint32_t at = 8 + entries * 8;
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        s.U32(pid + (pid == 0 ? 0 : i));
+        s.U32(at);
+    }
+    s.b.insert(s.b.end(), body.begin(), body.end());
+    s.Pad();
+    std::uint32_t size = static_cast<std::uint32_t>(s.b.size());
+    for (int i = 0; i < 4; ++i) s.b[i] = (size >> (8 * i)) & 0xFF;
+    return s.b;
+}
+
+TEST(OlePropertySet, ContentStoredOnceButListedOverAndOverIsRefused) {
+    // A dictionary of 2,000 names listed 2,000 times, and one 20 KB text
+    // listed as 2,000 properties.
+    Builder dictionary;
+    dictionary.U32(2000);
+    for (std::uint32_t i = 0; i < 2000; ++i) {
+        dictionary.U32(i + 2);
+        dictionary.U32(4);
+        dictionary.U32(0x00414141);
+    }
+    Builder text;
+    text.U16(30);
+    text.U16(0);
+    text.U32(20000);
+    text.b.resize(text.b.size() + 20000, 'x');
+    const struct {
+        const char* what;
+        Bytes section;
+    } cases[] = {
+        {"dictionary", SectionRepeating(0, 2000, dictionary.b)},
+        {"value", SectionRepeating(2, 2000, text.b)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(OlePropertySet::Parse(OneSectionStream(OlePropertySet::kUserDefinedProperties, c.section)),
+                     VbError);
+    }
+    // Listed once, the same content is read.
+    auto once = OlePropertySet::Parse(
+        OneSectionStream(OlePropertySet::kUserDefinedProperties, SectionRepeating(2, 1, text.b)));
+    ASSERT_EQ(once.sections.at(0).properties.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(*once.sections[0].properties[0].value).size(), 20000u);
 }
 
 }  // namespace
