@@ -267,14 +267,14 @@ std::string CShapeDimensions::ProcessParagraph(const std::string& paragraph, con
         const bool last = i + 1 == words.size();
         if (LineFitsWidth(line, w, fits)) {
             line = TrimLeadingBlanks(line + " " + w);
-            if (last) result = ConditionalAppend(result, line, kLineFeed);
+            if (last) result = ConditionalAppend(std::move(result), line, kLineFeed);
             ++i;
         } else if (!line.empty()) {
             // The line is full: close it and try the same word on a new one.
-            result = ConditionalAppend(result, line, kLineFeed);
+            result = ConditionalAppend(std::move(result), line, kLineFeed);
             line.clear();
         } else {
-            result = ConditionalAppend(result, WrapSingleWord(w, fits), kLineFeed);
+            result = ConditionalAppend(std::move(result), WrapSingleWord(w, fits), kLineFeed);
             line.clear();
             ++i;
         }
@@ -282,26 +282,40 @@ std::string CShapeDimensions::ProcessParagraph(const std::string& paragraph, con
     return result;
 }
 
+// Each line takes the longest start of the rest of the word that fits, at
+// least one character. A longer start is never narrower, so that length is
+// found by doubling and then halving the step: a word of a million
+// characters costs a few dozen measurements per line, not one per character.
 std::string CShapeDimensions::WrapSingleWord(const std::string& word, const FitTest& fits) {
-    std::string s = word, result;
-    std::size_t n = CharCount(s);
-    std::size_t k = 1;
-    while (k <= n) {
-        if (WordFitsWidth(CharMid(s, 1, k), fits)) {
-            ++k;
-            if (k > n) result = ConditionalAppend(result, s, kLineFeed);
-        } else if (k == 1) {
-            // Not even one character fits: it still takes a line of its own.
-            result = ConditionalAppend(result, CharMid(s, 1, 1), kLineFeed);
-            s = CharMid(s, 2);
-            --n;
-            k = 1;
-        } else {
-            result = ConditionalAppend(result, CharMid(s, 1, k - 1), kLineFeed);
-            s = CharMid(s, k);
-            n = CharCount(s);
-            k = 1;
+    // Byte offsets of the characters, and of the end.
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if ((static_cast<unsigned char>(word[i]) & 0xC0) != 0x80) at.push_back(i);
+    const std::size_t n = at.size();
+    at.push_back(word.size());
+    std::string result;
+    std::size_t from = 0;
+    while (from < n) {
+        const std::size_t left = n - from;
+        auto prefixFits = [&](std::size_t k) {
+            return WordFitsWidth(word.substr(at[from], at[from + k] - at[from]), fits);
+        };
+        std::size_t k = 0;  // the longest start known to fit
+        std::size_t step = 1;
+        while (k < left && prefixFits(std::min(left, k + step))) {
+            k = std::min(left, k + step);
+            step *= 2;
         }
+        std::size_t tooLong = std::min(left, k + step);
+        while (k < left && tooLong - k > 1) {
+            const std::size_t mid = k + (tooLong - k) / 2;
+            if (prefixFits(mid)) k = mid;
+            else tooLong = mid;
+        }
+        // Not even one character fits: it still takes a line of its own.
+        const std::size_t take = std::max<std::size_t>(k, 1);
+        result = ConditionalAppend(std::move(result), word.substr(at[from], at[from + take] - at[from]), kLineFeed);
+        from += take;
     }
     return result;
 }
@@ -314,9 +328,14 @@ bool CShapeDimensions::WordFitsWidth(const std::string& piece, const FitTest& fi
     return fits(TrimBlanks(piece));
 }
 
-std::string CShapeDimensions::ConditionalAppend(const std::string& base, const std::string& addition,
+std::string CShapeDimensions::ConditionalAppend(std::string base, const std::string& addition,
                                                 const std::string& separator) {
-    return base.empty() ? addition : base + separator + addition;
+    // Appends in place: a caller that moves its text in pays for the
+    // addition only, so a text of many lines is built in linear time.
+    if (base.empty()) return addition;
+    base += separator;
+    base += addition;
+    return base;
 }
 
 }  // namespace quillfen

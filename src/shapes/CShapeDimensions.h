@@ -52,7 +52,7 @@ public:
     // for a line is cut into the longest prefixes that fit.
     static std::string WrapText(const std::string& measuringText, const FitTest& fits);
 
-    static std::string ConditionalAppend(const std::string& base, const std::string& addition,
+    static std::string ConditionalAppend(std::string base, const std::string& addition,
                                          const std::string& separator);
 
 private:

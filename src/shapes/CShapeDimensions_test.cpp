@@ -83,6 +83,25 @@ TEST(CShapeDimensionsRules, GreedyWrap) {
     }
 }
 
+TEST(CShapeDimensionsRules, AWordOfAMillionCharactersIsCutIntoFullLines) {
+    const std::string word(1000003, 'w');
+    std::size_t tries = 0;
+    const CShapeDimensions::FitTest fits = [&](const std::string& t) {
+        ++tries;
+        return t.size() <= 20;
+    };
+    const std::string wrapped = CShapeDimensions::WrapText("go " + word + " on", fits);
+    ASSERT_EQ(wrapped.size(), 3 + 1000003 + 1000003 / 20 + 3);
+    EXPECT_EQ(wrapped.substr(0, 24), "go\n" + std::string(20, 'w') + "\n");
+    // The word ends its line; the next word starts a new one.
+    EXPECT_EQ(wrapped.substr(wrapped.size() - 7), "\nwww\non");
+    // A few measurements per line, not one per character.
+    EXPECT_LT(tries, 1000003u / 20 * 12);
+    // Characters of several bytes are cut whole.
+    EXPECT_EQ(CShapeDimensions::WrapText("\u00e9\u00e9\u00e9\u00e9\u00e9", FitsUpTo(2)),
+              "\u00e9\u00e9\n\u00e9\u00e9\n\u00e9");
+}
+
 TEST(CShapeDimensionsRules, CandidateLinesAreTriedWithoutLeadingBlank) {
     std::vector<std::string> tried;
     EXPECT_EQ(CShapeDimensions::WrapText("ab cd ef", FitsUpTo(5, &tried)), "ab cd\nef");

@@ -62,17 +62,34 @@ void WrapParagraph(const std::u32string& para, const FontSpec& font, const TextM
             continue;
         }
         // A word too wide for a line of its own: cut it between characters,
-        // at least one character per line.
-        std::u32string word = words[w];
-        while (!word.empty()) {
-            size_t k = 1;
-            while (k < word.size() && fits(word.substr(0, k + 1))) ++k;
-            if (k == word.size()) {
-                line = word;
+        // at least one character per line, each line as long as fits. A
+        // prefix never gets narrower as it grows, so the longest one that
+        // fits is found by doubling and then halving the step: a word of a
+        // million characters costs a few dozen measurements per line, not
+        // one per character.
+        const std::u32string& word = words[w];
+        size_t from = 0;
+        while (from < word.size()) {
+            const size_t left = word.size() - from;
+            auto prefixFits = [&](size_t k) { return fits(word.substr(from, k)); };
+            size_t k = 1;  // fits, or is the one character a line takes anyway
+            size_t step = 1;
+            while (k < left && prefixFits(std::min(left, k + step))) {
+                k = std::min(left, k + step);
+                step *= 2;
+            }
+            size_t tooLong = std::min(left, k + step);  // does not fit, unless k == left
+            while (k < left && tooLong - k > 1) {
+                const size_t mid = k + (tooLong - k) / 2;
+                if (prefixFits(mid)) k = mid;
+                else tooLong = mid;
+            }
+            if (k == left) {
+                line = word.substr(from);
                 break;
             }
-            out.push_back(EncodeUtf8(word.substr(0, k)));
-            word.erase(0, k);
+            out.push_back(EncodeUtf8(word.substr(from, k)));
+            from += k;
         }
     }
     out.push_back(EncodeUtf8(line));

@@ -69,5 +69,18 @@ TEST(AutoSizeModelTest, WrappingBreaksAtBlanksAndCutsWordsTooWideForALine) {
     EXPECT_EQ(AutoSizeModel::Lines("x\n\ny", f, kFixed, 35.6), (V{"x", "", "y"}));
 }
 
+TEST(AutoSizeModelTest, AWordOfAMillionCharactersIsCutIntoFullLines) {
+    const FontSpec f{"Tahoma", 10};
+    // 35.6 points hold seven characters; blanks after the word take no width.
+    const std::string word(1000003, 'w');
+    const auto lines = AutoSizeModel::Lines(word + "  z", f, kFixed, 35.6);
+    ASSERT_EQ(lines.size(), 1000003u / 7 + 1);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) ASSERT_EQ(lines[i], std::string(7, 'w')) << i;
+    EXPECT_EQ(lines.back(), "wwww  z");
+    // Characters of several bytes are cut whole.
+    EXPECT_EQ(AutoSizeModel::Lines("\u00e9\u00e9\u00e9\u00e9\u00e9", f, kFixed, 10),
+              (std::vector<std::string>{"\u00e9\u00e9", "\u00e9\u00e9", "\u00e9"}));
+}
+
 }  // namespace
 }  // namespace quillfen::standin
