@@ -15,9 +15,7 @@ Workbook& ChartSheet::Book() {
 std::string ChartSheet::Name() { return Book(), name_; }
 
 void ChartSheet::SetName(const std::string& name) {
-    if (name.empty() || name.size() > 31 || name.find_first_of(":\\/?*[]") != std::string::npos ||
-        Book().NameTaken(name, this))
-        throw VbError(vberr::kApplicationDefined, "That name is already taken. Try a different one.");
+    Book().CheckSheetName(name, this);
     name_ = name;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/standin/Window.h"
 #include "platform/standin/WindowManager.h"
 #include "platform/standin/Worksheet.h"
+#include "platform/standin/drawing/Utf8.h"
 #include "platform/standin/templates/TemplateFile.h"
 #include "platform/standin/templates/TemplateSheet.h"
 #include "platform/ui/MessageBoxes.h"
@@ -256,6 +257,22 @@ bool Workbook::NameTaken(const std::string& name, const excel::Sheet* except) co
     for (auto& s : sheets_)
         if (s.get() != except && VbRules::TextEquals(s->Name(), name)) return true;
     return false;
+}
+
+void Workbook::CheckSheetName(const std::string& name, const excel::Sheet* except) const {
+    const std::u32string chars = DecodeUtf8(name);
+    if (chars.empty() || chars.size() > kMaxSheetNameLength || name.find_first_of(":\\/?*[]") != std::string::npos ||
+        name.front() == '\'' || name.back() == '\'')
+        throw VbError(vberr::kApplicationDefined,
+                      "You typed an invalid name for a sheet or chart. Make sure that:\n"
+                      "The name that you type does not exceed 31 characters.\n"
+                      "The name does not contain any of the following characters: : \\ / ? * [ or ]\n"
+                      "You did not leave the name blank.\n"
+                      "The name does not begin or end with an apostrophe.");
+    if (VbRules::TextEquals(name, "History"))
+        throw VbError(vberr::kApplicationDefined, "'History' is a reserved name.");
+    if (NameTaken(name, except))
+        throw VbError(vberr::kApplicationDefined, "That name is already taken. Try a different one.");
 }
 
 bool Workbook::RemoveSheet(excel::Sheet& sheet) {

@@ -58,6 +58,12 @@ public:
     // declined the host's confirmation.
     bool RemoveSheet(excel::Sheet& sheet);
     bool NameTaken(const std::string& name, const excel::Sheet* except) const;
+    // Raises 1004 with the host's own message unless `name` can name a sheet
+    // of this workbook: 1 to 31 characters, none of : \ / ? * [ ], not
+    // beginning or ending with an apostrophe, not "History" (reserved), not
+    // another sheet's name in any case.
+    void CheckSheetName(const std::string& name, const excel::Sheet* except) const;
+    static constexpr size_t kMaxSheetNameLength = 31;
     os::Hwnd WindowHandle() const { return windowHandle_; }
     // Closes without events (the host shutting down).
     void Discard();

@@ -136,9 +136,7 @@ std::string Worksheet::Name() {
 
 void Worksheet::SetName(const std::string& name) {
     Alive();
-    if (name.empty() || name.size() > 31 || name.find_first_of(":\\/?*[]") != std::string::npos ||
-        book_->NameTaken(name, this))
-        throw Refused("That name is already taken. Try a different one.");
+    book_->CheckSheetName(name, this);
     name_ = name;
 }
 

@@ -317,5 +317,46 @@ TEST_F(WorksheetTest, SheetNames) {
         EXPECT_EQ(ErrorOf([&] { other->SetName(bad); }), 1004) << bad;
 }
 
+// Each refusal says what the host says: only a name in use is "taken".
+TEST_F(WorksheetTest, ARefusedSheetNameGetsTheHostsOwnReason) {
+    Sheet().SetName("Flow");
+    auto other = app().Worksheets().Add();
+    const std::string invalid = "You typed an invalid name for a sheet or chart.";
+    const struct {
+        std::string name;
+        std::string message;  // empty: accepted
+    } cases[] = {
+        {"FLOW", "That name is already taken. Try a different one."},
+        {"History", "'History' is a reserved name."},
+        {"HISTORY", "'History' is a reserved name."},
+        {"", invalid},
+        {std::string(32, 'x'), invalid},
+        {"'quoted", invalid},
+        {"quoted'", invalid},
+        {"a:b", invalid},
+        {"a\\b", invalid},
+        {"a?b", invalid},
+        {"a*b", invalid},
+        {"]", invalid},
+        {std::string(31, 'x'), ""},
+        // Characters, not bytes: 31 two-byte letters are a valid name.
+        {[] { std::string s; for (int i = 0; i < 31; ++i) s += "\u00e9"; return s; }(), ""},
+        {"it's", ""},
+        {"History 2", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            other->SetName(c.name);
+            EXPECT_EQ(c.message, "");
+            EXPECT_EQ(other->Name(), c.name);
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.Number(), 1004);
+            EXPECT_EQ(e.Description().substr(0, c.message.size()), c.message);
+            EXPECT_FALSE(c.message.empty()) << e.Description();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillfen

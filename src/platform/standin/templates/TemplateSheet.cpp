@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/ColorFormat.h"
@@ -14,6 +16,8 @@
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/Window.h"
 #include "platform/excel/Worksheet.h"
+#include "platform/standin/Workbook.h"
+#include "platform/standin/drawing/Utf8.h"
 #include "runtime/VbError.h"
 
 namespace quillfen::standin {
@@ -45,18 +49,29 @@ excel::CellValue CellValueOf(const Json& value) {
     Bad("a cell value must be a text, number, Boolean or null");
 }
 
-double Number(const Json& shape, const char* key) {
+// A template's shapes lie within this many points of the sheet's corner and
+// are no larger (about 350 m): beyond any sheet a user lays out, and small
+// enough that a float holds every position exactly to the hundredth.
+constexpr double kMaxShapeExtent = 1e6;
+
+double Number(const Json& shape, const char* key, double lowest) {
     if (!shape.contains(key) || !shape[key].is_number()) Bad(std::string("a shape needs a number \"") + key + "\"");
-    return shape[key].get<double>();
+    const double v = shape[key].get<double>();
+    if (!std::isfinite(v) || v < lowest || v > kMaxShapeExtent)
+        Bad(std::string("a shape's \"") + key + "\" must be a number from " + std::to_string(static_cast<long>(lowest)) +
+            " to " + std::to_string(static_cast<long>(kMaxShapeExtent)) + " points, not " + shape[key].dump());
+    return v;
 }
 
 void AddShape(excel::Shapes& shapes, const Json& s) {
     if (!s.is_object()) Bad("a shape must be an object");
     const long type = s.value("type", 1L);
-    const float left = static_cast<float>(Number(s, "left"));
-    const float top = static_cast<float>(Number(s, "top"));
-    const float width = static_cast<float>(Number(s, "width"));
-    const float height = static_cast<float>(Number(s, "height"));
+    const float left = static_cast<float>(Number(s, "left", 0));
+    const float top = static_cast<float>(Number(s, "top", 0));
+    // A line may run up or to the left of its start.
+    const double lowest = type == excel::msoLine ? -kMaxShapeExtent : 0;
+    const float width = static_cast<float>(Number(s, "width", lowest));
+    const float height = static_cast<float>(Number(s, "height", lowest));
     std::shared_ptr<excel::Shape> shape;
     switch (type) {
         case excel::msoAutoShape:
@@ -96,14 +111,22 @@ void AddShape(excel::Shapes& shapes, const Json& s) {
 
 void Rename(excel::Worksheet& sheet, const std::string& name) {
     // A name already in the workbook gets a number, as the host numbers
-    // inserted sheets.
+    // inserted sheets, shortened where the number would make it too long. A
+    // name no sheet can have is not one the host could have saved.
+    const std::u32string chars = DecodeUtf8(name);
+    std::string lastRefusal;
     for (int n = 1; n < 1000; ++n) {
+        const std::string suffix = n == 1 ? "" : " (" + std::to_string(n) + ")";
+        const size_t room = Workbook::kMaxSheetNameLength - suffix.size();
         try {
-            sheet.SetName(n == 1 ? name : name + " (" + std::to_string(n) + ")");
+            sheet.SetName((chars.size() > room && n > 1 ? EncodeUtf8(chars.substr(0, room)) : name) + suffix);
             return;
-        } catch (const VbError&) {
+        } catch (const VbError& e) {
+            if (n == 1) lastRefusal = e.Description();
+            if (lastRefusal.find("already taken") == std::string::npos) break;
         }
     }
+    Bad("the sheet cannot be named \"" + name + "\": " + lastRefusal);
 }
 
 }  // namespace
@@ -130,6 +153,10 @@ void TemplateSheet::Apply(const std::string& json, excel::Worksheet& sheet) {
         for (const auto& c : d.value("cells", Json::array())) {
             const std::string where = c.contains("address") ? c["address"].get<std::string>() : c.at("range").get<std::string>();
             auto range = sheet.Range(where);
+            // The host saves values cell by cell; only fills cover whole rows,
+            // columns or the sheet.
+            if (c.contains("value") && !c["value"].is_null() && range.CountLarge() > 1)
+                Bad("a value belongs to one cell, not to the range \"" + where + "\"");
             if (c.contains("value")) range.SetValue(CellValueOf(c["value"]));
             if (c.contains("fill")) {
                 if (auto rgb = Colour(c["fill"])) range.Interior().SetColor(*rgb);

@@ -75,6 +75,79 @@ TEST_F(TemplateSheetTest, InsertingATemplateLaysOutItsSheetAndMakesItActive) {
     EXPECT_EQ(again->Name(), "Lanes (2)");
 }
 
+TEST_F(TemplateSheetTest, WholeSheetRowAndColumnRangesAreLaidOutAsTheHostDoes) {
+    auto path = Write("whole.xlt", R"({
+      "name": "Whole",
+      "columns": [{"range": "A:XFD", "width": 3}, {"range": "B:B", "width": 9}],
+      "rows": [{"range": "1:1048576", "height": 18}, {"range": "2:2", "height": 30}],
+      "cells": [{"range": "A1:XFD1048576", "fill": "#00FF00"},
+                {"range": "1:1048576", "fill": "#0000FF"},
+                {"range": "C:D", "fill": "#FF0000"},
+                {"range": "5:7", "fill": null},
+                {"address": "A1", "value": "kept"}]
+    })");
+    auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(Sheets().AddFromTemplate(path));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NEAR(sheet->Range("XFD1").ColumnWidth(), 3, 0.15);
+    EXPECT_NEAR(sheet->Range("B1").ColumnWidth(), 9, 0.15);
+    EXPECT_DOUBLE_EQ(sheet->Range("A1048576").RowHeight(), 18);
+    EXPECT_DOUBLE_EQ(sheet->Range("A2").RowHeight(), 30);
+    EXPECT_EQ(sheet->Range("XFD1048576").Interior().Color(), 0xFF0000);
+    EXPECT_EQ(sheet->Range("C9").Interior().Color(), 0x0000FF);
+    EXPECT_EQ(sheet->Range("A1").Text(), "kept");
+}
+
+TEST_F(TemplateSheetTest, ShapeSizesAndPlacesMustBeFiniteAndWithinTheSheet) {
+    const long before = Sheets().Count();
+    const char* values[] = {"1e300", "-1e300", "1e39", "-5", "5000000"};
+    for (const char* key : {"left", "top", "width", "height"}) {
+        for (const char* value : values) {
+            std::string shape = R"({"type": 1, "autoshape": 1, "left": 10, "top": 10, "width": 50, "height": 20})";
+            const std::string field = std::string("\"") + key + "\": ";
+            const auto at = shape.find(field) + field.size();
+            shape.replace(at, shape.find_first_of(",}", at) - at, value);
+            auto path = Write("size.xlt", std::string(R"({"name": "S", "shapes": [)") + shape + "]}");
+            SCOPED_TRACE(shape);
+            try {
+                Sheets().AddFromTemplate(path);
+                ADD_FAILURE() << "inserted";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.Number(), vberr::kApplicationDefined);
+                EXPECT_NE(e.Description().find(key), std::string::npos) << e.Description();
+            }
+            EXPECT_EQ(Sheets().Count(), before);
+        }
+    }
+}
+
+TEST_F(TemplateSheetTest, ATemplatesSheetNameFollowsTheHostsRules) {
+    const struct {
+        std::string name;
+        std::string inserted;  // empty: refused
+    } cases[] = {
+        {"Lanes", "Lanes"},
+        {"Lanes", "Lanes (2)"},
+        {std::string(31, 'L'), std::string(31, 'L')},
+        {std::string(31, 'L'), std::string(27, 'L') + " (2)"},
+        {std::string(32, 'L'), ""},
+        {"a/b", ""},
+        {"'quoted'", ""},
+        {"history", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long before = Sheets().Count();
+        auto path = Write("named.xlt", nlohmann::json{{"name", c.name}}.dump());
+        if (c.inserted.empty()) {
+            EXPECT_THROW(Sheets().AddFromTemplate(path), VbError);
+            EXPECT_EQ(Sheets().Count(), before);
+        } else {
+            EXPECT_EQ(Sheets().AddFromTemplate(path)->Name(), c.inserted);
+        }
+    }
+}
+
 TEST_F(TemplateSheetTest, ATemplateThatCannotBeLaidOutInsertsNothing) {
     const auto active = app().ActiveSheet();
     const long before = Sheets().Count();
@@ -87,6 +160,7 @@ TEST_F(TemplateSheetTest, ATemplateThatCannotBeLaidOutInsertsNothing) {
         Write("badshape.xlt", R"({"name": "X", "shapes": [{"type": 99, "left": 0, "top": 0, "width": 1, "height": 1}]})"),
         Write("badcolour.xlt", R"({"cells": [{"address": "A1", "fill": "red"}]})"),
         Write("badrange.xlt", R"({"cells": [{"address": "not a cell", "value": 1}]})"),
+        Write("rangevalue.xlt", R"({"cells": [{"range": "A:XFD", "value": 1}]})"),
     };
     for (const auto& path : cases) {
         SCOPED_TRACE(path);
