@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "platform/standin/ScriptFailure.h"
+#include "platform/standin/drawing/Utf8.h"
+#include "runtime/VbError.h"
 #include "runtime/VbRules.h"
 
 namespace quillfen::standin {
@@ -10,6 +12,10 @@ namespace quillfen::standin {
 namespace {
 
 constexpr long kOverwritePrompt = 2;
+// The dialog's file name buffer: 260 characters with the closing nul, the
+// longest path the host's file system takes.
+constexpr size_t kMaxFileSize = 260;
+constexpr long kBufferTooSmall = 20476;
 
 template <class T>
 T Next(std::deque<T>& queue, const char* dialog) {
@@ -85,8 +91,14 @@ std::optional<ui::SaveFileChoice> CommonDialogs::ChooseSaveFile(const ui::SaveFi
         if (ext.empty() || ext == "*") ext = request.defaultExt;
         if (!ext.empty()) choice.fileName += "." + ext;
     }
+    // A path longer than the buffer is refused by the dialog itself.
+    if (DecodeUtf8(choice.fileName).size() >= kMaxFileSize) {
+        if (onShown_) onShown_("savefile", "refused: the name is too long");
+        throw VbError(kBufferTooSmall, "The buffer at which the member lpstrFile points is too small");
+    }
     // The dialog's own question before replacing a file; the scripted answer confirms it.
-    if ((request.flags & kOverwritePrompt) != 0 && std::filesystem::exists(choice.fileName))
+    std::error_code ec;
+    if ((request.flags & kOverwritePrompt) != 0 && std::filesystem::exists(choice.fileName, ec))
         overwriteQuestions_.push_back(choice.fileName);
     if (onShown_) onShown_("savefile", choice.fileName);
     return choice;

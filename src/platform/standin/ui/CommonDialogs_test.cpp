@@ -109,6 +109,38 @@ TEST_F(CommonDialogsTest, SaveOverAnExistingFileIsConfirmedInTheDialog) {
     std::filesystem::remove_all(dir);
 }
 
+// The dialog's buffer holds 259 characters and the closing nul; a longer
+// path is the dialog's own refusal, never a file system failure.
+TEST_F(CommonDialogsTest, APathLongerThanTheDialogsBufferIsRefusedByTheDialog) {
+    const std::string folder = "/tmp/";
+    const struct {
+        std::string path;
+        bool refused;
+    } cases[] = {
+        {folder + std::string(250, 'x') + ".png", false},  // 259 characters
+        {folder + std::string(251, 'x') + ".png", true},
+        {folder + std::string(300, 'x'), true},            // the extension added first
+        {folder + [] { std::string s; for (int i = 0; i < 250; ++i) s += "\u00e9"; return s; }() + ".png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.size());
+        dlg_ = ui::CommonDialog();
+        dlg_.Filter = kFilter;
+        dlg_.FilterIndex = 5;
+        dlg_.Flags = 2;  // asks before replacing: looks the name up
+        dialogs_.QueueSaveFile(SaveFileAnswer{c.path, ""});
+        try {
+            dlg_.ShowSave();
+            EXPECT_FALSE(c.refused);
+        } catch (const VbError& e) {
+            EXPECT_TRUE(c.refused);
+            EXPECT_EQ(e.Number(), 20476);
+            EXPECT_EQ(e.Description(), "The buffer at which the member lpstrFile points is too small");
+        }
+    }
+    EXPECT_TRUE(dialogs_.Leftovers().empty());
+}
+
 TEST_F(CommonDialogsTest, AnUnansweredDialogFailsAndUnusedAnswersAreLeftOver) {
     EXPECT_THROW(dlg_.ShowColor(), ScriptFailure);
     dialogs_.QueueSaveFile(std::nullopt);
