@@ -100,7 +100,7 @@ StandinShape::~StandinShape() = default;
 void StandinShape::Use(std::string_view member) const {
     if (!owner_ || deleted_ || dissolved_) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
     owner_->faults_.Check(member);
-    owner_->faults_.Check(std::string(member) + "@" + name_);
+    owner_->faults_.CheckOn(member, name_);
 }
 
 bool StandinShape::IsVersion12() const { return owner_ && owner_->Version() >= 12; }
@@ -168,7 +168,9 @@ GeomRect StandinShape::Box() {
     if (IsLineLike()) {
         GeomRect r{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
                    std::numeric_limits<double>::lowest()};
-        for (const GeomPoint& p : PathPoints()) {
+        const Path path = PathOf();
+        for (size_t i = 0; i < path.size; ++i) {
+            const GeomPoint& p = path.pts[i];
             r.left = std::min(r.left, p.x);
             r.top = std::min(r.top, p.y);
             r.right = std::max(r.right, p.x);
@@ -307,12 +309,21 @@ std::vector<std::shared_ptr<StandinShape>>& StandinShape::Container() {
     return owner_->shapes_;
 }
 
+size_t StandinShape::IndexInContainer() {
+    auto& list = Container();
+    // The place found last time is right unless the list changed since;
+    // then one pass renumbers every sibling.
+    if (zIndex_ < list.size() && list[zIndex_].get() == this) return zIndex_;
+    for (size_t i = 0; i < list.size(); ++i) list[i]->zIndex_ = i;
+    return zIndex_;
+}
+
 void StandinShape::ZOrder(long command) {
     Use("Shape.ZOrder");
     auto& list = Container();
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == this; });
+    const size_t i = IndexInContainer();
+    const auto it = list.begin() + static_cast<std::ptrdiff_t>(i);
     const auto self = *it;
-    const size_t i = static_cast<size_t>(it - list.begin());
     switch (command) {
         case 0:  // to the front
             list.erase(it);
@@ -335,9 +346,7 @@ void StandinShape::ZOrder(long command) {
 
 long StandinShape::ZOrderPosition() {
     Use("Shape.ZOrderPosition");
-    auto& list = Container();
-    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == this; });
-    return static_cast<long>(it - list.begin()) + 1;
+    return static_cast<long>(IndexInContainer()) + 1;
 }
 
 void StandinShape::MarkDeleted() {
@@ -441,15 +450,37 @@ excel::ConnectorFormat& StandinShape::ConnectorFormat() {
     return *connectorFormat_;
 }
 
+const ShapeGeometry& StandinShape::Geometry() {
+    const int type = GeometryType();
+    GeometryCache& c = geometry_;
+    if (!c.valid || c.type != type || c.width != width_ || c.height != height_) {
+        c.geometry = AutoShapeGeometry::Instance().Evaluate(type, width_, height_);
+        c.type = type;
+        c.width = width_;
+        c.height = height_;
+        c.valid = true;
+    }
+    return c.geometry;
+}
+
 std::vector<ConnectionSite> StandinShape::Sites() {
     if (!HasTextFrame()) return {};
-    const int type = kind_ == ShapeKind::TextBox ? 1 : static_cast<int>(autoShapeType_);
-    std::vector<ConnectionSite> sites = AutoShapeGeometry::Instance().Evaluate(type, width_, height_).sites;
+    std::vector<ConnectionSite> sites = Geometry().sites;
     for (ConnectionSite& s : sites) {
         s.pos.x += left_;
         s.pos.y += top_;
     }
     return sites;
+}
+
+long StandinShape::SiteCount() { return HasTextFrame() ? static_cast<long>(Geometry().sites.size()) : 0; }
+
+bool StandinShape::SiteAt(long site, ConnectionSite& out) {
+    if (site < 1 || site > SiteCount()) return false;
+    out = Geometry().sites[static_cast<size_t>(site - 1)];
+    out.pos.x += left_;
+    out.pos.y += top_;
+    return true;
 }
 
 int StandinShape::GeometryType() const {
@@ -459,18 +490,16 @@ int StandinShape::GeometryType() const {
 
 long StandinShape::ConnectionSiteCount() {
     Use("Shape.ConnectionSiteCount");
-    return static_cast<long>(Sites().size());
+    return SiteCount();
 }
 
 GeomPoint StandinShape::EndPoint(End& end) {
     if (end.site > 0) {
         auto target = end.shape.lock();
-        if (target && target->Alive()) {
-            const auto sites = target->Sites();
-            if (end.site <= static_cast<long>(sites.size())) {
-                end.point = sites[static_cast<size_t>(end.site - 1)].pos;
-                return end.point;
-            }
+        ConnectionSite site;
+        if (target && target->Alive() && target->SiteAt(end.site, site)) {
+            end.point = site.pos;
+            return end.point;
         }
         // The shape it was glued to is gone: the end stays where it was.
         end.site = 0;
@@ -491,9 +520,9 @@ GeomPoint StandinShape::EndPoint() { return EndPoint(end_); }
 double StandinShape::SiteAngle(End& end, const GeomPoint& towards) {
     const GeomPoint at = EndPoint(end);
     if (end.site > 0) {
-        auto target = end.shape.lock();
-        const auto sites = target->Sites();
-        return sites[static_cast<size_t>(end.site - 1)].angle;
+        ConnectionSite site;
+        end.shape.lock()->SiteAt(end.site, site);
+        return site.angle;
     }
     // A free end leaves along the longer leg towards the other end.
     const double dx = towards.x - at.x, dy = towards.y - at.y;
@@ -510,45 +539,58 @@ std::pair<GeomPoint, GeomPoint> StandinShape::CurveControls() {
 }
 
 std::vector<GeomPoint> StandinShape::PathPoints() {
+    const Path path = PathOf();
+    return std::vector<GeomPoint>(path.pts.begin(), path.pts.begin() + static_cast<std::ptrdiff_t>(path.size));
+}
+
+// Read for a connector's box on every position read, so built in place.
+StandinShape::Path StandinShape::PathOf() {
+    Path out;
+    auto add = [&out](const GeomPoint& p) { out.pts[out.size++] = p; };
     const GeomPoint b = EndPoint(begin_);
     const GeomPoint e = EndPoint(end_);
-    if (kind_ == ShapeKind::Line || connectorType_ == 1) return {b, e};
+    if (kind_ == ShapeKind::Line || connectorType_ == 1) {
+        add(b);
+        add(e);
+        return out;
+    }
     const double ab = SiteAngle(begin_, e);
     const double ae = SiteAngle(end_, b);
     if (connectorType_ == 3) {
         // A cubic leaving and entering along the site directions; sampled.
         const auto [c1, c2] = CurveControls();
-        std::vector<GeomPoint> pts;
-        for (int i = 0; i <= 16; ++i) {
-            const double t = i / 16.0, u = 1 - t;
-            pts.push_back({u * u * u * b.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * e.x,
-                           u * u * u * b.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * e.y});
+        for (int i = 0; i <= kCurveSteps; ++i) {
+            const double t = i / static_cast<double>(kCurveSteps), u = 1 - t;
+            add({u * u * u * b.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * e.x,
+                 u * u * u * b.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * e.y});
         }
-        return pts;
+        return out;
     }
     // Elbow: leave and enter along the site directions; turn half way, or
     // run out past both ends where they point the same way or apart.
-    std::vector<GeomPoint> pts{b};
+    GeomPoint pts[4];
+    size_t n = 0;
+    pts[n++] = b;
     const GeomPoint db = Direction(ab), de = Direction(ae);
     if (Vertical(ab) && Vertical(ae)) {
         double my = (b.y + e.y) / 2;
         if (db.y == de.y || (my - b.y) * db.y < 0 || (my - e.y) * de.y < 0) my = db.y > 0 ? std::max(b.y, e.y) + kElbowStub : std::min(b.y, e.y) - kElbowStub;
-        pts.push_back({b.x, my});
-        pts.push_back({e.x, my});
+        pts[n++] = {b.x, my};
+        pts[n++] = {e.x, my};
     } else if (!Vertical(ab) && !Vertical(ae)) {
         double mx = (b.x + e.x) / 2;
         if (db.x == de.x || (mx - b.x) * db.x < 0 || (mx - e.x) * de.x < 0) mx = db.x > 0 ? std::max(b.x, e.x) + kElbowStub : std::min(b.x, e.x) - kElbowStub;
-        pts.push_back({mx, b.y});
-        pts.push_back({mx, e.y});
+        pts[n++] = {mx, b.y};
+        pts[n++] = {mx, e.y};
     } else if (Vertical(ab)) {
-        pts.push_back({b.x, e.y});
+        pts[n++] = {b.x, e.y};
     } else {
-        pts.push_back({e.x, b.y});
+        pts[n++] = {e.x, b.y};
     }
-    pts.push_back(e);
-    std::vector<GeomPoint> out;
-    for (const GeomPoint& p : pts) {
-        if (out.empty() || std::fabs(out.back().x - p.x) > 1e-9 || std::fabs(out.back().y - p.y) > 1e-9) out.push_back(p);
+    pts[n++] = e;
+    for (size_t i = 0; i < n; ++i) {
+        const GeomPoint& p = pts[i];
+        if (out.size == 0 || std::fabs(out.pts[out.size - 1].x - p.x) > 1e-9 || std::fabs(out.pts[out.size - 1].y - p.y) > 1e-9) add(p);
     }
     return out;
 }
@@ -664,8 +706,7 @@ void StandinShape::Refit() {
 std::vector<OutlinePath> StandinShape::Outline() {
     std::vector<OutlinePath> out;
     if (HasTextFrame()) {
-        const int type = kind_ == ShapeKind::TextBox ? 1 : static_cast<int>(autoShapeType_);
-        out = AutoShapeGeometry::Instance().Evaluate(type, width_, height_).paths;
+        out = Geometry().paths;
         for (OutlinePath& p : out) {
             for (PathCommand& c : p.commands) {
                 for (GeomPoint& pt : c.pts) {

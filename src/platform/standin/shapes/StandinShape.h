@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,6 +103,12 @@ public:
     // Connection sites in sheet coordinates (none for lines, connectors,
     // groups).
     std::vector<ConnectionSite> Sites();
+    long SiteCount();
+    // Site number `site` (from 1) in sheet coordinates; false when there is none.
+    bool SiteAt(long site, ConnectionSite& out);
+    // Outline, text rectangle and sites relative to the shape's corner,
+    // evaluated once per type and size and kept until either changes.
+    const ShapeGeometry& Geometry();
     // For drawing, without the checks of the public members: the box in sheet
     // coordinates, the type whose preset gives the outline and text rectangle
     // (1 for a text box, 0 for lines, connectors and groups), and whether the
@@ -147,6 +154,12 @@ private:
     GeomPoint EndPoint(End& end);
     void FreezeEnd(End& end);
     std::vector<GeomPoint> PathPoints();  // polyline, curves sampled
+    static constexpr int kCurveSteps = 16;
+    struct Path {
+        std::array<GeomPoint, kCurveSteps + 1> pts;
+        size_t size = 0;
+    };
+    Path PathOf();
     std::pair<GeomPoint, GeomPoint> CurveControls();
     double SiteAngle(End& end, const GeomPoint& towards);
 
@@ -160,6 +173,9 @@ private:
     StandinShape& ReadTarget();
     std::vector<std::shared_ptr<StandinShape>>& Container();
     void MarkDeleted();
+    // The shape's index in Container(), found in constant time while the
+    // container is unchanged.
+    size_t IndexInContainer();
 
     StandinShapes* owner_;
     ShapeKind kind_;
@@ -180,6 +196,14 @@ private:
     End begin_, end_;
     std::vector<std::shared_ptr<StandinShape>> children_;
     std::weak_ptr<StandinShape> parent_;
+    size_t zIndex_ = 0;
+    struct GeometryCache {
+        bool valid = false;
+        int type = 0;
+        double width = 0, height = 0;
+        ShapeGeometry geometry;
+    };
+    GeometryCache geometry_;
 
     std::unique_ptr<StandinFillFormat> fillFormat_;
     std::unique_ptr<StandinLineFormat> lineFormat_;

@@ -46,19 +46,26 @@ void Detach(StandinShape& shape, std::set<StandinShape*>& seen) {
 void StandinShapes::Check(std::string_view member) const { faults_.Check(member); }
 
 int StandinShapes::Version() {
+    // The host's version is fixed for its lifetime; shapes ask on most calls.
+    if (version_ != 0) return version_;
     const std::string v = sheet_.Application().Version();
     int major = 0;
     for (char c : v) {
         if (c < '0' || c > '9') break;
         major = major * 10 + (c - '0');
     }
+    version_ = major;
     return major;
 }
 
-long StandinShapes::Count() { return static_cast<long>(shapes_.size()); }
+long StandinShapes::Count() {
+    Check("Shapes.Count");
+    return static_cast<long>(shapes_.size());
+}
 
 std::shared_ptr<excel::Shape> StandinShapes::Item(long index) {
-    if (index < 1 || index > Count()) {
+    Check("Shapes.Item");
+    if (index < 1 || index > static_cast<long>(shapes_.size())) {
         throw VbError(vberr::kInvalidProcedureCall, "The index into the specified collection is out of bounds.");
     }
     return shapes_[static_cast<size_t>(index - 1)];
@@ -83,6 +90,7 @@ std::shared_ptr<StandinShape> StandinShapes::Find(const std::string& name) {
 }
 
 std::shared_ptr<excel::Shape> StandinShapes::Item(const std::string& name) {
+    Check("Shapes.Item");
     auto s = Find(name);
     if (!s) throw NotFound();
     return s;

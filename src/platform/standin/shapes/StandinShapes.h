@@ -42,6 +42,7 @@ namespace quillfen::standin {
 // member for that shape only): "Shapes.AddShape", "Shapes.AddConnector",
 // "Shapes.AddTextbox", "Shapes.AddLine", "Shapes.Range", "Shape.Name" (set),
 // "Shape.Name.Get" (read),
+// "Shapes.Count", "Shapes.Item",
 // "Shape.Left", "Shape.Top", "Shape.Width", "Shape.Height" (read and set),
 // "Shape.AutoShapeType", "Shape.Type", "Shape.Delete", "Shape.ZOrder",
 // "Shape.Fill", "Shape.Line", "Shape.Shadow" (the shape has no such format),
@@ -111,6 +112,7 @@ private:
     std::vector<std::weak_ptr<StandinShape>> selection_;
     std::vector<Dissolved> dissolved_;
     long counter_ = 0;
+    int version_ = 0;
 };
 
 }  // namespace quillfen::standin

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/excel/Characters.h"
 #include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/FillFormat.h"
@@ -17,6 +19,8 @@
 #include "platform/standin/drawing/FixedTextMeasurer.h"
 #include "platform/standin/drawing/ScopedTextMeasurer.h"
 #include "runtime/VbError.h"
+#include "platform/standin/drawing/AutoShapeGeometry.h"
+#include "support/AllocationCounter.h"
 #include "support/StandinTest.h"
 
 namespace quillfen::standin {
@@ -584,6 +588,121 @@ TEST_F(StandinShapesTest, OutlinesAreInSheetCoordinatesAtTheCurrentSize) {
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_DOUBLE_EQ(paths[0].commands[2].pts[0].x, 110);
     EXPECT_DOUBLE_EQ(paths[0].commands[2].pts[0].y, 60);
+}
+
+}  // namespace
+}  // namespace quillfen::standin
+
+namespace quillfen::standin {
+namespace {
+
+// Where a site of the shape is, from the shape's geometry evaluated afresh.
+GeomPoint FreshSite(excel::Shape& s, long site) {
+    const auto g = AutoShapeGeometry::Instance().Evaluate(static_cast<int>(s.AutoShapeType()), s.Width(), s.Height());
+    const GeomPoint at = g.sites.at(static_cast<size_t>(site - 1)).pos;
+    return {at.x + s.Left(), at.y + s.Top()};
+}
+
+TEST_F(StandinShapesFixedMetricTest, GluedEndsFollowEveryChangeOfTheirShapesSizeTypeAndPlace) {
+    struct Change {
+        const char* what;
+        std::function<void(const ShapePtr& target, const ShapePtr& other)> apply;
+    };
+    const Change changes[] = {
+        {"width", [](const ShapePtr& t, const ShapePtr&) { t->SetWidth(200); }},
+        {"height", [](const ShapePtr& t, const ShapePtr&) { t->SetHeight(64); }},
+        {"left", [](const ShapePtr& t, const ShapePtr&) { t->SetLeft(35); }},
+        {"top", [](const ShapePtr& t, const ShapePtr&) { t->SetTop(12); }},
+        {"type", [](const ShapePtr& t, const ShapePtr&) { t->SetAutoShapeType(63); }},
+        {"autosize", [](const ShapePtr& t, const ShapePtr&) {
+             t->TextFrame().SetAutoSize(true);
+             t->TextFrame().Characters()->SetText("A much longer text than before, over lines");
+         }},
+        {"group scaled", [this](const ShapePtr& t, const ShapePtr& o) {
+             ShapePtr g = Shapes().Range({t->Name(), o->Name()})->Group();
+             g->SetHeight(g->Height() * 1.5f);
+             g->SetWidth(g->Width() / 2);
+         }},
+    };
+    for (const Change& c : changes) {
+        while (Shapes().Count() > 0) Shapes().Item(1)->Delete();
+        ShapePtr upper = Process(100, 50, 120, 30);
+        ShapePtr lower = Process(100, 150, 120, 30);
+        ShapePtr line = Shapes().AddConnector(2, 0, 0, 10, 10);
+        line->ConnectorFormat().BeginConnect(upper, 3);
+        line->ConnectorFormat().EndConnect(lower, 1);
+        auto& connector = dynamic_cast<StandinShape&>(*line);
+        (void)line->Top();  // read once, so a stale copy would show
+        c.apply(lower, upper);
+        const GeomPoint expected = FreshSite(*lower, 1);
+        EXPECT_NEAR(connector.EndPoint().x, expected.x, 1e-3) << c.what;
+        EXPECT_NEAR(connector.EndPoint().y, expected.y, 1e-3) << c.what;
+        EXPECT_NEAR(connector.BeginPoint().x, FreshSite(*upper, 3).x, 1e-3) << c.what;
+        EXPECT_NEAR(connector.BeginPoint().y, FreshSite(*upper, 3).y, 1e-3) << c.what;
+        EXPECT_EQ(lower->ConnectionSiteCount(), AutoShapeGeometry::Instance().ConnectionSiteCount(static_cast<int>(lower->AutoShapeType())))
+            << c.what;
+    }
+}
+
+TEST_F(StandinShapesTest, ZOrderPositionsFollowEveryChangeOfTheOrder) {
+    const std::function<void()> steps[] = {
+        [&] { Shapes().Item("B")->ZOrder(excel::msoBringToFront); },
+        [&] { Shapes().Item("D")->ZOrder(excel::msoSendToBack); },
+        [&] { Shapes().Item("A")->ZOrder(excel::msoBringForward); },
+        [&] { Shapes().Item("C")->Delete(); },
+        [&] { Process(0, 0)->SetName("E"); },
+        [&] { Shapes().Range({"E", "A"})->Group()->SetName("G"); },
+        [&] { Shapes().Item("E")->ZOrder(excel::msoSendToBack); },  // inside its group
+        [&] { Shapes().Item("G")->Ungroup(); },
+        [&] { Shapes().Item("E")->ZOrder(excel::msoSendBackward); },
+    };
+    for (const char* n : {"A", "B", "C", "D"}) Process(0, 0)->SetName(n);
+    auto check = [&](size_t step) {
+        for (long i = 1; i <= Shapes().Count(); ++i) {
+            ShapePtr s = Shapes().Item(i);
+            EXPECT_EQ(s->ZOrderPosition(), i) << "after step " << step << ": " << s->Name();
+            if (s->Type() != excel::msoGroup) continue;
+            for (long m = 1; m <= s->GroupItems().Count(); ++m)
+                EXPECT_EQ(s->GroupItems().Item(m)->ZOrderPosition(), m) << "after step " << step;
+        }
+    };
+    check(0);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i]();
+        check(i + 1);
+    }
+}
+
+TEST_F(StandinShapesTest, ReadingShapesIsCountedPerMemberAndAllocatesNothing) {
+    ShapePtr upper = Process(100, 50, 120, 30);
+    ShapePtr lower = Shapes().AddShape(63, 100, 150, 120, 60);
+    ShapePtr line = Shapes().AddConnector(2, 0, 0, 10, 10);
+    line->ConnectorFormat().BeginConnect(upper, 3);
+    line->ConnectorFormat().EndConnect(lower, 1);
+    auto readAll = [&] {
+        double sum = 0;
+        for (const ShapePtr& s : {upper, lower, line}) {
+            sum += s->Left() + s->Top() + s->Width() + s->Height() + static_cast<double>(s->ZOrderPosition());
+            sum += static_cast<double>(s->Type() + s->AutoShapeType() + s->Fill().Visible() + s->Line().Visible());
+        }
+        return sum + static_cast<double>(upper->ConnectionSiteCount() + Shapes().Count());
+    };
+    const double first = readAll();
+    host().Faults().ResetCalls();
+    {
+        testing::AllocationCounter allocations;
+        double sum = 0;
+        for (int i = 0; i < 10; ++i) sum += readAll();
+        EXPECT_EQ(allocations.Count(), 0u);
+        EXPECT_EQ(sum, first * 10);
+    }
+    const auto& calls = host().Faults();
+    for (const char* member : {"Shape.Left", "Shape.Top", "Shape.Width", "Shape.Height", "Shape.ZOrderPosition", "Shape.Type",
+                               "Shape.AutoShapeType", "Shape.Fill", "Shape.Line", "Fill.Visible", "Line.Visible"})
+        EXPECT_EQ(calls.CallsOf(member), 30) << member;
+    EXPECT_EQ(calls.CallsOf("Shape.ConnectionSiteCount"), 10);
+    EXPECT_EQ(calls.CallsOf("Shapes.Count"), 10);
+    EXPECT_EQ(calls.TotalCalls(), 11 * 30 + 20);
 }
 
 }  // namespace
