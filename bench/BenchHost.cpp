@@ -1,0 +1,107 @@
+#include "BenchHost.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "foundation/MErrorHandler.h"
+#include "foundation/MGlobalVariables.h"
+#include "host/dsrConnect.h"
+#include "platform/excel/Shapes.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/standin/ui/CommonDialogs.h"
+#include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/UiStandins.h"
+#include "platform/standin/ui/UserDriver.h"
+
+namespace quillfen::bench {
+
+namespace fs = std::filesystem;
+
+BenchHost::BenchHost() {
+    std::string pattern = (fs::temp_directory_path() / "quillfen-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    root_ = pattern;
+    for (const char* d : {"appdata", "documents", "temp"}) fs::create_directories(root_ / d);
+    MGlobalVariables::ExcelApp = nullptr;
+    MErrorHandler::Reset();
+    standin::HostOptions options;
+    options.folders = {(root_ / "appdata").string(), (root_ / "documents").string(), QF_RESOURCES_DIR, (root_ / "temp").string()};
+    host_ = std::make_unique<standin::Host>(options);
+    host_->Install();
+    session_ = std::make_unique<standin::HostSession>(*host_);
+    addIn_ = std::make_unique<dsrConnect>();
+    session_->Connect(*addIn_, false);
+}
+
+BenchHost::~BenchHost() {
+    session_.reset();
+    addIn_.reset();
+    host_.reset();
+    MGlobalVariables::ExcelApp = nullptr;
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+void BenchHost::Press(const std::string& command) {
+    if (session_->ClickControl("rxQuillfen" + command) != standin::HostSession::Click::Done) {
+        throw std::runtime_error(command + " did not run");
+    }
+}
+
+std::string BenchHost::EntryText(int k) { return k % 5 == 0 ? "Is step " + std::to_string(k) + " done?" : "Step " + std::to_string(k); }
+
+void BenchHost::Start() {
+    standin::DialogsOf(*host_).QueueSteps("frmStart", {"click cmdOK"});
+    Press("StartFlowcharting");
+}
+
+void BenchHost::Enter(int k) { host_->UserEnterActive(EntryText(k)); }
+
+void BenchHost::Stop() {
+    standin::DialogsOf(*host_).QueueSteps("frmTerminator", {"click cmdOK"});
+    Press("StopFlowcharting");
+}
+
+void BenchHost::Chain(int n) {
+    Start();
+    for (int k = 1; k <= n; ++k) Enter(k);
+    Stop();
+}
+
+void BenchHost::Restyle(bool alternate) {
+    const double col = alternate ? 3 : 2;
+    standin::DialogsOf(*host_).Queue("frmStyles", [col](standin::UserDriver& user) {
+        user.Click("picTab(1)");
+        user.MouseDown("picPanel(1)", col * 56 + 30.0, 1 * 56 + 30.0);
+        user.Click("optApplyStyle(1)");
+        user.Click("cmdOK");
+    });
+    standin::DialogsOf(*host_).Queue("frmFlowLineStyles", [col](standin::UserDriver& user) {
+        user.MouseDown("picPanel", (col + 2) * 56.57 + 28, 1 * 57.33 + 28);
+        user.Click("cmdOK");
+    });
+    standin::DialogsOf(*host_).QueueSteps("frmStyleWizard", {"click cmdChangeStyle", "click cmdChangeFlowlineStyle", "click cmdOK"});
+    Press("StyleWizard");
+}
+
+std::uintmax_t BenchHost::ExportPng() {
+    const fs::path file = root_ / "documents" / "chart.png";
+    std::error_code ec;
+    fs::remove(file, ec);
+    standin::CommonDialogsOf(*host_).QueueSaveFile(standin::SaveFileAnswer{file.string(), "png"});
+    standin::DialogsOf(*host_).QueueSteps("frmExport", {"click cmdSave"});
+    Press("SavePicture");
+    return fs::exists(file) ? fs::file_size(file) : 0;
+}
+
+std::string BenchHost::Trouble() {
+    std::string out;
+    for (const auto& f : host_->Failures()) out += "unscripted: " + f + "; ";
+    for (const auto& box : host_->Journal().OfKind("msgbox")) out += "message \"" + box.title + "\": " + box.text + "; ";
+    return out;
+}
+
+long BenchHost::ShapeCount() { return host_->ActiveWorksheet()->Shapes().Count(); }
+
+}  // namespace quillfen::bench

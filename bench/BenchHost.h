@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/standin/session/HostSession.h"
+
+namespace quillfen {
+class dsrConnect;
+namespace standin {
+class Host;
+}
+}  // namespace quillfen
+
+namespace quillfen::bench {
+
+// A fresh stand-in host with the add-in connected, as `quillfen run` makes
+// it, with folders of its own under a temporary directory; the user's side
+// (typing a chain, restyling, exporting) is driven through the ribbon and
+// scripted dialogs as a scenario drives it.
+class BenchHost {
+public:
+    BenchHost();
+    ~BenchHost();
+    BenchHost(const BenchHost&) = delete;
+    BenchHost& operator=(const BenchHost&) = delete;
+
+    standin::Host& Host() { return *host_; }
+
+    // Starts a run at the default start cell.
+    void Start();
+    // Types the k-th entry of the chain (k from 1): every fifth a decision.
+    void Enter(int k);
+    // Ends the run with an End terminator.
+    void Stop();
+    // Start, the first n entries, Stop.
+    void Chain(int n);
+    // The style wizard gives every symbol one shape style and every flow line
+    // one line style; `alternate` picks the other pair of styles.
+    void Restyle(bool alternate);
+    // Export as Picture of the flowchart to a PNG file; returns the file's
+    // size, 0 when nothing was written.
+    std::uintmax_t ExportPng();
+    // What went wrong so far (unscripted dialogs, message boxes shown);
+    // empty when nothing did.
+    std::string Trouble();
+    // The number of shapes on the active sheet.
+    long ShapeCount();
+
+    static std::string EntryText(int k);
+
+private:
+    void Press(const std::string& command);
+
+    std::filesystem::path root_;
+    std::unique_ptr<standin::Host> host_;
+    std::unique_ptr<dsrConnect> addIn_;
+    std::unique_ptr<standin::HostSession> session_;
+};
+
+}  // namespace quillfen::bench

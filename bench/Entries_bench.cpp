@@ -1,0 +1,59 @@
+// Typing a chain into the sheet, entry by entry, with a decision every
+// fifth entry: the whole run, and the time of the N-th entry alone with the
+// number of host calls it makes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <exception>
+
+#include "BenchHost.h"
+#include "platform/standin/Host.h"
+
+namespace quillfen::bench {
+namespace {
+
+void TypeChain(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchHost host;
+        state.ResumeTiming();
+        try {
+            host.Chain(n);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        state.PauseTiming();
+        state.counters["shapes"] = static_cast<double>(host.ShapeCount());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(TypeChain)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void NthEntry(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        BenchHost host;
+        try {
+            host.Start();
+            for (int k = 1; k < n; ++k) host.Enter(k);
+            host.Host().Faults().ResetCalls();
+            const auto begin = std::chrono::steady_clock::now();
+            host.Enter(n);
+            const auto end = std::chrono::steady_clock::now();
+            state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+            // The host calls the entry made, as a real host would see them.
+            state.counters["calls"] = static_cast<double>(host.Host().Faults().TotalCalls());
+            state.counters["shapes"] = static_cast<double>(host.ShapeCount());
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+}
+BENCHMARK(NthEntry)->Arg(10)->Arg(100)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quillfen::bench
