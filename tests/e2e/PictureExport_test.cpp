@@ -82,6 +82,35 @@ TEST_F(PictureExportTest, TheFlowchartIsSavedInEveryTypeFromTheRibbon) {
     EXPECT_EQ(host().ActiveWorksheet()->DisplayGridlines(), gridlines);
 }
 
+TEST_F(PictureExportTest, AFlowchartTallerThanGifAndJpegHoldIsSavedAsPngAndRefusedAsGif) {
+    std::vector<std::string> entries;
+    for (int k = 1; k <= 760; ++k) entries.push_back(k % 5 == 0 ? "Is step " + std::to_string(k) + " done?" : "Step " + std::to_string(k));
+    DrawFlowchart(entries);
+    standin::CommonDialogsOf(host()).QueueSaveFile(standin::SaveFileAnswer{DocumentsFolder() + "/long.png", "png"});
+    Answer("frmExport", {"click cmdSave"});
+    ASSERT_EQ(Press("SavePicture"), Click::Done);
+    const std::string png = DocumentsFolder() + "/long.png";
+    ASSERT_TRUE(fs::exists(png));
+    const auto capture = host().Journal().OfKind("capture").back();
+    ASSERT_GT(std::stol(capture.Detail("height")), 65535);
+    FIBITMAP* dib = FreeImage_Load(FIF_PNG, png.c_str(), FIF_LOAD_NOPIXELS);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(static_cast<long>(FreeImage_GetHeight(dib)), std::stol(capture.Detail("height")));
+    FreeImage_Unload(dib);
+    EXPECT_TRUE(Boxes().empty());
+
+    // GIF keeps a side in 16 bits: the user is told so, and no file is left.
+    host().QueueMsgBox(ui::vbOK);
+    standin::CommonDialogsOf(host()).QueueSaveFile(standin::SaveFileAnswer{DocumentsFolder() + "/long.gif", "gif"});
+    Answer("frmExport", {"click cmdSave", "click cmdCancel"});
+    ASSERT_EQ(Press("SavePicture"), Click::Done);
+    EXPECT_FALSE(fs::exists(DocumentsFolder() + "/long.gif"));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].title, "Error");
+    EXPECT_NE(Boxes()[0].text.find("A GIF picture can be at most 65,535 pixels wide and high"), std::string::npos)
+        << Boxes()[0].text;
+}
+
 TEST_F(PictureExportTest, TheDefaultNameGoesIntoMyFlowcharts) {
     DrawFlowchart();
     const std::string path = DocumentsFolder() + "/My Flowcharts/flowchart.png";

@@ -1,5 +1,7 @@
 #include "platform/standin/pictures/Clipboard.h"
 
+#include <new>
+
 #include "platform/os/Picture.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
@@ -79,23 +81,32 @@ unsigned Clipboard::Source(unsigned format) const {
 
 bool Clipboard::SetData(unsigned format, std::vector<uint8_t> data) {
     if (!open_ || refuse_) return false;
+    auto block = std::make_shared<const std::vector<uint8_t>>(std::move(data));
     if (Entry* e = Find(format)) {
-        e->data = std::move(data);
+        e->data = std::move(block);
         e->render = nullptr;
     } else {
-        entries_.push_back({format, std::move(data), nullptr});
+        entries_.push_back({format, std::move(block), nullptr});
     }
     Note("set " + std::to_string(format));
     return true;
 }
 
 bool Clipboard::Offer(unsigned format, Renderer render) {
+    if (!render) return false;
+    return OfferShared(format, [render = std::move(render)]() -> Block {
+        auto data = render();
+        return data ? std::make_shared<const std::vector<uint8_t>>(std::move(*data)) : nullptr;
+    });
+}
+
+bool Clipboard::OfferShared(unsigned format, SharedRenderer render) {
     if (!open_ || refuse_ || !render) return false;
     if (Entry* e = Find(format)) {
         e->data.reset();
         e->render = std::move(render);
     } else {
-        entries_.push_back({format, std::nullopt, std::move(render)});
+        entries_.push_back({format, nullptr, std::move(render)});
     }
     Note("set " + std::to_string(format) + " (delayed)");
     return true;
@@ -108,15 +119,15 @@ bool Clipboard::IsDelayed(unsigned format) const {
     return e && e->render;
 }
 
-std::optional<std::vector<uint8_t>> Clipboard::GetData(unsigned format) {
+Clipboard::Block Clipboard::Read(unsigned format) {
     Entry* e = Find(Source(format));
-    if (!e) return std::nullopt;
+    if (!e) return nullptr;
     if (e->render) {
         // Rendered once; an owner that cannot render leaves the format
         // listed but empty, as the system does.
-        Renderer render = std::move(e->render);
+        SharedRenderer render = std::move(e->render);
         e->render = nullptr;
-        std::optional<std::vector<uint8_t>> data;
+        Block data;
         try {
             data = render();
         } catch (const VbError&) {
@@ -124,12 +135,18 @@ std::optional<std::vector<uint8_t>> Clipboard::GetData(unsigned format) {
         }
         // The renderer may have changed the contents; look the entry up again.
         e = Find(Source(format));
-        if (!e) return std::nullopt;
+        if (!e) return nullptr;
         e->data = std::move(data);
     }
-    if (!e->data) return std::nullopt;
+    if (!e->data) return nullptr;
     Note("read " + std::to_string(format));
     return e->data;
+}
+
+std::optional<std::vector<uint8_t>> Clipboard::GetData(unsigned format) {
+    const Block block = Read(format);
+    if (!block) return std::nullopt;
+    return *block;
 }
 
 std::vector<unsigned> Clipboard::Formats() const {
@@ -159,7 +176,7 @@ void Clipboard::PutPicture(const os::Picture& picture, const std::vector<unsigne
 
 std::shared_ptr<os::Picture> Clipboard::GetPicture() {
     OpenOrRaise();
-    const auto dib = GetData(os::kClipDib);
+    const Block dib = Read(os::kClipDib);
     Close();
     return dib ? os::Picture::FromDib(*dib) : nullptr;
 }
@@ -167,10 +184,16 @@ std::shared_ptr<os::Picture> Clipboard::GetPicture() {
 std::shared_ptr<os::Picture> Clipboard::GetPictureOf(unsigned format) {
     if (!IsPictureFormat(format)) return nullptr;
     OpenOrRaise();
-    const auto dib = GetData(format);
+    Block dib = Read(format);
     Close();
     if (!dib) return nullptr;
-    auto raster = os::Picture::FromDib(*dib);
+    std::shared_ptr<os::Picture> raster;
+    try {
+        raster = os::Picture::FromDib(*dib);
+    } catch (const std::bad_alloc&) {
+        throw VbError(7, "Out of memory");
+    }
+    dib.reset();
     if (!raster || format == os::kClipBitmap || format == os::kClipDib) return raster;
     // A metafile picture carrying the raster it plays.
     return std::make_shared<os::Picture>(TypeOfFormat(format), raster->Width(), raster->Height(), raster->Pixels(),
@@ -198,8 +221,8 @@ std::string Clipboard::GetText() {
 
 void Clipboard::SetDelayed(unsigned format, std::function<std::vector<uint8_t>()> render) {
     entries_.clear();
-    entries_.push_back({format, std::nullopt, [render = std::move(render)]() -> std::optional<std::vector<uint8_t>> {
-                            return render();
+    entries_.push_back({format, nullptr, [render = std::move(render)]() -> Block {
+                            return std::make_shared<const std::vector<uint8_t>>(render());
                         }});
     Note("set " + std::to_string(format) + " (delayed)");
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ public:
     // Produces a block on first read; nothing means the owner could not
     // render it, and the format then reads as absent.
     using Renderer = std::function<std::optional<std::vector<uint8_t>>()>;
+    // The same, for a block that may be shared with other formats (and with
+    // its owner) instead of copied for each: a large picture is held once.
+    using Block = std::shared_ptr<const std::vector<uint8_t>>;
+    using SharedRenderer = std::function<Block()>;
 
     bool Open() override;
     void Close() override { open_ = false; }
@@ -45,6 +50,7 @@ public:
     // Adds a block rendered on first read; the clipboard must be open, as
     // for SetData. False when refused.
     bool Offer(unsigned format, Renderer render);
+    bool OfferShared(unsigned format, SharedRenderer render);
     // Replaces the contents with a picture under each of the formats (for
     // tests and drivers: any picture under any picture format).
     void PutPicture(const os::Picture& picture, const std::vector<unsigned>& formats);
@@ -66,9 +72,11 @@ public:
 private:
     struct Entry {
         unsigned format;
-        std::optional<std::vector<uint8_t>> data;
-        Renderer render;  // set while the block waits to be rendered
+        Block data;  // null: absent
+        SharedRenderer render;  // set while the block waits to be rendered
     };
+    // The block answering a request, rendered on first read; null when absent.
+    Block Read(unsigned format);
     void Note(const std::string& what);
     void OpenOrRaise();
     Entry* Find(unsigned format);

@@ -50,6 +50,8 @@ constexpr SaveType kSaveTypes[] = {
     {os::kImageFormatTiff, "TIFF"}, {os::kImageFormatGif, "GIF"},   {os::kImageFormatEmf, "EMF"},
 };
 
+constexpr unsigned kMaxSide16 = 65535;
+
 const char* SaveTypeName(long format) {
     for (const SaveType& t : kSaveTypes)
         if (t.format == format) return t.name;
@@ -70,9 +72,7 @@ FreeImageLibrary::FreeImageLibrary(Faults* faults) {
     if (faults != nullptr) faults_ = [faults](const std::string& member) { faults->Check(member); };
 }
 
-FreeImageLibrary::~FreeImageLibrary() {
-    for (auto& [handle, bitmap] : images_) FreeImage_Unload(bitmap);
-}
+FreeImageLibrary::~FreeImageLibrary() = default;
 
 void FreeImageLibrary::Begin(std::string_view operation) {
     InstallMessageHandler();
@@ -83,14 +83,16 @@ void FreeImageLibrary::Begin(std::string_view operation) {
 
 FIBITMAP* FreeImageLibrary::Find(long handle) {
     auto it = images_.find(handle);
-    if (it != images_.end()) return it->second;
+    if (it != images_.end()) return it->second.get();
     error_ = handle == 0 ? "No image was given (handle 0)" : "The image handle " + std::to_string(handle) + " is not valid";
     return nullptr;
 }
 
-long FreeImageLibrary::Add(FIBITMAP* bitmap) {
+long FreeImageLibrary::Add(FIBITMAP* bitmap) { return Add(std::shared_ptr<FIBITMAP>(bitmap, Unloader())); }
+
+long FreeImageLibrary::Add(std::shared_ptr<FIBITMAP> bitmap) {
     const long handle = g_nextHandle.fetch_add(1);
-    images_[handle] = bitmap;
+    images_[handle] = std::move(bitmap);
     return handle;
 }
 
@@ -143,11 +145,8 @@ long FreeImageLibrary::Height(long handle) {
 
 bool FreeImageLibrary::Clone(long handle, long& out) {
     Begin("Clone");
-    FIBITMAP* bitmap = Find(handle);
-    if (bitmap == nullptr) return false;
-    FIBITMAP* copy = FreeImage_Clone(bitmap);
-    if (copy == nullptr) return Fail(WithReason("The image could not be copied"));
-    out = Add(copy);
+    if (Find(handle) == nullptr) return false;
+    out = Add(images_[handle]);
     return true;
 }
 
@@ -165,8 +164,7 @@ bool FreeImageLibrary::Rescale(long& handle, long width, long height, long filte
     if (scaled == nullptr)
         return Fail(WithReason("The image could not be rescaled to " + std::to_string(width) + " x " +
                                std::to_string(height) + " pixels"));
-    FreeImage_Unload(bitmap);
-    images_[handle] = scaled;
+    images_[handle] = std::shared_ptr<FIBITMAP>(scaled, Unloader());
     return true;
 }
 
@@ -194,17 +192,14 @@ bool FreeImageLibrary::ToPicture(long handle, std::shared_ptr<os::Picture>& pict
 bool FreeImageLibrary::PrepareForSave(long handle, long /*flags*/) {
     Begin("PrepareForSave");
     auto it = images_.find(handle);
-    if (it == images_.end() || !FreeImage_HasPixels(it->second)) return Fail("There is no image to save");
+    if (it == images_.end() || !FreeImage_HasPixels(it->second.get())) return Fail("There is no image to save");
     return true;
 }
 
 bool FreeImageLibrary::CopyForSave(long handle, long& out) {
     Begin("CopyForSave");
-    FIBITMAP* bitmap = Find(handle);
-    if (bitmap == nullptr) return false;
-    FIBITMAP* copy = FreeImage_Clone(bitmap);
-    if (copy == nullptr) return Fail(WithReason("The image could not be copied for saving"));
-    out = Add(copy);
+    if (Find(handle) == nullptr) return false;
+    out = Add(images_[handle]);
     return true;
 }
 
@@ -231,6 +226,11 @@ bool FreeImageLibrary::Save(long handle, const std::string& path, long format, l
     if (typeName == nullptr) return Fail("Unknown image format");
     if (path.empty()) return Fail("The image could not be written: no file name was given");
     if (format == os::kImageFormatEmf) return SaveEmf(bitmap, path);
+    // GIF and JPEG keep each side in 16 bits.
+    const unsigned width = FreeImage_GetWidth(bitmap), height = FreeImage_GetHeight(bitmap);
+    if ((format == os::kImageFormatGif || format == os::kImageFormatJpeg) && (width > kMaxSide16 || height > kMaxSide16))
+        return Fail(std::string("A ") + typeName + " picture can be at most 65,535 pixels wide and high; this one is " +
+                    std::to_string(width) + " x " + std::to_string(height) + " pixels. Save it as PNG, BMP or TIFF instead");
 
     const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
     const unsigned bpp = FreeImage_GetBPP(bitmap);
@@ -251,19 +251,20 @@ bool FreeImageLibrary::Save(long handle, const std::string& path, long format, l
                     " without conversion");
     }
 
-    // Encoded in memory first, so the file is written whole or not at all.
+    // Encoded in memory first, so the file is written whole or not at all;
+    // written straight from FreeImage's buffer.
     FIMEMORY* memory = FreeImage_OpenMemory();
     if (memory == nullptr) return Fail(WithReason("The image could not be written to " + path));
-    std::vector<uint8_t> bytes;
     BYTE* data = nullptr;
     DWORD size = 0;
     const bool encoded = FreeImage_SaveToMemory(fif, toWrite, memory, static_cast<int>(flags)) &&
                          FreeImage_AcquireMemory(memory, &data, &size) && size > 0;
-    if (encoded) bytes.assign(data, data + size);
+    converted.reset();
+    std::string error;
+    const bool written = encoded && PictureFileWriter::Write(path, data, size, error);
     FreeImage_CloseMemory(memory);
     if (!encoded) return Fail(WithReason("The image could not be written to " + path + " as " + typeName));
-    std::string error;
-    if (!PictureFileWriter::Write(path, bytes, error)) return Fail(error);
+    if (!written) return Fail(error);
     return Written(path);
 }
 
@@ -289,8 +290,7 @@ bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, 
     // above leaves it as it was.
     auto it = images_.find(handle);
     if (it != images_.end()) {
-        FreeImage_Unload(it->second);
-        it->second = loaded;
+        it->second = std::shared_ptr<FIBITMAP>(loaded, Unloader());
     } else {
         handle = Add(loaded);
     }
@@ -299,11 +299,7 @@ bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, 
 
 void FreeImageLibrary::Free(long& handle) {
     Begin("Free");
-    auto it = images_.find(handle);
-    if (it != images_.end()) {
-        FreeImage_Unload(it->second);
-        images_.erase(it);
-    }
+    images_.erase(handle);
     handle = 0;
 }
 

@@ -16,7 +16,9 @@ class Faults;
 
 // The picture export's image library over FreeImage. Handles are numbers
 // unique in the process, each naming one FreeImage bitmap this object owns;
-// whatever is still held when the object goes is released with it.
+// whatever is still held when the object goes is released with it. No
+// operation changes a bitmap in place (each makes a new one), so a clone
+// shares its original's pixels: a copy costs no memory until it differs.
 // Operations raise the error a test arms for "ImageLibrary.<operation>".
 class FreeImageLibrary : public os::ImageLibrary {
 public:
@@ -53,12 +55,13 @@ private:
     void Begin(std::string_view operation);
     FIBITMAP* Find(long handle);
     long Add(FIBITMAP* bitmap);
+    long Add(std::shared_ptr<FIBITMAP> bitmap);
     bool Fail(std::string text);
     bool SaveEmf(FIBITMAP* bitmap, const std::string& path);
     bool Written(const std::string& path);
 
     FaultCheck faults_;
-    std::map<long, FIBITMAP*> images_;
+    std::map<long, std::shared_ptr<FIBITMAP>> images_;
     std::string error_;
     std::function<void(const std::string&)> written_;
 };

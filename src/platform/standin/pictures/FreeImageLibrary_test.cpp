@@ -137,10 +137,11 @@ protected:
         return names;
     }
     // A 32-bit image, as a PNG with alpha loads.
-    long Load32BitImage() {
-        FIBITMAP* bmp = FreeImage_Allocate(4, 4, 32);
-        const std::string path = Path("alpha.png");
-        EXPECT_TRUE(FreeImage_Save(FIF_PNG, bmp, path.c_str(), 0));
+    long Load32BitImage() { return LoadThrough(FreeImage_Allocate(4, 4, 32), FIF_PNG, "alpha.png"); }
+    // The bitmap written to a file and loaded by the library (the bitmap is released).
+    long LoadThrough(FIBITMAP* bmp, FREE_IMAGE_FORMAT type, const std::string& name) {
+        const std::string path = Path(name);
+        EXPECT_TRUE(FreeImage_Save(type, bmp, path.c_str(), 0));
         FreeImage_Unload(bmp);
         long handle = 0;
         EXPECT_TRUE(lib_.Load(path, handle, 0, 0)) << lib_.LastErrorText();
@@ -374,6 +375,31 @@ TEST_F(FreeImageLibraryTest, RescaleReplacesTheImageOfTheHandle) {
         EXPECT_FALSE(lib_.Rescale(handle, w, h, filter)) << w << " x " << h << " filter " << filter;
         EXPECT_NE(lib_.LastErrorText(), "");
         EXPECT_EQ(lib_.Width(handle), 16);  // left as it was
+    }
+}
+
+TEST_F(FreeImageLibraryTest, GifAndJpegRefuseSidesBeyondTheirLimitNamingIt) {
+    // 70,000 pixels tall: more than a 16-bit side holds.
+    const long handle = LoadThrough(FreeImage_Allocate(3, 70000, 24), FIF_BMP, "tall.bmp");
+    ASSERT_NE(handle, 0);
+    struct Case {
+        long format;
+        const char* file;
+        const char* name;  // in the text; empty: written
+    } cases[] = {
+        {os::kImageFormatGif, "tall.gif", "GIF"},
+        {os::kImageFormatJpeg, "tall.jpg", "JPEG"},
+        {os::kImageFormatPng, "tall.png", ""},
+        {os::kImageFormatTiff, "tall.tif", ""},
+    };
+    for (const Case& c : cases) {
+        const bool saved = lib_.Save(handle, Path(c.file), c.format, 0, true);
+        EXPECT_EQ(saved, std::string(c.name).empty()) << c.file;
+        EXPECT_EQ(fs::exists(Path(c.file)), saved) << c.file;
+        if (saved) continue;
+        const std::string text = lib_.LastErrorText();
+        EXPECT_NE(text.find(std::string("A ") + c.name + " picture can be at most 65,535 pixels"), std::string::npos) << text;
+        EXPECT_NE(text.find("3 x 70000"), std::string::npos) << text;
     }
 }
 

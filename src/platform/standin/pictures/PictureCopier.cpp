@@ -1,5 +1,6 @@
 #include "platform/standin/pictures/PictureCopier.h"
 
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,6 @@ namespace quillfen::standin {
 
 namespace {
 
-using Dib = std::optional<std::vector<uint8_t>>;
 // Draws the picture for the format read first; nothing when the source is gone.
 using Draw = std::function<std::shared_ptr<os::Picture>(bool& gridlines)>;
 
@@ -75,16 +75,25 @@ void Offer(Host& host, const Request& request, const std::string& sheetName, con
     clip.Empty();
     checks();
     if (!drawable()) return;
-    auto drawn = std::make_shared<std::optional<Dib>>();
+    // One drawing, shared by every format that is read.
+    struct Drawn {
+        bool done = false;
+        Clipboard::Block dib;
+    };
+    auto drawn = std::make_shared<Drawn>();
     for (unsigned format : request.formats) {
-        const bool taken = clip.Offer(format, [drawn, draw, format, &host, request, sheetName]() -> Dib {
-            if (!*drawn) {
+        const bool taken = clip.OfferShared(format, [drawn, draw, format, &host, request, sheetName]() -> Clipboard::Block {
+            if (!drawn->done) {
                 bool gridlines = false;
                 auto picture = draw(gridlines);
-                if (!picture) {
-                    *drawn = Dib();
-                } else {
-                    *drawn = picture->ToDib();
+                drawn->done = true;
+                if (picture) {
+                    try {
+                        drawn->dib = std::make_shared<const std::vector<uint8_t>>(picture->ToDib());
+                    } catch (const std::bad_alloc&) {
+                        drawn->done = false;
+                        throw VbError(7, "Out of memory");
+                    }
                     JournalEntry entry{"capture", "", request.source, {}};
                     entry.details["sheet"] = sheetName;
                     entry.details["method"] = request.method;
@@ -95,7 +104,7 @@ void Offer(Host& host, const Request& request, const std::string& sheetName, con
                     host.Journal().Add(std::move(entry));
                 }
             }
-            return **drawn;
+            return drawn->dib;
         });
         if (!taken) {
             // The system is out of room: nothing of this copy stays behind.

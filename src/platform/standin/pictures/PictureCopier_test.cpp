@@ -220,15 +220,16 @@ TEST_F(PictureCopierTest, RefusedBeforeTheClipboardIsTouched) {
 }
 
 TEST_F(PictureCopierTest, ABlockTooLargeToDrawIsRefusedAsAPictureAndCopiedWithoutOne) {
-    EXPECT_EQ(ErrorOf([&] { Sheet().Range("A:A").CopyPicture(excel::xlScreen, excel::xlBitmap); }), 1004);
+    // More pixels than any machine's memory holds.
+    EXPECT_EQ(ErrorOf([&] { Sheet().Range("A1:XFD1048576").CopyPicture(excel::xlScreen, excel::xlBitmap); }), 1004);
     try {
-        Sheet().Range("1:1").CopyPicture(excel::xlScreen, excel::xlPicture);
+        Sheet().Range("A1:XFD60000").CopyPicture(excel::xlScreen, excel::xlPicture);
         FAIL() << "no error";
     } catch (const VbError& e) {
         EXPECT_EQ(e.Description(), "CopyPicture method of Range class failed");
     }
     EXPECT_FALSE(HoldsAnyPicture());
-    Sheet().Range("A:A").Copy();
+    Sheet().Range("A1:XFD1048576").Copy();
     EXPECT_FALSE(HoldsAnyPicture());
 }
 

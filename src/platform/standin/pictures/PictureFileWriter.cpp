@@ -38,6 +38,10 @@ int CreateBeside(const std::filesystem::path& target, std::string& tmp) {
 }  // namespace
 
 bool PictureFileWriter::Write(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    return Write(path, bytes.data(), bytes.size(), error);
+}
+
+bool PictureFileWriter::Write(const std::string& path, const uint8_t* data, size_t size, std::string& error) {
     namespace fs = std::filesystem;
     if (path.empty()) {
         error = "The image could not be written: no file name was given";
@@ -66,8 +70,8 @@ bool PictureFileWriter::Write(const std::string& path, const std::vector<uint8_t
     if (exists) (void)::fchmod(fd, existing.st_mode & 07777);
     size_t done = 0;
     int writeError = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             writeError = errno;

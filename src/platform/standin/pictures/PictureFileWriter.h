@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ class PictureFileWriter {
 public:
     // False with a text naming the path when the file cannot be written.
     static bool Write(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+    static bool Write(const std::string& path, const uint8_t* data, size_t size, std::string& error);
 };
 
 }  // namespace quillfen::standin

@@ -2,7 +2,13 @@
 
 #include <cairo.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <new>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -32,44 +38,87 @@ constexpr double kTextPadding = 1.5;
 constexpr double kDescent = 0.25;
 constexpr long kWhite = 0xFFFFFF;
 
+// What the system could give the process now, in bytes.
+long long AvailableMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    long long kib = 0;
+    std::string unit;
+    while (meminfo >> key >> kib >> unit) {
+        if (key == "MemAvailable:") return kib * 1024;
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? static_cast<long long>(pages) * size : 0;
+}
+
 long long Px(double points) { return std::llround(points * kPixelsPerPoint); }
 
 VbError TooLarge() { return VbError(vberr::kApplicationDefined, "Unable to draw a picture of this size"); }
 
-// An opaque ARGB surface with the picture's pixel grid as device space.
+VbError OutOfMemory() { return VbError(7, "Out of memory"); }
+
+// The picture's pixels, drawn with cairo tile by tile: an image surface
+// holds at most 32,767 pixels a side, and a tile of bounded area keeps the
+// drawing's scratch memory small beside the picture itself. Device space is
+// the picture's pixel grid in every tile.
 class Canvas {
 public:
-    Canvas(long long width, long long height)
-        : width_(static_cast<int>(width)),
-          height_(static_cast<int>(height)),
-          surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)),
-          cr_(cairo_create(surface_)) {
-        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-            cairo_destroy(cr_);
-            cairo_surface_destroy(surface_);
-            throw VbError(7, "Out of memory");
+    static constexpr long long kMaxTileSide = 32767;
+    static constexpr long long kTileArea = 1LL << 22;
+
+    Canvas(long long width, long long height) : width_(static_cast<int>(width)), height_(static_cast<int>(height)) {
+        try {
+            pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+        } catch (const std::bad_alloc&) {
+            throw OutOfMemory();
         }
-        Rect(0, 0, width_, height_, kWhite);
-    }
-    ~Canvas() {
-        cairo_destroy(cr_);
-        cairo_surface_destroy(surface_);
+        tileWidth_ = std::min<long long>(width_, kMaxTileSide);
+        tileHeight_ = std::clamp<long long>(kTileArea / tileWidth_, 1, std::min<long long>(height_, kMaxTileSide));
     }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
+    bool SingleTile() const { return tileWidth_ == width_ && tileHeight_ == height_; }
+
+    // Runs `draw` once per tile, on white, and keeps what it drew.
+    void Draw(const std::function<void()>& draw) {
+        for (long long ty = 0; ty < height_; ty += tileHeight_) {
+            for (long long tx = 0; tx < width_; tx += tileWidth_) {
+                tile_ = {tx, ty, std::min<long long>(tileWidth_, width_ - tx), std::min<long long>(tileHeight_, height_ - ty)};
+                cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(tile_.width),
+                                                                      static_cast<int>(tile_.height));
+                cr_ = cairo_create(surface);
+                const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+                try {
+                    if (!ok) throw OutOfMemory();
+                    Rect(tx, ty, tile_.width, tile_.height, kWhite);
+                    draw();
+                } catch (...) {
+                    cairo_destroy(cr_);
+                    cairo_surface_destroy(surface);
+                    cr_ = nullptr;
+                    throw;
+                }
+                Keep(surface);
+                cairo_destroy(cr_);
+                cairo_surface_destroy(surface);
+                cr_ = nullptr;
+            }
+        }
+    }
+
     cairo_t* Context() { return cr_; }
 
-    // A block of whole pixels, unsmoothed.
+    // A block of whole pixels of the picture, unsmoothed.
     void Rect(long long x, long long y, long long w, long long h, long rgb) {
-        const long long x0 = std::max(0LL, x), y0 = std::max(0LL, y);
-        const long long x1 = std::min<long long>(width_, x + w), y1 = std::min<long long>(height_, y + h);
+        const long long x0 = std::max(tile_.x, x), y0 = std::max(tile_.y, y);
+        const long long x1 = std::min(tile_.x + tile_.width, x + w), y1 = std::min(tile_.y + tile_.height, y + h);
         if (x1 <= x0 || y1 <= y0) return;
         cairo_save(cr_);
         cairo_identity_matrix(cr_);
         cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
         cairo_set_source_rgb(cr_, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
-        cairo_rectangle(cr_, static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1 - x0),
+        cairo_rectangle(cr_, static_cast<double>(x0 - tile_.x), static_cast<double>(y0 - tile_.y), static_cast<double>(x1 - x0),
                         static_cast<double>(y1 - y0));
         cairo_fill(cr_);
         cairo_restore(cr_);
@@ -78,31 +127,49 @@ public:
     // User space in sheet points, the picture's top-left at the pixel given.
     void UseSheetPoints(long long originX, long long originY) {
         cairo_identity_matrix(cr_);
-        cairo_translate(cr_, static_cast<double>(-originX), static_cast<double>(-originY));
+        cairo_translate(cr_, static_cast<double>(-originX - tile_.x), static_cast<double>(-originY - tile_.y));
         cairo_scale(cr_, kPixelsPerPoint, kPixelsPerPoint);
     }
 
+    // What the current tile shows of the sheet, in points, for a picture
+    // whose top-left is the pixel given.
+    GeomRect TileInPoints(long long originX, long long originY) const {
+        return {static_cast<double>(originX + tile_.x) / kPixelsPerPoint, static_cast<double>(originY + tile_.y) / kPixelsPerPoint,
+                static_cast<double>(originX + tile_.x + tile_.width) / kPixelsPerPoint,
+                static_cast<double>(originY + tile_.y + tile_.height) / kPixelsPerPoint};
+    }
+
     std::shared_ptr<os::Picture> Take(const std::string& source) {
-        cairo_surface_flush(surface_);
-        const unsigned char* data = cairo_image_surface_get_data(surface_);
-        const int stride = cairo_image_surface_get_stride(surface_);
-        std::vector<uint32_t> pixels(static_cast<size_t>(width_) * height_);
-        for (int y = 0; y < height_; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-            for (int x = 0; x < width_; ++x) {
-                // Opaque, so the premultiplied channels are the colour itself.
-                const uint32_t p = row[x];
-                pixels[static_cast<size_t>(y) * width_ + x] = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-            }
-        }
-        return os::Picture::Bitmap(width_, height_, std::move(pixels), source, 24);
+        return os::Picture::Bitmap(width_, height_, std::move(pixels_), source, 24);
     }
 
 private:
+    struct Tile {
+        long long x = 0, y = 0, width = 0, height = 0;
+    };
+
+    void Keep(cairo_surface_t* surface) {
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (long long y = 0; y < tile_.height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+            uint32_t* out = &pixels_[static_cast<size_t>(tile_.y + y) * width_ + static_cast<size_t>(tile_.x)];
+            for (long long x = 0; x < tile_.width; ++x) {
+                // Opaque, so the premultiplied channels are the colour itself.
+                const uint32_t p = row[x];
+                out[x] = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+            }
+        }
+    }
+
     int width_;
     int height_;
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
+    long long tileWidth_ = 0;
+    long long tileHeight_ = 0;
+    Tile tile_;
+    cairo_t* cr_ = nullptr;
+    std::vector<uint32_t> pixels_;
 };
 
 // Column and row edges of a block in picture pixels: edge i is the left
@@ -185,7 +252,10 @@ PixelBox SheetPicture::ShapesBox(const std::vector<std::shared_ptr<StandinShape>
 
 bool SheetPicture::Drawable(const PixelBox& box) {
     const long long w = box.Width(), h = box.Height();
-    return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+    if (w < 1 || h < 1 || w > INT_MAX || h > INT_MAX) return false;
+    // What memory holds: the drawing and the clipboard's copy of it.
+    const long long available = AvailableMemory();
+    return w <= available / h / kBytesPerPixel;
 }
 
 std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel::CellArea& a, bool gridlines,
@@ -196,12 +266,20 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
     Canvas canvas(box.Width(), box.Height());
     const Grid g = GridOf(sheet, a, box);
     const long gridRgb = GridlineColour(app.MajorVersion());
+    const auto layers = sheet.FillLayers();
+    const FontSpec font{app.StandardFont(), app.StandardFontSize(), false, false};
+    const TextMeasurer& measurer = TextMeasurer::Current();
+    const VbLocale locale = app.GetHost().System().Locale();
+    std::map<std::pair<long, long>, excel::CellValue> values;
+    for (auto& [cell, value] : sheet.ValueCells())
+        if (cell.top >= a.top && cell.top <= a.bottom && cell.left >= a.left && cell.left <= a.right)
+            values.emplace(std::make_pair(cell.top, cell.left), value);
+    canvas.Draw([&] {
     if (gridlines) DrawGridlines(canvas, g, gridRgb, box.Width(), box.Height());
 
     // Fill layers in the order written. A filled cell covers its gridlines
     // (the ones on its last pixels and its neighbours' next to it); "no
     // fill" shows the sheet again, gridlines included.
-    const auto layers = sheet.FillLayers();
     for (const auto& [layer, rgb] : layers) {
         const auto part = Intersect(layer, a);
         if (!part) continue;
@@ -227,18 +305,13 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
     // Values as displayed, in the sheet's standard font.
     cairo_t* cr = canvas.Context();
     canvas.UseSheetPoints(box.left, box.top);
-    const FontSpec font{app.StandardFont(), app.StandardFontSize(), false, false};
-    const TextMeasurer& measurer = TextMeasurer::Current();
-    const VbLocale locale = app.GetHost().System().Locale();
-    std::map<std::pair<long, long>, excel::CellValue> values;
-    for (auto& [cell, value] : sheet.ValueCells())
-        if (cell.top >= a.top && cell.top <= a.bottom && cell.left >= a.left && cell.left <= a.right)
-            values.emplace(std::make_pair(cell.top, cell.left), value);
+    const GeomRect view = canvas.TileInPoints(box.left, box.top);
     for (const auto& [at, value] : values) {
         const auto [row, column] = at;
         const double left = sheet.ColumnLeft(column), right = sheet.ColumnLeft(column + 1);
         const double top = sheet.RowTop(row), bottom = sheet.RowTop(row + 1);
         if (right <= left || bottom <= top) continue;  // hidden
+        if (bottom < view.top || top > view.bottom) continue;  // another tile's
         const std::string text = Worksheet::DisplayText(value, locale);
         if (text.empty()) continue;
         const double width = measurer.TextWidth(text, font);
@@ -278,12 +351,15 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
         const double l = sheet.ColumnLeft(a.left), t = sheet.RowTop(a.top);
         const double r = sheet.ColumnLeft(a.right + 1), b = sheet.RowTop(a.bottom + 1);
         for (const auto& s : shapes->TopLevel()) {
-            if (!s->Alive() || !Overlaps(ShapePainter::Extent(*s), l, t, r, b)) continue;
+            if (!s->Alive()) continue;
+            const GeomRect extent = ShapePainter::Extent(*s);
+            if (!Overlaps(extent, l, t, r, b) || !Overlaps(extent, view.left, view.top, view.right, view.bottom)) continue;
             cairo_save(cr);
             ShapePainter::Paint(cr, *s);
             cairo_restore(cr);
         }
     }
+    });
     return canvas.Take(source);
 }
 
@@ -293,23 +369,52 @@ std::shared_ptr<os::Picture> SheetPicture::OfShapes(Worksheet& sheet,
     const PixelBox box = ShapesBox(shapes);
     if (!Drawable(box)) throw TooLarge();
     Canvas canvas(box.Width(), box.Height());
+    // The gridlines of the cells beneath, where the sheet has them.
+    std::vector<long long> columnLines, rowLines;
     if (gridlines) {
-        // The gridlines of the cells beneath, where the sheet has them.
-        const long rgb = GridlineColour(sheet.Book().App().MajorVersion());
         const double l = box.left / kPixelsPerPoint, t = box.top / kPixelsPerPoint;
         const double r = box.right / kPixelsPerPoint, b = box.bottom / kPixelsPerPoint;
         for (long c = sheet.ColumnAt(l); c <= sheet.ColumnAt(r) && c <= sheet.MaxColumns(); ++c)
-            canvas.Rect(Px(sheet.ColumnLeft(c + 1)) - 1 - box.left, 0, 1, box.Height(), rgb);
+            columnLines.push_back(Px(sheet.ColumnLeft(c + 1)) - 1 - box.left);
         for (long row = sheet.RowAt(t); row <= sheet.RowAt(b) && row <= sheet.MaxRows(); ++row)
-            canvas.Rect(0, Px(sheet.RowTop(row + 1)) - 1 - box.top, box.Width(), 1, rgb);
+            rowLines.push_back(Px(sheet.RowTop(row + 1)) - 1 - box.top);
     }
-    cairo_t* cr = canvas.Context();
-    canvas.UseSheetPoints(box.left, box.top);
-    for (const auto& s : shapes) {
-        cairo_save(cr);
-        ShapePainter::Paint(cr, *s);
-        cairo_restore(cr);
+    const long rgb = GridlineColour(sheet.Book().App().MajorVersion());
+    // Over several tiles each one paints only the shapes that reach into it:
+    // the leaves, as painting a group paints its members in order.
+    std::vector<std::pair<StandinShape*, GeomRect>> leaves;
+    if (!canvas.SingleTile()) {
+        std::function<void(StandinShape&)> collect = [&](StandinShape& s) {
+            if (!s.Alive()) return;
+            if (s.Kind() != ShapeKind::Group) {
+                leaves.emplace_back(&s, ShapePainter::Extent(s));
+                return;
+            }
+            for (const auto& m : s.Members()) collect(*m);
+        };
+        for (const auto& s : shapes) collect(*s);
     }
+    canvas.Draw([&] {
+        for (long long x : columnLines) canvas.Rect(x, 0, 1, box.Height(), rgb);
+        for (long long y : rowLines) canvas.Rect(0, y, box.Width(), 1, rgb);
+        cairo_t* cr = canvas.Context();
+        canvas.UseSheetPoints(box.left, box.top);
+        if (canvas.SingleTile()) {
+            for (const auto& s : shapes) {
+                cairo_save(cr);
+                ShapePainter::Paint(cr, *s);
+                cairo_restore(cr);
+            }
+            return;
+        }
+        const GeomRect view = canvas.TileInPoints(box.left, box.top);
+        for (const auto& [leaf, extent] : leaves) {
+            if (!Overlaps(extent, view.left, view.top, view.right, view.bottom)) continue;
+            cairo_save(cr);
+            ShapePainter::Paint(cr, *leaf);
+            cairo_restore(cr);
+        }
+    });
     return canvas.Take(source);
 }
 

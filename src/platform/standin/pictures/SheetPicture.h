@@ -31,15 +31,17 @@ struct PixelBox {
 // on white.
 class SheetPicture {
 public:
-    // The largest picture the host draws: a side of a bitmap and its area.
-    static constexpr long long kMaxSide = 32767;
-    static constexpr long long kMaxPixels = 1LL << 25;
+    // Memory a picture takes per pixel while it is drawn and put on the
+    // clipboard: the drawing (4 bytes) and the clipboard's bitmap (3).
+    static constexpr long long kBytesPerPixel = 7;
 
     // The block's columns by their widths and rows by their heights (a
     // hidden one has no size).
     static PixelBox RangeBox(Worksheet& sheet, const excel::CellArea& area);
     // Around what painting the shapes may touch, rounded out to whole pixels.
     static PixelBox ShapesBox(const std::vector<std::shared_ptr<StandinShape>>& shapes);
+    // Whether the picture is there at all and the memory the machine has
+    // free now holds it; the host refuses nothing smaller.
     static bool Drawable(const PixelBox& box);
 
     // The block: fills, gridlines when shown, the cells' displayed values,

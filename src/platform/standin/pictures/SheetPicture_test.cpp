@@ -191,13 +191,42 @@ TEST_F(SheetPictureTest, ShapesShowTheGridlinesBeneathThemWhenShown) {
     EXPECT_EQ(SheetPicture::OfShapes(Sheet(), {a, b}, false)->Pixel(x, y), kWhite);
 }
 
-TEST_F(SheetPictureTest, BlocksBeyondTheDrawableSizeAreRefused) {
-    EXPECT_FALSE(SheetPicture::Drawable(SheetPicture::RangeBox(Sheet(), Area("A:A"))));
-    EXPECT_FALSE(SheetPicture::Drawable(SheetPicture::RangeBox(Sheet(), Area("1:1"))));
+TEST_F(SheetPictureTest, BlocksBeyondWhatMemoryHoldsAreRefused) {
+    // The whole sheet is over a million pixels a side: no machine holds it.
+    EXPECT_FALSE(SheetPicture::Drawable(SheetPicture::RangeBox(Sheet(), Area("A1:XFD1048576"))));
+    EXPECT_FALSE(SheetPicture::Drawable(SheetPicture::RangeBox(Sheet(), Area("A1:XFD60000"))));
     Sheet().Range("2:2").SetRowHeight(0);
     EXPECT_FALSE(SheetPicture::Drawable(SheetPicture::RangeBox(Sheet(), Area("A2:C2"))));  // nothing to draw
     EXPECT_TRUE(SheetPicture::Drawable(SheetPicture::RangeBox(Sheet(), Area("A1:Z500"))));
-    EXPECT_THROW(Picture("A:A", true), VbError);
+    // Taller than a bitmap side of 32,767 pixels is no longer a limit.
+    EXPECT_TRUE(SheetPicture::Drawable(SheetPicture::RangeBox(Sheet(), Area("A1:B3000"))));
+    EXPECT_THROW(Picture("A1:XFD1048576", true), VbError);
+}
+
+TEST_F(SheetPictureTest, APictureTallerThanOneDrawingTileIsDrawnWhole) {
+    // Shapes every 700 pt down to 42,000 pt (56,000 px): some cross the
+    // places where one tile of the drawing ends and the next begins.
+    std::vector<std::shared_ptr<standin::StandinShape>> shapes;
+    for (int i = 0; i < 60; ++i) shapes.push_back(Standin(Box(10, 10 + 700.0f * i, 120, 45, i % 2 ? kRed : kBlue)));
+    auto tall = SheetPicture::OfShapes(Sheet(), shapes, false);
+    const auto box = SheetPicture::ShapesBox(shapes);
+    ASSERT_GT(tall->Height(), 32767);
+    EXPECT_EQ(tall->Height(), box.Height());
+    // Each shape comes out exactly as it does drawn alone.
+    for (const auto& s : shapes) {
+        auto alone = SheetPicture::OfShapes(Sheet(), {s}, false);
+        const auto own = SheetPicture::ShapesBox({s});
+        const int dx = static_cast<int>(own.left - box.left), dy = static_cast<int>(own.top - box.top);
+        int differing = 0;
+        for (int y = 0; y < alone->Height(); ++y)
+            for (int x = 0; x < alone->Width(); ++x)
+                if (alone->Pixel(x, y) != tall->Pixel(x + dx, y + dy)) ++differing;
+        EXPECT_EQ(differing, 0) << s->NameValue();
+    }
+    // Nothing between them.
+    EXPECT_EQ(Inked(*tall, 0, static_cast<int>(Standin(shapes[0])->Bounds().bottom * 4 / 3 - box.top) + 2, tall->Width(),
+                    static_cast<int>(Standin(shapes[1])->Bounds().top * 4 / 3 - box.top) - 2),
+              0);
 }
 
 }  // namespace
