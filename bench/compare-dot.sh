@@ -2,7 +2,8 @@
 # Whole-process time and peak memory of typing a chain of N steps (every
 # fifth a decision) and exporting it to PNG through `quillfen run`, side by
 # side with `dot -Tpng` drawing the same chain (N + 2 nodes, N + 1 edges, a
-# "Yes" label on the edge after each decision). Medians of RUNS runs.
+# "Yes" label on the edge after each decision). Medians of RUNS runs
+# (default 5).
 #   bench/compare-dot.sh [QUILLFEN] [N ...]     (QUILLFEN: a quillfen binary,
 #   default build-release/app/quillfen; N: default 20 100 300 1000)
 # Needs graphviz (apt-get install graphviz) and GNU time (/usr/bin/time).
@@ -55,20 +56,21 @@ dotfile() {  # N FILE
     } > "$2"
 }
 
-# Prints "seconds kib" of one run of the command.
+# Prints "wall-microseconds cpu-seconds kib" of one run of the command.
 measure() {
-    local start end
+    local start end status=0
     start=$(date +%s%N)
-    local status=0
-    /usr/bin/time -f "%M" -o "$work/rss" "$@" > /dev/null 2> "$work/err" || status=1
+    /usr/bin/time -f "%U %S %M" -o "$work/rss" "$@" > /dev/null 2> "$work/err" || status=1
     end=$(date +%s%N)
-    echo "$(( (end - start) / 1000 )) $(tail -1 "$work/rss")"
+    tail -1 "$work/rss" | awk -v wall=$(( (end - start) / 1000 )) '{ print wall, $1 + $2, $3 }'
     [ $status -eq 0 ] || { tail -3 "$work/err" >&2; return 1; }
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf "%6s  %12s %12s %8s  %12s %12s %8s\n" N "quillfen s" "dot s" ratio "quillfen MiB" "dot MiB" ratio
+# Wall time counts waiting for a busy machine's cores too; CPU time (user +
+# system) does not, so both are given.
+printf "%6s  %10s %10s %6s  %10s %10s %6s  %9s %9s %6s\n" N "wall s" "dot wall" ratio "cpu s" "dot cpu" ratio "MiB" "dot MiB" ratio
 for n in "${sizes[@]}"; do
     scenario "$n" "$work/chain.qfs" "$work/chain.png"
     dotfile "$n" "$work/chain.dot"
@@ -79,8 +81,9 @@ for n in "${sizes[@]}"; do
         [ -s "$work/chain.png" ] || echo "N=$n: quillfen wrote no picture" >&2
         measure dot -Tpng "$work/chain.dot" -o "$work/dot.png" >> "$work/d"
     done
-    qt=$(cut -d' ' -f1 "$work/q" | median); dt=$(cut -d' ' -f1 "$work/d" | median)
-    qm=$(cut -d' ' -f2 "$work/q" | median); dm=$(cut -d' ' -f2 "$work/d" | median)
-    awk -v n="$n" -v qt="$qt" -v dt="$dt" -v qm="$qm" -v dm="$dm" 'BEGIN {
-        printf "%6d  %12.3f %12.3f %8.2f  %12.1f %12.1f %8.2f\n", n, qt / 1e6, dt / 1e6, qt / dt, qm / 1024, dm / 1024, qm / dm }'
+    col() { cut -d' ' -f"$1" "$2" | median; }
+    awk -v n="$n" -v qw="$(col 1 "$work/q")" -v dw="$(col 1 "$work/d")" -v qc="$(col 2 "$work/q")" -v dc="$(col 2 "$work/d")" \
+        -v qm="$(col 3 "$work/q")" -v dm="$(col 3 "$work/d")" 'BEGIN {
+        printf "%6d  %10.3f %10.3f %6.2f  %10.3f %10.3f %6.2f  %9.1f %9.1f %6.2f\n", n, qw / 1e6, dw / 1e6, qw / dw,
+               qc, dc, (dc > 0 ? qc / dc : 0), qm / 1024, dm / 1024, qm / dm }'
 done
