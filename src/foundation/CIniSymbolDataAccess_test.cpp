@@ -78,7 +78,8 @@ TEST(RuleSortTest, TensOfThousandsOfRowsInAscendingOrder) {
             // The last run is the one whose first row was swapped to the end.
             const bool lastRun = i + 3 >= table.size();
             if (repeat == 3) {
-                ASSERT_EQ(table[i][1], std::string(1, (lastRun ? "021" : "201")[i % 3])) << i;
+                const std::string ties = lastRun ? "021" : "201";
+                ASSERT_EQ(table[i][1], ties.substr(i % 3, 1)) << i;
             }
         }
     }
