@@ -34,8 +34,6 @@ namespace {
 constexpr const char* kModule = "frmStart";
 constexpr char kSeparator = std::filesystem::path::preferred_separator;
 
-constexpr long kPanelColour = CDialogFrame::kPanelColour;
-constexpr long kRuleColour = CDialogFrame::kRuleColour;
 constexpr long kNoteGrey = 0x00808080;
 constexpr long kNoteRed = 0x000000C0;
 

@@ -59,7 +59,8 @@ TEST(EmfWriterTest, RowsArePaddedToFourBytes) {
 class EmfWriterSizeTest : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(EmfWriterSizeTest, HeaderStretchedBitmapAndEndRecord) {
-    const auto [w, h] = GetParam();
+    const int w = GetParam().first;
+    const int h = GetParam().second;
     const std::vector<uint8_t> bits = Bits(w, h);
     const std::vector<uint8_t> f = EmfWriter::Encode(w, h, bits);
     ASSERT_FALSE(f.empty());
