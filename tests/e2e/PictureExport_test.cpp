@@ -111,6 +111,29 @@ TEST_F(PictureExportTest, AFlowchartTallerThanGifAndJpegHoldIsSavedAsPngAndRefus
         << Boxes()[0].text;
 }
 
+TEST_F(PictureExportTest, ARangeNoMemoryHoldsIsRefusedWithTheLoadMessageAndNothingIsWritten) {
+    DrawFlowchart();
+    const long symbols = host().ActiveWorksheet()->Shapes().Count();
+    const std::string path = DocumentsFolder() + "/whole.png";
+    // The whole sheet is over a million pixels a side: the host copies its
+    // cells without a picture, so there is none to read, and Save then finds
+    // no image.
+    host().QueueMsgBox(ui::vbOK);
+    host().QueueMsgBox(ui::vbOK);
+    standin::CommonDialogsOf(host()).QueueSaveFile(standin::SaveFileAnswer{path, "png"});
+    Answer("frmExport", {"click optSavePicture(1)", "set txtWorksheetRange A1:XFD1048576", "click cmdRefresh",
+                         "click cmdSave", "click cmdCancel"});
+    ASSERT_EQ(Press("SavePicture"), Click::Done);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "Image Load Failed");
+    EXPECT_EQ(boxes[0].text, "There was an error loading the image from the Windows ClipBoard.");
+    EXPECT_EQ(boxes[1].title, "Error");
+    EXPECT_EQ(boxes[1].text.rfind("An error occured while trying to save the image (40):", 0), 0u) << boxes[1].text;
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(host().ActiveWorksheet()->Shapes().Count(), symbols);
+}
+
 TEST_F(PictureExportTest, TheDefaultNameGoesIntoMyFlowcharts) {
     DrawFlowchart();
     const std::string path = DocumentsFolder() + "/My Flowcharts/flowchart.png";

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <stdexcept>
 
 #include "runtime/VbError.h"
 
@@ -45,6 +46,34 @@ std::shared_ptr<Picture> Picture::Bitmap(int width, int height, std::vector<uint
                                      true, bitCount);
 }
 
+Picture::Picture(PictureType type, int width, int height, int bitCount, std::string source, DibBlock dib,
+                 size_t firstRow, std::ptrdiff_t rowStep)
+    : type_(type),
+      width_(width),
+      height_(height),
+      bitCount_(bitCount),
+      handle_(g_nextHandle.fetch_add(1)),
+      source_(std::move(source)),
+      dib_(std::move(dib)),
+      firstRow_(firstRow),
+      rowStep_(rowStep) {}
+
+uint32_t Picture::Pixel(int x, int y) const {
+    if (!dib_) return pixels_.at(static_cast<size_t>(y) * width_ + x);
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) throw std::out_of_range("Picture::Pixel");
+    const uint8_t* p = dib_->data() + firstRow_ + rowStep_ * y + static_cast<size_t>(x) * (bitCount_ / 8);
+    return p[2] | (p[1] << 8) | (static_cast<uint32_t>(p[0]) << 16);
+}
+
+const std::vector<uint32_t>& Picture::Pixels() const {
+    if (dib_ && pixels_.size() != static_cast<size_t>(width_) * height_) {
+        pixels_.resize(static_cast<size_t>(width_) * height_);
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) pixels_[static_cast<size_t>(y) * width_ + x] = Pixel(x, y);
+    }
+    return pixels_;
+}
+
 std::vector<uint8_t> Picture::ToDib() const {
     const size_t bytesPerPixel = bitCount_ / 8;
     const size_t stride = (width_ * bytesPerPixel + 3) & ~size_t{3};
@@ -70,27 +99,29 @@ std::vector<uint8_t> Picture::ToDib() const {
     return dib;
 }
 
-std::shared_ptr<Picture> Picture::FromDib(const std::vector<uint8_t>& dib) {
+std::shared_ptr<Picture> Picture::OfDib(PictureType type, DibBlock block, std::string source) {
+    if (!block) return nullptr;
+    const std::vector<uint8_t>& dib = *block;
     if (dib.size() < 40 || Get32(dib, 0) < 40) return nullptr;
     const int32_t width = static_cast<int32_t>(Get32(dib, 4));
     const int32_t rawHeight = static_cast<int32_t>(Get32(dib, 8));
     const int bitCount = Get16(dib, 14);
-    if (Get32(dib, 16) != 0 || (bitCount != 24 && bitCount != 32) || width <= 0 || rawHeight == 0) return nullptr;
+    if (Get32(dib, 16) != 0 || (bitCount != 24 && bitCount != 32) || width <= 0 || rawHeight == 0 ||
+        rawHeight == INT32_MIN)
+        return nullptr;
     const bool bottomUp = rawHeight > 0;
     const int height = bottomUp ? rawHeight : -rawHeight;
     const size_t bytesPerPixel = bitCount / 8;
     const size_t stride = (width * bytesPerPixel + 3) & ~size_t{3};
     const size_t offset = Get32(dib, 0);
-    if (dib.size() < offset + stride * height) return nullptr;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = dib.data() + offset + stride * (bottomUp ? height - 1 - y : y);
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = row + x * bytesPerPixel;
-            pixels[static_cast<size_t>(y) * width + x] = p[2] | (p[1] << 8) | (p[0] << 16);
-        }
-    }
-    return Bitmap(width, height, std::move(pixels), "clipboard", bitCount);
+    if (dib.size() < offset || (dib.size() - offset) / stride < static_cast<size_t>(height)) return nullptr;
+    const size_t first = offset + (bottomUp ? stride * (height - 1) : 0);
+    const auto step = bottomUp ? -static_cast<std::ptrdiff_t>(stride) : static_cast<std::ptrdiff_t>(stride);
+    return std::shared_ptr<Picture>(new Picture(type, width, height, bitCount, std::move(source), std::move(block), first, step));
+}
+
+std::shared_ptr<Picture> Picture::FromDib(const std::vector<uint8_t>& dib) {
+    return OfDib(PictureType::kBitmap, std::make_shared<const std::vector<uint8_t>>(dib), "clipboard");
 }
 
 uint32_t Picture::TranslateColor(long oleColour) {

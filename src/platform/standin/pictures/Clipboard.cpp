@@ -1,7 +1,5 @@
 #include "platform/standin/pictures/Clipboard.h"
 
-#include <new>
-
 #include "platform/os/Picture.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
@@ -176,28 +174,19 @@ void Clipboard::PutPicture(const os::Picture& picture, const std::vector<unsigne
 
 std::shared_ptr<os::Picture> Clipboard::GetPicture() {
     OpenOrRaise();
-    const Block dib = Read(os::kClipDib);
+    Block dib = Read(os::kClipDib);
     Close();
-    return dib ? os::Picture::FromDib(*dib) : nullptr;
+    return os::Picture::OfDib(os::PictureType::kBitmap, std::move(dib), "clipboard");
 }
 
+// The picture shares the clipboard's block: reading a large capture costs no copy.
 std::shared_ptr<os::Picture> Clipboard::GetPictureOf(unsigned format) {
     if (!IsPictureFormat(format)) return nullptr;
     OpenOrRaise();
     Block dib = Read(format);
     Close();
-    if (!dib) return nullptr;
-    std::shared_ptr<os::Picture> raster;
-    try {
-        raster = os::Picture::FromDib(*dib);
-    } catch (const std::bad_alloc&) {
-        throw VbError(7, "Out of memory");
-    }
-    dib.reset();
-    if (!raster || format == os::kClipBitmap || format == os::kClipDib) return raster;
-    // A metafile picture carrying the raster it plays.
-    return std::make_shared<os::Picture>(TypeOfFormat(format), raster->Width(), raster->Height(), raster->Pixels(),
-                                         raster->Source(), true, raster->BitCount());
+    // A metafile picture carries the raster it plays.
+    return os::Picture::OfDib(TypeOfFormat(format), std::move(dib), "clipboard");
 }
 
 void Clipboard::SetText(const std::string& text) {

@@ -100,6 +100,39 @@ TEST(ClipboardTest, OfferedBlocksJoinTheContentsAndAFailedRenderingReadsAsAbsent
     EXPECT_EQ(clip.GetPictureOf(os::kClipText), nullptr);  // not a picture format
 }
 
+TEST(ClipboardTest, ReadingAPictureSharesTheBlockInsteadOfCopyingIt) {
+    Clipboard clip;
+    const auto picture = os::Picture::Bitmap(3, 2, {0xFF00FF, 0x000000, 0x123456, 0xFFFFFF, 0x0000FF, 0x00FF00}, "", 24);
+    auto block = std::make_shared<const std::vector<uint8_t>>(picture->ToDib());
+    ASSERT_TRUE(clip.Open());
+    ASSERT_TRUE(clip.OfferShared(os::kClipBitmap, [block] { return block; }));
+    clip.Close();
+    for (unsigned format : {os::kClipBitmap, os::kClipDib}) {
+        const auto back = clip.GetPictureOf(format);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->Dib(), block);
+        EXPECT_EQ(back->Pixels(), picture->Pixels());
+    }
+}
+
+TEST(ClipboardTest, BlocksThatAreNoBitmapGiveNoPicture) {
+    const std::vector<uint8_t> good = os::Picture::Bitmap(2, 2, {1, 2, 3, 4}, "", 24)->ToDib();
+    struct Case {
+        const char* what;
+        size_t at;  // byte changed; the block is cut there when value < 0
+        int value;
+    } cases[] = {{"cut short", 50, -1}, {"16 bits a pixel", 14, 16}, {"compressed", 16, 1}, {"no width", 4, 0},
+                 {"no height", 8, 0}, {"short header", 0, 12}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        if (c.value < 0) bad.resize(c.at);
+        else bad[c.at] = static_cast<uint8_t>(c.value);
+        EXPECT_EQ(os::Picture::FromDib(bad), nullptr) << c.what;
+    }
+    EXPECT_NE(os::Picture::FromDib(good), nullptr);
+    EXPECT_EQ(os::Picture::OfDib(os::PictureType::kBitmap, nullptr), nullptr);
+}
+
 TEST(ClipboardTest, AnyPictureGoesUnderAnyPictureFormats) {
     Clipboard clip;
     const auto picture = os::Picture::Bitmap(2, 1, {0x0000FF, 0x00FF00});

@@ -2,6 +2,7 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/standin/Faults.h"
 #include "platform/standin/pictures/EmfWriter.h"
 #include "platform/standin/pictures/PictureFileWriter.h"
+#include "platform/standin/pictures/PngEncoder.h"
 
 namespace quillfen::standin {
 
@@ -66,6 +68,61 @@ struct Unloader {
 };
 using BitmapPtr = std::unique_ptr<FIBITMAP, Unloader>;
 
+uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// A bitmap over the picture's own DIB block when that block is laid out as
+// FreeImage keeps 24-bit images (40-byte header, rows bottom first, padded to
+// 4 bytes, blue-green-red); null otherwise.
+FIBITMAP* ShareDib(const os::Picture& picture) {
+    const auto& dib = picture.Dib();
+    if (!dib || dib->size() < 40 || Read32(*dib, 0) != 40 || (*dib)[14] != 24 || (*dib)[15] != 0) return nullptr;
+    const auto height = static_cast<int32_t>(Read32(*dib, 8));
+    const size_t pitch = (static_cast<size_t>(picture.Width()) * 3 + 3) & ~size_t{3};
+    if (height != picture.Height() || dib->size() < 40 + pitch * static_cast<size_t>(height)) return nullptr;
+    if (FI_RGBA_BLUE != 0 || pitch > INT_MAX) return nullptr;
+    auto* bits = const_cast<BYTE*>(dib->data() + 40);
+    return FreeImage_ConvertFromRawBitsEx(FALSE, bits, FIT_BITMAP, picture.Width(), height, static_cast<int>(pitch), 24,
+                                          FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
+}
+
+// The 24-bit bitmap averaged over blocks of whole pixels, as small as keeps
+// it at least twice the target size in each direction; null when no block
+// of more than one pixel fits (or for other depths).
+FIBITMAP* Reduce(FIBITMAP* bitmap, long width, long height) {
+    if (FreeImage_GetImageType(bitmap) != FIT_BITMAP || FreeImage_GetBPP(bitmap) != 24) return nullptr;
+    const unsigned w = FreeImage_GetWidth(bitmap), h = FreeImage_GetHeight(bitmap);
+    const unsigned bx = std::max(1u, static_cast<unsigned>(w / (2 * static_cast<unsigned long>(width))));
+    const unsigned by = std::max(1u, static_cast<unsigned>(h / (2 * static_cast<unsigned long>(height))));
+    if (bx == 1 && by == 1) return nullptr;
+    const unsigned rw = w / bx, rh = h / by;
+    FIBITMAP* out = FreeImage_Allocate(static_cast<int>(rw), static_cast<int>(rh), 24);
+    if (out == nullptr) return nullptr;
+    std::vector<uint64_t> sums(static_cast<size_t>(rw) * 3);
+    const uint64_t area = static_cast<uint64_t>(bx) * by;
+    // Rows counted from the top, so the blocks line up with the top-left
+    // corner; a remainder at the right and bottom is left out.
+    for (unsigned ry = 0; ry < rh; ++ry) {
+        std::fill(sums.begin(), sums.end(), uint64_t{0});
+        for (unsigned k = 0; k < by; ++k) {
+            const BYTE* row = FreeImage_GetScanLine(bitmap, static_cast<int>(h - 1 - (ry * by + k)));
+            for (unsigned rx = 0; rx < rw; ++rx) {
+                const BYTE* p = row + 3 * static_cast<size_t>(rx) * bx;
+                uint64_t* sum = &sums[3 * static_cast<size_t>(rx)];
+                for (unsigned i = 0; i < bx; ++i, p += 3) {
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                }
+            }
+        }
+        BYTE* out_row = FreeImage_GetScanLine(out, static_cast<int>(rh - 1 - ry));
+        for (size_t i = 0; i < sums.size(); ++i) out_row[i] = static_cast<BYTE>((sums[i] + area / 2) / area);
+    }
+    return out;
+}
+
 }  // namespace
 
 FreeImageLibrary::FreeImageLibrary(Faults* faults) {
@@ -90,6 +147,14 @@ FIBITMAP* FreeImageLibrary::Find(long handle) {
 
 long FreeImageLibrary::Add(FIBITMAP* bitmap) { return Add(std::shared_ptr<FIBITMAP>(bitmap, Unloader())); }
 
+long FreeImageLibrary::Add(FIBITMAP* header, std::shared_ptr<const std::vector<uint8_t>> bits) {
+    // The header goes first, then the pixels it points at.
+    return Add(std::shared_ptr<FIBITMAP>(header, [bits = std::move(bits)](FIBITMAP* b) mutable {
+        FreeImage_Unload(b);
+        bits.reset();
+    }));
+}
+
 long FreeImageLibrary::Add(std::shared_ptr<FIBITMAP> bitmap) {
     const long handle = g_nextHandle.fetch_add(1);
     images_[handle] = std::move(bitmap);
@@ -111,6 +176,12 @@ bool FreeImageLibrary::CreateFromPicture(const os::Picture& picture, long& handl
     const int width = picture.Width();
     const int height = picture.Height();
     if (width < 1 || height < 1) return Fail("The picture is empty");
+    // A 24-bit capture is used where it lies, the clipboard's block shared
+    // (no operation writes to an image): the export holds one copy of it.
+    if (const FIBITMAP* shared = ShareDib(picture)) {
+        handle = Add(const_cast<FIBITMAP*>(shared), picture.Dib());
+        return true;
+    }
     // Screen captures are opaque: 24 bits, no alpha to trouble JPEG or GIF.
     FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
     if (bitmap == nullptr)
@@ -159,8 +230,12 @@ bool FreeImageLibrary::Rescale(long& handle, long width, long height, long filte
                     " pixels");
     if (filter < FILTER_BOX || filter > FILTER_LANCZOS3)
         return Fail("Unknown rescale filter " + std::to_string(filter));
-    FIBITMAP* scaled = FreeImage_Rescale(bitmap, static_cast<int>(width), static_cast<int>(height),
-                                         static_cast<FREE_IMAGE_FILTER>(filter));
+    // A large reduction (a preview of a long flowchart) first averages whole
+    // blocks of pixels, so the filter runs on a picture at most twice the size
+    // asked for instead of on every pixel of the original.
+    BitmapPtr reduced(Reduce(bitmap, width, height));
+    FIBITMAP* scaled = FreeImage_Rescale(reduced ? reduced.get() : bitmap, static_cast<int>(width),
+                                         static_cast<int>(height), static_cast<FREE_IMAGE_FILTER>(filter));
     if (scaled == nullptr)
         return Fail(WithReason("The image could not be rescaled to " + std::to_string(width) + " x " +
                                std::to_string(height) + " pixels"));
@@ -249,6 +324,21 @@ bool FreeImageLibrary::Save(long handle, const std::string& path, long format, l
     } else if (!fits && !FreeImage_FIFSupportsExportBPP(fif, static_cast<int>(bpp))) {
         return Fail("An image of " + std::to_string(bpp) + " bits per pixel cannot be written as " + typeName +
                     " without conversion");
+    }
+
+    if (format == os::kImageFormatPng && flags == 0 && FreeImage_GetBPP(toWrite) == 24) {
+        // The usual PNG of a capture: encoded in one pass by our own encoder.
+        std::vector<uint8_t> png;
+        std::string reason;
+        const int w = static_cast<int>(FreeImage_GetWidth(toWrite)), h = static_cast<int>(FreeImage_GetHeight(toWrite));
+        const bool encoded = PngEncoder::Encode(
+            w, h, FreeImage_GetDotsPerMeterX(toWrite),
+            [toWrite, h](int y) -> const uint8_t* { return FreeImage_GetScanLine(toWrite, h - 1 - y); }, png, reason);
+        converted.reset();
+        if (!encoded) return Fail("The image could not be written to " + path + " as PNG: " + reason);
+        std::string error;
+        if (!PictureFileWriter::Write(path, png, error)) return Fail(error);
+        return Written(path);
     }
 
     // Encoded in memory first, so the file is written whole or not at all;

@@ -378,6 +378,69 @@ TEST_F(FreeImageLibraryTest, RescaleReplacesTheImageOfTheHandle) {
     }
 }
 
+TEST_F(FreeImageLibraryTest, ACaptureIsHeldInTheClipboardsBlockAndSavedAsTheSamePicture) {
+    // 33 pixels wide: rows padded to 4 bytes. Only a bottom-up 24-bit block
+    // is laid out as the library keeps images; the others are copied.
+    const auto noise = Noise(33, 7);
+    struct Case {
+        const char* name;
+        int bitCount;
+        bool topDown;
+        bool shared;
+    } cases[] = {{"bottom-up 24", 24, false, true}, {"top-down 24", 24, true, false}, {"bottom-up 32", 32, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = os::Picture::Bitmap(33, 7, noise->Pixels(), "", c.bitCount);
+        std::vector<uint8_t> bytes = source->ToDib();
+        if (c.topDown) {
+            // Rows top first, as a negative height says.
+            const size_t stride = (bytes.size() - 40) / 7;
+            std::vector<uint8_t> flipped(bytes.begin(), bytes.begin() + 40);
+            for (int y = 6; y >= 0; --y)
+                flipped.insert(flipped.end(), bytes.begin() + 40 + stride * y, bytes.begin() + 40 + stride * (y + 1));
+            const uint32_t minus7 = static_cast<uint32_t>(-7);
+            for (int i = 0; i < 4; ++i) flipped[8 + i] = static_cast<uint8_t>(minus7 >> (8 * i));
+            bytes = std::move(flipped);
+        }
+        auto block = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+        auto picture = os::Picture::OfDib(os::PictureType::kBitmap, block);
+        ASSERT_NE(picture, nullptr);
+        long handle = Capture(*picture);
+        picture.reset();
+        EXPECT_EQ(block.use_count() > 1, c.shared);
+        long work = 0;
+        ASSERT_TRUE(lib_.CopyForSave(handle, work));
+        const std::string path = Path(std::string(c.name) + ".png");
+        ASSERT_TRUE(lib_.Save(work, path, os::kImageFormatPng, 0, true)) << lib_.LastErrorText();
+        EXPECT_EQ(Read(path).pixels, noise->Pixels());
+        lib_.Free(work);
+        lib_.Free(handle);
+        EXPECT_EQ(block.use_count(), 1);  // given back with the last image over it
+    }
+}
+
+TEST_F(FreeImageLibraryTest, ALargeReductionKeepsEachAreasColour) {
+    // 200 x 6000: red above, blue below, a green band down the right.
+    std::vector<uint32_t> pixels(200 * 6000);
+    for (int y = 0; y < 6000; ++y)
+        for (int x = 0; x < 200; ++x) pixels[static_cast<size_t>(y) * 200 + x] = x >= 150 ? kGreen : y < 3000 ? kRed : kBlue;
+    long handle = Capture(*os::Picture::Bitmap(200, 6000, std::move(pixels)));
+    for (auto [w, h] : {std::pair{10L, 300L}, std::pair{40L, 600L}, std::pair{7L, 450L}}) {
+        long work = 0;
+        ASSERT_TRUE(lib_.Clone(handle, work));
+        ASSERT_TRUE(lib_.Rescale(work, w, h, os::kFilterBSpline)) << lib_.LastErrorText();
+        std::shared_ptr<os::Picture> small;
+        ASSERT_TRUE(lib_.ToPicture(work, small));
+        ASSERT_EQ(small->Width(), w);
+        ASSERT_EQ(small->Height(), h);
+        const int left = static_cast<int>(w / 4), right = static_cast<int>(w - 1);
+        EXPECT_LE(Distance(small->Pixel(left, static_cast<int>(h / 4)), kRed), 8) << w << " x " << h;
+        EXPECT_LE(Distance(small->Pixel(left, static_cast<int>(3 * h / 4)), kBlue), 8) << w << " x " << h;
+        EXPECT_LE(Distance(small->Pixel(right, static_cast<int>(h / 2)), kGreen), 8) << w << " x " << h;
+        lib_.Free(work);
+    }
+}
+
 TEST_F(FreeImageLibraryTest, GifAndJpegRefuseSidesBeyondTheirLimitNamingIt) {
     // 70,000 pixels tall: more than a 16-bit side holds.
     const long handle = LoadThrough(FreeImage_Allocate(3, 70000, 24), FIF_BMP, "tall.bmp");

@@ -88,11 +88,15 @@ void Offer(Host& host, const Request& request, const std::string& sheetName, con
                 auto picture = draw(gridlines);
                 drawn->done = true;
                 if (picture) {
-                    try {
-                        drawn->dib = std::make_shared<const std::vector<uint8_t>>(picture->ToDib());
-                    } catch (const std::bad_alloc&) {
-                        drawn->done = false;
-                        throw VbError(7, "Out of memory");
+                    // The drawing is kept as the block itself, not copied into one.
+                    drawn->dib = picture->Dib();
+                    if (!drawn->dib) {
+                        try {
+                            drawn->dib = std::make_shared<const std::vector<uint8_t>>(picture->ToDib());
+                        } catch (const std::bad_alloc&) {
+                            drawn->done = false;
+                            throw VbError(7, "Out of memory");
+                        }
                     }
                     JournalEntry entry{"capture", "", request.source, {}};
                     entry.details["sheet"] = sheetName;

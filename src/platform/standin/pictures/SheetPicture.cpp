@@ -66,12 +66,25 @@ public:
     static constexpr long long kMaxTileSide = 32767;
     static constexpr long long kTileArea = 1LL << 22;
 
-    Canvas(long long width, long long height) : width_(static_cast<int>(width)), height_(static_cast<int>(height)) {
+    Canvas(long long width, long long height)
+        : width_(static_cast<int>(width)), height_(static_cast<int>(height)), stride_((static_cast<size_t>(width_) * 3 + 3) & ~size_t{3}) {
+        // The pixels go straight into the block the clipboard will hold: a
+        // packed DIB of 24 bits, rows bottom first.
         try {
-            pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+            dib_ = std::make_shared<std::vector<uint8_t>>(kHeader + stride_ * static_cast<size_t>(height_));
         } catch (const std::bad_alloc&) {
             throw OutOfMemory();
         }
+        uint8_t* h = dib_->data();
+        const auto put = [h](size_t at, uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) h[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        put(0, kHeader, 4);
+        put(4, static_cast<uint32_t>(width_), 4);
+        put(8, static_cast<uint32_t>(height_), 4);
+        put(12, 1, 2);
+        put(14, 24, 2);
+        put(20, static_cast<uint32_t>(stride_ * static_cast<size_t>(height_)), 4);
         tileWidth_ = std::min<long long>(width_, kMaxTileSide);
         tileHeight_ = std::clamp<long long>(kTileArea / tileWidth_, 1, std::min<long long>(height_, kMaxTileSide));
     }
@@ -140,7 +153,7 @@ public:
     }
 
     std::shared_ptr<os::Picture> Take(const std::string& source) {
-        return os::Picture::Bitmap(width_, height_, std::move(pixels_), source, 24);
+        return os::Picture::OfDib(os::PictureType::kBitmap, std::move(dib_), source);
     }
 
 private:
@@ -154,22 +167,28 @@ private:
         const int stride = cairo_image_surface_get_stride(surface);
         for (long long y = 0; y < tile_.height; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-            uint32_t* out = &pixels_[static_cast<size_t>(tile_.y + y) * width_ + static_cast<size_t>(tile_.x)];
+            uint8_t* out = dib_->data() + kHeader + stride_ * static_cast<size_t>(height_ - 1 - (tile_.y + y)) +
+                           3 * static_cast<size_t>(tile_.x);
             for (long long x = 0; x < tile_.width; ++x) {
                 // Opaque, so the premultiplied channels are the colour itself.
                 const uint32_t p = row[x];
-                out[x] = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+                out[3 * x] = static_cast<uint8_t>(p);
+                out[3 * x + 1] = static_cast<uint8_t>(p >> 8);
+                out[3 * x + 2] = static_cast<uint8_t>(p >> 16);
             }
         }
     }
 
+    static constexpr size_t kHeader = 40;
+
     int width_;
     int height_;
+    size_t stride_;
     long long tileWidth_ = 0;
     long long tileHeight_ = 0;
     Tile tile_;
     cairo_t* cr_ = nullptr;
-    std::vector<uint32_t> pixels_;
+    std::shared_ptr<std::vector<uint8_t>> dib_;
 };
 
 // Column and row edges of a block in picture pixels: edge i is the left

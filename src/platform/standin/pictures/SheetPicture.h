@@ -31,9 +31,9 @@ struct PixelBox {
 // on white.
 class SheetPicture {
 public:
-    // Memory a picture takes per pixel while it is drawn and put on the
-    // clipboard: the drawing (4 bytes) and the clipboard's bitmap (3).
-    static constexpr long long kBytesPerPixel = 7;
+    // Memory a picture takes per pixel: it is drawn straight into the
+    // clipboard's bitmap of 3 bytes a pixel.
+    static constexpr long long kBytesPerPixel = 3;
 
     // The block's columns by their widths and rows by their heights (a
     // hidden one has no size).
