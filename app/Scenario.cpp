@@ -96,8 +96,8 @@ void CheckStep(const std::string& step, int line) {
 
 // The shape lines by their second word.
 const std::set<std::string>& ShapeForms() {
-    static const std::set<std::string> forms = {"add",    "textbox", "line",   "group",
-                                                "ungroup", "delete", "rename", "select"};
+    static const std::set<std::string> forms = {"add",     "textbox", "line",   "picture", "group",
+                                                "ungroup", "delete",  "rename", "select"};
     return forms;
 }
 
@@ -105,8 +105,9 @@ const std::set<std::string>& ShapeForms() {
 const std::vector<std::string>& Verbs() {
     static const std::vector<std::string> verbs = {
         "version", "connect", "connect-late", "disconnect", "workbook", "sheet",   "chartsheet", "put",
-        "type",    "enter",   "paste",        "paste-block", "clear",   "select",  "edit",       "events",
-        "shape",   "setting", "click",        "save",       "print",    "close",   "printer",    "answer",
+        "type",    "enter",   "paste",        "paste-block", "clear",   "select",  "edit",       "format",
+        "events",  "shape",   "setting",      "click",      "save",     "print",   "close",      "printer",
+        "answer",
         "msgbox",  "inputbox", "savefile",    "folder",     "dump"};
     return verbs;
 }
@@ -310,6 +311,21 @@ std::vector<Action> Scenario::Parse(const std::string& text) {
             std::string r = needWord(rest, "the key");
             if (Trim(r).empty()) throw ScenarioError(number, "setting: the value is missing");
             a.texts.push_back(Text(r, number));
+        } else if (verb == "format") {
+            // The font styles of the host's cell format: Regular, Italic, Bold, Bold Italic.
+            std::string r = needWord(rest, "the range");
+            std::set<std::string> style;
+            for (; !Trim(r).empty();) {
+                auto [w, more] = FirstWord(r);
+                if (w != "regular" && w != "bold" && w != "italic")
+                    throw ScenarioError(number, "format: \"" + Shown(w) + "\" is not a font style; say regular, bold, "
+                                                                          "italic or bold italic");
+                if (!style.insert(w).second) throw ScenarioError(number, "format: \"" + w + "\" is written twice");
+                r = more;
+            }
+            if (style.empty() || (style.count("regular") && style.size() > 1))
+                throw ScenarioError(number, "format: say regular, bold, italic or bold italic");
+            for (const auto& w : style) a.words.push_back(w);
         } else if (verb == "events") {
             std::string r = needWord(rest, "on or off");
             noMore(r);
@@ -336,14 +352,19 @@ std::vector<Action> Scenario::Parse(const std::string& text) {
             const std::string form = a.words[0];
             if (!ShapeForms().count(form))
                 throw ScenarioError(number, "shape: \"" + Shown(form) +
-                                                "\" is not one of add, textbox, line, group, ungroup, delete, "
-                                                "rename, select");
+                                                "\" is not one of add, textbox, line, picture, group, ungroup, "
+                                                "delete, rename, select");
             if (form == "add") {
                 r = needWord(r, "the AutoShape type");
                 if (a.words[1].size() > 3 || a.words[1].find_first_not_of("0123456789") != std::string::npos)
                     throw ScenarioError(number, "shape add: \"" + Shown(a.words[1]) + "\" is not an AutoShape type number");
             }
-            if (form == "add" || form == "textbox" || form == "line") {
+            if (form == "picture") {
+                r = needWord(r, "the cell");
+                if (Trim(r).empty()) throw ScenarioError(number, "shape picture: the picture file is missing");
+                a.texts.push_back(Text(r, number));
+                if (a.texts.back().empty()) throw ScenarioError(number, "shape picture: the picture file is missing");
+            } else if (form == "add" || form == "textbox" || form == "line") {
                 r = needWord(r, "the cell");
                 if (form == "line") {
                     r = needWord(r, "the end cell");

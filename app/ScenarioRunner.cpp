@@ -1,5 +1,6 @@
 #include "ScenarioRunner.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -156,7 +157,7 @@ void ScenarioRunner::ShapeLine(const Action& a) {
     const std::string* text = a.texts.empty() ? nullptr : &a.texts[0];
     // What the host refused is told with the shape or cell it was about.
     std::string about = "shape " + form;
-    if (form == "textbox" || form == "line") about += " " + a.words.at(1);
+    if (form == "textbox" || form == "line" || form == "picture") about += " " + a.words.at(1);
     else if (!a.texts.empty() && form != "add") {
         std::string names;
         for (const auto& name : a.texts) names += (names.empty() ? "\"" : " | \"") + name + "\"";
@@ -169,6 +170,10 @@ void ScenarioRunner::ShapeLine(const Action& a) {
             host_->ResolveReference(a.words.at(2));
             about = "shape add " + a.words.at(1);
             made = shapes.Add(std::stol(a.words.at(1)), a.words.at(2), text);
+        } else if (form == "picture") {
+            host_->ResolveReference(a.words.at(1));
+            about = "shape picture \"" + Scenario::Shown(a.texts.at(0)) + "\"";
+            made = shapes.AddPicture(a.words.at(1), Absolute(a.texts.at(0)));
         } else if (form == "textbox") made = shapes.AddTextbox(a.words.at(1), text);
         else if (form == "line") made = shapes.AddLine(a.words.at(1), a.words.at(2));
         else if (form == "group") made = shapes.Group(a.texts);
@@ -247,6 +252,18 @@ void ScenarioRunner::Do(const Action& a) {
         chart->Activate();
     } else if (v == "shape") {
         ShapeLine(a);
+    } else if (v == "format") {
+        // The font style picked for the range, as the cell format's Font
+        // style list sets it: both flags at once.
+        const bool bold = std::count(a.words.begin(), a.words.end(), "bold") > 0;
+        const bool italic = std::count(a.words.begin(), a.words.end(), "italic") > 0;
+        try {
+            const excel::RangeFont font = host.ResolveReference(word(0)).Font();
+            font.SetBold(bold);
+            font.SetItalic(italic);
+        } catch (const VbError& e) {
+            throw LineFailure{"format " + Scenario::Shown(word(0)) + ": " + e.Description()};
+        }
     } else if (v == "clear") {
         host.UserClear(word(0));
     } else if (v == "select") {

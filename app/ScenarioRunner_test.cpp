@@ -2,10 +2,14 @@
 // add-in's files and the dump, and how a malformed use fails.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ProgramRun.h"
@@ -35,6 +39,38 @@ protected:
         for (const auto& s : shapes)
             if (s["name"] == name) return &s;
         return nullptr;
+    }
+    // A PNG of width x height pixels: its left half red, its right half blue.
+    void WritePng(const std::string& path, int width, int height) const {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_rectangle(cr, 0, 0, width / 2.0, height);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_rectangle(cr, width / 2.0, 0, width / 2.0, height);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        ASSERT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(surface);
+    }
+    // Pixels of a PNG that are pure red and pure blue.
+    static std::pair<int, int> RedAndBlue(const std::string& path) {
+        cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+        EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS) << path;
+        std::pair<int, int> n{0, 0};
+        const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t v = 0;
+                std::memcpy(&v, data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, 4);
+                n.first += (v & 0xFFFFFF) == 0xFF0000;
+                n.second += (v & 0xFFFFFF) == 0x0000FF;
+            }
+        cairo_surface_destroy(surface);
+        return n;
     }
 };
 
@@ -116,6 +152,58 @@ TEST_F(ScenarioRunnerTest, TheUsersOwnShapesAreDrawnNamedGroupedAndDeleted) {
     EXPECT_EQ((*ShapeNamed(shapes, "TextBox 3"))["text"], "A note");
     EXPECT_EQ((*ShapeNamed(shapes, "Mine"))["autoshape"], 61);
     EXPECT_EQ((*ShapeNamed(shapes, "Straight Connector 4"))["topleft"], "B2");
+}
+
+TEST_F(ScenarioRunnerTest, TheUsersPictureHasItsOwnSizeAtACellFillsARangeAndIsExported) {
+    WritePng(Path("logo.png"), 40, 20);
+    Json dump = Dumped(
+        "shape picture D4 logo.png\n"
+        "shape picture F8:H10 \"logo.png\"\n"
+        "shape add 1 B2\n"
+        "shape group Picture 2 | Rectangle 3\n"
+        "connect\nanswer frmExport click cmdSave\nsavefile shapes.png png\nclick savepicture\n");
+    const Json& shapes = Sheet(dump, "Sheet1")["shapes"];
+    const Json* own = ShapeNamed(shapes, "Picture 1");
+    ASSERT_NE(own, nullptr) << shapes.dump(1);
+    EXPECT_EQ((*own)["type"], 13);
+    EXPECT_EQ((*own)["autoshape"], 1);
+    EXPECT_EQ((*own)["topleft"], "D4");
+    // 40 by 20 pixels at 96 an inch.
+    EXPECT_EQ((*own)["width"], 30.0);
+    EXPECT_EQ((*own)["height"], 15.0);
+    EXPECT_EQ((*own)["text"], nullptr);
+    EXPECT_EQ((*own)["fill"], nullptr);
+    EXPECT_EQ((*own)["line"], nullptr);
+    const Json* group = ShapeNamed(shapes, "Group 4");
+    ASSERT_NE(group, nullptr) << shapes.dump(1);
+    const Json& stretched = (*group)["items"][0];
+    EXPECT_EQ(stretched["name"], "Picture 2");
+    EXPECT_EQ(stretched["type"], 13);
+    EXPECT_EQ(stretched["topleft"], "F8");
+    EXPECT_EQ(stretched["bottomright"], "H10");
+    // The exported picture of the shapes shows both halves of both pictures.
+    auto [red, blue] = RedAndBlue(Path("shapes.png"));
+    EXPECT_GT(red, 2 * 15 * 15);
+    EXPECT_GT(blue, 2 * 15 * 15);
+}
+
+TEST_F(ScenarioRunnerTest, AFontStyleSetsBoldAndItalicTogether) {
+    Json dump = Dumped(
+        "put B2 plain\nput B3 slanted\nput B4 both\nput C4 both too\nput B5 was both\nput B6 was italic\n"
+        "select A1\n"
+        "format B3 italic\nformat B4:C4 bold italic\nformat B5 italic bold\nformat B5 regular\n"
+        "format B6 italic\nformat B6 bold\nformat B8 italic\n");
+    const Json& sheet = Sheet(dump, "Sheet1");
+    std::vector<std::tuple<std::string, bool, bool>> got;
+    for (const auto& c : sheet["cells"]) got.emplace_back(c["address"], c["bold"], c["italic"]);
+    // An empty italic cell is not listed; the selection stays where it was.
+    EXPECT_EQ(got, (std::vector<std::tuple<std::string, bool, bool>>{{"B2", false, false},
+                                                                      {"B3", false, true},
+                                                                      {"B4", true, true},
+                                                                      {"C4", true, true},
+                                                                      {"B5", false, false},
+                                                                      {"B6", true, false}}));
+    EXPECT_EQ(sheet["selection"], "A1");
 }
 
 TEST_F(ScenarioRunnerTest, APastedBlockFillsRowsAndColumns) {
@@ -254,6 +342,20 @@ TEST_F(ScenarioRunnerTest, MalformedUsesFailTheirLine) {
         {"answer frmStyles mousedown picPanel(0) 10\n", 1, "\"mousedown picPanel(0) 10\" is incomplete"},
         {"answer frmStyles mouseup picPanel(0) ten 5\n", 1, "needs a control and two numbers X Y"},
         {"answer frmStyles mousemove picPanel(0) 1 2 3\n", 1, "needs a control and two numbers X Y"},
+        {"shape picture\n", 1, "shape: the cell is missing"},
+        {"shape picture B2\n", 1, "shape picture: the picture file is missing"},
+        {"shape picture B2 \"\"\n", 1, "shape picture: the picture file is missing"},
+        {"put A1 x\nshape picture B2 missing.png\n", 2, "shape picture \"missing.png\": The specified file wasn't found."},
+        {"shape picture B2 home\n", 1, "shape picture \"home\": The specified file wasn't found."},
+        {"shape picture B2 scenario.qfs\n", 1, "shape picture \"scenario.qfs\": Unable to get the AddPicture property"},
+        {"shape picture NotACell logo.png\n", 1, "shape picture NotACell: Method 'Range'"},
+        {"chartsheet Chart\nshape picture B2 x.png\n", 2, "shape picture B2: The reference is not on a worksheet"},
+        {"format\n", 1, "format: the range is missing"},
+        {"format B2\n", 1, "format: say regular, bold, italic or bold italic"},
+        {"format B2 underline\n", 1, "\"underline\" is not a font style"},
+        {"format B2 regular italic\n", 1, "format: say regular, bold, italic or bold italic"},
+        {"format B2 bold bold\n", 1, "format: \"bold\" is written twice"},
+        {"format NotACell bold\n", 1, "format NotACell: Method 'Range'"},
     };
     for (const Case& c : cases) {
         auto r = RunScenario(c.script);

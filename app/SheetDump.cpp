@@ -179,6 +179,7 @@ Json SheetJson(const std::shared_ptr<excel::Sheet>& sheet) {
         Json cell{{"address", c["address"]}, {"value", c["value"]}, {"fill", c["fill"]}};
         const excel::CellArea at{key.first, key.second, key.first, key.second};
         cell["bold"] = Read([&] { return excel::Range(ws, at).Font().Bold().value_or(false); });
+        cell["italic"] = Read([&] { return excel::Range(ws, at).Font().Italic().value_or(false); });
         list.push_back(cell);
     }
     for (auto& r : ranges) list.push_back(r);

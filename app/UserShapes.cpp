@@ -54,6 +54,17 @@ std::string UserShapes::AddTextbox(const std::string& reference, const std::stri
     return shape->Name();
 }
 
+std::string UserShapes::AddPicture(const std::string& reference, const std::string& path) {
+    const excel::Range r = host_.ResolveReference(reference);
+    // At one cell the picture keeps its own size (-1: the image's).
+    const bool oneCell = r.RowsCount() == 1 && r.ColumnsCount() == 1;
+    const float width = oneCell ? -1.0f : static_cast<float>(r.Width());
+    const float height = oneCell ? -1.0f : static_cast<float>(r.Height());
+    auto shape = Sheet().Shapes().AddPicture(path, excel::msoFalse, excel::msoTrue, static_cast<float>(r.Left()),
+                                             static_cast<float>(r.Top()), width, height);
+    return shape->Name();
+}
+
 std::string UserShapes::AddLine(const std::string& from, const std::string& to) {
     excel::Range a = host_.ResolveReference(from), b = host_.ResolveReference(to);
     auto shape = Sheet().Shapes().AddLine(static_cast<float>(a.Left() + a.Width() / 2),

@@ -21,6 +21,9 @@ public:
     // the host's default 72 by 72 points), with the text when one is given.
     std::string Add(long autoShapeType, const std::string& reference, const std::string* text);
     std::string AddTextbox(const std::string& reference, const std::string* text);
+    // The picture in the image file at the cell, at the image's own size, or
+    // stretched over the range; kept in the workbook, not linked.
+    std::string AddPicture(const std::string& reference, const std::string& path);
     // A line from the middle of one cell to the middle of another.
     std::string AddLine(const std::string& from, const std::string& to);
     // The shapes grouped; the group's name is the host's.

@@ -230,6 +230,8 @@ void Interior::SetColorIndex(long index) const {
 
 std::optional<bool> RangeFont::Bold() const { return range_.Parent().BoldOf(range_.Area()); }
 void RangeFont::SetBold(bool bold) const { range_.Parent().SetBold(range_.Area(), bold); }
+std::optional<bool> RangeFont::Italic() const { return range_.Parent().ItalicOf(range_.Area()); }
+void RangeFont::SetItalic(bool italic) const { range_.Parent().SetItalic(range_.Area(), italic); }
 
 Border Range::Borders(long index) const {
     Sheet_();

@@ -145,6 +145,8 @@ public:
     // Nothing when the cells differ (the host answers Null).
     std::optional<bool> Bold() const;
     void SetBold(bool bold) const;
+    std::optional<bool> Italic() const;
+    void SetItalic(bool italic) const;
 
 private:
     Range range_;

@@ -14,6 +14,7 @@ enum MsoShapeType : long {
     msoGroup = 6,
     msoFormControl = 8,
     msoLine = 9,
+    msoLinkedPicture = 11,
     msoPicture = 13,
     msoTextBox = 17,
 };

@@ -29,6 +29,12 @@ public:
     virtual std::shared_ptr<Shape> AddConnector(long type, float beginX, float beginY, float endX, float endY) = 0;
     virtual std::shared_ptr<Shape> AddTextbox(long orientation, float left, float top, float width, float height) = 0;
     virtual std::shared_ptr<Shape> AddLine(float beginX, float beginY, float endX, float endY) = 0;
+    // A picture from an image file. LinkToFile and SaveWithDocument are
+    // MsoTriState (one of them must be true); a width or height of -1 keeps
+    // the image's own, at 96 pixels an inch. A file that is missing or no
+    // image raises.
+    virtual std::shared_ptr<Shape> AddPicture(const std::string& fileName, long linkToFile, long saveWithDocument,
+                                              float left, float top, float width, float height) = 0;
 
     // Selects every top-level shape.
     virtual void SelectAll() = 0;

@@ -82,6 +82,9 @@ protected:
     // The bold of a block's cells; nothing when they differ.
     virtual std::optional<bool> BoldOf(const CellArea& area) = 0;
     virtual void SetBold(const CellArea& area, bool bold) = 0;
+    // The italic of a block's cells; nothing when they differ.
+    virtual std::optional<bool> ItalicOf(const CellArea& area) = 0;
+    virtual void SetItalic(const CellArea& area, bool italic) = 0;
     // One part of one border edge of a block; nothing when the cells differ.
     virtual std::optional<long> BorderOf(const CellArea& area, long index, Border::Part part) = 0;
     virtual void SetBorder(const CellArea& area, long index, Border::Part part, long value) = 0;

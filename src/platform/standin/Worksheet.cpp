@@ -262,6 +262,7 @@ void Worksheet::ClearCells(const excel::CellArea& area, bool formatsToo) {
     if (formatsToo) {
         SetFill(area, std::nullopt);
         SetBold(area, false);
+        SetItalic(area, false);
     }
     RaiseChange(area);
 }
@@ -480,10 +481,10 @@ void Worksheet::SetFill(const excel::CellArea& a, std::optional<long> rgb) {
     }
 }
 
-bool Worksheet::BoldAt(long row, long column) const {
-    for (auto it = boldLayers_.rbegin(); it != boldLayers_.rend(); ++it) {
+bool Worksheet::FlagLayers::At(long row, long column) const {
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         const auto& a = it->area;
-        if (row >= a.top && row <= a.bottom && column >= a.left && column <= a.right) return it->bold;
+        if (row >= a.top && row <= a.bottom && column >= a.left && column <= a.right) return it->on;
     }
     return false;
 }
@@ -525,10 +526,28 @@ bool Covers(const excel::CellArea& outer, const excel::CellArea& inner) {
 
 }  // namespace
 
-std::optional<bool> Worksheet::BoldOf(const excel::CellArea& a) {
+std::optional<bool> Worksheet::FlagOf(const excel::CellArea& a, const FlagLayers& flag) {
     CheckArea(a);
-    return UniformOver(a, boldLayers_, [this](long r, long c) { return BoldAt(r, c); });
+    return UniformOver(a, flag.layers, [&flag](long r, long c) { return flag.At(r, c); });
 }
+
+void Worksheet::FlagLayers::Set(const excel::CellArea& a, bool on) {
+    // Earlier writes wholly under this one no longer show.
+    std::erase_if(layers, [&](const Layer& layer) { return Covers(a, layer.area); });
+    if (!on && layers.empty()) return;
+    layers.push_back({a, on});
+}
+
+void Worksheet::SetFlag(const excel::CellArea& a, bool on, FlagLayers& flag, const char* member) {
+    CheckArea(a);
+    App().GetHost().Faults().Check(member);
+    flag.Set(a, on);
+}
+
+std::optional<bool> Worksheet::BoldOf(const excel::CellArea& a) { return FlagOf(a, bold_); }
+void Worksheet::SetBold(const excel::CellArea& a, bool bold) { SetFlag(a, bold, bold_, "Range.Font.Bold"); }
+std::optional<bool> Worksheet::ItalicOf(const excel::CellArea& a) { return FlagOf(a, italic_); }
+void Worksheet::SetItalic(const excel::CellArea& a, bool italic) { SetFlag(a, italic, italic_, "Range.Font.Italic"); }
 
 long Worksheet::BorderAt(long row, long column, long index, excel::Border::Part part) const {
     for (auto it = borderLayers_.rbegin(); it != borderLayers_.rend(); ++it) {
@@ -580,7 +599,7 @@ void Worksheet::AutoFitColumns(long first, long last) {
         if (c < first || c > last) continue;
         const std::string text = CellText(cell.first, c);
         if (text.empty()) continue;
-        const FontSpec font{fontName, fontSize, BoldAt(cell.first, c), false};
+        const FontSpec font{fontName, fontSize, bold_.At(cell.first, c), italic_.At(cell.first, c)};
         widest[c] = std::max(widest[c], TextMeasurer::Current().TextWidth(text, font));
     }
     for (const auto& [c, points] : widest) {
@@ -588,15 +607,6 @@ void Worksheet::AutoFitColumns(long first, long last) {
         const long pixels = static_cast<long>(std::ceil(points / 0.75)) + 5;
         SetColumnWidths(c, c, std::min(255.0, WidthOfPixels(pixels)));
     }
-}
-
-void Worksheet::SetBold(const excel::CellArea& a, bool bold) {
-    CheckArea(a);
-    App().GetHost().Faults().Check("Range.Font.Bold");
-    // Earlier writes wholly under this one no longer show.
-    std::erase_if(boldLayers_, [&](const BoldLayer& layer) { return Covers(a, layer.area); });
-    if (!bold && boldLayers_.empty()) return;
-    boldLayers_.push_back({a, bold});
 }
 
 std::vector<std::pair<excel::CellArea, std::optional<long>>> Worksheet::FillLayers() const {
@@ -625,13 +635,14 @@ excel::Range Worksheet::UsedRange() {
     };
     for (const auto& [k, v] : cells_) add(k.first, k.second, k.first, k.second);
     for (const auto& [k, f] : cellFills_) add(k.first, k.second, k.first, k.second);
-    // A bold block counts as a fill of its cells does; whole rows and
-    // columns are left to the fill layers' rule.
-    for (const auto& layer : boldLayers_) {
-        const auto& a = layer.area;
-        bool whole = (a.left == 1 && a.right == maxColumns_) || (a.top == 1 && a.bottom == maxRows_);
-        if (!whole) add(a.top, a.left, a.bottom, a.right);
-    }
+    // A bold or italic block counts as a fill of its cells does; whole rows
+    // and columns are left to the fill layers' rule.
+    for (const FlagLayers* flag : {&bold_, &italic_})
+        for (const auto& layer : flag->layers) {
+            const auto& a = layer.area;
+            bool whole = (a.left == 1 && a.right == maxColumns_) || (a.top == 1 && a.bottom == maxRows_);
+            if (!whole) add(a.top, a.left, a.bottom, a.right);
+        }
     long rowsTop = 0, rowsBottom = 0, colsLeft = 0, colsRight = 0;
     if (!rowFills_.empty()) rowsTop = rowFills_.begin()->first, rowsBottom = rowFills_.rbegin()->first;
     if (!columnFills_.empty()) colsLeft = columnFills_.begin()->first, colsRight = columnFills_.rbegin()->first;

@@ -101,6 +101,8 @@ protected:
     void SetFill(const excel::CellArea& area, std::optional<long> rgb) override;
     std::optional<bool> BoldOf(const excel::CellArea& area) override;
     void SetBold(const excel::CellArea& area, bool bold) override;
+    std::optional<bool> ItalicOf(const excel::CellArea& area) override;
+    void SetItalic(const excel::CellArea& area, bool italic) override;
     std::optional<long> BorderOf(const excel::CellArea& area, long index, excel::Border::Part part) override;
     void SetBorder(const excel::CellArea& area, long index, excel::Border::Part part, long value) override;
     void AutoFitColumns(long firstColumn, long lastColumn) override;
@@ -147,12 +149,21 @@ private:
     std::map<long, Fill> rowFills_;
     std::map<long, Fill> columnFills_;
     std::map<std::pair<long, long>, Fill> cellFills_;
-    // Bold writes as blocks, the later winning; a cell under none is not bold.
-    struct BoldLayer {
-        excel::CellArea area;
-        bool bold;
+    // A font flag (bold, italic) written as blocks, the later winning; a
+    // cell under none has it off.
+    struct FlagLayers {
+        struct Layer {
+            excel::CellArea area;
+            bool on;
+        };
+        std::vector<Layer> layers;
+        bool At(long row, long column) const;
+        void Set(const excel::CellArea& area, bool on);
     };
-    std::vector<BoldLayer> boldLayers_;
+    std::optional<bool> FlagOf(const excel::CellArea& area, const FlagLayers& flag);
+    void SetFlag(const excel::CellArea& area, bool on, FlagLayers& flag, const char* member);
+    FlagLayers bold_;
+    FlagLayers italic_;
     // Border parts as layers over the cells, as bold: later writes win.
     struct BorderLayer {
         excel::CellArea area;
@@ -162,7 +173,6 @@ private:
     };
     std::vector<BorderLayer> borderLayers_;
     long BorderAt(long row, long column, long index, excel::Border::Part part) const;
-    bool BoldAt(long row, long column) const;
     unsigned long fillSeq_ = 0;
     excel::CellArea selection_{1, 1, 1, 1};
     long activeRow_ = 1;

@@ -210,6 +210,35 @@ TEST_F(WorksheetTest, BoldIsKeptByBlocksAndMixedBlocksAnswerNull) {
     EXPECT_EQ(s.Range("G7").Font().Bold(), false);
 }
 
+// Italic is kept as bold is, and apart from it: setting one leaves the other.
+TEST_F(WorksheetTest, ItalicIsKeptByBlocksApartFromBold) {
+    auto& s = Sheet();
+    EXPECT_EQ(s.Cells().Font().Italic(), false);
+    s.Range("B2:D4").Font().SetItalic(true);
+    s.Range("C3:E5").Font().SetBold(true);
+    EXPECT_EQ(s.Range("B2:D4").Font().Italic(), true);
+    EXPECT_EQ(s.Range("B2:D4").Font().Bold(), std::nullopt);
+    EXPECT_EQ(s.Range("E5").Font().Italic(), false);
+    EXPECT_EQ(s.Range("E5").Font().Bold(), true);
+    EXPECT_EQ(s.Range("C3:E5").Font().Italic(), std::nullopt);
+    s.Range("C3").Font().SetItalic(false);
+    EXPECT_EQ(s.Range("C3").Font().Italic(), false);
+    EXPECT_EQ(s.Range("C3").Font().Bold(), true);
+    EXPECT_EQ(s.Range("B2").Font().Italic(), true);
+    // An italic empty cell is used, as a bold one is.
+    s.Range("H9").Font().SetItalic(true);
+    EXPECT_EQ(s.UsedRange().Address(), "$B$2:$H$9");
+    // A format: Clear takes it, ClearContents does not.
+    s.Range("B2").ClearContents();
+    EXPECT_EQ(s.Range("B2").Font().Italic(), true);
+    s.Range("B2:H9").Clear();
+    EXPECT_EQ(s.Range("A1:H9").Font().Italic(), false);
+    EXPECT_EQ(s.Range("A1:H9").Font().Bold(), false);
+    host().Fail("Range.Font.Italic", 1004, "Unable to set the Italic property of the Font class", 1);
+    EXPECT_EQ(ErrorOf([&] { s.Range("G7").Font().SetItalic(true); }), 1004);
+    EXPECT_EQ(s.Range("G7").Font().Italic(), false);
+}
+
 TEST_F(WorksheetTest, UsedRangeCountsFormattedEmptyCells) {
     EXPECT_EQ(Sheet().UsedRange().Address(), "$A$1");
     Sheet().Range("C3").SetValue("x");

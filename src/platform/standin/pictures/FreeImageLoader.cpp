@@ -9,8 +9,7 @@
 
 namespace quillfen::standin {
 
-std::shared_ptr<os::Picture> FreeImageLoader::Load(const std::string& path) {
-    if (unavailable_) throw VbError(429, "ActiveX component can't create object");
+std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
@@ -21,23 +20,37 @@ std::shared_ptr<os::Picture> FreeImageLoader::Load(const std::string& path) {
     FIBITMAP* bits = FreeImage_ConvertTo32Bits(loaded);
     FreeImage_Unload(loaded);
     if (bits == nullptr) return nullptr;
-    const int width = static_cast<int>(FreeImage_GetWidth(bits));
-    const int height = static_cast<int>(FreeImage_GetHeight(bits));
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
+    auto image = std::make_shared<ImagePixels>();
+    image->width = static_cast<int>(FreeImage_GetWidth(bits));
+    image->height = static_cast<int>(FreeImage_GetHeight(bits));
+    image->argb.resize(static_cast<size_t>(image->width) * image->height);
+    for (int y = 0; y < image->height; ++y) {
         // FreeImage keeps the bottom row first.
-        const BYTE* row = FreeImage_GetScanLine(bits, height - 1 - y);
-        for (int x = 0; x < width; ++x) {
+        const BYTE* row = FreeImage_GetScanLine(bits, image->height - 1 - y);
+        for (int x = 0; x < image->width; ++x) {
             const BYTE* p = row + 4 * x;
-            const unsigned a = p[FI_RGBA_ALPHA];
-            const unsigned r = p[FI_RGBA_RED] * a / 255;
-            const unsigned g = p[FI_RGBA_GREEN] * a / 255;
-            const unsigned b = p[FI_RGBA_BLUE] * a / 255;
-            pixels[static_cast<size_t>(y) * width + x] = r | (g << 8) | (b << 16);
+            const uint32_t a = p[FI_RGBA_ALPHA];
+            const uint32_t r = p[FI_RGBA_RED] * a / 255;
+            const uint32_t g = p[FI_RGBA_GREEN] * a / 255;
+            const uint32_t b = p[FI_RGBA_BLUE] * a / 255;
+            image->argb[static_cast<size_t>(y) * image->width + x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
     FreeImage_Unload(bits);
-    return os::Picture::Bitmap(width, height, std::move(pixels), path);
+    return image;
+}
+
+std::shared_ptr<os::Picture> FreeImageLoader::Load(const std::string& path) {
+    if (unavailable_) throw VbError(429, "ActiveX component can't create object");
+    const auto image = ReadPixels(path);
+    if (!image) return nullptr;
+    // Premultiplied colours are the colours laid over black.
+    std::vector<uint32_t> pixels(image->argb.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t p = image->argb[i];
+        pixels[i] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+    }
+    return os::Picture::Bitmap(image->width, image->height, std::move(pixels), path);
 }
 
 }  // namespace quillfen::standin

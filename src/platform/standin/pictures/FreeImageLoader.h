@@ -1,14 +1,29 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/os/ImageLoader.h"
 
 namespace quillfen::standin {
+
+// An image file's pixels with their transparency, rows from the top, each
+// 0xAARRGGBB with the colour premultiplied by its alpha (cairo's ARGB32).
+struct ImagePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
 
 // Loads picture files through FreeImage. Transparent pixels are laid over
 // black, as the system does when it turns an image with alpha into a bitmap.
 class FreeImageLoader : public os::ImageLoader {
 public:
     std::shared_ptr<os::Picture> Load(const std::string& path) override;
+
+    // The file's pixels as read; null when the file is missing or is no
+    // image FreeImage reads.
+    static std::shared_ptr<const ImagePixels> ReadPixels(const std::string& path);
 
     // The loader cannot start (a test of the callers' failure path).
     void SetUnavailable(bool unavailable) { unavailable_ = unavailable; }

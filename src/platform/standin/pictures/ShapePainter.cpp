@@ -10,6 +10,7 @@
 
 #include "platform/standin/drawing/AutoShapeGeometry.h"
 #include "platform/standin/drawing/AutoSizeModel.h"
+#include "platform/standin/pictures/FreeImageLoader.h"
 #include "platform/standin/pictures/TextPainter.h"
 #include "platform/standin/shapes/StandinShape.h"
 
@@ -505,12 +506,48 @@ bool LineLike(const StandinShape& shape) {
     return shape.Kind() == ShapeKind::Line || shape.Kind() == ShapeKind::Connector;
 }
 
+// A picture's image stretched over its box; its shadow is the silhouette of
+// the image's opaque parts.
+void DrawImage(Canvas& canvas, StandinShape& shape, const Pass& pass) {
+    const ImagePixels* image = shape.PictureData();
+    const GeomRect box = shape.Bounds();
+    if (!image || image->width <= 0 || image->height <= 0 || box.Width() <= 0 || box.Height() <= 0) return;
+    if (canvas.Measuring()) {
+        canvas.TakeRect(box);
+        return;
+    }
+    cairo_t* cr = canvas.cr();
+    // Cairo only reads a surface used as a source or mask.
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image->argb.data())), CAIRO_FORMAT_ARGB32, image->width,
+        image->height, image->width * 4);
+    cairo_save(cr);
+    cairo_translate(cr, box.left, box.top);
+    cairo_scale(cr, box.Width() / image->width, box.Height() / image->height);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    // Edge pixels are not blended with the transparent outside when scaled.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, image->width, image->height);
+    cairo_clip(cr);
+    if (pass.shadow) {
+        SetSource(cr, pass, Colour{}, 1);
+        cairo_mask(cr, pattern);
+    } else {
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+    }
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
+
 void DrawBody(Canvas& canvas, StandinShape& shape, const std::vector<OutlinePath>& outline, const Pass& pass) {
     if (LineLike(shape)) {
         DrawRoute(canvas, shape, outline, pass);
         return;
     }
     FillOutline(canvas, shape, outline, pass);
+    DrawImage(canvas, shape, pass);
     StrokeOutline(canvas, shape, outline, pass);
 }
 

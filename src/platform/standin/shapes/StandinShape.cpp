@@ -93,6 +93,13 @@ StandinShape::StandinShape(StandinShapes& owner, ShapeKind kind, long autoShapeT
     text_.font = v12 ? FontSpec{"Calibri", 11} : FontSpec{"Arial", 10};
     text_.wordWrap = v12 ? -1 : 0;
     if (IsLineLike()) fill_.visible = 0;
+    if (kind_ == ShapeKind::Picture) {
+        // A picture shows no fill or outline until given one, and moves
+        // with its cells without sizing with them.
+        fill_.visible = 0;
+        line_.visible = 0;
+        placement_ = 2;
+    }
 }
 
 StandinShape::~StandinShape() = default;
@@ -128,13 +135,16 @@ long StandinShape::Type() {
         case ShapeKind::TextBox: return 17;
         case ShapeKind::Line: return 9;
         case ShapeKind::Group: return 6;
+        case ShapeKind::Picture: return linked_ ? 11 : 13;
     }
     return 1;
 }
 
 long StandinShape::AutoShapeType() {
     Use("Shape.AutoShapeType");
-    return kind_ == ShapeKind::AutoShape ? autoShapeType_ : kind_ == ShapeKind::TextBox ? 1 : -2;
+    // A text box and a picture are rectangles.
+    if (kind_ == ShapeKind::AutoShape) return autoShapeType_;
+    return kind_ == ShapeKind::TextBox || kind_ == ShapeKind::Picture ? 1 : -2;
 }
 
 void StandinShape::SetAutoShapeType(long type) {
@@ -464,7 +474,7 @@ const ShapeGeometry& StandinShape::Geometry() {
 }
 
 std::vector<ConnectionSite> StandinShape::Sites() {
-    if (!HasTextFrame()) return {};
+    if (!HasPreset()) return {};
     std::vector<ConnectionSite> sites = Geometry().sites;
     for (ConnectionSite& s : sites) {
         s.pos.x += left_;
@@ -473,7 +483,7 @@ std::vector<ConnectionSite> StandinShape::Sites() {
     return sites;
 }
 
-long StandinShape::SiteCount() { return HasTextFrame() ? static_cast<long>(Geometry().sites.size()) : 0; }
+long StandinShape::SiteCount() { return HasPreset() ? static_cast<long>(Geometry().sites.size()) : 0; }
 
 bool StandinShape::SiteAt(long site, ConnectionSite& out) {
     if (site < 1 || site > SiteCount()) return false;
@@ -484,7 +494,7 @@ bool StandinShape::SiteAt(long site, ConnectionSite& out) {
 }
 
 int StandinShape::GeometryType() const {
-    if (kind_ == ShapeKind::TextBox) return 1;
+    if (kind_ == ShapeKind::TextBox || kind_ == ShapeKind::Picture) return 1;
     return kind_ == ShapeKind::AutoShape ? static_cast<int>(autoShapeType_) : 0;
 }
 
@@ -705,7 +715,7 @@ void StandinShape::Refit() {
 
 std::vector<OutlinePath> StandinShape::Outline() {
     std::vector<OutlinePath> out;
-    if (HasTextFrame()) {
+    if (HasPreset()) {
         out = Geometry().paths;
         for (OutlinePath& p : out) {
             for (PathCommand& c : p.commands) {

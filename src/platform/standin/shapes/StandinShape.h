@@ -21,8 +21,9 @@ class StandinTextFrame;
 class StandinTextFrame2;
 class StandinConnectorFormat;
 class StandinGroupShapes;
+struct ImagePixels;
 
-enum class ShapeKind { AutoShape, TextBox, Line, Connector, Group };
+enum class ShapeKind { AutoShape, TextBox, Line, Connector, Group, Picture };
 
 // One drawing object of a stand-in sheet. Positions are kept in sheet
 // coordinates (points from the sheet's top-left corner) for every shape,
@@ -91,6 +92,8 @@ public:
     std::string TextValue() const;
     long ShapeStyleValue() const { return shapeStyle_; }
     long ConnectorTypeValue() const { return connectorType_; }
+    // A picture's image as inserted; null for every other kind.
+    const ImagePixels* PictureData() const { return picture_.get(); }
     // The outline at the current size, in sheet coordinates: the preset's
     // paths for AutoShapes and text boxes, the path of a line or connector;
     // none for a group (draw its members).
@@ -111,7 +114,7 @@ public:
     const ShapeGeometry& Geometry();
     // For drawing, without the checks of the public members: the box in sheet
     // coordinates, the type whose preset gives the outline and text rectangle
-    // (1 for a text box, 0 for lines, connectors and groups), and whether the
+    // (1 for a text box or picture, 0 for lines, connectors and groups), and whether the
     // sheet's host is version 12 or later (its look changed then).
     GeomRect Bounds() { return Box(); }
     int GeometryType() const;
@@ -145,6 +148,8 @@ private:
     bool IsVersion12() const;
     bool HasTextFrame() const { return kind_ == ShapeKind::AutoShape || kind_ == ShapeKind::TextBox; }
     bool IsLineLike() const { return kind_ == ShapeKind::Line || kind_ == ShapeKind::Connector; }
+    // Shapes whose outline, text rectangle and sites come from a preset.
+    bool HasPreset() const { return HasTextFrame() || kind_ == ShapeKind::Picture; }
 
     // Geometry without checks.
     GeomRect Box();
@@ -193,6 +198,8 @@ private:
     ShadowState shadow_;
     TextState text_;
     long connectorType_ = 1;
+    std::shared_ptr<const ImagePixels> picture_;
+    bool linked_ = false;
     End begin_, end_;
     std::vector<std::shared_ptr<StandinShape>> children_;
     std::weak_ptr<StandinShape> parent_;

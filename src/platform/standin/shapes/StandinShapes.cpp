@@ -1,6 +1,7 @@
 #include "platform/standin/shapes/StandinShapes.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/standin/drawing/AutoShapeGeometry.h"
+#include "platform/standin/pictures/FreeImageLoader.h"
 #include "platform/standin/shapes/StandinShapeRange.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
@@ -148,6 +150,30 @@ std::shared_ptr<excel::Shape> StandinShapes::AddLine(float beginX, float beginY,
     auto s = Make(ShapeKind::Line, -2, Version() >= 12 ? "Straight Connector" : "Line");
     s->begin_.point = GeomPoint{beginX, beginY};
     s->end_.point = GeomPoint{endX, endY};
+    return s;
+}
+
+std::shared_ptr<excel::Shape> StandinShapes::AddPicture(const std::string& fileName, long linkToFile,
+                                                       long saveWithDocument, float left, float top, float width,
+                                                       float height) {
+    Check("Shapes.AddPicture");
+    // A picture neither linked nor kept in the workbook would show nothing.
+    if (linkToFile == excel::msoFalse && saveWithDocument == excel::msoFalse) throw OutOfRange();
+    if ((width < 0 && width != -1) || (height < 0 && height != -1)) throw OutOfRange();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec))
+        throw VbError(vberr::kApplicationDefined, "The specified file wasn't found.");
+    auto image = FreeImageLoader::ReadPixels(fileName);
+    if (!image || image->width == 0 || image->height == 0)
+        throw VbError(vberr::kApplicationDefined, "Unable to get the AddPicture property of the Shapes class");
+    // The image's own size at 96 pixels an inch.
+    constexpr float kPointsPerPixel = 0.75f;
+    if (width == -1) width = static_cast<float>(image->width) * kPointsPerPixel;
+    if (height == -1) height = static_cast<float>(image->height) * kPointsPerPixel;
+    auto s = Make(ShapeKind::Picture, -2, "Picture");
+    s->picture_ = std::move(image);
+    s->linked_ = linkToFile != excel::msoFalse;
+    s->SetBoxRaw(std::max(left, 0.0f), std::max(top, 0.0f), width, height);
     return s;
 }
 

@@ -23,7 +23,11 @@ namespace quillfen::standin {
 //   shapes, or its group's members).
 // - Automatic names are "<kind> <n>" with one counter per sheet for every
 //   shape made ("Flowchart: Process 3", "Elbow Connector 4", "TextBox 5",
-//   "Group 6"); names set by code may repeat.
+//   "Group 6", "Picture 7"); names set by code may repeat.
+// - Pictures (AddPicture) are read from their file once, linked or not; a
+//   width or height of -1 is the image's own at 96 pixels an inch (3/4
+//   point a pixel). They report AutoShapeType 1, have no text frame, show
+//   no fill or line until given one, and have a rectangle's four sites.
 // - Item(name) and Range(names) find a shape at any depth, ignoring case:
 //   the top-level shapes in z-order first, then group members depth first in
 //   group order. Count, Item(index) and enumeration are top-level only.
@@ -40,7 +44,7 @@ namespace quillfen::standin {
 //
 // Injectable faults (member names for Faults; "member@shape name" fails the
 // member for that shape only): "Shapes.AddShape", "Shapes.AddConnector",
-// "Shapes.AddTextbox", "Shapes.AddLine", "Shapes.Range", "Shape.Name" (set),
+// "Shapes.AddTextbox", "Shapes.AddLine", "Shapes.AddPicture", "Shapes.Range", "Shape.Name" (set),
 // "Shape.Name.Get" (read),
 // "Shapes.Count", "Shapes.Item",
 // "Shape.Left", "Shape.Top", "Shape.Width", "Shape.Height" (read and set),
@@ -67,6 +71,8 @@ public:
     std::shared_ptr<excel::Shape> AddConnector(long type, float beginX, float beginY, float endX, float endY) override;
     std::shared_ptr<excel::Shape> AddTextbox(long orientation, float left, float top, float width, float height) override;
     std::shared_ptr<excel::Shape> AddLine(float beginX, float beginY, float endX, float endY) override;
+    std::shared_ptr<excel::Shape> AddPicture(const std::string& fileName, long linkToFile, long saveWithDocument,
+                                             float left, float top, float width, float height) override;
     void SelectAll() override;
 
     // --- The stand-in's own side. ---
