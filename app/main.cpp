@@ -1,5 +1,7 @@
 // quillfen: plays the spreadsheet program and its user for one scenario
 // script against the in-memory host, with the add-in connected.
+#include <malloc.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +15,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Blocks up to this size come from the heap (the most malloc allows), and
+// this much freed heap is kept for reuse before any is given back.
+constexpr int kLargestHeapBlock = 32 << 20;
+constexpr int kKeptFreeHeap = 256 << 20;
 
 const char* kUsage =
     "usage: quillfen run SCENARIO.qfs [--dump FILE.json] [--home DIR]\n"
@@ -116,6 +123,12 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A picture's buffers are megabytes each (the drawing's tiles, the
+    // clipboard's bitmap, the image read back): kept in the heap when freed,
+    // the next one reuses pages already there instead of a fresh mapping
+    // whose every page faults in again, which costs more than the drawing.
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
     // Nothing may end the program as a crash: what escapes the scenario's
     // own handling is still a failed run.
     try {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "platform/os/Picture.h"
@@ -85,6 +86,30 @@ FIBITMAP* ShareDib(const os::Picture& picture) {
     auto* bits = const_cast<BYTE*>(dib->data() + 40);
     return FreeImage_ConvertFromRawBitsEx(FALSE, bits, FIT_BITMAP, picture.Width(), height, static_cast<int>(pitch), 24,
                                           FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
+}
+
+// The file header and information header of a BMP file holding a 24-bit
+// bitmap, uncompressed, rows bottom first.
+std::vector<uint8_t> BmpHeaders(FIBITMAP* bitmap) {
+    constexpr uint32_t kFileHeader = 14, kInfoHeader = 40;
+    const uint32_t pixels = FreeImage_GetPitch(bitmap) * FreeImage_GetHeight(bitmap);
+    std::vector<uint8_t> h(kFileHeader + kInfoHeader, 0);
+    const auto put = [&h](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) h[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    h[0] = 'B';
+    h[1] = 'M';
+    put(2, kFileHeader + kInfoHeader + pixels, 4);
+    put(10, kFileHeader + kInfoHeader, 4);
+    put(14, kInfoHeader, 4);
+    put(18, FreeImage_GetWidth(bitmap), 4);
+    put(22, FreeImage_GetHeight(bitmap), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, pixels, 4);
+    put(38, FreeImage_GetDotsPerMeterX(bitmap), 4);
+    put(42, FreeImage_GetDotsPerMeterY(bitmap), 4);
+    return h;
 }
 
 // The 24-bit bitmap averaged over blocks of whole pixels, as small as keeps
@@ -326,6 +351,19 @@ bool FreeImageLibrary::Save(long handle, const std::string& path, long format, l
                     " without conversion");
     }
 
+    if (format == os::kImageFormatBmp && flags == 0 && FreeImage_GetBPP(toWrite) == 24 &&
+        FreeImage_GetImageType(toWrite) == FIT_BITMAP) {
+        // A 24-bit bitmap's rows are already a BMP file's pixel array: written
+        // behind the file's headers from where they lie.
+        const std::vector<uint8_t> headers = BmpHeaders(toWrite);
+        const size_t bits = static_cast<size_t>(FreeImage_GetPitch(toWrite)) * FreeImage_GetHeight(toWrite);
+        std::string error;
+        const bool written = PictureFileWriter::Write(
+            path, {std::span<const uint8_t>(headers), std::span<const uint8_t>(FreeImage_GetBits(toWrite), bits)}, error);
+        converted.reset();
+        if (!written) return Fail(error);
+        return Written(path);
+    }
     if (format == os::kImageFormatPng && flags == 0 && FreeImage_GetBPP(toWrite) == 24) {
         // The usual PNG of a capture: encoded in one pass by our own encoder.
         std::vector<uint8_t> png;

@@ -410,9 +410,15 @@ TEST_F(FreeImageLibraryTest, ACaptureIsHeldInTheClipboardsBlockAndSavedAsTheSame
         EXPECT_EQ(block.use_count() > 1, c.shared);
         long work = 0;
         ASSERT_TRUE(lib_.CopyForSave(handle, work));
-        const std::string path = Path(std::string(c.name) + ".png");
-        ASSERT_TRUE(lib_.Save(work, path, os::kImageFormatPng, 0, true)) << lib_.LastErrorText();
-        EXPECT_EQ(Read(path).pixels, noise->Pixels());
+        for (auto [format, extension] : {std::pair{os::kImageFormatPng, ".png"}, std::pair{os::kImageFormatBmp, ".bmp"}}) {
+            const std::string path = Path(c.name + std::string(extension));
+            ASSERT_TRUE(lib_.Save(work, path, format, 0, true)) << lib_.LastErrorText();
+            const ReadBack r = Read(path);
+            EXPECT_EQ(r.type, format == os::kImageFormatPng ? FIF_PNG : FIF_BMP) << extension;
+            EXPECT_EQ(r.pixels, noise->Pixels()) << extension;
+        }
+        // Headers and rows of 100 bytes (99 and one of padding), nothing more.
+        EXPECT_EQ(fs::file_size(Path(c.name + std::string(".bmp"))), 54u + 100 * 7);
         lib_.Free(work);
         lib_.Free(handle);
         EXPECT_EQ(block.use_count(), 1);  // given back with the last image over it

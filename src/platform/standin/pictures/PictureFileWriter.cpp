@@ -42,6 +42,11 @@ bool PictureFileWriter::Write(const std::string& path, const std::vector<uint8_t
 }
 
 bool PictureFileWriter::Write(const std::string& path, const uint8_t* data, size_t size, std::string& error) {
+    return Write(path, {std::span<const uint8_t>(data, size)}, error);
+}
+
+bool PictureFileWriter::Write(const std::string& path, std::initializer_list<std::span<const uint8_t>> parts,
+                              std::string& error) {
     namespace fs = std::filesystem;
     if (path.empty()) {
         error = "The image could not be written: no file name was given";
@@ -68,16 +73,17 @@ bool PictureFileWriter::Write(const std::string& path, const uint8_t* data, size
     }
     // A replaced file keeps its permissions.
     if (exists) (void)::fchmod(fd, existing.st_mode & 07777);
-    size_t done = 0;
     int writeError = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            writeError = errno;
-            break;
+    for (std::span<const uint8_t> part : parts) {
+        size_t done = 0;
+        while (writeError == 0 && done < part.size()) {
+            const ssize_t n = ::write(fd, part.data() + done, part.size() - done);
+            if (n < 0) {
+                if (errno != EINTR) writeError = errno;
+                continue;
+            }
+            done += static_cast<size_t>(n);
         }
-        done += static_cast<size_t>(n);
     }
     if (::close(fd) != 0 && writeError == 0) writeError = errno;
     if (writeError == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) writeError = errno;

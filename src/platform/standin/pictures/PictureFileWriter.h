@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@ public:
     // False with a text naming the path when the file cannot be written.
     static bool Write(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
     static bool Write(const std::string& path, const uint8_t* data, size_t size, std::string& error);
+    // The parts one after the other, each written from where it lies.
+    static bool Write(const std::string& path, std::initializer_list<std::span<const uint8_t>> parts,
+                      std::string& error);
 };
 
 }  // namespace quillfen::standin
