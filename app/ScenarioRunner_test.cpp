@@ -187,6 +187,28 @@ TEST_F(ScenarioRunnerTest, TheUsersPictureHasItsOwnSizeAtACellFillsARangeAndIsEx
     EXPECT_GT(blue, 2 * 15 * 15);
 }
 
+// The symbol key and the text extraction pass over a picture; the shape
+// selection tool lists it under its own kind.
+TEST_F(ScenarioRunnerTest, TheToolsTakeTheUsersPictureForAPicture) {
+    WritePng(Path("logo.png"), 40, 20);
+    Json dump = Dumped(
+        "connect\nshape add 61 B2 Step\nshape picture B8 logo.png\n"
+        "inputbox H2\nclick createkey\ninputbox N2\nclick extracttext\n"
+        "answer frmSelectShapes check lstFilter Picture; click cmdApplyFilter; click cmdOK\n"
+        "click shapeselectiontool\n");
+    const Json& sheet = Sheet(dump, "Sheet1");
+    const Json* key = ShapeNamed(sheet["shapes"], "Flowchart Key");
+    ASSERT_NE(key, nullptr) << sheet["shapes"].dump(1);
+    std::vector<std::string> labels;
+    for (const auto& item : (*key)["items"])
+        if (item["type"] == 17) labels.push_back(item["text"]);
+    EXPECT_EQ(labels, std::vector<std::string>{"Process"});
+    std::vector<std::string> extracted;
+    for (const auto& c : sheet["cells"]) extracted.push_back(c["value"]);
+    EXPECT_EQ(extracted, (std::vector<std::string>{"Process Steps", "Step"}));
+    EXPECT_EQ(sheet["selection"], Json::parse(R"(["Picture 2"])"));
+}
+
 TEST_F(ScenarioRunnerTest, AFontStyleSetsBoldAndItalicTogether) {
     Json dump = Dumped(
         "put B2 plain\nput B3 slanted\nput B4 both\nput C4 both too\nput B5 was both\nput B6 was italic\n"
@@ -356,6 +378,13 @@ TEST_F(ScenarioRunnerTest, MalformedUsesFailTheirLine) {
         {"format B2 regular italic\n", 1, "format: say regular, bold, italic or bold italic"},
         {"format B2 bold bold\n", 1, "format: \"bold\" is written twice"},
         {"format NotACell bold\n", 1, "format NotACell: Method 'Range'"},
+        {"answer frmStart pick iGridTemplates\n", 1, "dialog step \"pick iGridTemplates\" is incomplete"},
+        {"connect\nanswer frmStart click optGrid(2); pick iGridTemplates FileName Nope.xlt; click cmdOK\n"
+         "click startflowcharting\n",
+         3, "iGridTemplates has no row showing \"Nope.xlt\""},
+        {"connect\nanswer frmStart click optGrid(2); pick iGridTemplates Colour A.xlt; click cmdOK\n"
+         "click startflowcharting\n",
+         3, "iGridTemplates has no column Colour"},
     };
     for (const Case& c : cases) {
         auto r = RunScenario(c.script);
