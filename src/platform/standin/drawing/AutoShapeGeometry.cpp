@@ -40,21 +40,34 @@ AutoShapeGeometry::AutoShapeGeometry(const std::string& resourcesDir) {
     }
 
     const std::string xmlPath = resourcesDir + "/presetShapeDefinitions.xml";
+    std::ifstream xml(xmlPath, std::ios::binary | std::ios::ate);
+    definitions_.resize(xml ? static_cast<size_t>(xml.tellg()) : 0);
+    xml.seekg(0);
+    xml.read(definitions_.data(), static_cast<std::streamsize>(definitions_.size()));
     pugi::xml_document doc;
-    if (!doc.load_file(xmlPath.c_str())) throw VbError(vberr::kFileNotFound, "File not found or unreadable: " + xmlPath);
-    for (const pugi::xml_node preset : doc.document_element().children()) {
-        presets_[preset.name()] = std::make_unique<PresetGeometry>(preset.name(), preset);
+    if (!xml || !doc.load_buffer(definitions_.data(), definitions_.size()))
+        throw VbError(vberr::kFileNotFound, "File not found or unreadable: " + xmlPath);
+    // Each preset runs from its element's start to the next one's (the last
+    // to its parent's end tag).
+    const pugi::xml_node root = doc.document_element();
+    const auto rootEnd = definitions_.rfind("</");
+    for (pugi::xml_node preset = root.first_child(); preset; preset = preset.next_sibling()) {
+        if (preset.type() != pugi::node_element) continue;
+        const auto start = static_cast<size_t>(preset.offset_debug()) - 1;  // the '<'
+        pugi::xml_node next = preset.next_sibling();
+        while (next && next.type() != pugi::node_element) next = next.next_sibling();
+        const size_t end = next ? static_cast<size_t>(next.offset_debug()) - 1 : rootEnd;
+        elements_.emplace(preset.name(), std::make_pair(start, end - start));
     }
-
-    sitePlans_.resize(kLastType + 1);
     for (int t = kFirstType; t <= kLastType; ++t) {
-        if (presetOfType_[static_cast<size_t>(t)].empty()) {
-            throw VbError(vberr::kApplicationDefined, "No preset for AutoShape type " + std::to_string(t));
-        }
-        const ShapeGeometry g = PresetOf(t).Evaluate(kPlanWidth, kPlanHeight);
-        sitePlans_[static_cast<size_t>(t)] = ConnectionSiteNumbering::Plan(t, g.sites, kPlanWidth, kPlanHeight);
+        const std::string& preset = presetOfType_[static_cast<size_t>(t)];
+        if (preset.empty()) throw VbError(vberr::kApplicationDefined, "No preset for AutoShape type " + std::to_string(t));
+        if (!elements_.count(preset)) throw VbError(vberr::kApplicationDefined, "Unknown preset shape " + preset);
     }
+    types_ = std::make_unique<TypeGeometry[]>(kLastType + 1);
 }
+
+AutoShapeGeometry::~AutoShapeGeometry() = default;
 
 const AutoShapeGeometry& AutoShapeGeometry::Instance() {
     static const AutoShapeGeometry instance(QF_RESOURCES_DIR);
@@ -94,24 +107,44 @@ std::string AutoShapeGeometry::DisplayName(int type) const {
 }
 
 const PresetGeometry& AutoShapeGeometry::Preset(const std::string& presetName) const {
-    const auto it = presets_.find(presetName);
-    if (it == presets_.end()) throw VbError(vberr::kApplicationDefined, "Unknown preset shape " + presetName);
+    std::lock_guard<std::mutex> lock(compiling_);
+    auto it = presets_.find(presetName);
+    if (it == presets_.end()) {
+        const auto where = elements_.find(presetName);
+        pugi::xml_document element;
+        if (where == elements_.end() ||
+            !element.load_buffer(definitions_.data() + where->second.first, where->second.second))
+            throw VbError(vberr::kApplicationDefined, "Unknown preset shape " + presetName);
+        it = presets_.emplace(presetName, std::make_unique<PresetGeometry>(presetName, element.document_element())).first;
+    }
     return *it->second;
 }
 
-const PresetGeometry& AutoShapeGeometry::PresetOf(int type) const { return Preset(PresetName(type)); }
+// Made once; a preset that fails to compile is tried again at the next use.
+const AutoShapeGeometry::TypeGeometry& AutoShapeGeometry::OfType(int type) const {
+    const std::string& name = PresetName(type);
+    TypeGeometry& entry = types_[static_cast<size_t>(type)];
+    if (entry.made.load(std::memory_order_acquire)) return entry;
+    const PresetGeometry& preset = Preset(name);
+    std::lock_guard<std::mutex> lock(planning_);
+    if (!entry.made.load(std::memory_order_relaxed)) {
+        const ShapeGeometry g = preset.Evaluate(kPlanWidth, kPlanHeight);
+        entry.sitePlan = ConnectionSiteNumbering::Plan(type, g.sites, kPlanWidth, kPlanHeight);
+        entry.preset = &preset;
+        entry.made.store(true, std::memory_order_release);
+    }
+    return entry;
+}
 
 ShapeGeometry AutoShapeGeometry::Evaluate(int type, double w, double h) const {
-    ShapeGeometry g = PresetOf(type).Evaluate(w, h);
-    g.sites = ConnectionSiteNumbering::Apply(sitePlans_[static_cast<size_t>(type)], g.sites, w, h);
+    const TypeGeometry& t = OfType(type);
+    ShapeGeometry g = t.preset->Evaluate(w, h);
+    g.sites = ConnectionSiteNumbering::Apply(t.sitePlan, g.sites, w, h);
     return g;
 }
 
-GeomRect AutoShapeGeometry::TextRect(int type, double w, double h) const { return PresetOf(type).TextRect(w, h); }
+GeomRect AutoShapeGeometry::TextRect(int type, double w, double h) const { return OfType(type).preset->TextRect(w, h); }
 
-int AutoShapeGeometry::ConnectionSiteCount(int type) const {
-    PresetName(type);
-    return static_cast<int>(sitePlans_[static_cast<size_t>(type)].size());
-}
+int AutoShapeGeometry::ConnectionSiteCount(int type) const { return static_cast<int>(OfType(type).sitePlan.size()); }
 
 }  // namespace quillfen::standin

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/standin/drawing/ConnectionSiteNumbering.h"
@@ -12,15 +15,18 @@ namespace quillfen::standin {
 
 // Geometry of the host's AutoShape types 1..137: each type's preset (from
 // autoshape-types.tsv) evaluated from presetShapeDefinitions.xml, with the
-// connection sites in the host's numbering.
+// connection sites in the host's numbering. A run uses a handful of the
+// presets, so each is compiled, and its sites planned, when first used.
 class AutoShapeGeometry {
 public:
     static constexpr int kFirstType = 1;
     static constexpr int kLastType = 137;
 
     // Loads both data files from a resources folder; throws VbError when a
-    // file is missing or a type names an unknown preset.
+    // file is missing or a type names an unknown preset. A preset whose
+    // formulas cannot be compiled throws when it is first used.
     explicit AutoShapeGeometry(const std::string& resourcesDir);
+    ~AutoShapeGeometry();
 
     // The tables of the build's resources folder, loaded on first use.
     static const AutoShapeGeometry& Instance();
@@ -39,12 +45,24 @@ public:
     int ConnectionSiteCount(int type) const;
 
 private:
-    const PresetGeometry& PresetOf(int type) const;
+    // A type's compiled preset and its sites in the host's numbering.
+    struct TypeGeometry {
+        std::atomic<bool> made{false};
+        const PresetGeometry* preset = nullptr;
+        std::vector<ConnectionSiteNumbering::Entry> sitePlan;
+    };
+    const TypeGeometry& OfType(int type) const;
 
     std::vector<std::string> presetOfType_;  // index = type
     std::vector<std::string> msoNameOfType_;  // index = type
-    std::map<std::string, std::unique_ptr<PresetGeometry>> presets_;
-    std::vector<std::vector<ConnectionSiteNumbering::Entry>> sitePlans_;  // index = type
+    // The definitions file's text and where each preset's element lies in
+    // it: a parsed tree of every preset would hold several times as much.
+    std::string definitions_;
+    std::map<std::string, std::pair<size_t, size_t>, std::less<>> elements_;
+    mutable std::mutex compiling_;
+    mutable std::mutex planning_;
+    mutable std::map<std::string, std::unique_ptr<PresetGeometry>> presets_;
+    std::unique_ptr<TypeGeometry[]> types_;  // index = type
 };
 
 }  // namespace quillfen::standin

@@ -93,31 +93,36 @@ public:
 
     bool SingleTile() const { return tileWidth_ == width_ && tileHeight_ == height_; }
 
-    // Runs `draw` once per tile, on white, and keeps what it drew.
+    // Runs `draw` once per tile, on white, and keeps what it drew. One
+    // surface serves every tile: a tile at the right or bottom edge uses
+    // only its top-left part.
     void Draw(const std::function<void()>& draw) {
-        for (long long ty = 0; ty < height_; ty += tileHeight_) {
-            for (long long tx = 0; tx < width_; tx += tileWidth_) {
-                tile_ = {tx, ty, std::min<long long>(tileWidth_, width_ - tx), std::min<long long>(tileHeight_, height_ - ty)};
-                cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(tile_.width),
-                                                                      static_cast<int>(tile_.height));
-                cr_ = cairo_create(surface);
-                const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
-                try {
-                    if (!ok) throw OutOfMemory();
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(tileWidth_),
+                                                              static_cast<int>(tileHeight_));
+        const auto release = [&] {
+            if (cr_ != nullptr) cairo_destroy(cr_);
+            cr_ = nullptr;
+        };
+        try {
+            if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) throw OutOfMemory();
+            for (long long ty = 0; ty < height_; ty += tileHeight_) {
+                for (long long tx = 0; tx < width_; tx += tileWidth_) {
+                    tile_ = {tx, ty, std::min<long long>(tileWidth_, width_ - tx), std::min<long long>(tileHeight_, height_ - ty)};
+                    // A fresh context per tile: nothing of the last tile's state carries over.
+                    cr_ = cairo_create(surface);
+                    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) throw OutOfMemory();
                     Rect(tx, ty, tile_.width, tile_.height, kWhite);
                     draw();
-                } catch (...) {
-                    cairo_destroy(cr_);
-                    cairo_surface_destroy(surface);
-                    cr_ = nullptr;
-                    throw;
+                    Keep(surface);
+                    release();
                 }
-                Keep(surface);
-                cairo_destroy(cr_);
-                cairo_surface_destroy(surface);
-                cr_ = nullptr;
             }
+        } catch (...) {
+            release();
+            cairo_surface_destroy(surface);
+            throw;
         }
+        cairo_surface_destroy(surface);
     }
 
     cairo_t* Context() { return cr_; }
