@@ -40,6 +40,17 @@ std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string
     return image;
 }
 
+bool FreeImageLoader::ReadSize(const std::string& path, long long& width, long long& height) {
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(format)) return false;
+    FIBITMAP* header = FreeImage_Load(format, path.c_str(), FIF_LOAD_NOPIXELS);
+    if (header == nullptr) return false;
+    width = FreeImage_GetWidth(header);
+    height = FreeImage_GetHeight(header);
+    FreeImage_Unload(header);
+    return true;
+}
+
 std::shared_ptr<os::Picture> FreeImageLoader::Load(const std::string& path) {
     if (unavailable_) throw VbError(429, "ActiveX component can't create object");
     const auto image = ReadPixels(path);

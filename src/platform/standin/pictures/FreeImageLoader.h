@@ -24,6 +24,9 @@ public:
     // The file's pixels as read; null when the file is missing or is no
     // image FreeImage reads.
     static std::shared_ptr<const ImagePixels> ReadPixels(const std::string& path);
+    // The image's size in pixels as the file's header gives it, without
+    // decoding the pixels; false when the format cannot tell it so.
+    static bool ReadSize(const std::string& path, long long& width, long long& height);
 
     // The loader cannot start (a test of the callers' failure path).
     void SetUnavailable(bool unavailable) { unavailable_ = unavailable; }

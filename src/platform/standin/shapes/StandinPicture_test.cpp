@@ -55,6 +55,24 @@ protected:
         cairo_surface_destroy(surface);
         return path;
     }
+    // The 54-byte headers of a 24-bit BMP of that size, without its pixels.
+    std::string BmpHeaders(const std::string& name, uint32_t width, uint32_t height) const {
+        std::string bytes(54, '\0');
+        auto put = [&](size_t at, uint32_t v, int size) {
+            for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        bytes[0] = 'B';
+        bytes[1] = 'M';
+        put(2, 54, 4);     // file size, as far as it goes
+        put(10, 54, 4);    // where the pixels start
+        put(14, 40, 4);    // info header size
+        put(18, width, 4);
+        put(22, height, 4);
+        put(26, 1, 2);     // planes
+        put(28, 24, 2);    // bits per pixel
+        WriteFile(File(name), bytes);
+        return File(name);
+    }
     // A 24-bit BMP of that size, written by FreeImage.
     std::string Bmp(int width, int height) const {
         const std::string path = File("plain.bmp");
@@ -116,6 +134,9 @@ TEST_F(StandinPictureTest, WhatTheHostRefusesAddsNoShape) {
         {png, excel::msoFalse, excel::msoFalse, -1, -1, "The specified value is out of range."},
         {png, excel::msoFalse, excel::msoTrue, -2, 10, "The specified value is out of range."},
         {png, excel::msoFalse, excel::msoTrue, 10, -0.5f, "The specified value is out of range."},
+        // Refused from their headers, before any pixel is decoded.
+        {BmpHeaders("wide.bmp", 40000, 1), excel::msoFalse, excel::msoTrue, -1, -1, "The picture is too large to insert."},
+        {BmpHeaders("big.bmp", 9000, 8000), excel::msoFalse, excel::msoTrue, -1, -1, "The picture is too large to insert."},
     };
     for (const Case& c : cases) {
         try {

@@ -26,7 +26,8 @@ namespace quillfen::standin {
 //   "Group 6", "Picture 7"); names set by code may repeat.
 // - Pictures (AddPicture) are read from their file once, linked or not; a
 //   width or height of -1 is the image's own at 96 pixels an inch (3/4
-//   point a pixel). They report AutoShapeType 1, have no text frame, show
+//   point a pixel); an image over 32,767 pixels a side or 2^26 pixels is
+//   refused from its header. They report AutoShapeType 1, have no text frame, show
 //   no fill or line until given one, and have a rectangle's four sites.
 // - Item(name) and Range(names) find a shape at any depth, ignoring case:
 //   the top-level shapes in z-order first, then group members depth first in
