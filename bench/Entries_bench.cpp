@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <exception>
+#include <map>
+#include <string>
 
 #include "BenchHost.h"
 #include "platform/standin/Host.h"
@@ -44,8 +46,13 @@ void NthEntry(benchmark::State& state) {
             host.Enter(n);
             const auto end = std::chrono::steady_clock::now();
             state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
-            // The host calls the entry made, as a real host would see them.
+            // The host calls the entry made, as a real host would see them,
+            // in all and by the object they were made on ("Shape", "Range").
             state.counters["calls"] = static_cast<double>(host.Host().Faults().TotalCalls());
+            std::map<std::string, double> byObject;
+            for (const auto& [member, n] : host.Host().Faults().Calls())
+                byObject["calls." + member.substr(0, member.find('.'))] += static_cast<double>(n);
+            for (const auto& [object, n] : byObject) state.counters[object] = n;
             state.counters["shapes"] = static_cast<double>(host.ShapeCount());
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());

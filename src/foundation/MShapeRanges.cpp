@@ -12,8 +12,10 @@
 namespace quillfen::MShapeRanges {
 
 bool IsTemplateShapeName(const std::string& name) {
-    const std::string trimmed = VbRules::Trim(name);
-    return trimmed.size() >= 8 && VbRules::UCase(trimmed.substr(0, 8)) == "TEMPLATE";
+    // Asked of every shape on the sheet on every entry: no copies.
+    std::string_view trimmed = name;
+    while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+    return trimmed.size() >= 8 && VbRules::TextEquals(trimmed.substr(0, 8), "TEMPLATE");
 }
 
 std::int32_t GetNonTemplateShapeCount() {

@@ -56,28 +56,38 @@ Worksheet& Range::Sheet_() const {
     return *sheet_;
 }
 
-Worksheet& Range::Parent() const { return Sheet_(); }
+Worksheet& Range::Use(std::string_view member) const {
+    Worksheet& s = Sheet_();
+    s.Called(member);
+    return s;
+}
+
+Worksheet& Range::Parent() const { return Use("Range.Parent"); }
 
 long Range::Row() const {
-    Sheet_();
+    Use("Range.Row");
     return area_.top;
 }
 long Range::Column() const {
-    Sheet_();
+    Use("Range.Column");
     return area_.left;
 }
 long Range::RowsCount() const {
-    Sheet_();
+    Use("Range.Rows.Count");
     return area_.bottom - area_.top + 1;
 }
 long Range::ColumnsCount() const {
-    Sheet_();
+    Use("Range.Columns.Count");
     return area_.right - area_.left + 1;
 }
-long long Range::CountLarge() const { return static_cast<long long>(RowsCount()) * ColumnsCount(); }
+long long Range::CountLarge() const {
+    Use("Range.CountLarge");
+    return static_cast<long long>(area_.bottom - area_.top + 1) * (area_.right - area_.left + 1);
+}
 
 Range Range::Cells(long index) const {
-    long columns = ColumnsCount();
+    Use("Range.Cells");
+    const long columns = area_.right - area_.left + 1;
     if (index < 1) throw VbError(vberr::kApplicationDefined, "Application-defined or object-defined error");
     long row = area_.top + (index - 1) / columns;
     long column = area_.left + (index - 1) % columns;
@@ -85,60 +95,60 @@ Range Range::Cells(long index) const {
 }
 
 Range Range::Cells(long row, long column) const {
-    Sheet_();
+    Use("Range.Cells");
     long r = area_.top + row - 1;
     long c = area_.left + column - 1;
     return Range(sheet_, {r, c, r, c});
 }
 
 Range Range::Rows(long index) const {
-    Sheet_();
+    Use("Range.Rows");
     long r = area_.top + index - 1;
     return Range(sheet_, {r, area_.left, r, area_.right});
 }
 
 Range Range::Columns(long index) const {
-    Sheet_();
+    Use("Range.Columns");
     long c = area_.left + index - 1;
     return Range(sheet_, {area_.top, c, area_.bottom, c});
 }
 
 Range Range::Offset(long rows, long columns) const {
-    Sheet_();
+    Use("Range.Offset");
     return Range(sheet_, {area_.top + rows, area_.left + columns, area_.bottom + rows, area_.right + columns});
 }
 
 Range Range::Resize(long rows, long columns) const {
-    Sheet_();
+    Use("Range.Resize");
     if (rows < 1 || columns < 1) throw VbError(vberr::kApplicationDefined, "Application-defined or object-defined error");
     return Range(sheet_, {area_.top, area_.left, area_.top + rows - 1, area_.left + columns - 1});
 }
 
 Range Range::EntireRow() const {
-    auto& s = Sheet_();
+    auto& s = Use("Range.EntireRow");
     return Range(sheet_, {area_.top, 1, area_.bottom, s.MaxColumns()});
 }
 
 Range Range::EntireColumn() const {
-    auto& s = Sheet_();
+    auto& s = Use("Range.EntireColumn");
     return Range(sheet_, {1, area_.left, s.MaxRows(), area_.right});
 }
 
-double Range::Left() const { return Sheet_().ColumnLeft(area_.left); }
-double Range::Top() const { return Sheet_().RowTop(area_.top); }
+double Range::Left() const { return Use("Range.Left").ColumnLeft(area_.left); }
+double Range::Top() const { return Use("Range.Top").RowTop(area_.top); }
 
 double Range::Width() const {
-    auto& s = Sheet_();
+    auto& s = Use("Range.Width");
     return s.ColumnLeft(area_.right) + s.ColumnWidthPoints(area_.right) - s.ColumnLeft(area_.left);
 }
 
 double Range::Height() const {
-    auto& s = Sheet_();
+    auto& s = Use("Range.Height");
     return s.RowTop(area_.bottom) + s.RowHeightPoints(area_.bottom) - s.RowTop(area_.top);
 }
 
 double Range::RowHeight() const {
-    auto h = Sheet_().UniformRowHeight(area_.top, area_.bottom);
+    auto h = Use("Range.RowHeight").UniformRowHeight(area_.top, area_.bottom);
     if (!h) throw InvalidNull();
     return *h;
 }
@@ -146,7 +156,7 @@ double Range::RowHeight() const {
 void Range::SetRowHeight(double points) const { Sheet_().SetRowHeights(area_.top, area_.bottom, points); }
 
 double Range::ColumnWidth() const {
-    auto w = Sheet_().UniformColumnWidth(area_.left, area_.right);
+    auto w = Use("Range.ColumnWidth").UniformColumnWidth(area_.left, area_.right);
     if (!w) throw InvalidNull();
     return *w;
 }
@@ -155,9 +165,9 @@ void Range::SetColumnWidth(double characters) const {
     Sheet_().SetColumnWidths(area_.left, area_.right, characters);
 }
 
-CellValue Range::Value() const { return Sheet_().CellValueAt(area_.top, area_.left); }
+CellValue Range::Value() const { return Use("Range.Value").CellValueAt(area_.top, area_.left); }
 void Range::SetValue(const CellValue& value) const { Sheet_().SetCellValues(area_, value); }
-std::string Range::Text() const { return Sheet_().CellText(area_.top, area_.left); }
+std::string Range::Text() const { return Use("Range.Text").CellText(area_.top, area_.left); }
 
 std::string Range::ColumnLetters(long column) {
     std::string s;
@@ -170,21 +180,24 @@ std::string Range::ColumnLetters(long column) {
 }
 
 std::string Range::Address(bool rowAbsolute, bool columnAbsolute) const {
-    auto& s = Sheet_();
-    std::string r = rowAbsolute ? "$" : "";
-    std::string c = columnAbsolute ? "$" : "";
-    bool wholeRows = area_.left == 1 && area_.right == s.MaxColumns();
-    bool wholeColumns = area_.top == 1 && area_.bottom == s.MaxRows();
-    if (wholeRows) return r + std::to_string(area_.top) + ":" + r + std::to_string(area_.bottom);
-    if (wholeColumns) return c + ColumnLetters(area_.left) + ":" + c + ColumnLetters(area_.right);
-    std::string first = c + ColumnLetters(area_.left) + r + std::to_string(area_.top);
-    if (area_.top == area_.bottom && area_.left == area_.right) return first;
-    return first + ":" + c + ColumnLetters(area_.right) + r + std::to_string(area_.bottom);
+    return AddressOf(Use("Range.Address"), area_, rowAbsolute, columnAbsolute);
 }
 
 std::string Range::AddressLocal(bool rowAbsolute, bool columnAbsolute) const {
     // A1 references read the same in every locale.
-    return Address(rowAbsolute, columnAbsolute);
+    return AddressOf(Use("Range.AddressLocal"), area_, rowAbsolute, columnAbsolute);
+}
+
+std::string Range::AddressOf(Worksheet& s, const CellArea& area, bool rowAbsolute, bool columnAbsolute) {
+    std::string r = rowAbsolute ? "$" : "";
+    std::string c = columnAbsolute ? "$" : "";
+    bool wholeRows = area.left == 1 && area.right == s.MaxColumns();
+    bool wholeColumns = area.top == 1 && area.bottom == s.MaxRows();
+    if (wholeRows) return r + std::to_string(area.top) + ":" + r + std::to_string(area.bottom);
+    if (wholeColumns) return c + ColumnLetters(area.left) + ":" + c + ColumnLetters(area.right);
+    std::string first = c + ColumnLetters(area.left) + r + std::to_string(area.top);
+    if (area.top == area.bottom && area.left == area.right) return first;
+    return first + ":" + c + ColumnLetters(area.right) + r + std::to_string(area.bottom);
 }
 
 void Range::ClearContents() const { Sheet_().ClearCells(area_, false); }
@@ -196,11 +209,11 @@ Range Range::Find(const std::string& what, const Range& after, const FindOptions
     return Sheet_().FindIn(area_, what, after, options);
 }
 
-void Range::Select() const { Sheet_().SelectArea(area_, false); }
-void Range::Activate() const { Sheet_().SelectArea(area_, true); }
+void Range::Select() const { Use("Range.Select").SelectArea(area_, false); }
+void Range::Activate() const { Use("Range.Activate").SelectArea(area_, true); }
 
 std::optional<long> Interior::Color() const {
-    auto fill = range_.Parent().FillOf(range_.Area());
+    auto fill = range_.Use("Interior.Color").FillOf(range_.Area());
     if (!fill) return std::nullopt;
     return fill->value_or(0xFFFFFF);
 }
@@ -208,11 +221,11 @@ std::optional<long> Interior::Color() const {
 void Interior::SetColor(long rgb) const {
     if (rgb < 0 || rgb > 0xFFFFFF)
         throw VbError(vberr::kApplicationDefined, "Unable to set the Color property of the Interior class");
-    range_.Parent().SetFill(range_.Area(), rgb);
+    range_.Sheet_().SetFill(range_.Area(), rgb);
 }
 
 std::optional<long> Interior::ColorIndex() const {
-    auto fill = range_.Parent().FillOf(range_.Area());
+    auto fill = range_.Use("Interior.ColorIndex").FillOf(range_.Area());
     if (!fill) return std::nullopt;
     if (!*fill) return xlNone;
     return NearestPaletteIndex(**fill);
@@ -220,18 +233,18 @@ std::optional<long> Interior::ColorIndex() const {
 
 void Interior::SetColorIndex(long index) const {
     if (index == xlNone) {
-        range_.Parent().SetFill(range_.Area(), std::nullopt);
+        range_.Sheet_().SetFill(range_.Area(), std::nullopt);
         return;
     }
     if (index < 1 || index > 56)
         throw VbError(vberr::kApplicationDefined, "Unable to set the ColorIndex property of the Interior class");
-    range_.Parent().SetFill(range_.Area(), PaletteColor(index));
+    range_.Sheet_().SetFill(range_.Area(), PaletteColor(index));
 }
 
-std::optional<bool> RangeFont::Bold() const { return range_.Parent().BoldOf(range_.Area()); }
-void RangeFont::SetBold(bool bold) const { range_.Parent().SetBold(range_.Area(), bold); }
-std::optional<bool> RangeFont::Italic() const { return range_.Parent().ItalicOf(range_.Area()); }
-void RangeFont::SetItalic(bool italic) const { range_.Parent().SetItalic(range_.Area(), italic); }
+std::optional<bool> RangeFont::Bold() const { return range_.Use("Range.Font.Bold").BoldOf(range_.Area()); }
+void RangeFont::SetBold(bool bold) const { range_.Sheet_().SetBold(range_.Area(), bold); }
+std::optional<bool> RangeFont::Italic() const { return range_.Use("Range.Font.Italic").ItalicOf(range_.Area()); }
+void RangeFont::SetItalic(bool italic) const { range_.Sheet_().SetItalic(range_.Area(), italic); }
 
 Border Range::Borders(long index) const {
     Sheet_();
@@ -239,15 +252,15 @@ Border Range::Borders(long index) const {
     return Border(*this, index);
 }
 
-std::optional<long> Border::Get(Part part) const { return range_.Parent().BorderOf(range_.Area(), index_, part); }
-void Border::Set(Part part, long value) const { range_.Parent().SetBorder(range_.Area(), index_, part, value); }
+std::optional<long> Border::Get(Part part) const { return range_.Use("Range.Borders").BorderOf(range_.Area(), index_, part); }
+void Border::Set(Part part, long value) const { range_.Sheet_().SetBorder(range_.Area(), index_, part, value); }
 
 void Range::AutoFitColumns() const { Sheet_().AutoFitColumns(area_.left, area_.right); }
 
-void Range::Copy() const { Sheet_().CopyArea(area_, false, xlScreen, xlPicture); }
+void Range::Copy() const { Use("Range.Copy").CopyArea(area_, false, xlScreen, xlPicture); }
 
 void Range::CopyPicture(XlPictureAppearance appearance, XlCopyPictureFormat format) const {
-    Sheet_().CopyArea(area_, true, appearance, format);
+    Use("Range.CopyPicture").CopyArea(area_, true, appearance, format);
 }
 
 }  // namespace quillfen::excel

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/excel/CellValue.h"
 #include "platform/excel/XlConstants.h"
@@ -117,7 +118,14 @@ public:
     static std::string ColumnLetters(long column);
 
 private:
+    friend class Interior;
+    friend class RangeFont;
+    friend class Border;
+    // The sheet, once the block is known to be on it; Use also tells the
+    // sheet which member was called.
     Worksheet& Sheet_() const;
+    Worksheet& Use(std::string_view member) const;
+    static std::string AddressOf(Worksheet& sheet, const CellArea& area, bool rowAbsolute, bool columnAbsolute);
     std::shared_ptr<Worksheet> sheet_;
     CellArea area_{};
 };

@@ -45,15 +45,28 @@ RefPart ParsePart(const std::string& text) {
 
 std::shared_ptr<Worksheet> Worksheet::Self() { return std::static_pointer_cast<Worksheet>(shared_from_this()); }
 
-excel::Range Worksheet::Cells() { return excel::Range(Self(), {1, 1, MaxRows(), MaxColumns()}); }
+excel::Range Worksheet::Cells() {
+    Called("Worksheet.Cells");
+    return excel::Range(Self(), {1, 1, MaxRows(), MaxColumns()});
+}
 
-excel::Range Worksheet::Cells(long row, long column) { return excel::Range(Self(), {row, column, row, column}); }
+excel::Range Worksheet::Cells(long row, long column) {
+    Called("Worksheet.Cells");
+    return excel::Range(Self(), {row, column, row, column});
+}
 
-excel::Range Worksheet::Rows(long row) { return excel::Range(Self(), {row, 1, row, MaxColumns()}); }
+excel::Range Worksheet::Rows(long row) {
+    Called("Worksheet.Rows");
+    return excel::Range(Self(), {row, 1, row, MaxColumns()});
+}
 
-excel::Range Worksheet::Columns(long column) { return excel::Range(Self(), {1, column, MaxRows(), column}); }
+excel::Range Worksheet::Columns(long column) {
+    Called("Worksheet.Columns");
+    return excel::Range(Self(), {1, column, MaxRows(), column});
+}
 
 excel::Range Worksheet::Range(const std::string& address) {
+    Called("Worksheet.Range");
     if (address.empty()) throw BadReference();
     try {
         return ReferenceRange(address);
@@ -86,6 +99,7 @@ excel::Range Worksheet::ReferenceRange(const std::string& address) {
 }
 
 excel::Range Worksheet::Range(const excel::Range& first, const excel::Range& last) {
+    Called("Worksheet.Range");
     if (first.Sheet().get() != this || last.Sheet().get() != this) throw BadReference();
     const auto& a = first.Area();
     const auto& b = last.Area();

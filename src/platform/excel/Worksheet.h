@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/excel/EventConnection.h"
 #include "platform/excel/Range.h"
@@ -64,6 +65,11 @@ protected:
 
     // Raises 1004 when the block is not on this sheet, or the sheet is gone.
     virtual void CheckArea(const CellArea& area) = 0;
+    // Told the name of each member of a Range or of the sheet the add-in
+    // calls ("Range.Value", "Worksheet.Cells"): on a real host each one is a
+    // call across the automation boundary. Members whose work the sheet does
+    // below count themselves there.
+    virtual void Called(std::string_view /*member*/) {}
     virtual CellValue CellValueAt(long row, long column) = 0;
     virtual std::string CellText(long row, long column) = 0;
     virtual void SetCellValues(const CellArea& area, const CellValue& value) = 0;

@@ -105,7 +105,10 @@ excel::Worksheets& Application::Worksheets() {
     return book->Worksheets();
 }
 
-std::shared_ptr<excel::Workbook> Application::ActiveWorkbook() { return ActiveBook(); }
+std::shared_ptr<excel::Workbook> Application::ActiveWorkbook() {
+    host_.Faults().Count("ActiveWorkbook");
+    return ActiveBook();
+}
 
 std::shared_ptr<excel::Sheet> Application::ActiveSheet() {
     auto book = ActiveBook();
@@ -123,11 +126,13 @@ std::shared_ptr<excel::Window> Application::ActiveWindow() {
 }
 
 excel::Range Application::ActiveCell() {
+    host_.Faults().Count("ActiveCell");
     auto ws = ActiveWorksheet();
     return ws ? ws->ActiveCellRange() : excel::Range();
 }
 
 excel::Range Application::Selection() {
+    host_.Faults().Count("Selection");
     auto ws = ActiveWorksheet();
     return ws ? ws->SelectionRange() : excel::Range();
 }
@@ -141,6 +146,7 @@ std::shared_ptr<excel::ShapeRange> Application::SelectionShapeRange() {
 }
 
 double Application::CountA(const excel::Range& range) {
+    host_.Faults().Count("WorksheetFunction.CountA");
     auto ws = std::dynamic_pointer_cast<Worksheet>(range.Sheet());
     if (!ws) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
     return static_cast<double>(ws->CountValues(range.Area()));

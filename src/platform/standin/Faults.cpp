@@ -1,5 +1,8 @@
 #include "platform/standin/Faults.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "runtime/VbError.h"
 
 namespace quillfen::standin {
@@ -13,15 +16,30 @@ void Faults::Clear(std::string_view member) {
     if (auto it = armed_.find(member); it != armed_.end()) armed_.erase(it);
 }
 
-void Faults::Check(std::string_view member) {
-    if (auto it = calls_.find(member); it != calls_.end()) ++it->second;
-    else calls_.emplace(std::string(member), 1);
-    if (armed_.empty()) return;
+size_t Faults::SlowIndex(std::string_view member) {
+    auto it = index_.find(member);
+    if (it == index_.end()) {
+        it = index_.emplace(std::string(member), names_.size()).first;
+        names_.push_back(it->first);
+        counts_.push_back(0);
+    }
+    return it->second;
+}
+
+void Faults::Count(std::string_view member) {
+    if (quiet_ > 0) return;
+    Recent& r = recent_[Slot(member.data())];
+    if (r.data != member.data() || r.size != member.size() || std::memcmp(names_[r.index].data(), member.data(), member.size()) != 0) {
+        r = Recent{member.data(), member.size(), SlowIndex(member), false};
+    }
+    ++counts_[r.index];
+}
+
+void Faults::RaiseArmed(std::string_view member) {
     if (auto it = armed_.find(member); it != armed_.end()) Raise(it);
 }
 
-void Faults::CheckOn(std::string_view member, std::string_view object) {
-    if (armed_.empty()) return;
+void Faults::RaiseArmedOn(std::string_view member, std::string_view object) {
     std::string key;
     key.reserve(member.size() + 1 + object.size());
     key.append(member).append("@").append(object);
@@ -34,18 +52,23 @@ void Faults::Raise(std::map<std::string, Fault, std::less<>>::iterator it) {
     throw VbError(f.number, f.description);
 }
 
-long Faults::CallsOf(std::string_view member) const {
-    auto it = calls_.find(member);
-    return it != calls_.end() ? it->second : 0;
+std::map<std::string, long> Faults::Calls() const {
+    std::map<std::string, long> out;
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (counts_[i] != 0) out.emplace(names_[i], counts_[i]);
+    return out;
 }
 
-void Faults::ResetCalls() {
-    for (auto& [member, n] : calls_) n = 0;
+long Faults::CallsOf(std::string_view member) const {
+    auto it = index_.find(member);
+    return it != index_.end() ? counts_[it->second] : 0;
 }
+
+void Faults::ResetCalls() { std::fill(counts_.begin(), counts_.end(), 0); }
 
 long Faults::TotalCalls() const {
     long total = 0;
-    for (const auto& [member, n] : calls_) total += n;
+    for (long n : counts_) total += n;
     return total;
 }
 

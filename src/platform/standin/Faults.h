@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace quillfen::standin {
 
@@ -25,19 +28,53 @@ public:
     void ClearAll() { armed_.clear(); }
     bool Armed(std::string_view member) const { return !armed_.empty() && armed_.find(member) != armed_.end(); }
     // Counts the call, then raises the armed error of the member, if any.
-    void Check(std::string_view member);
+    void Check(std::string_view member) {
+        Count(member);
+        if (!armed_.empty()) RaiseArmed(member);
+    }
+    // The same for a member named by a string literal, the usual case: the
+    // literal's address finds its counter.
+    template <size_t N>
+    void Check(const char (&member)[N]) {
+        CountLiteral(member, N - 1);
+        if (!armed_.empty()) RaiseArmed(std::string_view(member, N - 1));
+    }
+    // Counts the call of a member that cannot be made to fail.
+    void Count(std::string_view member);
+    template <size_t N>
+    void Count(const char (&member)[N]) {
+        CountLiteral(member, N - 1);
+    }
+    // Counts a call of the member named by the text at `name`, which lives
+    // as long as the program (a literal).
+    void CountLiteral(const char* name, size_t size) {
+        if (quiet_ > 0) return;
+        Recent& r = recent_[Slot(name)];
+        if (r.data != name || r.size != size || !r.literal) r = Recent{name, size, SlowIndex(std::string_view(name, size)), true};
+        ++counts_[r.index];
+    }
+    // While one is alive, calls are not counted: what the stand-in does with
+    // the members itself (the user's typing, a shape finding its cell) is no
+    // call of the add-in's.
+    class Quiet {
+    public:
+        explicit Quiet(Faults& faults) : faults_(faults) { ++faults_.quiet_; }
+        ~Quiet() { --faults_.quiet_; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        Faults& faults_;
+    };
     // Raises the error armed for the member of one object ("member@object"),
     // if any; the call was counted by Check.
-    void CheckOn(std::string_view member, std::string_view object);
+    void CheckOn(std::string_view member, std::string_view object) {
+        if (!armed_.empty()) RaiseArmedOn(member, object);
+    }
 
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    using CallCounts = std::unordered_map<std::string, long, NameHash, std::equal_to<>>;
-    // Calls per member since the start or the last ResetCalls (members
-    // called before keep a count of 0, so counting on allocates nothing).
-    const CallCounts& Calls() const { return calls_; }
+    // Calls per member since the start or the last ResetCalls, by name;
+    // members not called since are left out.
+    std::map<std::string, long> Calls() const;
     long CallsOf(std::string_view member) const;
     long TotalCalls() const;
     void ResetCalls();
@@ -49,9 +86,34 @@ private:
         int times;
     };
     void Raise(std::map<std::string, Fault, std::less<>>::iterator it);
+    void RaiseArmed(std::string_view member);
+    void RaiseArmedOn(std::string_view member, std::string_view object);
+    size_t SlowIndex(std::string_view member);
+    static size_t Slot(const char* name) {
+        const auto address = reinterpret_cast<std::uintptr_t>(name);
+        return ((address >> 3) ^ (address >> 11)) % kRecent;
+    }
 
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // Members are numbered on their first call. A small table keyed by the
+    // name's address finds the number without hashing the name: a literal's
+    // address is its own for good; any other text is compared to be sure.
+    struct Recent {
+        const char* data = nullptr;
+        size_t size = SIZE_MAX;  // matches no text: the slot is empty
+        size_t index = 0;
+        bool literal = false;
+    };
+    static constexpr size_t kRecent = 512;
     std::map<std::string, Fault, std::less<>> armed_;
-    CallCounts calls_;
+    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index_;
+    std::vector<std::string_view> names_;  // by number; views of index_'s keys
+    std::vector<long> counts_;             // by number
+    std::array<Recent, kRecent> recent_{};
+    int quiet_ = 0;
 };
 
 }  // namespace quillfen::standin

@@ -66,7 +66,10 @@ std::vector<std::string> Host::Leftovers() const {
     return out;
 }
 
-excel::Range Host::ResolveReference(const std::string& reference) { return app_->ResolveReference(reference); }
+excel::Range Host::ResolveReference(const std::string& reference) {
+    const Faults::Quiet own(faults_);
+    return app_->ResolveReference(reference);
+}
 
 std::shared_ptr<Worksheet> Host::ActiveWorksheet() {
     auto ws = app_->ActiveWorksheet();
@@ -83,13 +86,16 @@ excel::Range Host::UserEnterActive(const std::string& text) {
     if (app_->EditMode()) app_->SetEditMode(false);
     auto ws = ActiveWorksheet();
     excel::Range target = ws->ActiveCellRange();
-    ws->Put(target.Area(), excel::CellValue(text));
-    // Enter moves the active cell down before the host raises Change.
-    long next = std::min(target.Row() + 1, ws->MaxRows());
-    auto sel = ws->SelectionRange().Area();
-    bool inSelection = sel.top != sel.bottom || sel.left != sel.right;
-    if (inSelection && next <= sel.bottom) ws->Cells(next, target.Column()).Activate();
-    else ws->Cells(next, target.Column()).Select();
+    {
+        const Faults::Quiet user(faults_);
+        ws->Put(target.Area(), excel::CellValue(text));
+        // Enter moves the active cell down before the host raises Change.
+        long next = std::min(target.Row() + 1, ws->MaxRows());
+        auto sel = ws->SelectionRange().Area();
+        bool inSelection = sel.top != sel.bottom || sel.left != sel.right;
+        if (inSelection && next <= sel.bottom) ws->Cells(next, target.Column()).Activate();
+        else ws->Cells(next, target.Column()).Select();
+    }
     ws->RaiseChange(target.Area());
     return target;
 }
@@ -100,13 +106,17 @@ excel::Range Host::UserPaste(const std::string& cell, const std::vector<std::vec
     long width = 0;
     for (const auto& r : rows) width = std::max(width, static_cast<long>(r.size()));
     if (rows.empty() || width == 0) return excel::Range();
-    excel::Range block = at.Resize(static_cast<long>(rows.size()), width);
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (size_t j = 0; j < rows[i].size(); ++j) {
-            long r = at.Row() + static_cast<long>(i), c = at.Column() + static_cast<long>(j);
-            ws->Put({r, c, r, c}, excel::CellValue(rows[i][j]));
-        }
-    block.Select();
+    excel::Range block;
+    {
+        const Faults::Quiet user(faults_);
+        block = at.Resize(static_cast<long>(rows.size()), width);
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t j = 0; j < rows[i].size(); ++j) {
+                long r = at.Row() + static_cast<long>(i), c = at.Column() + static_cast<long>(j);
+                ws->Put({r, c, r, c}, excel::CellValue(rows[i][j]));
+            }
+        block.Select();
+    }
     ws->RaiseChange(block.Area());
     return block;
 }
@@ -120,7 +130,8 @@ void Host::UserClear(const std::string& range) {
 
 void Host::UserSelect(const std::string& range) {
     excel::Range r = ResolveReference(range);
-    r.Parent().Activate();
+    r.Sheet()->Activate();
+    const Faults::Quiet user(faults_);
     r.Select();
 }
 

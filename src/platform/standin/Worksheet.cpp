@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/excel/Shapes.h"
@@ -62,6 +64,34 @@ bool Wildcard(std::string_view pattern, std::string_view text, bool matchCase) {
     return p == pattern.size();
 }
 
+const std::pair<long, long>& KeyOf(const std::pair<const std::pair<long, long>, excel::CellValue>& cell) { return cell.first; }
+const std::pair<long, long>& KeyOf(const std::pair<long, long>& key) { return key; }
+
+// Find's walk over cells kept in search order (major, minor): the first key
+// in [lo, hi) after `start` (before it, searching back) that `accept`s,
+// wrapping round once, so that the start itself is tried last. Only the
+// cells passed over are looked at.
+template <class Ordered, class Accept>
+std::optional<std::pair<long, long>> SearchFrom(const Ordered& cells, std::pair<long, long> lo, std::pair<long, long> hi,
+                                                std::pair<long, long> start, bool forward, Accept accept) {
+    const auto first = cells.lower_bound(lo);
+    const auto last = cells.lower_bound(hi);
+    auto tryRange = [&](auto from, auto to) -> std::optional<std::pair<long, long>> {
+        for (auto it = from; it != to; ++it)
+            if (accept(KeyOf(*it).first, KeyOf(*it).second)) return KeyOf(*it);
+        return std::nullopt;
+    };
+    using Reverse = std::reverse_iterator<typename Ordered::const_iterator>;
+    if (forward) {
+        const auto mid = cells.upper_bound(start);
+        if (auto k = tryRange(mid, last)) return k;
+        return tryRange(first, mid);
+    }
+    const auto mid = cells.lower_bound(start);
+    if (auto k = tryRange(Reverse(mid), Reverse(first))) return k;
+    return tryRange(Reverse(last), Reverse(mid));
+}
+
 }  // namespace
 
 // ---- sizes ---------------------------------------------------------------
@@ -101,6 +131,7 @@ void Worksheet::Sizes::Set(long first, long last, double size, long max) {
 
 Worksheet::Worksheet(Workbook& book, std::string name)
     : book_(&book),
+      faults_(book.App().GetHost().Faults()),
       name_(std::move(name)),
       maxRows_(book.App().MajorVersion() >= 12 ? 1048576 : 65536),
       maxColumns_(book.App().MajorVersion() >= 12 ? 16384 : 256),
@@ -187,6 +218,8 @@ void Worksheet::RaiseChange(const excel::CellArea& area) {
 
 // ---- cells ---------------------------------------------------------------
 
+void Worksheet::Called(std::string_view member) { faults_.Count(member); }
+
 void Worksheet::CheckArea(const excel::CellArea& a) {
     Alive();
     if (a.top < 1 || a.left < 1 || a.bottom < a.top || a.right < a.left || a.bottom > maxRows_ || a.right > maxColumns_)
@@ -240,6 +273,7 @@ void Worksheet::Put(const excel::CellArea& area, const excel::CellValue& value) 
         for (auto it = cells_.begin(); it != cells_.end();) {
             const auto& [r, c] = it->first;
             bool inside = r >= area.top && r <= area.bottom && c >= area.left && c <= area.right;
+            if (inside) cellsByColumn_.erase({c, r});
             it = inside ? cells_.erase(it) : std::next(it);
         }
         return;
@@ -247,7 +281,10 @@ void Worksheet::Put(const excel::CellArea& area, const excel::CellValue& value) 
     long long count = static_cast<long long>(area.bottom - area.top + 1) * (area.right - area.left + 1);
     if (count > 4000000) throw VbError(7, "Out of memory");
     for (long r = area.top; r <= area.bottom; ++r)
-        for (long c = area.left; c <= area.right; ++c) cells_[{r, c}] = v;
+        for (long c = area.left; c <= area.right; ++c) {
+            cells_[{r, c}] = v;
+            cellsByColumn_.insert({c, r});
+        }
 }
 
 void Worksheet::SetCellValues(const excel::CellArea& area, const excel::CellValue& value) {
@@ -623,6 +660,7 @@ std::vector<std::pair<excel::CellArea, std::optional<long>>> Worksheet::FillLaye
 
 excel::Range Worksheet::UsedRange() {
     Alive();
+    faults_.Count("Worksheet.UsedRange");
     // Values and formatted cells, empty or not.
     long top = 0, left = 0, bottom = 0, right = 0;
     auto add = [&](long r1, long c1, long r2, long c2) {
@@ -673,30 +711,23 @@ excel::Range Worksheet::FindIn(const excel::CellArea& area, const std::string& w
         ac = x.left;
     }
     if (what.empty() || o.lookIn == excel::xlComments) return excel::Range();  // no comments on the stand-in's sheets
-    std::string pattern = o.lookAt == excel::xlPart ? "*" + what + "*" : what;
-    auto key = [&](long r, long c) {
-        return o.searchOrder == excel::xlByRows ? std::pair<long, long>{r, c} : std::pair<long, long>{c, r};
+    const std::string pattern = o.lookAt == excel::xlPart ? "*" + what + "*" : what;
+    const auto locale = Locale();
+    auto matches = [&](long r, long c) {
+        auto it = cells_.find({r, c});
+        return it != cells_.end() && Wildcard(pattern, DisplayText(it->second, locale), o.matchCase);
     };
-    std::vector<std::pair<long, long>> hits;  // keys in search order
-    auto locale = Locale();
-    for (const auto& [k, v] : cells_) {
-        if (k.first < area.top || k.first > area.bottom || k.second < area.left || k.second > area.right) continue;
-        if (Wildcard(pattern, DisplayText(v, locale), o.matchCase)) hits.push_back(key(k.first, k.second));
-    }
-    if (hits.empty()) return excel::Range();
-    std::sort(hits.begin(), hits.end());
-    auto start = key(ar, ac);
-    std::pair<long, long> found;
-    if (o.searchDirection == excel::xlNext) {
-        auto it = std::upper_bound(hits.begin(), hits.end(), start);
-        found = it == hits.end() ? hits.front() : *it;  // wraps around
+    std::optional<std::pair<long, long>> found;
+    if (o.searchOrder == excel::xlByRows) {
+        found = SearchFrom(cells_, {area.top, 0}, {area.bottom + 1, 0}, {ar, ac}, o.searchDirection == excel::xlNext,
+                           [&](long r, long c) { return c >= area.left && c <= area.right && matches(r, c); });
     } else {
-        auto it = std::lower_bound(hits.begin(), hits.end(), start);
-        found = it == hits.begin() ? hits.back() : *std::prev(it);
+        found = SearchFrom(cellsByColumn_, {area.left, 0}, {area.right + 1, 0}, {ac, ar}, o.searchDirection == excel::xlNext,
+                           [&](long c, long r) { return r >= area.top && r <= area.bottom && matches(r, c); });
+        if (found) found = std::pair<long, long>{found->second, found->first};
     }
-    long r = o.searchOrder == excel::xlByRows ? found.first : found.second;
-    long c = o.searchOrder == excel::xlByRows ? found.second : found.first;
-    return excel::Range(Self(), {r, c, r, c});
+    if (!found) return excel::Range();
+    return excel::Range(Self(), {found->first, found->second, found->first, found->second});
 }
 
 void Worksheet::SelectArea(const excel::CellArea& area, bool activateOnly) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace quillfen::standin {
 
 class Application;
+class Faults;
 class PageSetup;
 class Workbook;
 
@@ -87,6 +89,7 @@ public:
 
 protected:
     void CheckArea(const excel::CellArea& area) override;
+    void Called(std::string_view member) override;
     excel::CellValue CellValueAt(long row, long column) override;
     std::string CellText(long row, long column) override;
     void SetCellValues(const excel::CellArea& area, const excel::CellValue& value) override;
@@ -137,10 +140,12 @@ private:
     static double WidthOfPixels(long pixels);
 
     Workbook* book_;
+    standin::Faults& faults_;
     std::string name_;
     long maxRows_;
     long maxColumns_;
-    std::map<std::pair<long, long>, excel::CellValue> cells_;
+    std::map<std::pair<long, long>, excel::CellValue> cells_;  // by (row, column): Find's by-rows order
+    std::set<std::pair<long, long>> cellsByColumn_;             // (column, row) of the same cells
     Sizes rows_;     // points
     Sizes columns_;  // pixels
     std::map<long, bool> widthSet_;

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <string>
+
 #include "platform/excel/Sheets.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheets.h"
@@ -272,6 +275,59 @@ TEST_F(WorksheetTest, FindWrapsAroundWithItsOptions) {
     EXPECT_FALSE(s.Range("A2:C4").Find("*", Range(), Opts()));
     EXPECT_EQ(ErrorOf([&] { all.Find("*", Range(), excel::FindOptions{}); }), 1004);
     EXPECT_EQ(ErrorOf([&] { s.Range("A1:B2").Find("*", s.Range("C5"), Opts()); }), 1004);
+}
+
+TEST_F(WorksheetTest, FindWalksABlockInSearchOrderPastCellsOutsideIt) {
+    auto& s = Sheet();
+    // Inside B2:D5, and around it (left, right, above and below).
+    for (const char* cell : {"C2", "B3", "D3", "C4", "B5", "A3", "E4", "C1", "C6"}) s.Range(cell).SetValue(cell);
+    s.Range("D5").SetValue("gone");
+    s.Range("D5").ClearContents();
+    const Range block = s.Range("B2:D5");
+    struct {
+        excel::XlSearchOrder order;
+        excel::XlSearchDirection direction;
+        const char* walk;  // from the block's first cell, round to it again
+    } cases[] = {
+        {excel::xlByRows, excel::xlNext, "C2 B3 D3 C4 B5 C2"},
+        {excel::xlByRows, excel::xlPrevious, "B5 C4 D3 B3 C2 B5"},
+        {excel::xlByColumns, excel::xlNext, "B3 B5 C2 C4 D3 B3"},
+        {excel::xlByColumns, excel::xlPrevious, "D3 C4 C2 B5 B3 D3"},
+    };
+    for (const auto& c : cases) {
+        std::string walk;
+        Range at = block.Cells(1, 1);
+        for (int i = 0; i < 6; ++i) {
+            at = block.Find("*", at, Opts(c.order, c.direction));
+            ASSERT_TRUE(at);
+            walk += (walk.empty() ? "" : " ") + at.Address(false, false);
+        }
+        EXPECT_EQ(walk, c.walk) << c.order << " " << c.direction;
+    }
+    // A match only at the start itself is found by coming round to it.
+    EXPECT_EQ(block.Find("C4", s.Range("C4"), Opts(excel::xlByColumns)).Address(false, false), "C4");
+    EXPECT_EQ(block.Find("C4", s.Range("C4"), Opts(excel::xlByRows, excel::xlPrevious)).Address(false, false), "C4");
+}
+
+TEST_F(WorksheetTest, RangeAndSheetMembersAreCountedAndTheUsersTypingIsNot) {
+    auto& s = Sheet();
+    auto& faults = host().Faults();
+    host().UserEnter("B2", "typed");
+    s.Range("A1:C3").SetValue("x");
+    faults.ResetCalls();
+    const Range block = s.Range("A1:C3");
+    (void)block.Cells(2, 2).Value();
+    (void)block.Cells(2, 2).Text();
+    (void)block.Row();
+    (void)block.Offset(1, 0).Address();
+    (void)s.Cells(1, 1).Interior().Color();
+    s.Cells(1, 1).Interior().SetColor(255);
+    host().UserEnter("D4", "typed");
+    const std::map<std::string, long> expected = {
+        {"Interior.Color", 2}, {"Range.Address", 1}, {"Range.Cells", 2}, {"Range.Offset", 1}, {"Range.Row", 1},
+        {"Range.Text", 1},     {"Range.Value", 1},   {"Worksheet.Cells", 2}, {"Worksheet.Range", 1},
+    };
+    EXPECT_EQ(faults.Calls(), expected);
 }
 
 TEST_F(WorksheetTest, ChangeIsRaisedAfterContentChangesAndReentrantly) {

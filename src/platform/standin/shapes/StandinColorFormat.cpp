@@ -7,8 +7,7 @@ namespace quillfen::standin {
 
 long StandinColorFormat::RGB() {
     shape_.Use(member_);
-    auto leaves = shape_.Kind() == ShapeKind::Group ? shape_.Leaves() : std::vector<std::shared_ptr<StandinShape>>{};
-    return colour_(leaves.empty() ? shape_ : *leaves.front());
+    return colour_(shape_.ReadTarget());
 }
 
 void StandinColorFormat::SetRGB(long rgb) {

@@ -8,16 +8,21 @@ namespace quillfen::standin {
 
 long StandinGroupShapes::Count() {
     group_.Use("GroupItems.Count");
-    return static_cast<long>(group_.Leaves().size());
+    long n = 0;
+    group_.VisitLeaves([&](const std::shared_ptr<StandinShape>&) { return ++n, true; });
+    return n;
 }
 
 std::shared_ptr<excel::Shape> StandinGroupShapes::Item(long index) {
     group_.Use("GroupItems.Item");
-    const auto leaves = group_.Leaves();
-    if (index < 1 || index > static_cast<long>(leaves.size())) {
-        throw VbError(vberr::kInvalidProcedureCall, "The index into the specified collection is out of bounds.");
-    }
-    return leaves[static_cast<size_t>(index - 1)];
+    std::shared_ptr<StandinShape> found;
+    long n = 0;
+    group_.VisitLeaves([&](const std::shared_ptr<StandinShape>& leaf) {
+        if (++n == index) found = leaf;
+        return !found;
+    });
+    if (!found) throw VbError(vberr::kInvalidProcedureCall, "The index into the specified collection is out of bounds.");
+    return found;
 }
 
 std::shared_ptr<excel::Shape> StandinGroupShapes::Item(const std::string& name) {

@@ -80,7 +80,7 @@ long Lighter(long rgb) {
 }  // namespace
 
 StandinShape::StandinShape(StandinShapes& owner, ShapeKind kind, long autoShapeType, std::string name)
-    : owner_(&owner), kind_(kind), autoShapeType_(autoShapeType), name_(std::move(name)) {
+    : owner_(&owner), faults_(&owner.Failures()), kind_(kind), autoShapeType_(autoShapeType), name_(std::move(name)) {
     fillFormat_ = std::make_unique<StandinFillFormat>(*this);
     lineFormat_ = std::make_unique<StandinLineFormat>(*this);
     shadowFormat_ = std::make_unique<StandinShadowFormat>(*this);
@@ -104,10 +104,12 @@ StandinShape::StandinShape(StandinShapes& owner, ShapeKind kind, long autoShapeT
 
 StandinShape::~StandinShape() = default;
 
+void StandinShape::Gone() { throw VbError(vberr::kApplicationDefined, "The object has been deleted."); }
+
 void StandinShape::Use(std::string_view member) const {
-    if (!owner_ || deleted_ || dissolved_) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
-    owner_->faults_.Check(member);
-    owner_->faults_.CheckOn(member, name_);
+    if (!owner_ || deleted_ || dissolved_) Gone();
+    faults_->Check(member);
+    faults_->CheckOn(member, name_);
 }
 
 bool StandinShape::IsVersion12() const { return owner_ && owner_->Version() >= 12; }
@@ -124,7 +126,9 @@ void StandinShape::SetName(const std::string& name) {
     if (name.empty() || DecodeUtf8(name).size() > 255) {
         throw VbError(vberr::kApplicationDefined, "Unable to set the Name property of the Shape class");
     }
+    owner_->Unindex(*this);
     name_ = name;
+    owner_->Index(*this);
 }
 
 long StandinShape::Type() {
@@ -175,19 +179,7 @@ GeomRect StandinShape::Box() {
         }
         return r;
     }
-    if (IsLineLike()) {
-        GeomRect r{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
-                   std::numeric_limits<double>::lowest()};
-        const Path path = PathOf();
-        for (size_t i = 0; i < path.size; ++i) {
-            const GeomPoint& p = path.pts[i];
-            r.left = std::min(r.left, p.x);
-            r.top = std::min(r.top, p.y);
-            r.right = std::max(r.right, p.x);
-            r.bottom = std::max(r.bottom, p.y);
-        }
-        return r;
-    }
+    if (IsLineLike()) return CachedPath().box;
     return GeomRect{left_, top_, left_ + width_, top_ + height_};
 }
 
@@ -289,6 +281,7 @@ excel::Range StandinShape::TopLeftCell() {
     const GeomRect b = Box();
     const long row = CellAt(b.top, [&](double y) { return ws.RowAt(y); }, [&](long r) { return ws.RowTop(r); }, ws.MaxRows(), true);
     const long col = CellAt(b.left, [&](double x) { return ws.ColumnAt(x); }, [&](long c) { return ws.ColumnLeft(c); }, ws.MaxColumns(), true);
+    const Faults::Quiet own(owner_->faults_);
     return ws.Cells(row, col);
 }
 
@@ -298,6 +291,7 @@ excel::Range StandinShape::BottomRightCell() {
     const GeomRect b = Box();
     const long row = CellAt(b.bottom, [&](double y) { return ws.RowAt(y); }, [&](long r) { return ws.RowTop(r); }, ws.MaxRows(), false);
     const long col = CellAt(b.right, [&](double x) { return ws.ColumnAt(x); }, [&](long c) { return ws.ColumnLeft(c); }, ws.MaxColumns(), false);
+    const Faults::Quiet own(owner_->faults_);
     return ws.Cells(row, col);
 }
 
@@ -360,6 +354,7 @@ long StandinShape::ZOrderPosition() {
 }
 
 void StandinShape::MarkDeleted() {
+    if (owner_ && !deleted_) owner_->Unindex(*this);
     deleted_ = true;
     for (const auto& c : children_) c->MarkDeleted();
 }
@@ -549,11 +544,60 @@ std::pair<GeomPoint, GeomPoint> StandinShape::CurveControls() {
 }
 
 std::vector<GeomPoint> StandinShape::PathPoints() {
-    const Path path = PathOf();
+    const Path& path = CachedPath().path;
     return std::vector<GeomPoint>(path.pts.begin(), path.pts.begin() + static_cast<std::ptrdiff_t>(path.size));
 }
 
-// Read for a connector's box on every position read, so built in place.
+StandinShape::EndInputs StandinShape::InputsOf(const End& end) {
+    EndInputs in;
+    in.site = end.site;
+    in.point = end.point;
+    if (end.site == 0) return in;
+    if (auto t = end.shape.lock()) {
+        in.shape = t;
+        in.target = t.get();
+        in.type = t->GeometryType();
+        in.left = t->left_;
+        in.top = t->top_;
+        in.width = t->width_;
+        in.height = t->height_;
+    }
+    return in;
+}
+
+bool StandinShape::Unchanged(const End& end, const EndInputs& in) {
+    if (end.site != in.site) return false;
+    if (end.site == 0) return end.point.x == in.point.x && end.point.y == in.point.y;
+    // Glued to the same shape, still there (so `target` may be read), in
+    // the same place at the same size.
+    const bool same = !end.shape.owner_before(in.shape) && !in.shape.owner_before(end.shape);
+    if (!same || in.target == nullptr || end.shape.expired()) return false;
+    const StandinShape& t = *in.target;
+    return t.Alive() && t.GeometryType() == in.type && t.left_ == in.left && t.top_ == in.top && t.width_ == in.width &&
+           t.height_ == in.height;
+}
+
+const StandinShape::PathCache& StandinShape::CachedPath() {
+    PathCache& c = path_;
+    if (c.valid && c.connectorType == connectorType_ && Unchanged(begin_, c.begin) && Unchanged(end_, c.end)) return c;
+    c.path = PathOf();  // brings glued ends up to date first
+    c.begin = InputsOf(begin_);
+    c.end = InputsOf(end_);
+    c.connectorType = connectorType_;
+    GeomRect& r = c.box;
+    r = GeomRect{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+                 std::numeric_limits<double>::lowest()};
+    for (size_t i = 0; i < c.path.size; ++i) {
+        const GeomPoint& p = c.path.pts[i];
+        r.left = std::min(r.left, p.x);
+        r.top = std::min(r.top, p.y);
+        r.right = std::max(r.right, p.x);
+        r.bottom = std::max(r.bottom, p.y);
+    }
+    c.valid = true;
+    return c;
+}
+
 StandinShape::Path StandinShape::PathOf() {
     Path out;
     auto add = [&out](const GeomPoint& p) { out.pts[out.size++] = p; };
@@ -650,8 +694,12 @@ std::vector<std::shared_ptr<StandinShape>> StandinShape::Leaves() {
 
 StandinShape& StandinShape::ReadTarget() {
     if (kind_ != ShapeKind::Group) return *this;
-    const auto leaves = Leaves();
-    return leaves.empty() ? *this : *leaves.front();
+    StandinShape* first = this;
+    VisitLeaves([&](const std::shared_ptr<StandinShape>& leaf) {
+        first = leaf.get();
+        return false;
+    });
+    return *first;
 }
 
 void StandinShape::ForEachTarget(const std::function<void(StandinShape&)>& change) {

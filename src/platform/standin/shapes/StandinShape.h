@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/excel/Shape.h"
+#include "platform/standin/Faults.h"
 #include "platform/standin/drawing/ShapeGeometry.h"
 #include "platform/standin/shapes/ShapeState.h"
 
@@ -145,6 +146,13 @@ private:
     // gone, raises; then an injected fault of the member (for any shape, or
     // for this shape as "member@name") raises.
     void Use(std::string_view member) const;
+    template <size_t N>
+    void Use(const char (&member)[N]) const {
+        if (!owner_ || deleted_ || dissolved_) Gone();
+        faults_->Check(member);
+        faults_->CheckOn(std::string_view(member, N - 1), name_);
+    }
+    [[noreturn]] static void Gone();
     bool IsVersion12() const;
     bool HasTextFrame() const { return kind_ == ShapeKind::AutoShape || kind_ == ShapeKind::TextBox; }
     bool IsLineLike() const { return kind_ == ShapeKind::Line || kind_ == ShapeKind::Connector; }
@@ -165,6 +173,28 @@ private:
         size_t size = 0;
     };
     Path PathOf();
+    // A line's or connector's path and box, worked out again only when an
+    // end, the connector's type, or the place, size or type of a shape an
+    // end is glued to has changed since: connectors are read far more often
+    // than anything moves.
+    struct EndInputs {
+        long site = 0;
+        GeomPoint point;
+        std::weak_ptr<StandinShape> shape;
+        const StandinShape* target = nullptr;
+        int type = 0;
+        double left = 0, top = 0, width = 0, height = 0;
+    };
+    struct PathCache {
+        bool valid = false;
+        long connectorType = 0;
+        EndInputs begin, end;
+        Path path;
+        GeomRect box;
+    };
+    static EndInputs InputsOf(const End& end);
+    static bool Unchanged(const End& end, const EndInputs& in);
+    const PathCache& CachedPath();
     std::pair<GeomPoint, GeomPoint> CurveControls();
     double SiteAngle(End& end, const GeomPoint& towards);
 
@@ -174,6 +204,15 @@ private:
     // Applies a change to this shape, or to every leaf member of a group.
     void ForEachTarget(const std::function<void(StandinShape&)>& change);
     std::vector<std::shared_ptr<StandinShape>> Leaves();
+    // The same leaves in the same order, one by one without making a list,
+    // until `visit` answers false; false when it did.
+    template <class Visit>
+    bool VisitLeaves(Visit&& visit) const {
+        for (const auto& c : children_) {
+            if (c->kind_ == ShapeKind::Group ? !c->VisitLeaves(visit) : !visit(c)) return false;
+        }
+        return true;
+    }
     // The shape whose format a read answers: itself, or a group's first leaf.
     StandinShape& ReadTarget();
     std::vector<std::shared_ptr<StandinShape>>& Container();
@@ -183,6 +222,7 @@ private:
     size_t IndexInContainer();
 
     StandinShapes* owner_;
+    Faults* faults_;  // the owner's
     ShapeKind kind_;
     long autoShapeType_;
     std::string name_;
@@ -211,6 +251,7 @@ private:
         ShapeGeometry geometry;
     };
     GeometryCache geometry_;
+    PathCache path_;
 
     std::unique_ptr<StandinFillFormat> fillFormat_;
     std::unique_ptr<StandinLineFormat> lineFormat_;

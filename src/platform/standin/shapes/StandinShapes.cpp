@@ -1,6 +1,7 @@
 #include "platform/standin/shapes/StandinShapes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -73,7 +74,43 @@ std::shared_ptr<excel::Shape> StandinShapes::Item(long index) {
     return shapes_[static_cast<size_t>(index - 1)];
 }
 
+size_t StandinShapes::FoldedHash::operator()(std::string_view name) const {
+    // FNV-1a over the bytes with A-Z folded, as TextEquals compares them.
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : name) {
+        const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        h = (h ^ static_cast<unsigned char>(folded)) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
+}
+
+bool StandinShapes::FoldedEqual::operator()(std::string_view a, std::string_view b) const { return VbRules::TextEquals(a, b); }
+
+void StandinShapes::Index(StandinShape& shape) { byName_[shape.NameValue()].push_back(&shape); }
+
+void StandinShapes::Unindex(StandinShape& shape) {
+    auto it = byName_.find(std::string_view(shape.NameValue()));
+    if (it == byName_.end()) return;
+    std::erase(it->second, &shape);
+    if (it->second.empty()) byName_.erase(it);
+}
+
 std::shared_ptr<StandinShape> StandinShapes::Find(const std::string& name) {
+    // Shapes not deleted are indexed; of those, dissolved groups are not on
+    // the sheet. One such shape of the name is the answer; with more, the
+    // sheet's order decides, below.
+    auto it = byName_.find(std::string_view(name));
+    if (it == byName_.end()) return nullptr;
+    StandinShape* only = nullptr;
+    for (StandinShape* s : it->second) {
+        if (!s->Alive() || s->dissolved_) continue;
+        if (only) {
+            only = nullptr;
+            break;
+        }
+        only = s;
+    }
+    if (only) return only->shared_from_this();
     for (const auto& s : shapes_) {
         if (VbRules::TextEquals(s->NameValue(), name)) return s;
     }
@@ -113,6 +150,7 @@ std::shared_ptr<StandinShape> StandinShapes::Make(ShapeKind kind, long autoShape
     ++counter_;
     auto s = std::make_shared<StandinShape>(*this, kind, autoShapeType, baseName + " " + std::to_string(counter_));
     shapes_.push_back(s);
+    Index(*s);
     return s;
 }
 
@@ -239,6 +277,7 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
     for (const auto& s : shapes) shapes_.erase(std::find(shapes_.begin(), shapes_.end(), s));
     ++counter_;
     auto group = std::make_shared<StandinShape>(*this, ShapeKind::Group, -2, "Group " + std::to_string(counter_));
+    Index(*group);
     for (const auto& s : shapes) {
         s->parent_ = group;
         group->children_.push_back(s);

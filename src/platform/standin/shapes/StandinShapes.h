@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/excel/Shapes.h"
@@ -112,6 +114,23 @@ private:
     // come unglued, as when the shape is deleted.
     void ReleaseGlueTo(StandinShape& shape);
     void Check(std::string_view member) const;
+    template <size_t N>
+    void Check(const char (&member)[N]) const {
+        faults_.Check(member);
+    }
+    // Every shape not deleted, by name ignoring case, so that a look-up by
+    // name does not walk the sheet.
+    void Index(StandinShape& shape);
+    void Unindex(StandinShape& shape);
+    struct FoldedHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::unordered_map<std::string, std::vector<StandinShape*>, FoldedHash, FoldedEqual> byName_;
 
     excel::Worksheet& sheet_;
     standin::Faults& faults_;

@@ -150,6 +150,31 @@ TEST_F(StandinShapesTest, NamesAreFoundAtAnyDepthIgnoringCaseTopLevelFirst) {
     EXPECT_EQ(Shapes().Item("label"), other);
 }
 
+TEST_F(StandinShapesTest, NamesFollowRenamingDeletionAndUngrouping) {
+    ShapePtr a = Process(0, 0);
+    ShapePtr b = Process(0, 50);
+    ShapePtr c = Process(0, 100);
+    a->SetName("Step");
+    EXPECT_EQ(Shapes().Item("STEP"), a);
+    EXPECT_THROW(Shapes().Item("Flowchart: Process 1"), VbError);  // its old name
+    a->SetName("Start");
+    EXPECT_THROW(Shapes().Item("step"), VbError);
+    b->SetName("start");  // two of one name: the front-most of the top level
+    EXPECT_EQ(Shapes().Item("Start"), a);
+    a->Delete();
+    EXPECT_EQ(Shapes().Item("Start"), b);
+    ShapePtr group = Shapes().Range({"start", c->Name()})->Group();
+    const std::string groupName = group->Name();
+    EXPECT_EQ(Shapes().Item("start"), b);  // a member
+    group->Ungroup();
+    EXPECT_THROW(Shapes().Item(groupName), VbError);  // not on the sheet while ungrouped
+    EXPECT_EQ(Shapes().Range({"start"})->Regroup(), group);
+    EXPECT_EQ(Shapes().Item(groupName), group);
+    group->Delete();
+    EXPECT_THROW(Shapes().Item("start"), VbError);  // gone with its group
+    EXPECT_THROW(Shapes().Item(groupName), VbError);
+}
+
 TEST_F(StandinShapesTest, GroupTakesTheFrontMostPlaceAndUngroupRegroupRestoreNestedGroups) {
     for (const char* n : {"A", "B", "C", "D", "E"}) Process(0, 0)->SetName(n);
     ShapePtr inner = Shapes().Range({"D", "B"})->Group();
@@ -641,6 +666,14 @@ TEST_F(StandinShapesFixedMetricTest, GluedEndsFollowEveryChangeOfTheirShapesSize
         EXPECT_NEAR(connector.BeginPoint().y, FreshSite(*upper, 3).y, 1e-3) << c.what;
         EXPECT_EQ(lower->ConnectionSiteCount(), AutoShapeGeometry::Instance().ConnectionSiteCount(static_cast<int>(lower->AutoShapeType())))
             << c.what;
+        // Its box too: the same as a connector glued afresh.
+        ShapePtr fresh = Shapes().AddConnector(2, 0, 0, 10, 10);
+        fresh->ConnectorFormat().BeginConnect(upper, 3);
+        fresh->ConnectorFormat().EndConnect(lower, 1);
+        EXPECT_EQ(line->Left(), fresh->Left()) << c.what;
+        EXPECT_EQ(line->Top(), fresh->Top()) << c.what;
+        EXPECT_EQ(line->Width(), fresh->Width()) << c.what;
+        EXPECT_EQ(line->Height(), fresh->Height()) << c.what;
     }
 }
 

@@ -1,0 +1,96 @@
+// What a short flowcharting run asks of the host, member by member: a change
+// in the add-in's calls (one more read per shape, a lost write) shows here
+// even when the drawing comes out the same.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/standin/Faults.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/UiStandins.h"
+#include "platform/standin/ui/UserDriver.h"
+#include "e2e/RibbonTest.h"
+
+namespace quillfen {
+namespace {
+
+class HostCallsTest : public testing::RibbonTest {};
+
+const std::set<std::string> kObjects = {"Characters", "ConnectorFormat", "Fill", "Font", "GroupItems", "Interior",
+                                        "Line", "Range", "Shadow", "Shape", "ShapeRange", "Shapes", "TextFrame",
+                                        "TextFrame2", "Worksheet", "Worksheets"};
+
+// Twelve entries, every fifth a decision, and a branch hung from the
+// seventh symbol, between Start and End.
+TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
+    host().Faults().ResetCalls();
+    Answer("frmStart", {"click cmdOK"});
+    ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+    auto entry = [](int k) { return k % 5 == 0 ? "Is step " + std::to_string(k) + " done?" : "Step " + std::to_string(k); };
+    for (int k = 1; k <= 7; ++k) host().UserEnterActive(entry(k));
+    Answer("frmInsertTree", [](standin::UserDriver& user) {
+        user.Click("optBranchType(2)");
+        user.Set("txtShapeText", "Rework");
+        user.Set("txtBranchLabel", "No");
+        user.Click("cmdAdd");
+        user.Click("cmdOK");
+    });
+    ASSERT_EQ(Press("InsertBranch"), Click::Done);
+    Answer("frmFlowLinePrompt", {"click cmdCancel"});
+    for (int k = 8; k <= 12; ++k) host().UserEnterActive(entry(k));
+    Answer("frmTerminator", {"click cmdOK"});
+    ASSERT_EQ(Press("StopFlowcharting"), Click::Done);
+    ASSERT_TRUE(host().Failures().empty());
+
+    // The sheet's object model and the application: dialogs' own controls,
+    // files and settings are left out.
+    const std::map<std::string, long> expected = {
+        {"ActiveCell", 1}, {"ActiveWindow", 17}, {"ActiveWorkbook", 1}, {"DisplayAlerts", 2}, {"EnableEvents", 29},
+        {"GetSetting", 2}, {"Hwnd", 4}, {"SaveSetting", 46}, {"ScreenUpdating", 65}, {"Version", 1},
+        {"Characters.Count", 19}, {"Characters.Font", 96}, {"Characters.Text", 99},
+        {"ConnectorFormat.BeginConnect", 13}, {"ConnectorFormat.EndConnect", 13},
+        {"Fill.ForeColor", 38}, {"Fill.Solid", 15}, {"Fill.Visible", 15},
+        {"Font.Bold", 20}, {"Font.Color", 20}, {"Font.Italic", 20}, {"Font.Name", 20}, {"Font.Size", 20},
+        {"GroupItems.Count", 10}, {"GroupItems.Item", 28},
+        {"Interior.Color", 41},
+        {"Line.EndArrowheadLength", 13}, {"Line.EndArrowheadStyle", 13}, {"Line.EndArrowheadWidth", 13},
+        {"Line.ForeColor", 30}, {"Line.Style", 15}, {"Line.Visible", 24}, {"Line.Weight", 15},
+        {"Range.AddressLocal", 43}, {"Range.Cells", 12}, {"Range.ClearContents", 12}, {"Range.Column", 19},
+        {"Range.ColumnWidth", 1}, {"Range.Columns", 12}, {"Range.Columns.Count", 12}, {"Range.Left", 19},
+        {"Range.Row", 33}, {"Range.RowHeight", 2}, {"Range.Rows.Count", 12}, {"Range.Select", 18}, {"Range.Text", 12},
+        {"Range.Top", 17}, {"Range.Value", 12},
+        {"Shadow.Visible", 15},
+        {"Shape.AutoShapeType", 163}, {"Shape.BottomRightCell", 16}, {"Shape.ConnectionSiteCount", 26},
+        {"Shape.Connector", 220}, {"Shape.ConnectorFormat", 26}, {"Shape.Fill", 49}, {"Shape.GroupItems", 12},
+        {"Shape.Height", 306}, {"Shape.Left", 338}, {"Shape.Line", 108}, {"Shape.Name.Get", 543},
+        {"Shape.Placement", 26}, {"Shape.RerouteConnections", 12}, {"Shape.Shadow", 15}, {"Shape.ShapeStyle", 13},
+        {"Shape.TextFrame", 365}, {"Shape.TextFrame2", 70}, {"Shape.Top", 318}, {"Shape.TopLeftCell", 25},
+        {"Shape.Type", 681}, {"Shape.Ungroup", 2}, {"Shape.Width", 368}, {"Shape.ZOrder", 113},
+        {"ShapeRange.Group", 2}, {"ShapeRange.Regroup", 2},
+        {"Shapes.AddConnector", 13}, {"Shapes.AddShape", 15}, {"Shapes.AddTextbox", 5}, {"Shapes.Count", 288},
+        {"Shapes.Item", 803}, {"Shapes.Range", 4},
+        {"TextFrame.AutoMargins", 4}, {"TextFrame.AutoSize", 61}, {"TextFrame.Characters", 214},
+        {"TextFrame.HorizontalAlignment", 16}, {"TextFrame.MarginBottom", 4}, {"TextFrame.MarginLeft", 4},
+        {"TextFrame.MarginRight", 4}, {"TextFrame.MarginTop", 4}, {"TextFrame.Orientation", 19},
+        {"TextFrame.ReadingOrder", 20}, {"TextFrame.VerticalAlignment", 15},
+        {"TextFrame2.AutoSize", 35}, {"TextFrame2.WordWrap", 35},
+        {"Worksheet.Cells", 39}, {"Worksheet.Columns", 13}, {"Worksheet.Delete", 1}, {"Worksheet.Range", 17},
+        {"Worksheet.Rows", 14},
+        {"Worksheets.Add", 1},
+    };
+    std::map<std::string, long> made;
+    for (const auto& [member, n] : host().Faults().Calls()) {
+        const std::string object = member.substr(0, member.find('.'));
+        if (member.find('.') == std::string::npos || kObjects.count(object) != 0) made[member] = n;
+    }
+    std::ostringstream table;
+    for (const auto& [member, n] : made) table << " {\"" << member << "\", " << n << "},";
+    EXPECT_EQ(made, expected) << "calls made:" << table.str();
+}
+
+}  // namespace
+}  // namespace quillfen
