@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include "runtime/VbError.h"
 
@@ -132,6 +138,44 @@ TEST(AutoShapeGeometryTest, EveryTypeEvaluatesToFiniteGeometry) {
     }
     EXPECT_THROW(Geo().Evaluate(0, 10, 10), VbError);
     EXPECT_THROW(Geo().Evaluate(138, 10, 10), VbError);
+}
+
+// Only the presets a run uses are compiled: a broken one fails where it is
+// used, again at each use, and the others are unaffected. A type naming a
+// preset the file lacks is still refused at once.
+TEST(AutoShapeGeometryTest, APresetIsCompiledWhenItsTypeIsFirstUsed) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("qf_geometry_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path resources(QF_RESOURCES_DIR);
+    std::ifstream in(resources / "presetShapeDefinitions.xml", std::ios::binary);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Type 137's preset (also type 106's) gets a formula no preset can have.
+    const size_t at = xml.find("fmla=", xml.find("<wedgeRoundRectCallout>"));
+    ASSERT_NE(at, std::string::npos);
+    xml.insert(at + 6, "nosuchoperator 1 ");
+    std::ofstream(dir / "presetShapeDefinitions.xml", std::ios::binary) << xml;
+    fs::copy_file(resources / "autoshape-types.tsv", dir / "autoshape-types.tsv");
+
+    const AutoShapeGeometry geometry(dir.string());
+    for (int type : {1, 4, 69, 110}) {
+        const ShapeGeometry mine = geometry.Evaluate(type, 90, 60), shipped = Geo().Evaluate(type, 90, 60);
+        ExpectPoints(Vertices(mine.paths.front()), Vertices(shipped.paths.front()), "outline");
+        EXPECT_EQ(mine.sites.size(), shipped.sites.size()) << type;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THROW(geometry.Evaluate(137, 90, 60), VbError);
+        EXPECT_THROW(geometry.ConnectionSiteCount(106), VbError);
+    }
+
+    std::ifstream tsvIn(resources / "autoshape-types.tsv");
+    std::string tsv((std::istreambuf_iterator<char>(tsvIn)), std::istreambuf_iterator<char>());
+    const size_t parallelogram = tsv.find("\tparallelogram\t");
+    ASSERT_NE(parallelogram, std::string::npos);
+    tsv.replace(parallelogram + 1, 13, "noSuchPreset1");
+    std::ofstream(dir / "autoshape-types.tsv", std::ios::trunc) << tsv;
+    EXPECT_THROW(AutoShapeGeometry{dir.string()}, VbError);
+    fs::remove_all(dir);
 }
 
 // The host's site for each side must exist and point to that side; the
