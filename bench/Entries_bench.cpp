@@ -1,9 +1,10 @@
 // Typing a chain into the sheet, entry by entry, with a decision every
 // fifth entry: the whole run, and the time of the N-th entry alone with the
-// number of host calls it makes.
+// number of host calls it makes (CPU time).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <exception>
 #include <map>
 #include <string>
@@ -13,6 +14,12 @@
 
 namespace quillfen::bench {
 namespace {
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void TypeChain(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -42,10 +49,10 @@ void NthEntry(benchmark::State& state) {
             host.Start();
             for (int k = 1; k < n; ++k) host.Enter(k);
             host.Host().Faults().ResetCalls();
-            const auto begin = std::chrono::steady_clock::now();
+            // CPU time of this thread: the machine may be busy with others.
+            const double begin = ThreadSeconds();
             host.Enter(n);
-            const auto end = std::chrono::steady_clock::now();
-            state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+            state.SetIterationTime(ThreadSeconds() - begin);
             // The host calls the entry made, as a real host would see them,
             // in all and by the object they were made on ("Shape", "Range").
             state.counters["calls"] = static_cast<double>(host.Host().Faults().TotalCalls());
