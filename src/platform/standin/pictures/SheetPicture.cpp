@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,11 +98,24 @@ public:
     // surface serves every tile: a tile at the right or bottom edge uses
     // only its top-left part.
     void Draw(const std::function<void()>& draw) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(tileWidth_),
-                                                              static_cast<int>(tileHeight_));
+        // The tile's pixels are mapped for the drawing alone and unmapped
+        // after it: left in the heap, a hole that size outlives the capture
+        // and the export's next large blocks cannot always use it.
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(tileWidth_));
+        const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(tileHeight_);
+        void* pixels = stride > 0 ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                  : MAP_FAILED;
+        if (pixels == MAP_FAILED) throw OutOfMemory();
+        cairo_surface_t* surface =
+            cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                static_cast<int>(tileWidth_), static_cast<int>(tileHeight_), stride);
         const auto release = [&] {
             if (cr_ != nullptr) cairo_destroy(cr_);
             cr_ = nullptr;
+        };
+        const auto unmap = [&] {
+            cairo_surface_destroy(surface);
+            ::munmap(pixels, bytes);
         };
         try {
             if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) throw OutOfMemory();
@@ -119,10 +133,10 @@ public:
             }
         } catch (...) {
             release();
-            cairo_surface_destroy(surface);
+            unmap();
             throw;
         }
-        cairo_surface_destroy(surface);
+        unmap();
     }
 
     cairo_t* Context() { return cr_; }
