@@ -14,6 +14,14 @@ if(QF_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(QF_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QF_FUZZ needs clang (CXX=clang++)")
+  endif()
+  # Coverage for the fuzzer everywhere; only the harnesses link its driver.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 set(QF_TEST_DIRS "" CACHE INTERNAL "")
 
 function(qf_library name dir)

@@ -21,16 +21,23 @@ namespace {
 struct TakenApart {
     std::string firstMember;
     std::string groupName;
+    std::shared_ptr<excel::ShapeRange> members;  // as Ungroup handed them out
+    std::vector<std::string> memberNames;
 };
 
 // Rebuilds, innermost first, every group taken apart, under its own name.
+// Where the host refuses to regroup, the members are grouped anew: a group
+// of the user's is never left in pieces.
 class Regrouper {
 public:
     explicit Regrouper(excel::Worksheet& wks) : wks_(wks) {}
     ~Regrouper() {
         for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+            std::shared_ptr<excel::Shape> group;
+            if (!IgnoreErrors([&] { group = wks_.Shapes().Range({it->firstMember})->Regroup(); }) &&
+                !IgnoreErrors([&] { group = wks_.Shapes().Range(it->memberNames)->Group(); }) && !HeldGroups(*it))
+                IgnoreErrors([&] { group = it->members->Group(); });
             IgnoreErrors([&] {
-                std::shared_ptr<excel::Shape> group = wks_.Shapes().Range({it->firstMember})->Regroup();
                 if (group && group->Name() != it->groupName) group->SetName(it->groupName);
             });
         }
@@ -41,6 +48,15 @@ public:
     std::vector<TakenApart> taken;
 
 private:
+    // The members Ungroup handed out are stale where one of them was a group
+    // taken apart too: that one exists now only as the group rebuilt.
+    bool HeldGroups(const TakenApart& outer) const {
+        for (const auto& t : taken)
+            for (const auto& name : outer.memberNames)
+                if (&t != &outer && name == t.groupName) return true;
+        return false;
+    }
+
     excel::Worksheet& wks_;
 };
 
@@ -66,9 +82,13 @@ void ConnectionShapeList::Populate(excel::Worksheet& wks, const std::string& exc
         for (long i = 1; i <= count; ++i) {
             std::shared_ptr<excel::Shape> shape = shapes.Item(i);
             if (shape->Type() != excel::msoGroup) continue;
-            TakenApart t{shape->GroupItems().Item(1)->Name(), shape->Name()};
-            shape->Ungroup();
+            TakenApart t{shape->GroupItems().Item(1)->Name(), shape->Name(), nullptr, {}};
+            t.members = shape->Ungroup();
             regroup.taken.push_back(t);
+            IgnoreErrors([&] {
+                for (long k = 1; k <= t.members->Count(); ++k)
+                    regroup.taken.back().memberNames.push_back(t.members->Item(k)->Name());
+            });
             again = true;
             break;
         }

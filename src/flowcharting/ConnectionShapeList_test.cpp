@@ -85,6 +85,38 @@ TEST_F(ConnectionShapeListTest, AFailureHalfWayStillPutsTheGroupsBack) {
     EXPECT_EQ(Sheet().Shapes().Item(1)->Type(), excel::msoGroup);
 }
 
+TEST_F(ConnectionShapeListTest, GroupsComeBackWholeWhenTheHostRefusesToRegroup) {
+    struct Case {
+        const char* refused;
+        bool nested;
+    };
+    for (const Case c : {Case{"ShapeRange.Regroup", true}, Case{"ShapeRange.Regroup", false},
+                         Case{"Shapes.Range", false}}) {
+        SCOPED_TRACE(c.refused);
+        while (Sheet().Shapes().Count() > 0) Sheet().Shapes().Item(1)->Delete();
+        Add(61, "Outside");
+        Add(63, "D1");
+        Add(61, "L1");
+        Add(61, "L2");
+        if (c.nested) {
+            Sheet().Shapes().Range({"D1", "L1"})->Group()->SetName("Inner");
+            Sheet().Shapes().Range({"Inner", "L2"})->Group()->SetName("Decision group");
+        } else {
+            Sheet().Shapes().Range({"D1", "L1", "L2"})->Group()->SetName("Decision group");
+        }
+        host().Fail(c.refused, 1004, "Application-defined or object-defined error");
+        EXPECT_EQ(Listed().size(), 4u);
+        host().Faults().ClearAll();
+        ASSERT_EQ(Sheet().Shapes().Count(), 2);
+        auto back = Sheet().Shapes().Item("Decision group");
+        EXPECT_EQ(back->Type(), excel::msoGroup);
+        EXPECT_EQ(back->GroupItems().Count(), 3);
+        if (c.nested) {
+            EXPECT_EQ(Sheet().Shapes().Item("D1")->ParentGroup()->Name(), "Inner");
+        }
+    }
+}
+
 TEST_F(ConnectionShapeListTest, UnreadableTextShowsAsNoText) {
     Add(61, "Quiet");
     host().Fail("TextFrame.Characters@Quiet", 1004, "Application-defined or object-defined error");

@@ -32,7 +32,9 @@ void SetGlobalRowHeight() {
     if (!app) return;
     std::optional<bool> savedScreenUpdating, savedDisplayAlerts;
     std::shared_ptr<excel::Worksheet> sheet;
+    std::shared_ptr<excel::Sheet> usersSheet;
     bool ok = Trap({"MGlobalVariables", "SetGlobalRowHeight, 100", kLogOnly}, [&] {
+        usersSheet = app->ActiveSheet();
         savedScreenUpdating = app->ScreenUpdating();
         savedDisplayAlerts = app->DisplayAlerts();
         app->SetScreenUpdating(true);
@@ -61,6 +63,8 @@ void SetGlobalRowHeight() {
         // Screen updating stays on: the error handler switched it on.
         if (sheet) IgnoreErrors([&] { sheet->Delete(); });
         sheet.reset();
+        // A scratch sheet the host kept must not take the user's typing.
+        if (usersSheet) IgnoreErrors([&] { usersSheet->Activate(); });
         if (savedDisplayAlerts) IgnoreErrors([&] { app->SetDisplayAlerts(*savedDisplayAlerts); });
     }
 }

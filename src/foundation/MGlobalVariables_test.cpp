@@ -93,6 +93,15 @@ TEST_F(MGlobalVariablesTest, FailureAfterTheSheetWasAddedCleansUp) {
     EXPECT_TRUE(app().DisplayAlerts());
 }
 
+TEST_F(MGlobalVariablesTest, AScratchSheetTheHostWillNotDeleteLeavesTheUsersSheetActive) {
+    auto before = app().ActiveSheet();
+    host().Fail("Worksheet.Delete", 1004, "Delete method of Worksheet class failed");
+    SetGlobalRowHeight();
+    host().Faults().ClearAll();
+    EXPECT_EQ(app().ActiveSheet(), before);
+    EXPECT_TRUE(app().DisplayAlerts());
+}
+
 TEST_F(MGlobalVariablesTest, MeasuresAgainAfterANewConnection) {
     SetGlobalRowHeight();
     EXPECT_EQ(GlobalRowHeight, 15.0f);
