@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
@@ -41,6 +43,18 @@ std::optional<long> Colour(const Json& value) {
     return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
 
+// A whole number as the host keeps one (a long). Anything else, a fraction
+// or a number too large for it, is not something the host could have saved.
+long Whole(const Json& object, const char* key, long missing) {
+    if (!object.contains(key)) return missing;
+    const Json& value = object[key];
+    if (!value.is_number_integer() ||
+        (value.is_number_unsigned() &&
+         value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long>::max())))
+        Bad(std::string("\"") + key + "\" must be a whole number");
+    return value.get<long>();
+}
+
 excel::CellValue CellValueOf(const Json& value) {
     if (value.is_null()) return std::monostate{};
     if (value.is_string()) return value.get<std::string>();
@@ -65,7 +79,7 @@ double Number(const Json& shape, const char* key, double lowest) {
 
 void AddShape(excel::Shapes& shapes, const Json& s) {
     if (!s.is_object()) Bad("a shape must be an object");
-    const long type = s.value("type", 1L);
+    const long type = Whole(s, "type", excel::msoAutoShape);
     const float left = static_cast<float>(Number(s, "left", 0));
     const float top = static_cast<float>(Number(s, "top", 0));
     // A line may run up or to the left of its start.
@@ -75,7 +89,7 @@ void AddShape(excel::Shapes& shapes, const Json& s) {
     std::shared_ptr<excel::Shape> shape;
     switch (type) {
         case excel::msoAutoShape:
-            shape = shapes.AddShape(s.value("autoshape", excel::msoShapeRectangle), left, top, width, height);
+            shape = shapes.AddShape(Whole(s, "autoshape", excel::msoShapeRectangle), left, top, width, height);
             break;
         case excel::msoTextBox:
             shape = shapes.AddTextbox(excel::msoTextOrientationHorizontal, left, top, width, height);
@@ -143,8 +157,8 @@ void TemplateSheet::Apply(const std::string& json, excel::Worksheet& sheet) {
         if (d.contains("name") && d["name"].is_string()) Rename(sheet, d["name"].get<std::string>());
         if (d.contains("page_setup") && d["page_setup"].is_object()) {
             const auto& page = d["page_setup"];
-            if (page.contains("paper_size")) sheet.PageSetup().SetPaperSize(page["paper_size"].get<long>());
-            if (page.contains("orientation")) sheet.PageSetup().SetOrientation(page["orientation"].get<long>());
+            if (page.contains("paper_size")) sheet.PageSetup().SetPaperSize(Whole(page, "paper_size", 0));
+            if (page.contains("orientation")) sheet.PageSetup().SetOrientation(Whole(page, "orientation", 0));
         }
         for (const auto& c : d.value("columns", Json::array()))
             sheet.Range(c.at("range").get<std::string>()).SetColumnWidth(c.at("width").get<double>());

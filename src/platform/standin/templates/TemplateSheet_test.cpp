@@ -120,6 +120,30 @@ TEST_F(TemplateSheetTest, ShapeSizesAndPlacesMustBeFiniteAndWithinTheSheet) {
     }
 }
 
+TEST_F(TemplateSheetTest, WholeNumberFieldsTakeOnlyWholeNumbersTheHostCouldHold) {
+    const long before = Sheets().Count();
+    const std::string shape = R"("left": 0, "top": 0, "width": 10, "height": 10)";
+    for (const char* value : {"1e85", "17777777777777777777777", "2.5", "\"9\"", "-9223372036854775809"}) {
+        const std::pair<const char*, std::string> fields[] = {
+            {"paper_size", std::string(R"({"page_setup": {"paper_size": )") + value + "}}"},
+            {"orientation", std::string(R"({"page_setup": {"orientation": )") + value + "}}"},
+            {"type", std::string(R"({"shapes": [{"type": )") + value + ", " + shape + "}]}"},
+            {"autoshape", std::string(R"({"shapes": [{"type": 1, "autoshape": )") + value + ", " + shape + "}]}"},
+        };
+        for (const auto& [key, sheet] : fields) {
+            SCOPED_TRACE(sheet);
+            try {
+                Sheets().AddFromTemplate(Write("whole.xlt", sheet));
+                ADD_FAILURE() << "inserted";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.Number(), vberr::kApplicationDefined);
+                EXPECT_NE(e.Description().find(key), std::string::npos) << e.Description();
+            }
+            EXPECT_EQ(Sheets().Count(), before);
+        }
+    }
+}
+
 TEST_F(TemplateSheetTest, ATemplatesSheetNameFollowsTheHostsRules) {
     const struct {
         std::string name;
