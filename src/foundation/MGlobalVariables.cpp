@@ -65,6 +65,12 @@ void SetGlobalRowHeight() {
         sheet.reset();
         // A scratch sheet the host kept must not take the user's typing.
         if (usersSheet) IgnoreErrors([&] { usersSheet->Activate(); });
+        // Nothing measured: symbols are sized in the oldest hosts' units
+        // rather than collapsing to nothing.
+        if (GlobalRowHeight <= 0) {
+            GlobalRowHeight = 12.75f;
+            GlobalColumnWidth = 1.71f;
+        }
         if (savedDisplayAlerts) IgnoreErrors([&] { app->SetDisplayAlerts(*savedDisplayAlerts); });
     }
 }

@@ -74,6 +74,8 @@ TEST_F(MGlobalVariablesTest, NoWorkbookOpen) {
     app().SetDisplayAlerts(true);
     SetGlobalRowHeight();
     EXPECT_FALSE(IsGlobalRowHeightSet());
+    EXPECT_EQ(GlobalRowHeight, 12.75f);  // nothing measured: never a unit of 0
+    EXPECT_EQ(GlobalColumnWidth, 1.71f);
     EXPECT_TRUE(app().DisplayAlerts());
     EXPECT_TRUE(app().ScreenUpdating());  // the error handler switched it on
     EXPECT_EQ(MErrorHandler::LastErrorMessage(),

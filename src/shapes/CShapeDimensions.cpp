@@ -70,6 +70,7 @@ std::int16_t TypeOf(excel::Shape& shape) { return VbRules::CInt(static_cast<doub
 CShapeDimensions::CShapeDimensions() : m_ModuleName("CShapeDimensions") {}
 
 long CShapeDimensions::RowsForHeight(float height, float rowUnit, double tolerance) {
+    if (!(rowUnit > 0)) return 0;
     long rows = static_cast<long>(std::floor(height / rowUnit));
     const float rest = height - static_cast<float>(rows) * rowUnit;
     if (rest > static_cast<float>(tolerance)) ++rows;

@@ -27,6 +27,7 @@ TEST(CShapeDimensionsRules, RowsForMeasuredHeight) {
         {12.75f, 12.0f, 1},
         {15.0f, 2.0f, 0},
         {15.0f, 2.5f, 1},
+        {0.0f, 30.0f, 0},  // no row unit known: no rows, rather than a count out of range
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CShapeDimensions::RowsForHeight(c.height, c.unit, kTolerance), c.rows)
