@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -142,19 +143,25 @@ protected:
             step(command, [&] { session->ClickControl("rxQuillfen" + command); });
         };
         press("StartFlowcharting");
-        // The user draws a group of their own beside the run: the host
-        // refuses only the add-in, so the refusal waits meanwhile.
-        host().Faults().ClearAll();
-        auto& shapes = Shapes();
-        auto a = shapes.AddShape(excel::msoShapeRectangle, 600, 600, 40, 20);
-        auto b = shapes.AddShape(9 /* oval */, 660, 600, 40, 20);
-        shapes.Range({a->Name(), b->Name()})->Group()->SetName("User group");
-        members_ = {a->Name(), b->Name()};
-        if (refused) host().Fail(*refused, 1004, "Refused by the host");
+        // The host refuses only the add-in: what the user does, and what
+        // the test notes of it, waits for no refusal.
+        auto asUser = [&](const std::function<void()>& action) {
+            host().Faults().ClearAll();
+            action();
+            if (refused) host().Fail(*refused, 1004, "Refused by the host");
+        };
+        // The user draws a group of their own beside the run.
+        asUser([&] {
+            auto& shapes = Shapes();
+            auto a = shapes.AddShape(excel::msoShapeRectangle, 600, 600, 40, 20);
+            auto b = shapes.AddShape(9 /* oval */, 660, 600, 40, 20);
+            shapes.Range({a->Name(), b->Name()})->Group()->SetName("User group");
+            members_ = {a->Name(), b->Name()};
+        });
         cells_.clear();
         for (size_t i = 0; i < kEntries.size(); ++i) {
             if (i == 4) press("InsertBranch");
-            cells_.push_back(host().ActiveWorksheet()->ActiveCellRange().Address());
+            asUser([&] { cells_.push_back(host().ActiveWorksheet()->ActiveCellRange().Address()); });
             step("enter " + kEntries[i], [&] { host().UserEnterActive(kEntries[i]); });
         }
         press("StopFlowcharting");
@@ -263,7 +270,9 @@ const char* const kInjectionPoints[] = {
     "Interior.Color",
     "Line.EndArrowheadLength", "Line.EndArrowheadStyle", "Line.EndArrowheadWidth", "Line.ForeColor", "Line.Style",
     "Line.Visible", "Line.Weight",
-    "Range.ClearContents", "Range.ColumnWidth", "Range.RowHeight",
+    "Range.Address", "Range.AddressLocal", "Range.Cells", "Range.ClearContents", "Range.Column", "Range.Columns",
+    "Range.Columns.Count", "Range.ColumnWidth", "Range.Left", "Range.Row", "Range.RowHeight", "Range.Rows.Count",
+    "Range.Select", "Range.Text", "Range.Top", "Range.Value",
     "SaveSetting",
     "ScreenUpdating",
     "Shadow.Visible",
@@ -279,7 +288,7 @@ const char* const kInjectionPoints[] = {
     "TextFrame.Orientation", "TextFrame.ReadingOrder", "TextFrame.VerticalAlignment",
     "TextFrame2.AutoSize", "TextFrame2.WordWrap",
     "Version",
-    "Worksheet.Delete",
+    "Worksheet.Cells", "Worksheet.Columns", "Worksheet.Delete", "Worksheet.Range", "Worksheet.Rows",
     "Worksheets.Add",
 };
 
@@ -299,7 +308,12 @@ TEST_F(FaultSweepTest, WithoutRefusalsEveryEntryBecomesASymbolAndEveryPointIsCal
     std::set<std::string> called;
     for (const auto& [member, calls] : host().Faults().Calls())
         if (calls > 0 && kHostObjects.count(member.substr(0, member.find('.')))) called.insert(member);
-    EXPECT_EQ(called, std::set<std::string>(std::begin(kInjectionPoints), std::end(kInjectionPoints)));
+    const std::set<std::string> table(std::begin(kInjectionPoints), std::end(kInjectionPoints));
+    std::vector<std::string> missing, stale;
+    std::set_difference(called.begin(), called.end(), table.begin(), table.end(), std::back_inserter(missing));
+    std::set_difference(table.begin(), table.end(), called.begin(), called.end(), std::back_inserter(stale));
+    EXPECT_EQ(missing, std::vector<std::string>{}) << "called, but not in the table";
+    EXPECT_EQ(stale, std::vector<std::string>{}) << "in the table, but no longer called";
 }
 
 class FaultSweep : public FaultSweepTest, public ::testing::WithParamInterface<const char*> {};

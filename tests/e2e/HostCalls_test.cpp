@@ -66,7 +66,7 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
         {"Shadow.Visible", 15},
         {"Shape.AutoShapeType", 163}, {"Shape.BottomRightCell", 16}, {"Shape.ConnectionSiteCount", 26},
         {"Shape.Connector", 220}, {"Shape.ConnectorFormat", 26}, {"Shape.Fill", 49}, {"Shape.GroupItems", 12},
-        {"Shape.Height", 306}, {"Shape.Left", 338}, {"Shape.Line", 108}, {"Shape.Name.Get", 543},
+        {"Shape.Height", 306}, {"Shape.Left", 338}, {"Shape.Line", 108}, {"Shape.Name.Get", 549},
         {"Shape.Placement", 26}, {"Shape.RerouteConnections", 12}, {"Shape.Shadow", 15}, {"Shape.ShapeStyle", 13},
         {"Shape.TextFrame", 365}, {"Shape.TextFrame2", 70}, {"Shape.Top", 318}, {"Shape.TopLeftCell", 25},
         {"Shape.Type", 681}, {"Shape.Ungroup", 2}, {"Shape.Width", 368}, {"Shape.ZOrder", 113},
