@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 
 #include "foundation/MGlobalVariables.h"
@@ -526,11 +527,13 @@ std::string frmExport::GetFileProperties() {
         std::string folder = MSpecialFolders::GetMyDocumentsPath();
         if (folder.empty() || folder.back() != kSeparator) folder += kSeparator;
         // The proposed folder is made when it is missing, so the proposed
-        // name can be saved as it is.
+        // name can be saved as it is; never where the program happens to run
+        // when the documents folder is unknown ("c:").
         IgnoreErrors([&] {
             os::FileSystem& files = Files();
             const std::string mine = folder + "My Flowcharts";
-            if (!files.DirectoryExists(mine)) files.CreateDirectories(mine);
+            if (std::filesystem::path(mine).is_absolute() && !files.DirectoryExists(mine))
+                files.CreateDirectories(mine);
         });
         const std::string proposed = folder + "My Flowcharts" + kSeparator + "flowchart";
 

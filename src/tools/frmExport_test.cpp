@@ -453,6 +453,19 @@ TEST_F(frmExportTest, TheSaveDialogsAnswerBecomesTheFileNameAndType) {
     EXPECT_TRUE(fs::is_directory(DocumentsFolder() + "/My Flowcharts"));
 }
 
+TEST_F(frmExportTest, AnUnknownDocumentsFolderMakesNoFolderWhereTheProgramRuns) {
+    // The working folder is one of the test's own, so nothing else writes there.
+    const fs::path before = fs::current_path();
+    fs::current_path(TempFolder());
+    host().Fail("FileSystem.DocumentsFolder", 5, "Invalid procedure call or argument");
+    standin::CommonDialogsOf(host()).QueueSaveFile(std::nullopt);
+    frmExport dlg;
+    frmExportAccess(dlg).GetFileProperties();
+    const bool made = fs::exists(fs::path(TempFolder()) / "c:");
+    fs::current_path(before);
+    EXPECT_FALSE(made) << "a folder made relative to the working folder";
+}
+
 TEST_F(frmExportTest, ANameChangedAfterTheDialogIsAskedAboutBeforeReplacingAFile) {
     const std::string existing = DocumentsFolder() + "/Chart.PNG.png";
     WriteFile(existing, "old");
