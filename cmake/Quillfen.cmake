@@ -61,5 +61,17 @@ function(qf_add_tests name)
   add_executable(${name}_tests ${tests})
   qf_compile_options(${name}_tests)
   target_link_libraries(${name}_tests PRIVATE ${name} qf_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  qf_register_tests(${name}_tests)
+endfunction()
+
+# Registers a test program with CTest: each test case on its own, or with
+# QF_CTEST_PER_PROGRAM the whole program as one test. Starting a process per
+# case costs about ten times the tests themselves (CI uses one per program).
+function(qf_register_tests target)
+  if(QF_CTEST_PER_PROGRAM)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "QF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  endif()
 endfunction()
