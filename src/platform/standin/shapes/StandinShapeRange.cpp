@@ -7,7 +7,8 @@ namespace quillfen::standin {
 
 void StandinShapeRange::CheckAlive() const {
     for (const auto& s : shapes_) {
-        if (!s->Alive()) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
+        // A group taken apart since the range was made is gone from the sheet.
+        if (!s->Alive() || s->dissolved_) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
     }
 }
 

@@ -262,7 +262,7 @@ void StandinShapes::Unselect(const StandinShape& shape) {
 std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<StandinShape>> shapes) {
     std::set<StandinShape*> distinct;
     for (const auto& s : shapes) {
-        if (!s->Alive() || s->Parent() || !distinct.insert(s.get()).second) {
+        if (!s->Alive() || s->dissolved_ || s->Parent() || !distinct.insert(s.get()).second) {
             throw VbError(vberr::kApplicationDefined, "Group method of ShapeRange class failed");
         }
     }

@@ -211,6 +211,20 @@ TEST_F(StandinShapesTest, GroupTakesTheFrontMostPlaceAndUngroupRegroupRestoreNes
     EXPECT_THROW(Shapes().Range({"C"})->Regroup(), VbError);  // never in a group
 }
 
+TEST_F(StandinShapesTest, ARangeHoldingAGroupSinceTakenApartIsRefusedAndChangesNothing) {
+    for (const char* n : {"A", "B", "C"}) Process(0, 0)->SetName(n);
+    ShapePtr group = Shapes().Range({"A", "B"})->Group();
+    auto stale = Shapes().Range({group->Name(), "C"});
+    group->Ungroup();
+    EXPECT_THROW(stale->Group(), VbError);
+    EXPECT_THROW(stale->Select(true), VbError);
+    EXPECT_EQ(ZNames(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(Shapes().Item("C")->Name(), "C");
+    // The members can still be grouped again, or the group rebuilt.
+    EXPECT_EQ(Shapes().Range({"A"})->Regroup(), group);
+    EXPECT_EQ(ZNames(), (std::vector<std::string>{group->Name(), "C"}));
+}
+
 TEST_F(StandinShapesTest, RegroupByTheFirstLeafRebuildsInnerThenOuter) {
     // The outer group's first leaf is inside the inner group, so both
     // recorded names are the same; the top-level ancestor tells them apart.
