@@ -45,9 +45,13 @@ protected:
         out << bytes;
     }
 
-    // The program with these arguments, started in the test's folder.
-    Result RunProgram(const std::vector<std::string>& args) const {
-        std::string command = "cd " + Quote(root_.string()) + " && " + Quote(QF_QUILLFEN_EXE);
+    // The program with these arguments, started in the test's folder, with
+    // these variables added to its environment (NAME=value each).
+    Result RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) const {
+        std::string command = "cd " + Quote(root_.string()) + " && ";
+        if (!environment.empty()) command += "env ";
+        for (const auto& e : environment) command += Quote(e) + " ";
+        command += Quote(QF_QUILLFEN_EXE);
         for (const auto& a : args) command += " " + Quote(a);
         command += " >" + Quote(Path("stdout.txt")) + " 2>" + Quote(Path("stderr.txt"));
         Result r;
@@ -59,11 +63,12 @@ protected:
     }
 
     // The scenario written as scenario.qfs and run with a home of its own.
-    Result RunScenario(const std::string& script, std::vector<std::string> more = {}) const {
+    Result RunScenario(const std::string& script, std::vector<std::string> more = {},
+                       const std::vector<std::string>& environment = {}) const {
         Write(Path("scenario.qfs"), script);
         std::vector<std::string> args = {"run", "scenario.qfs", "--home", Path("home")};
         args.insert(args.end(), more.begin(), more.end());
-        return RunProgram(args);
+        return RunProgram(args, environment);
     }
 
 private:

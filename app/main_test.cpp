@@ -68,6 +68,34 @@ TEST_F(ProgramRun, BadArgumentsNameWhatIsWrongAndExitWith2) {
     }
 }
 
+// libgsf and what it brings (GLib, gio, libxml2) cost a run most of its
+// start-up: the loader's own log shows it is loaded only by a run that reads
+// a template, here through the start dialog's template list.
+TEST_F(ProgramRun, TheTemplateLibraryIsLoadedOnlyWhenATemplateIsRead) {
+    struct Case {
+        const char* script;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"connect\nput B3 Order received\nselect B3\ndisconnect\n", false},
+        {"connect\nanswer frmStart click cmdOK\nclick startflowcharting\nenter One\n"
+         "answer frmTerminator click cmdCancel\nclick stopflowcharting\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Path("home"));
+        fs::remove_all(Path("ld"));
+        fs::create_directories(Path("ld"));
+        auto r = RunScenario(std::string("version 16.0\n") + c.script, {},
+                             {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + Path("ld/log")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string log;
+        for (const auto& f : fs::directory_iterator(Path("ld"))) log += Read(f.path().string());
+        ASSERT_NE(log.find("file=libc.so"), std::string::npos) << "no loader log";
+        EXPECT_EQ(log.find("file=libgsf-1.so") != std::string::npos, c.loaded) << c.script;
+    }
+}
+
 TEST_F(ProgramRun, HelpNamesTheReference) {
     auto r = RunProgram({"--help"});
     EXPECT_EQ(r.status, 0);

@@ -1,7 +1,8 @@
 #include "platform/standin/templates/OlePropertySet.h"
 
-#include <glib.h>
+#include <iconv.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -71,22 +72,42 @@ std::string CutAtNul(std::string s) {
     return s;
 }
 
-// Text in the section's code page to UTF-8. Characters that cannot be
-// converted become '?' rather than failing the whole file.
+// The bytes in the charset as UTF-8; nothing when the charset is unknown or
+// the bytes are not valid text in it.
+std::optional<std::string> ToUtf8(std::span<const std::uint8_t> bytes, const std::string& charset) {
+    iconv_t cd = ::iconv_open("UTF-8", charset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(bytes.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
+    std::size_t inLeft = bytes.size();
+    std::size_t done = 0;
+    bool ok = true;
+    while (inLeft > 0) {
+        char* to = out.data() + done;
+        std::size_t toLeft = out.size() - done;
+        std::size_t r = ::iconv(cd, &in, &inLeft, &to, &toLeft);
+        done = out.size() - toLeft;
+        if (r != static_cast<std::size_t>(-1)) continue;
+        if (errno != E2BIG) {
+            ok = false;
+            break;
+        }
+        out.resize(out.size() * 2);
+    }
+    ::iconv_close(cd);
+    if (!ok) return std::nullopt;
+    out.resize(done);
+    return out;
+}
+
+// Text in the section's code page to UTF-8. Text that is not valid in its
+// code page keeps its ASCII characters and '?' for the rest, rather than
+// failing the whole file.
 std::string Decode(std::span<const std::uint8_t> bytes, int codePage) {
     const char* raw = reinterpret_cast<const char*>(bytes.data());
     if (codePage == kUtf8) return CutAtNul(std::string(raw, bytes.size()));
     std::string charset = codePage == kUtf16 ? "UTF-16LE" : "CP" + std::to_string(codePage);
-    gsize written = 0;
-    GError* error = nullptr;
-    gchar* out = g_convert_with_fallback(raw, static_cast<gssize>(bytes.size()), "UTF-8",
-                                         charset.c_str(), "?", nullptr, &written, &error);
-    if (out) {
-        std::string s(out, written);
-        g_free(out);
-        return CutAtNul(std::move(s));
-    }
-    if (error) g_error_free(error);
+    if (auto text = ToUtf8(bytes, charset)) return CutAtNul(std::move(*text));
     std::string ascii;
     for (auto b : bytes) ascii.push_back(b < 0x80 ? static_cast<char>(b) : '?');
     return CutAtNul(std::move(ascii));
