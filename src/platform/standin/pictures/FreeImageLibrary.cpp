@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/os/Picture.h"
 #include "platform/standin/Faults.h"
 #include "platform/standin/pictures/EmfWriter.h"
+#include "platform/standin/pictures/LargeBlock.h"
 #include "platform/standin/pictures/PictureFileWriter.h"
 #include "platform/standin/pictures/PngEncoder.h"
 
@@ -73,19 +75,62 @@ uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-// A bitmap over the picture's own DIB block when that block is laid out as
-// FreeImage keeps 24-bit images (40-byte header, rows bottom first, padded to
-// 4 bytes, blue-green-red); null otherwise.
+// A bitmap over a DIB block when that block is laid out as FreeImage keeps
+// 24-bit images (40-byte header, rows bottom first, padded to 4 bytes,
+// blue-green-red); null otherwise. The block must outlive the bitmap.
+FIBITMAP* ShareBlock(const std::vector<uint8_t>& dib) {
+    if (dib.size() < 40 || Read32(dib, 0) != 40 || dib[14] != 24 || dib[15] != 0) return nullptr;
+    const auto width = static_cast<int32_t>(Read32(dib, 4));
+    const auto height = static_cast<int32_t>(Read32(dib, 8));
+    if (width <= 0 || height <= 0 || width > INT_MAX / 3) return nullptr;
+    const size_t pitch = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    if ((dib.size() - 40) / pitch < static_cast<size_t>(height)) return nullptr;
+    if (FI_RGBA_BLUE != 0 || pitch > INT_MAX) return nullptr;
+    auto* bits = const_cast<BYTE*>(dib.data() + 40);
+    return FreeImage_ConvertFromRawBitsEx(FALSE, bits, FIT_BITMAP, width, height, static_cast<int>(pitch), 24,
+                                          FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
+}
+
+// The same over the picture's own block, when it is of the picture's size.
 FIBITMAP* ShareDib(const os::Picture& picture) {
     const auto& dib = picture.Dib();
-    if (!dib || dib->size() < 40 || Read32(*dib, 0) != 40 || (*dib)[14] != 24 || (*dib)[15] != 0) return nullptr;
-    const auto height = static_cast<int32_t>(Read32(*dib, 8));
-    const size_t pitch = (static_cast<size_t>(picture.Width()) * 3 + 3) & ~size_t{3};
-    if (height != picture.Height() || dib->size() < 40 + pitch * static_cast<size_t>(height)) return nullptr;
-    if (FI_RGBA_BLUE != 0 || pitch > INT_MAX) return nullptr;
-    auto* bits = const_cast<BYTE*>(dib->data() + 40);
-    return FreeImage_ConvertFromRawBitsEx(FALSE, bits, FIT_BITMAP, picture.Width(), height, static_cast<int>(pitch), 24,
-                                          FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
+    if (!dib || dib->size() < 40 || static_cast<int32_t>(Read32(*dib, 4)) != picture.Width() ||
+        static_cast<int32_t>(Read32(*dib, 8)) != picture.Height())
+        return nullptr;
+    return ShareBlock(*dib);
+}
+
+// A bitmap whose pixels are the block's: the header goes first, then the
+// pixels it points at.
+std::shared_ptr<FIBITMAP> Holding(FIBITMAP* header, std::shared_ptr<const std::vector<uint8_t>> bits) {
+    return std::shared_ptr<FIBITMAP>(header, [bits = std::move(bits)](FIBITMAP* b) mutable {
+        FreeImage_Unload(b);
+        bits.reset();
+    });
+}
+
+// A BMP file laid out as the export writes its own (24 bits, uncompressed,
+// rows bottom first, the pixels whole) read into a DIB block: 40-byte header,
+// then the rows as they stand in the file, which is how FreeImage keeps a
+// 24-bit image. Null for any other file, which FreeImage reads instead.
+std::shared_ptr<std::vector<uint8_t>> ReadPlainBmp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint8_t h[54];
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return nullptr;
+    const auto u32 = [&h](size_t at) { return h[at] | (h[at + 1] << 8) | (h[at + 2] << 16) | (static_cast<uint32_t>(h[at + 3]) << 24); };
+    const auto u16 = [&h](size_t at) { return static_cast<uint32_t>(h[at] | (h[at + 1] << 8)); };
+    const uint32_t offset = u32(10), width = u32(18), height = u32(22);
+    if (h[0] != 'B' || h[1] != 'M' || u32(14) != 40 || u16(26) != 1 || u16(28) != 24 || u32(30) != 0) return nullptr;
+    if (width == 0 || height == 0 || width > INT_MAX / 3 || height > INT_MAX || offset < sizeof h) return nullptr;
+    const size_t pitch = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size < offset || (size - offset) / pitch < height) return nullptr;
+    auto block = MakeLargeBlock(40 + pitch * height);
+    std::copy(h + 14, h + 54, block->begin());
+    if (!in.seekg(offset) || !in.read(reinterpret_cast<char*>(block->data() + 40), static_cast<std::streamsize>(pitch * height)))
+        return nullptr;
+    return block;
 }
 
 // The file header and information header of a BMP file holding a 24-bit
@@ -172,14 +217,6 @@ FIBITMAP* FreeImageLibrary::Find(long handle) {
 
 long FreeImageLibrary::Add(FIBITMAP* bitmap) { return Add(std::shared_ptr<FIBITMAP>(bitmap, Unloader())); }
 
-long FreeImageLibrary::Add(FIBITMAP* header, std::shared_ptr<const std::vector<uint8_t>> bits) {
-    // The header goes first, then the pixels it points at.
-    return Add(std::shared_ptr<FIBITMAP>(header, [bits = std::move(bits)](FIBITMAP* b) mutable {
-        FreeImage_Unload(b);
-        bits.reset();
-    }));
-}
-
 long FreeImageLibrary::Add(std::shared_ptr<FIBITMAP> bitmap) {
     const long handle = g_nextHandle.fetch_add(1);
     images_[handle] = std::move(bitmap);
@@ -204,7 +241,7 @@ bool FreeImageLibrary::CreateFromPicture(const os::Picture& picture, long& handl
     // A 24-bit capture is used where it lies, the clipboard's block shared
     // (no operation writes to an image): the export holds one copy of it.
     if (const FIBITMAP* shared = ShareDib(picture)) {
-        handle = Add(const_cast<FIBITMAP*>(shared), picture.Dib());
+        handle = Add(Holding(const_cast<FIBITMAP*>(shared), picture.Dib()));
         return true;
     }
     // Screen captures are opaque: 24 bits, no alpha to trouble JPEG or GIF.
@@ -412,15 +449,36 @@ bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, 
         fif = static_cast<FREE_IMAGE_FORMAT>(format);
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
         return Fail("The file " + path + " is not a picture file that can be read");
-    FIBITMAP* loaded = FreeImage_Load(fif, path.c_str(), static_cast<int>(flags));
-    if (loaded == nullptr) return Fail(WithReason("The picture file " + path + " could not be read"));
+    // The export's own temporary bitmap is read straight into one block the
+    // image keeps, rather than into a bitmap FreeImage clears first.
+    std::shared_ptr<std::vector<uint8_t>> block;
+    if (fif == FIF_BMP && flags == 0) {
+        try {
+            block = ReadPlainBmp(path);
+        } catch (const std::bad_alloc&) {
+            return Fail("There is not enough memory to read the picture file " + path);
+        }
+    }
+    std::shared_ptr<FIBITMAP> image;
+    if (block) {
+        const auto dpm = [&](size_t at) { return Read32(*block, at); };
+        FIBITMAP* header = ShareBlock(*block);
+        if (header == nullptr) return Fail(WithReason("The picture file " + path + " could not be read"));
+        FreeImage_SetDotsPerMeterX(header, dpm(24));
+        FreeImage_SetDotsPerMeterY(header, dpm(28));
+        image = Holding(header, std::move(block));
+    } else {
+        FIBITMAP* loaded = FreeImage_Load(fif, path.c_str(), static_cast<int>(flags));
+        if (loaded == nullptr) return Fail(WithReason("The picture file " + path + " could not be read"));
+        image = std::shared_ptr<FIBITMAP>(loaded, Unloader());
+    }
     // The image the handle held is replaced (and released); a failed load
     // above leaves it as it was.
     auto it = images_.find(handle);
     if (it != images_.end()) {
-        it->second = std::shared_ptr<FIBITMAP>(loaded, Unloader());
+        it->second = std::move(image);
     } else {
-        handle = Add(loaded);
+        handle = Add(std::move(image));
     }
     return true;
 }

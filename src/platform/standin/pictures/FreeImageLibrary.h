@@ -57,8 +57,6 @@ private:
     FIBITMAP* Find(long handle);
     long Add(FIBITMAP* bitmap);
     long Add(std::shared_ptr<FIBITMAP> bitmap);
-    // A bitmap whose pixels are the block's (kept as long as the bitmap).
-    long Add(FIBITMAP* header, std::shared_ptr<const std::vector<uint8_t>> bits);
     bool Fail(std::string text);
     bool SaveEmf(FIBITMAP* bitmap, const std::string& path);
     bool Written(const std::string& path);

@@ -520,6 +520,84 @@ TEST_F(FreeImageLibraryTest, LoadReplacesTheImageOfTheHandleOnlyOnSuccess) {
     EXPECT_EQ(lib_.HeldImages(), 3u);
 }
 
+// Every BMP reads as FreeImage itself reads it: pixels, size and
+// resolution, whichever way the library takes to read it.
+TEST_F(FreeImageLibraryTest, ABmpLoadsAsFreeImageReadsIt) {
+    const auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
+    };
+    const auto write = [](const std::string& path, const std::vector<char>& b) {
+        std::ofstream(path, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
+    };
+    const auto dpm = [](const std::vector<char>& b, size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(b.at(at)) | static_cast<uint8_t>(b.at(at + 1)) << 8 |
+                                     static_cast<uint8_t>(b.at(at + 2)) << 16);
+    };
+    struct Case {
+        const char* name;
+        int width, height, bpp;
+        std::function<void(std::vector<char>&)> edit;  // of the file FreeImage wrote
+    };
+    const auto none = [](std::vector<char>&) {};
+    const Case cases[] = {
+        {"one pixel", 1, 1, 24, none},
+        {"rows padded by 3", 5, 3, 24, none},
+        {"rows padded by 2", 2, 4, 24, none},
+        {"rows unpadded", 4, 2, 24, none},
+        {"pixels after a gap", 3, 3, 24,
+         [](std::vector<char>& b) {
+             b.insert(b.begin() + 54, 10, '\x7f');
+             b[10] = 64;
+         }},
+        {"last row cut short", 3, 3, 24, [](std::vector<char>& b) { b.resize(b.size() - 2); }},
+        {"rows top first", 3, 2, 24,
+         [](std::vector<char>& b) {
+             // Negative height, the rows swapped to match.
+             for (int i = 22; i < 26; ++i) b[i] = static_cast<char>(~b[i] + (i == 22));
+             std::swap_ranges(b.begin() + 54, b.begin() + 66, b.begin() + 66);
+         }},
+        {"palette", 6, 3, 8, none},
+        {"32 bits", 3, 3, 32, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FIBITMAP* noise = FreeImage_Allocate(c.width, c.height, 24);
+        for (int y = 0; y < c.height; ++y) {
+            BYTE* row = FreeImage_GetScanLine(noise, y);
+            for (int x = 0; x < 3 * c.width; ++x) row[x] = static_cast<BYTE>(37 * x + 101 * y + 7);
+        }
+        FreeImage_SetDotsPerMeterX(noise, 3780);
+        FreeImage_SetDotsPerMeterY(noise, 2835);
+        FIBITMAP* deep = c.bpp == 8 ? FreeImage_ColorQuantize(noise, FIQ_WUQUANT)
+                         : c.bpp == 32 ? FreeImage_ConvertTo32Bits(noise)
+                                       : FreeImage_Clone(noise);
+        FreeImage_Unload(noise);
+        const std::string file = Path("in.bmp");
+        ASSERT_TRUE(FreeImage_Save(FIF_BMP, deep, file.c_str(), 0));
+        FreeImage_Unload(deep);
+        std::vector<char> bytes = bytesOf(file);
+        c.edit(bytes);
+        write(file, bytes);
+
+        const ReadBack expected = Read(file);
+        long handle = 0;
+        const bool loaded = lib_.Load(file, handle, 0, 0);
+        ASSERT_EQ(loaded, !expected.pixels.empty()) << lib_.LastErrorText();
+        if (!loaded) continue;
+        const std::string out = Path("out.bmp");
+        ASSERT_TRUE(lib_.Save(handle, out, os::kImageFormatBmp, 0, true)) << lib_.LastErrorText();
+        const ReadBack got = Read(out);
+        EXPECT_EQ(got.width, expected.width);
+        EXPECT_EQ(got.height, expected.height);
+        EXPECT_EQ(got.pixels, expected.pixels);
+        const std::vector<char> saved = bytesOf(out);
+        EXPECT_EQ(dpm(saved, 38), 3780u);
+        EXPECT_EQ(dpm(saved, 42), 2835u);
+        lib_.Free(handle);
+    }
+}
+
 TEST_F(FreeImageLibraryTest, FreeReleasesAndZeroesTheHandle) {
     long handle = Capture(*Quadrants());
     lib_.Free(handle);

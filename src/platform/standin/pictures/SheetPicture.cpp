@@ -21,6 +21,7 @@
 #include "platform/standin/Workbook.h"
 #include "platform/standin/Worksheet.h"
 #include "platform/standin/drawing/TextMeasurer.h"
+#include "platform/standin/pictures/LargeBlock.h"
 #include "platform/standin/pictures/ShapePainter.h"
 #include "platform/standin/pictures/TextPainter.h"
 #include "platform/standin/shapes/StandinShape.h"
@@ -72,7 +73,7 @@ public:
         // The pixels go straight into the block the clipboard will hold: a
         // packed DIB of 24 bits, rows bottom first.
         try {
-            dib_ = std::make_shared<std::vector<uint8_t>>(kHeader + stride_ * static_cast<size_t>(height_));
+            dib_ = MakeLargeBlock(kHeader + stride_ * static_cast<size_t>(height_));
         } catch (const std::bad_alloc&) {
             throw OutOfMemory();
         }
