@@ -68,32 +68,38 @@ TEST_F(ProgramRun, BadArgumentsNameWhatIsWrongAndExitWith2) {
     }
 }
 
-// libgsf and what it brings (GLib, gio, libxml2) cost a run most of its
-// start-up: the loader's own log shows it is loaded only by a run that reads
-// a template, here through the start dialog's template list.
-TEST_F(ProgramRun, TheTemplateLibraryIsLoadedOnlyWhenATemplateIsRead) {
+// libgsf (with GLib, gio and libxml2) and FreeImage (with its codecs) cost a
+// run most of its start-up: the loader's own log shows each is loaded only
+// by a run that needs it, libgsf to read a template (the start dialog lists
+// them) and FreeImage to write a picture.
+TEST_F(ProgramRun, TheTemplateAndPictureLibrariesAreLoadedOnlyWhenNeeded) {
+    const std::string chart =
+        "connect\nanswer frmStart click cmdOK\nclick startflowcharting\nenter One\n"
+        "answer frmTerminator click cmdCancel\nclick stopflowcharting\n";
     struct Case {
-        const char* script;
-        bool loaded;
+        std::string script;
+        bool templates;
+        bool pictures;
     };
     const Case cases[] = {
-        {"connect\nput B3 Order received\nselect B3\ndisconnect\n", false},
-        {"connect\nanswer frmStart click cmdOK\nclick startflowcharting\nenter One\n"
-         "answer frmTerminator click cmdCancel\nclick stopflowcharting\n",
+        {"connect\nput B3 Order received\nselect B3\ndisconnect\n", false, false},
+        {chart, true, false},
+        {chart + "answer frmExport click cmdSave\nsavefile " + Path("chart.png") + " png\nclick savepicture\n", true,
          true},
     };
     for (const Case& c : cases) {
         fs::remove_all(Path("home"));
         fs::remove_all(Path("ld"));
         fs::create_directories(Path("ld"));
-        auto r = RunScenario(std::string("version 16.0\n") + c.script, {},
-                             {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + Path("ld/log")});
+        auto r = RunScenario("version 16.0\n" + c.script, {}, {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + Path("ld/log")});
         ASSERT_EQ(r.status, 0) << r.err;
         std::string log;
         for (const auto& f : fs::directory_iterator(Path("ld"))) log += Read(f.path().string());
         ASSERT_NE(log.find("file=libc.so"), std::string::npos) << "no loader log";
-        EXPECT_EQ(log.find("file=libgsf-1.so") != std::string::npos, c.loaded) << c.script;
+        EXPECT_EQ(log.find("file=libgsf-1.so") != std::string::npos, c.templates) << c.script;
+        EXPECT_EQ(log.find("file=libfreeimage.so") != std::string::npos, c.pictures) << c.script;
     }
+    EXPECT_TRUE(fs::exists(Path("chart.png")));
 }
 
 TEST_F(ProgramRun, HelpNamesTheReference) {

@@ -1,7 +1,9 @@
 #include "platform/standin/pictures/FreeImageLibraries.h"
 
 #include "platform/standin/Faults.h"
+#include "platform/standin/pictures/FreeImageFunctions.h"
 #include "platform/standin/pictures/FreeImageLibrary.h"
+#include "runtime/VbError.h"
 
 namespace quillfen::standin {
 
@@ -11,6 +13,8 @@ FreeImageLibraries::FreeImageLibraries(Faults* faults) {
 
 std::unique_ptr<os::ImageLibrary> FreeImageLibraries::Create() {
     if (faults_) faults_("ImageLibrary.Create");
+    if (!FreeImageFunctions::Get())
+        throw VbError(429, "ActiveX component can't create object: " + FreeImageFunctions::Failure());
     auto library = std::make_unique<FreeImageLibrary>(faults_);
     library->OnWritten(written_);
     return library;

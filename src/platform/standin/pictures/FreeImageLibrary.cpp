@@ -1,7 +1,5 @@
 #include "platform/standin/pictures/FreeImageLibrary.h"
 
-#include <FreeImage.h>
-
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -15,6 +13,7 @@
 #include "platform/os/Picture.h"
 #include "platform/standin/Faults.h"
 #include "platform/standin/pictures/EmfWriter.h"
+#include "platform/standin/pictures/FreeImageFunctions.h"
 #include "platform/standin/pictures/LargeBlock.h"
 #include "platform/standin/pictures/PictureFileWriter.h"
 #include "platform/standin/pictures/PngEncoder.h"
@@ -37,7 +36,7 @@ void OnFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
 
 void InstallMessageHandler() {
     static std::once_flag once;
-    std::call_once(once, [] { FreeImage_SetOutputMessage(OnFreeImageMessage); });
+    std::call_once(once, [] { Fi().FreeImage_SetOutputMessage(OnFreeImageMessage); });
 }
 
 // Our own text, with FreeImage's reason when it gave one.
@@ -66,7 +65,7 @@ const char* SaveTypeName(long format) {
 // Owns a FreeImage bitmap until released.
 struct Unloader {
     void operator()(FIBITMAP* b) const {
-        if (b != nullptr) FreeImage_Unload(b);
+        if (b != nullptr) Fi().FreeImage_Unload(b);
     }
 };
 using BitmapPtr = std::unique_ptr<FIBITMAP, Unloader>;
@@ -87,7 +86,7 @@ FIBITMAP* ShareBlock(const std::vector<uint8_t>& dib) {
     if ((dib.size() - 40) / pitch < static_cast<size_t>(height)) return nullptr;
     if (FI_RGBA_BLUE != 0 || pitch > INT_MAX) return nullptr;
     auto* bits = const_cast<BYTE*>(dib.data() + 40);
-    return FreeImage_ConvertFromRawBitsEx(FALSE, bits, FIT_BITMAP, width, height, static_cast<int>(pitch), 24,
+    return Fi().FreeImage_ConvertFromRawBitsEx(FALSE, bits, FIT_BITMAP, width, height, static_cast<int>(pitch), 24,
                                           FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
 }
 
@@ -104,7 +103,7 @@ FIBITMAP* ShareDib(const os::Picture& picture) {
 // pixels it points at.
 std::shared_ptr<FIBITMAP> Holding(FIBITMAP* header, std::shared_ptr<const std::vector<uint8_t>> bits) {
     return std::shared_ptr<FIBITMAP>(header, [bits = std::move(bits)](FIBITMAP* b) mutable {
-        FreeImage_Unload(b);
+        Fi().FreeImage_Unload(b);
         bits.reset();
     });
 }
@@ -137,7 +136,7 @@ std::shared_ptr<std::vector<uint8_t>> ReadPlainBmp(const std::string& path) {
 // bitmap, uncompressed, rows bottom first.
 std::vector<uint8_t> BmpHeaders(FIBITMAP* bitmap) {
     constexpr uint32_t kFileHeader = 14, kInfoHeader = 40;
-    const uint32_t pixels = FreeImage_GetPitch(bitmap) * FreeImage_GetHeight(bitmap);
+    const uint32_t pixels = Fi().FreeImage_GetPitch(bitmap) * Fi().FreeImage_GetHeight(bitmap);
     std::vector<uint8_t> h(kFileHeader + kInfoHeader, 0);
     const auto put = [&h](size_t at, uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) h[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -147,13 +146,13 @@ std::vector<uint8_t> BmpHeaders(FIBITMAP* bitmap) {
     put(2, kFileHeader + kInfoHeader + pixels, 4);
     put(10, kFileHeader + kInfoHeader, 4);
     put(14, kInfoHeader, 4);
-    put(18, FreeImage_GetWidth(bitmap), 4);
-    put(22, FreeImage_GetHeight(bitmap), 4);
+    put(18, Fi().FreeImage_GetWidth(bitmap), 4);
+    put(22, Fi().FreeImage_GetHeight(bitmap), 4);
     put(26, 1, 2);
     put(28, 24, 2);
     put(34, pixels, 4);
-    put(38, FreeImage_GetDotsPerMeterX(bitmap), 4);
-    put(42, FreeImage_GetDotsPerMeterY(bitmap), 4);
+    put(38, Fi().FreeImage_GetDotsPerMeterX(bitmap), 4);
+    put(42, Fi().FreeImage_GetDotsPerMeterY(bitmap), 4);
     return h;
 }
 
@@ -161,13 +160,13 @@ std::vector<uint8_t> BmpHeaders(FIBITMAP* bitmap) {
 // it at least twice the target size in each direction; null when no block
 // of more than one pixel fits (or for other depths).
 FIBITMAP* Reduce(FIBITMAP* bitmap, long width, long height) {
-    if (FreeImage_GetImageType(bitmap) != FIT_BITMAP || FreeImage_GetBPP(bitmap) != 24) return nullptr;
-    const unsigned w = FreeImage_GetWidth(bitmap), h = FreeImage_GetHeight(bitmap);
+    if (Fi().FreeImage_GetImageType(bitmap) != FIT_BITMAP || Fi().FreeImage_GetBPP(bitmap) != 24) return nullptr;
+    const unsigned w = Fi().FreeImage_GetWidth(bitmap), h = Fi().FreeImage_GetHeight(bitmap);
     const unsigned bx = std::max(1u, static_cast<unsigned>(w / (2 * static_cast<unsigned long>(width))));
     const unsigned by = std::max(1u, static_cast<unsigned>(h / (2 * static_cast<unsigned long>(height))));
     if (bx == 1 && by == 1) return nullptr;
     const unsigned rw = w / bx, rh = h / by;
-    FIBITMAP* out = FreeImage_Allocate(static_cast<int>(rw), static_cast<int>(rh), 24);
+    FIBITMAP* out = Fi().FreeImage_Allocate(static_cast<int>(rw), static_cast<int>(rh), 24, 0, 0, 0);
     if (out == nullptr) return nullptr;
     std::vector<uint64_t> sums(static_cast<size_t>(rw) * 3);
     const uint64_t area = static_cast<uint64_t>(bx) * by;
@@ -176,7 +175,7 @@ FIBITMAP* Reduce(FIBITMAP* bitmap, long width, long height) {
     for (unsigned ry = 0; ry < rh; ++ry) {
         std::fill(sums.begin(), sums.end(), uint64_t{0});
         for (unsigned k = 0; k < by; ++k) {
-            const BYTE* row = FreeImage_GetScanLine(bitmap, static_cast<int>(h - 1 - (ry * by + k)));
+            const BYTE* row = Fi().FreeImage_GetScanLine(bitmap, static_cast<int>(h - 1 - (ry * by + k)));
             for (unsigned rx = 0; rx < rw; ++rx) {
                 const BYTE* p = row + 3 * static_cast<size_t>(rx) * bx;
                 uint64_t* sum = &sums[3 * static_cast<size_t>(rx)];
@@ -187,7 +186,7 @@ FIBITMAP* Reduce(FIBITMAP* bitmap, long width, long height) {
                 }
             }
         }
-        BYTE* out_row = FreeImage_GetScanLine(out, static_cast<int>(rh - 1 - ry));
+        BYTE* out_row = Fi().FreeImage_GetScanLine(out, static_cast<int>(rh - 1 - ry));
         for (size_t i = 0; i < sums.size(); ++i) out_row[i] = static_cast<BYTE>((sums[i] + area / 2) / area);
     }
     return out;
@@ -245,13 +244,13 @@ bool FreeImageLibrary::CreateFromPicture(const os::Picture& picture, long& handl
         return true;
     }
     // Screen captures are opaque: 24 bits, no alpha to trouble JPEG or GIF.
-    FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
+    FIBITMAP* bitmap = Fi().FreeImage_Allocate(width, height, 24, 0, 0, 0);
     if (bitmap == nullptr)
         return Fail(WithReason("There is not enough memory for an image of " + std::to_string(width) + " x " +
                                std::to_string(height) + " pixels"));
     for (int y = 0; y < height; ++y) {
         // FreeImage keeps the bottom row first.
-        BYTE* row = FreeImage_GetScanLine(bitmap, height - 1 - y);
+        BYTE* row = Fi().FreeImage_GetScanLine(bitmap, height - 1 - y);
         for (int x = 0; x < width; ++x) {
             const uint32_t colour = picture.Pixel(x, y);  // &H00BBGGRR&
             BYTE* p = row + 3 * x;
@@ -267,13 +266,13 @@ bool FreeImageLibrary::CreateFromPicture(const os::Picture& picture, long& handl
 long FreeImageLibrary::Width(long handle) {
     Begin("Width");
     FIBITMAP* bitmap = Find(handle);
-    return bitmap != nullptr ? static_cast<long>(FreeImage_GetWidth(bitmap)) : 0;
+    return bitmap != nullptr ? static_cast<long>(Fi().FreeImage_GetWidth(bitmap)) : 0;
 }
 
 long FreeImageLibrary::Height(long handle) {
     Begin("Height");
     FIBITMAP* bitmap = Find(handle);
-    return bitmap != nullptr ? static_cast<long>(FreeImage_GetHeight(bitmap)) : 0;
+    return bitmap != nullptr ? static_cast<long>(Fi().FreeImage_GetHeight(bitmap)) : 0;
 }
 
 bool FreeImageLibrary::Clone(long handle, long& out) {
@@ -296,7 +295,7 @@ bool FreeImageLibrary::Rescale(long& handle, long width, long height, long filte
     // blocks of pixels, so the filter runs on a picture at most twice the size
     // asked for instead of on every pixel of the original.
     BitmapPtr reduced(Reduce(bitmap, width, height));
-    FIBITMAP* scaled = FreeImage_Rescale(reduced ? reduced.get() : bitmap, static_cast<int>(width),
+    FIBITMAP* scaled = Fi().FreeImage_Rescale(reduced ? reduced.get() : bitmap, static_cast<int>(width),
                                          static_cast<int>(height), static_cast<FREE_IMAGE_FILTER>(filter));
     if (scaled == nullptr)
         return Fail(WithReason("The image could not be rescaled to " + std::to_string(width) + " x " +
@@ -309,13 +308,13 @@ bool FreeImageLibrary::ToPicture(long handle, std::shared_ptr<os::Picture>& pict
     Begin("ToPicture");
     FIBITMAP* bitmap = Find(handle);
     if (bitmap == nullptr) return false;
-    BitmapPtr rgb(FreeImage_ConvertTo24Bits(bitmap));
+    BitmapPtr rgb(Fi().FreeImage_ConvertTo24Bits(bitmap));
     if (!rgb) return Fail(WithReason("The image could not be made into a picture"));
-    const int width = static_cast<int>(FreeImage_GetWidth(rgb.get()));
-    const int height = static_cast<int>(FreeImage_GetHeight(rgb.get()));
+    const int width = static_cast<int>(Fi().FreeImage_GetWidth(rgb.get()));
+    const int height = static_cast<int>(Fi().FreeImage_GetHeight(rgb.get()));
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
-        const BYTE* row = FreeImage_GetScanLine(rgb.get(), height - 1 - y);
+        const BYTE* row = Fi().FreeImage_GetScanLine(rgb.get(), height - 1 - y);
         for (int x = 0; x < width; ++x) {
             const BYTE* p = row + 3 * x;
             pixels[static_cast<size_t>(y) * width + x] =
@@ -329,7 +328,7 @@ bool FreeImageLibrary::ToPicture(long handle, std::shared_ptr<os::Picture>& pict
 bool FreeImageLibrary::PrepareForSave(long handle, long /*flags*/) {
     Begin("PrepareForSave");
     auto it = images_.find(handle);
-    if (it == images_.end() || !FreeImage_HasPixels(it->second.get())) return Fail("There is no image to save");
+    if (it == images_.end() || !Fi().FreeImage_HasPixels(it->second.get())) return Fail("There is no image to save");
     return true;
 }
 
@@ -341,14 +340,14 @@ bool FreeImageLibrary::CopyForSave(long handle, long& out) {
 }
 
 bool FreeImageLibrary::SaveEmf(FIBITMAP* bitmap, const std::string& path) {
-    BitmapPtr rgb(FreeImage_ConvertTo24Bits(bitmap));
+    BitmapPtr rgb(Fi().FreeImage_ConvertTo24Bits(bitmap));
     if (!rgb) return Fail(WithReason("The image could not be written to " + path));
-    const int width = static_cast<int>(FreeImage_GetWidth(rgb.get()));
-    const int height = static_cast<int>(FreeImage_GetHeight(rgb.get()));
+    const int width = static_cast<int>(Fi().FreeImage_GetWidth(rgb.get()));
+    const int height = static_cast<int>(Fi().FreeImage_GetHeight(rgb.get()));
     const size_t rowBytes = EmfWriter::RowBytes(width);
     std::vector<uint8_t> bits(rowBytes * height);
     // FreeImage's rows are a DIB's: bottom first, blue-green-red on this byte order.
-    for (int y = 0; y < height; ++y) std::memcpy(&bits[rowBytes * y], FreeImage_GetScanLine(rgb.get(), y), width * 3);
+    for (int y = 0; y < height; ++y) std::memcpy(&bits[rowBytes * y], Fi().FreeImage_GetScanLine(rgb.get(), y), width * 3);
     std::string error;
     if (!EmfWriter::Write(path, width, height, bits, error)) return Fail(error);
     return Written(path);
@@ -358,57 +357,57 @@ bool FreeImageLibrary::Save(long handle, const std::string& path, long format, l
     Begin("Save");
     FIBITMAP* bitmap = Find(handle);
     if (bitmap == nullptr) return false;
-    if (!FreeImage_HasPixels(bitmap)) return Fail("There is no image to save");
+    if (!Fi().FreeImage_HasPixels(bitmap)) return Fail("There is no image to save");
     const char* typeName = SaveTypeName(format);
     if (typeName == nullptr) return Fail("Unknown image format");
     if (path.empty()) return Fail("The image could not be written: no file name was given");
     if (format == os::kImageFormatEmf) return SaveEmf(bitmap, path);
     // GIF and JPEG keep each side in 16 bits.
-    const unsigned width = FreeImage_GetWidth(bitmap), height = FreeImage_GetHeight(bitmap);
+    const unsigned width = Fi().FreeImage_GetWidth(bitmap), height = Fi().FreeImage_GetHeight(bitmap);
     if ((format == os::kImageFormatGif || format == os::kImageFormatJpeg) && (width > kMaxSide16 || height > kMaxSide16))
         return Fail(std::string("A ") + typeName + " picture can be at most 65,535 pixels wide and high; this one is " +
                     std::to_string(width) + " x " + std::to_string(height) + " pixels. Save it as PNG, BMP or TIFF instead");
 
     const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
-    const unsigned bpp = FreeImage_GetBPP(bitmap);
+    const unsigned bpp = Fi().FreeImage_GetBPP(bitmap);
     // GIF holds a palette of 8 bits at most; the other formats are written
     // from 24 bits, as the captures are.
     const bool gif = format == os::kImageFormatGif;
-    const bool fits = FreeImage_GetImageType(bitmap) == FIT_BITMAP && (gif ? bpp <= 8 : bpp == 24);
+    const bool fits = Fi().FreeImage_GetImageType(bitmap) == FIT_BITMAP && (gif ? bpp <= 8 : bpp == 24);
     BitmapPtr converted;
     FIBITMAP* toWrite = bitmap;
     if (!fits && convert) {
-        BitmapPtr rgb(FreeImage_ConvertTo24Bits(bitmap));
-        if (rgb && gif) rgb.reset(FreeImage_ColorQuantize(rgb.get(), FIQ_WUQUANT));
+        BitmapPtr rgb(Fi().FreeImage_ConvertTo24Bits(bitmap));
+        if (rgb && gif) rgb.reset(Fi().FreeImage_ColorQuantize(rgb.get(), FIQ_WUQUANT));
         if (!rgb) return Fail(WithReason("The image could not be converted to " + std::string(typeName)));
         converted = std::move(rgb);
         toWrite = converted.get();
-    } else if (!fits && !FreeImage_FIFSupportsExportBPP(fif, static_cast<int>(bpp))) {
+    } else if (!fits && !Fi().FreeImage_FIFSupportsExportBPP(fif, static_cast<int>(bpp))) {
         return Fail("An image of " + std::to_string(bpp) + " bits per pixel cannot be written as " + typeName +
                     " without conversion");
     }
 
-    if (format == os::kImageFormatBmp && flags == 0 && FreeImage_GetBPP(toWrite) == 24 &&
-        FreeImage_GetImageType(toWrite) == FIT_BITMAP) {
+    if (format == os::kImageFormatBmp && flags == 0 && Fi().FreeImage_GetBPP(toWrite) == 24 &&
+        Fi().FreeImage_GetImageType(toWrite) == FIT_BITMAP) {
         // A 24-bit bitmap's rows are already a BMP file's pixel array: written
         // behind the file's headers from where they lie.
         const std::vector<uint8_t> headers = BmpHeaders(toWrite);
-        const size_t bits = static_cast<size_t>(FreeImage_GetPitch(toWrite)) * FreeImage_GetHeight(toWrite);
+        const size_t bits = static_cast<size_t>(Fi().FreeImage_GetPitch(toWrite)) * Fi().FreeImage_GetHeight(toWrite);
         std::string error;
         const bool written = PictureFileWriter::Write(
-            path, {std::span<const uint8_t>(headers), std::span<const uint8_t>(FreeImage_GetBits(toWrite), bits)}, error);
+            path, {std::span<const uint8_t>(headers), std::span<const uint8_t>(Fi().FreeImage_GetBits(toWrite), bits)}, error);
         converted.reset();
         if (!written) return Fail(error);
         return Written(path);
     }
-    if (format == os::kImageFormatPng && flags == 0 && FreeImage_GetBPP(toWrite) == 24) {
+    if (format == os::kImageFormatPng && flags == 0 && Fi().FreeImage_GetBPP(toWrite) == 24) {
         // The usual PNG of a capture: encoded in one pass by our own encoder.
         std::vector<uint8_t> png;
         std::string reason;
-        const int w = static_cast<int>(FreeImage_GetWidth(toWrite)), h = static_cast<int>(FreeImage_GetHeight(toWrite));
+        const int w = static_cast<int>(Fi().FreeImage_GetWidth(toWrite)), h = static_cast<int>(Fi().FreeImage_GetHeight(toWrite));
         const bool encoded = PngEncoder::Encode(
-            w, h, FreeImage_GetDotsPerMeterX(toWrite),
-            [toWrite, h](int y) -> const uint8_t* { return FreeImage_GetScanLine(toWrite, h - 1 - y); }, png, reason);
+            w, h, Fi().FreeImage_GetDotsPerMeterX(toWrite),
+            [toWrite, h](int y) -> const uint8_t* { return Fi().FreeImage_GetScanLine(toWrite, h - 1 - y); }, png, reason);
         converted.reset();
         if (!encoded) return Fail("The image could not be written to " + path + " as PNG: " + reason);
         std::string error;
@@ -418,16 +417,16 @@ bool FreeImageLibrary::Save(long handle, const std::string& path, long format, l
 
     // Encoded in memory first, so the file is written whole or not at all;
     // written straight from FreeImage's buffer.
-    FIMEMORY* memory = FreeImage_OpenMemory();
+    FIMEMORY* memory = Fi().FreeImage_OpenMemory(nullptr, 0);
     if (memory == nullptr) return Fail(WithReason("The image could not be written to " + path));
     BYTE* data = nullptr;
     DWORD size = 0;
-    const bool encoded = FreeImage_SaveToMemory(fif, toWrite, memory, static_cast<int>(flags)) &&
-                         FreeImage_AcquireMemory(memory, &data, &size) && size > 0;
+    const bool encoded = Fi().FreeImage_SaveToMemory(fif, toWrite, memory, static_cast<int>(flags)) &&
+                         Fi().FreeImage_AcquireMemory(memory, &data, &size) && size > 0;
     converted.reset();
     std::string error;
     const bool written = encoded && PictureFileWriter::Write(path, data, size, error);
-    FreeImage_CloseMemory(memory);
+    Fi().FreeImage_CloseMemory(memory);
     if (!encoded) return Fail(WithReason("The image could not be written to " + path + " as " + typeName));
     if (!written) return Fail(error);
     return Written(path);
@@ -444,10 +443,10 @@ bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, 
     if (!std::filesystem::is_regular_file(path, ec)) return Fail("The picture file " + path + " does not exist");
     // The file's content decides its type (the export reloads a ".tmp" file);
     // the format given is the fallback for content FreeImage cannot place.
-    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
-    if (fif == FIF_UNKNOWN && format >= 0 && format < FreeImage_GetFIFCount())
+    FREE_IMAGE_FORMAT fif = Fi().FreeImage_GetFileType(path.c_str(), 0);
+    if (fif == FIF_UNKNOWN && format >= 0 && format < Fi().FreeImage_GetFIFCount())
         fif = static_cast<FREE_IMAGE_FORMAT>(format);
-    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
+    if (fif == FIF_UNKNOWN || !Fi().FreeImage_FIFSupportsReading(fif))
         return Fail("The file " + path + " is not a picture file that can be read");
     // The export's own temporary bitmap is read straight into one block the
     // image keeps, rather than into a bitmap FreeImage clears first.
@@ -464,11 +463,11 @@ bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, 
         const auto dpm = [&](size_t at) { return Read32(*block, at); };
         FIBITMAP* header = ShareBlock(*block);
         if (header == nullptr) return Fail(WithReason("The picture file " + path + " could not be read"));
-        FreeImage_SetDotsPerMeterX(header, dpm(24));
-        FreeImage_SetDotsPerMeterY(header, dpm(28));
+        Fi().FreeImage_SetDotsPerMeterX(header, dpm(24));
+        Fi().FreeImage_SetDotsPerMeterY(header, dpm(28));
         image = Holding(header, std::move(block));
     } else {
-        FIBITMAP* loaded = FreeImage_Load(fif, path.c_str(), static_cast<int>(flags));
+        FIBITMAP* loaded = Fi().FreeImage_Load(fif, path.c_str(), static_cast<int>(flags));
         if (loaded == nullptr) return Fail(WithReason("The picture file " + path + " could not be read"));
         image = std::shared_ptr<FIBITMAP>(loaded, Unloader());
     }

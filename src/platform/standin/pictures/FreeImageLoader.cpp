@@ -1,32 +1,31 @@
 #include "platform/standin/pictures/FreeImageLoader.h"
 
-#include <FreeImage.h>
-
 #include <filesystem>
 
 #include "platform/os/Picture.h"
+#include "platform/standin/pictures/FreeImageFunctions.h"
 #include "runtime/VbError.h"
 
 namespace quillfen::standin {
 
 std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
-    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path.c_str());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return nullptr;
-    FIBITMAP* loaded = FreeImage_Load(format, path.c_str(), 0);
+    if (!std::filesystem::is_regular_file(path, ec) || !FreeImageFunctions::Get()) return nullptr;
+    FREE_IMAGE_FORMAT format = Fi().FreeImage_GetFileType(path.c_str(), 0);
+    if (format == FIF_UNKNOWN) format = Fi().FreeImage_GetFIFFromFilename(path.c_str());
+    if (format == FIF_UNKNOWN || !Fi().FreeImage_FIFSupportsReading(format)) return nullptr;
+    FIBITMAP* loaded = Fi().FreeImage_Load(format, path.c_str(), 0);
     if (loaded == nullptr) return nullptr;
-    FIBITMAP* bits = FreeImage_ConvertTo32Bits(loaded);
-    FreeImage_Unload(loaded);
+    FIBITMAP* bits = Fi().FreeImage_ConvertTo32Bits(loaded);
+    Fi().FreeImage_Unload(loaded);
     if (bits == nullptr) return nullptr;
     auto image = std::make_shared<ImagePixels>();
-    image->width = static_cast<int>(FreeImage_GetWidth(bits));
-    image->height = static_cast<int>(FreeImage_GetHeight(bits));
+    image->width = static_cast<int>(Fi().FreeImage_GetWidth(bits));
+    image->height = static_cast<int>(Fi().FreeImage_GetHeight(bits));
     image->argb.resize(static_cast<size_t>(image->width) * image->height);
     for (int y = 0; y < image->height; ++y) {
         // FreeImage keeps the bottom row first.
-        const BYTE* row = FreeImage_GetScanLine(bits, image->height - 1 - y);
+        const BYTE* row = Fi().FreeImage_GetScanLine(bits, image->height - 1 - y);
         for (int x = 0; x < image->width; ++x) {
             const BYTE* p = row + 4 * x;
             const uint32_t a = p[FI_RGBA_ALPHA];
@@ -36,18 +35,19 @@ std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string
             image->argb[static_cast<size_t>(y) * image->width + x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
-    FreeImage_Unload(bits);
+    Fi().FreeImage_Unload(bits);
     return image;
 }
 
 bool FreeImageLoader::ReadSize(const std::string& path, long long& width, long long& height) {
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(format)) return false;
-    FIBITMAP* header = FreeImage_Load(format, path.c_str(), FIF_LOAD_NOPIXELS);
+    if (!FreeImageFunctions::Get()) return false;
+    const FREE_IMAGE_FORMAT format = Fi().FreeImage_GetFileType(path.c_str(), 0);
+    if (format == FIF_UNKNOWN || !Fi().FreeImage_FIFSupportsNoPixels(format)) return false;
+    FIBITMAP* header = Fi().FreeImage_Load(format, path.c_str(), FIF_LOAD_NOPIXELS);
     if (header == nullptr) return false;
-    width = FreeImage_GetWidth(header);
-    height = FreeImage_GetHeight(header);
-    FreeImage_Unload(header);
+    width = Fi().FreeImage_GetWidth(header);
+    height = Fi().FreeImage_GetHeight(header);
+    Fi().FreeImage_Unload(header);
     return true;
 }
 

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/standin/SharedLibrary.h"
+
 namespace quillfen::standin {
 
 // The libgsf and GLib calls the template files make, each a pointer looked
@@ -22,19 +24,12 @@ namespace quillfen::standin {
     X(g_object_unref) X(g_clear_error)
 
 struct GsfLibrary {
-#define QF_GSF_MEMBER(name) decltype(&::name) name = nullptr;
-    QF_GSF_FUNCTIONS(QF_GSF_MEMBER)
-#undef QF_GSF_MEMBER
+    QF_GSF_FUNCTIONS(QF_SHARED_LIBRARY_MEMBER)
 
     // The process's library, loaded and initialised on the first call (any
     // thread); null when it cannot be loaded, with the reason in Failure().
     static const GsfLibrary* Get();
     static const std::string& Failure();
-
-    // Opens the named shared object and looks every function up in it (and
-    // what it depends on). False with the reason in *failure when it cannot;
-    // the library then stays unloaded.
-    static bool Load(const char* soname, GsfLibrary* library, std::string* failure);
 };
 
 }  // namespace quillfen::standin
