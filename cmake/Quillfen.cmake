@@ -9,6 +9,51 @@ function(qf_compile_options target)
   endif()
 endfunction()
 
+# Most of a compile is spent reading the standard headers (and, in tests,
+# gtest and gmock), so each library target reuses one precompiled header of
+# them, and each test program another. With ccache the precompiled headers
+# need its pch sloppiness (set on the launcher in the top CMakeLists.txt) and,
+# for GCC, -fpch-preprocess; clang must not stamp the headers' times into it.
+set(QF_PCH_STD <string> <string_view> <vector> <array> <map> <set> <memory>
+               <functional> <algorithm> <optional> <filesystem> <fstream>
+               <sstream> <cmath> <cstdint>)
+function(qf_pch_flags target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -fpch-preprocess)
+    elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+  endif()
+endfunction()
+
+# The libraries and the harnesses: warnings, the shared precompiled header
+# and, in a fuzzing build, the fuzzer's coverage (test programs go without:
+# no harness runs their code).
+function(qf_code_options target)
+  qf_compile_options(${target})
+  qf_pch_flags(${target})
+  get_property(owner GLOBAL PROPERTY QF_LIBRARY_PCH)
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${QF_PCH_STD})
+    set_property(GLOBAL PROPERTY QF_LIBRARY_PCH ${target})
+  endif()
+  if(QF_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
+# A test program: warnings and the precompiled header of the shared test
+# support (gtest, gmock and the standard headers), then registered with CTest.
+function(qf_test_program target)
+  qf_compile_options(${target})
+  qf_pch_flags(${target})
+  target_precompile_headers(${target} REUSE_FROM qf_test_support)
+  qf_register_tests(${target})
+endfunction()
+
 if(QF_SANITIZE)
   add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -18,8 +63,6 @@ if(QF_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QF_FUZZ needs clang (CXX=clang++)")
   endif()
-  # Coverage for the fuzzer everywhere; only the harnesses link its driver.
-  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 set(QF_TEST_DIRS "" CACHE INTERNAL "")
@@ -45,7 +88,7 @@ function(qf_library name dir)
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
   if(srcs)
-    qf_compile_options(${name})
+    qf_code_options(${name})
   endif()
   set_property(GLOBAL APPEND PROPERTY QF_LIBRARIES ${name})
   set_property(GLOBAL PROPERTY QF_TESTS_${name} "${tests}")
@@ -59,9 +102,8 @@ function(qf_add_tests name)
     return()
   endif()
   add_executable(${name}_tests ${tests})
-  qf_compile_options(${name}_tests)
   target_link_libraries(${name}_tests PRIVATE ${name} qf_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  qf_register_tests(${name}_tests)
+  qf_test_program(${name}_tests)
 endfunction()
 
 # Registers a test program with CTest: each test case on its own, or with
