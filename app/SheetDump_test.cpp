@@ -11,22 +11,22 @@
 namespace quillfen::app {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 class SheetDumpTest : public testing::StandinTest {
 protected:
-    Json SheetOne() { return SheetDump::Make(host())["workbooks"][0]["sheets"][0]; }
+    OrderedJson SheetOne() { return SheetDump::Make(host())["workbooks"][0]["sheets"][0]; }
     excel::Range At(const std::string& ref) { return host().ResolveReference(ref); }
 };
 
 TEST_F(SheetDumpTest, ListsSizesThatDifferFromANewSheetsRunsTogether) {
-    EXPECT_EQ(SheetOne()["rows"], Json::array());
-    EXPECT_EQ(SheetOne()["columns"], Json::array());
+    EXPECT_EQ(SheetOne()["rows"], OrderedJson::array());
+    EXPECT_EQ(SheetOne()["columns"], OrderedJson::array());
     At("3:5").SetRowHeight(30);
     At("7:7").SetRowHeight(21);
     At("C:C").SetColumnWidth(20);
-    Json sheet = SheetOne();
-    EXPECT_EQ(sheet["rows"], Json::parse(R"([{"range": "3:5", "height": 30.0}, {"range": "7:7", "height": 21.0}])"));
+    OrderedJson sheet = SheetOne();
+    EXPECT_EQ(sheet["rows"], OrderedJson::parse(R"([{"range": "3:5", "height": 30.0}, {"range": "7:7", "height": 21.0}])"));
     ASSERT_EQ(sheet["columns"].size(), 1u);
     EXPECT_EQ(sheet["columns"][0]["range"], "C:C");
     EXPECT_GT(sheet["columns"][0]["width"].get<double>(), 100.0);
@@ -35,7 +35,7 @@ TEST_F(SheetDumpTest, ListsSizesThatDifferFromANewSheetsRunsTogether) {
     At("1:1048576").SetRowHeight(12);
     At("4:4").SetRowHeight(15);
     sheet = SheetOne();
-    EXPECT_EQ(sheet["rows"], Json::parse(R"([{"range": "1:1048576", "height": 12.0}, {"range": "4:4", "height": 15.0}])"));
+    EXPECT_EQ(sheet["rows"], OrderedJson::parse(R"([{"range": "1:1048576", "height": 12.0}, {"range": "4:4", "height": 15.0}])"));
     ASSERT_EQ(sheet["columns"].size(), 1u);
     EXPECT_EQ(sheet["columns"][0]["range"], "A:XFD");
 }
@@ -46,7 +46,7 @@ TEST_F(SheetDumpTest, EachListedCellSaysWhetherItIsBold) {
     At("B3").Font().SetBold(true);
     At("C4").Interior().SetColor(0xFF);
     At("C4").Font().SetBold(true);
-    Json cells = SheetOne()["cells"];
+    OrderedJson cells = SheetOne()["cells"];
     ASSERT_EQ(cells.size(), 3u);
     EXPECT_EQ(cells[0]["bold"], false);
     EXPECT_EQ(cells[1]["bold"], true);
@@ -59,7 +59,7 @@ TEST_F(SheetDumpTest, PageSetUpAsTheSheetHasIt) {
     ws->PageSetup().SetPaperSize(9);
     ws->PageSetup().SetOrientation(2);
     ws->PageSetup().SetLeftMargin(36);
-    Json page = SheetOne()["page"];
+    OrderedJson page = SheetOne()["page"];
     EXPECT_EQ(page["paper_size"], 9);
     EXPECT_EQ(page["orientation"], 2);
     EXPECT_EQ(page["margins"]["left"], 36.0);

@@ -45,12 +45,28 @@ function(qf_code_options target)
   endif()
 endfunction()
 
-# A test program: warnings and the precompiled header of the shared test
-# support (gtest, gmock and the standard headers), then registered with CTest.
-function(qf_test_program target)
+# Test code (the test programs and their shared support): warnings, and
+# under the sanitizers no optimisation (optimising the tests cost more time
+# to compile than it saved in running them). The support's precompiled
+# header must be built with the same options as the programs that reuse it.
+function(qf_test_code_options target)
   qf_compile_options(${target})
   qf_pch_flags(${target})
+  if(QF_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
+# A test program: the precompiled header of the shared test support (gtest,
+# gmock and the standard headers), then registered with CTest. Its files are
+# compiled together, up to 16 in one unit: each test file instantiates much
+# the same gtest, gmock and standard templates, and compiling them once per
+# program took a quarter of the time of once per file. So names private to a
+# test file must differ across its program.
+function(qf_test_program target)
+  qf_test_code_options(${target})
   target_precompile_headers(${target} REUSE_FROM qf_test_support)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   qf_register_tests(${target})
 endfunction()
 

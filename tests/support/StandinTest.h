@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +15,14 @@ class Application;
 }
 
 namespace quillfen::testing {
+
+// Colours as the host holds them: red in the low byte.
+inline constexpr long kRed = 0x0000FF;
+inline constexpr long kGreen = 0x00FF00;
+inline constexpr long kBlue = 0xFF0000;
+inline constexpr long kWhite = 0xFFFFFF;
+// A white pixel of a picture the stand-in draws.
+inline constexpr uint32_t kWhitePixel = 0xFFFFFF;
 
 // The number of the error the call raised; 0 when it raised none.
 long ErrorOf(const std::function<void()>& call);

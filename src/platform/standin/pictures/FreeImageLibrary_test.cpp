@@ -21,9 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Colours as pictures hold them, &H00BBGGRR&.
-constexpr uint32_t kRed = 0x0000FF;
-constexpr uint32_t kGreen = 0x00FF00;
-constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kRedPixel = 0x0000FF;
+constexpr uint32_t kGreenPixel = 0x00FF00;
+constexpr uint32_t kBluePixel = 0xFF0000;
 constexpr uint32_t kOrange = 0x0080FF;
 
 constexpr int kW = 32;
@@ -35,7 +35,7 @@ std::shared_ptr<os::Picture> Quadrants(os::PictureType type = os::PictureType::k
     std::vector<uint32_t> pixels(kW * kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            pixels[y * kW + x] = y < kH / 2 ? (x < kW / 2 ? kRed : kGreen) : (x < kW / 2 ? kBlue : kOrange);
+            pixels[y * kW + x] = y < kH / 2 ? (x < kW / 2 ? kRedPixel : kGreenPixel) : (x < kW / 2 ? kBluePixel : kOrange);
     return std::make_shared<os::Picture>(type, kW, kH, std::move(pixels));
 }
 
@@ -55,9 +55,9 @@ struct Probe {
     int x, y;
     uint32_t colour;
 };
-constexpr Probe kProbes[] = {{kW / 4, kH / 4, kRed},
-                             {3 * kW / 4, kH / 4, kGreen},
-                             {kW / 4, 3 * kH / 4, kBlue},
+constexpr Probe kProbes[] = {{kW / 4, kH / 4, kRedPixel},
+                             {3 * kW / 4, kH / 4, kGreenPixel},
+                             {kW / 4, 3 * kH / 4, kBluePixel},
                              {3 * kW / 4, 3 * kH / 4, kOrange}};
 
 int Distance(uint32_t a, uint32_t b) {
@@ -243,7 +243,7 @@ TEST_F(FreeImageLibraryTest, EmfFormatWrapsTheBitmapInAMetafile) {
         return static_cast<uint32_t>(b.at(at + 2) | (b.at(at + 1) << 8) | (b.at(at) << 16));
     };
     for (const Probe& p : kProbes) EXPECT_EQ(pixel(p.x, p.y), p.colour);
-    EXPECT_EQ(pixel(0, 0), kRed);
+    EXPECT_EQ(pixel(0, 0), kRedPixel);
     EXPECT_EQ(pixel(kW - 1, kH - 1), kOrange);
 }
 
@@ -366,7 +366,7 @@ TEST_F(FreeImageLibraryTest, RescaleReplacesTheImageOfTheHandle) {
     EXPECT_EQ(lib_.Height(handle), 12);
     std::shared_ptr<os::Picture> small;
     ASSERT_TRUE(lib_.ToPicture(handle, small));
-    EXPECT_LE(Distance(small->Pixel(3, 3), kRed), 8);
+    EXPECT_LE(Distance(small->Pixel(3, 3), kRedPixel), 8);
     EXPECT_LE(Distance(small->Pixel(12, 9), kOrange), 8);
     EXPECT_EQ(lib_.HeldImages(), 1u);
 
@@ -429,7 +429,7 @@ TEST_F(FreeImageLibraryTest, ALargeReductionKeepsEachAreasColour) {
     // 200 x 6000: red above, blue below, a green band down the right.
     std::vector<uint32_t> pixels(200 * 6000);
     for (int y = 0; y < 6000; ++y)
-        for (int x = 0; x < 200; ++x) pixels[static_cast<size_t>(y) * 200 + x] = x >= 150 ? kGreen : y < 3000 ? kRed : kBlue;
+        for (int x = 0; x < 200; ++x) pixels[static_cast<size_t>(y) * 200 + x] = x >= 150 ? kGreenPixel : y < 3000 ? kRedPixel : kBluePixel;
     long handle = Capture(*os::Picture::Bitmap(200, 6000, std::move(pixels)));
     for (auto [w, h] : {std::pair{10L, 300L}, std::pair{40L, 600L}, std::pair{7L, 450L}}) {
         long work = 0;
@@ -440,9 +440,9 @@ TEST_F(FreeImageLibraryTest, ALargeReductionKeepsEachAreasColour) {
         ASSERT_EQ(small->Width(), w);
         ASSERT_EQ(small->Height(), h);
         const int left = static_cast<int>(w / 4), right = static_cast<int>(w - 1);
-        EXPECT_LE(Distance(small->Pixel(left, static_cast<int>(h / 4)), kRed), 8) << w << " x " << h;
-        EXPECT_LE(Distance(small->Pixel(left, static_cast<int>(3 * h / 4)), kBlue), 8) << w << " x " << h;
-        EXPECT_LE(Distance(small->Pixel(right, static_cast<int>(h / 2)), kGreen), 8) << w << " x " << h;
+        EXPECT_LE(Distance(small->Pixel(left, static_cast<int>(h / 4)), kRedPixel), 8) << w << " x " << h;
+        EXPECT_LE(Distance(small->Pixel(left, static_cast<int>(3 * h / 4)), kBluePixel), 8) << w << " x " << h;
+        EXPECT_LE(Distance(small->Pixel(right, static_cast<int>(h / 2)), kGreenPixel), 8) << w << " x " << h;
         lib_.Free(work);
     }
 }

@@ -23,9 +23,9 @@
 namespace quillfen {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr long kRed = 0x0000FF;
-constexpr long kBlue = 0xFF0000;
+using testing::kWhitePixel;
+using testing::kBlue;
+using testing::kRed;
 const std::vector<unsigned> kPictureFormats = {os::kClipBitmap, os::kClipDib, os::kClipMetafilePicture,
                                                os::kClipEnhancedMetafile};
 
@@ -156,7 +156,7 @@ TEST_F(PictureCopierTest, GridlinesAreThoseShownWhenThePictureIsRead) {
         const auto p = Clip().GetPictureOf(os::kClipBitmap);
         window->SetDisplayGridlines(!c.atRead);  // later changes do not redraw
         ASSERT_TRUE(p);
-        EXPECT_EQ(p->Pixel(63, 10), c.atRead ? grey : kWhite);
+        EXPECT_EQ(p->Pixel(63, 10), c.atRead ? grey : kWhitePixel);
         EXPECT_EQ(Clip().GetPictureOf(os::kClipDib)->Pixel(63, 10), p->Pixel(63, 10));
         ASSERT_EQ(Captures().size(), 1u);
         EXPECT_EQ(Captures()[0].Detail("gridlines"), c.atRead ? "True" : "False");
@@ -249,7 +249,7 @@ TEST_F(PictureCopierTest, AGroupIsCopiedAsOnePicture) {
     };
     EXPECT_EQ(at(125, 120), static_cast<uint32_t>(kRed));
     EXPECT_EQ(at(325, 120), static_cast<uint32_t>(kBlue));
-    EXPECT_EQ(at(225, 120), kWhite);
+    EXPECT_EQ(at(225, 120), kWhitePixel);
     ASSERT_EQ(Captures().size(), 1u);
     EXPECT_EQ(Captures()[0].text, group->Name());
 }

@@ -36,10 +36,10 @@ namespace {
 
 using ShapePtr = std::shared_ptr<excel::Shape>;
 
-constexpr long kRed = 0x0000FF;
-constexpr long kGreen = 0x00FF00;
-constexpr long kBlue = 0xFF0000;
-constexpr long kWhite = 0xFFFFFF;
+using testing::kBlue;
+using testing::kGreen;
+using testing::kRed;
+using testing::kWhite;
 constexpr long kBlack = 0;
 constexpr long kAlignLeft = -4131;
 constexpr long kAlignCenter = -4108;

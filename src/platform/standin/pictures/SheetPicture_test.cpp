@@ -21,16 +21,16 @@ namespace {
 
 using standin::SheetPicture;
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr long kRed = 0x0000FF;
-constexpr long kBlue = 0xFF0000;
+using testing::kWhitePixel;
+using testing::kBlue;
+using testing::kRed;
 
 // Pixels in [x0, x1) x [y0, y1) that are not white.
 int Inked(const os::Picture& p, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (p.Pixel(x, y) != kWhite) ++n;
+            if (p.Pixel(x, y) != kWhitePixel) ++n;
     return n;
 }
 
@@ -86,7 +86,7 @@ TEST_F(SheetPictureTest, GridlinesLieOnEachCellsLastPixelsWhenShown) {
     EXPECT_EQ(shown->Pixel(30, 19), grey);   // between rows 2 and 3
     EXPECT_EQ(shown->Pixel(191, 50), grey);  // the block's right edge
     EXPECT_EQ(shown->Pixel(0, 50), grey);    // and its left edge
-    EXPECT_EQ(shown->Pixel(30, 10), kWhite);
+    EXPECT_EQ(shown->Pixel(30, 10), kWhitePixel);
     EXPECT_EQ(Inked(*hidden, 0, 0, hidden->Width(), hidden->Height()), 0);
 }
 
@@ -100,11 +100,11 @@ TEST_F(SheetPictureTest, AFillCoversItsCellAndTheGridlinesAroundIt) {
     EXPECT_EQ(p->Pixel(96, 39), static_cast<uint32_t>(kRed));   // its own gridline
     EXPECT_EQ(p->Pixel(127, 30), static_cast<uint32_t>(kBlue)); // the later fill beside it wins the edge
     EXPECT_EQ(p->Pixel(63, 30), static_cast<uint32_t>(kRed));   // its left neighbour's
-    EXPECT_EQ(p->Pixel(96, 10), kWhite);
+    EXPECT_EQ(p->Pixel(96, 10), kWhitePixel);
     EXPECT_EQ(p->Pixel(160, 10), static_cast<uint32_t>(kBlue));  // a column layer
-    EXPECT_EQ(p->Pixel(160, 50), kWhite);                       // cleared again
+    EXPECT_EQ(p->Pixel(160, 50), kWhitePixel);                       // cleared again
     EXPECT_EQ(p->Pixel(191, 50), grey);                         // with its gridline back
-    EXPECT_EQ(p->Pixel(30, 50), kWhite);
+    EXPECT_EQ(p->Pixel(30, 50), kWhitePixel);
 }
 
 TEST_F(SheetPictureTest, TextSitsInItsCellAndRunsOnOverEmptyNeighboursOnly) {
@@ -129,7 +129,7 @@ TEST_F(SheetPictureTest, TextSitsInItsCellAndRunsOnOverEmptyNeighboursOnly) {
     // No gridline runs through text that runs on; elsewhere they stay.
     const auto g = Picture("B2:D4", true);
     const uint32_t grey = static_cast<uint32_t>(SheetPicture::GridlineColour(16));
-    EXPECT_EQ(g->Pixel(63, 5), kWhite);
+    EXPECT_EQ(g->Pixel(63, 5), kWhitePixel);
     EXPECT_EQ(g->Pixel(63, 19), grey);
     EXPECT_EQ(g->Pixel(63, 25), grey);
 }
@@ -188,7 +188,7 @@ TEST_F(SheetPictureTest, ShapesShowTheGridlinesBeneathThemWhenShown) {
     const int x = static_cast<int>(319 - box.left);
     const int y = static_cast<int>(box.Height() / 2);
     EXPECT_EQ(SheetPicture::OfShapes(Sheet(), {a, b}, true)->Pixel(x, y), grey);
-    EXPECT_EQ(SheetPicture::OfShapes(Sheet(), {a, b}, false)->Pixel(x, y), kWhite);
+    EXPECT_EQ(SheetPicture::OfShapes(Sheet(), {a, b}, false)->Pixel(x, y), kWhitePixel);
 }
 
 TEST_F(SheetPictureTest, BlocksBeyondWhatMemoryHoldsAreRefused) {

@@ -30,7 +30,7 @@ namespace {
 using ShapePtr = std::shared_ptr<excel::Shape>;
 using testing::ErrorOf;
 
-constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00, kClear = 0;
+constexpr uint32_t kArgbRed = 0xFFFF0000, kArgbBlue = 0xFF0000FF, kArgbGreen = 0xFF00FF00, kArgbClear = 0;
 
 class StandinPictureTest : public testing::StandinTest {
 protected:
@@ -42,7 +42,7 @@ protected:
     std::string QuadrantPng(int block) const {
         const std::string path = File("quadrants.png");
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * block, 2 * block);
-        const uint32_t colours[2][2] = {{kRed, kBlue}, {kClear, kGreen}};
+        const uint32_t colours[2][2] = {{kArgbRed, kArgbBlue}, {kArgbClear, kArgbGreen}};
         auto* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
         cairo_surface_flush(surface);
