@@ -9,21 +9,22 @@ function(qf_compile_options target)
   endif()
 endfunction()
 
-# Most of a compile is spent reading the standard headers (and, in tests,
-# gtest and gmock), so each library target reuses one precompiled header of
-# them, and each test program another. With ccache the precompiled headers
-# need its pch sloppiness (set on the launcher in the top CMakeLists.txt) and,
-# for GCC, -fpch-preprocess; clang must not stamp the headers' times into it.
+# Most of a clang compile is spent reading the standard headers (and, in
+# tests, gtest and gmock), so with clang each library target reuses one
+# precompiled header of them, and each test program another; with ccache they
+# need its pch sloppiness (set on the launcher in the top CMakeLists.txt) and
+# no time stamp of the headers in them. GCC goes without: its precompiled
+# headers (about 100 MB, read in whole by every compile) cost more time than
+# they saved, most of it the system's in page faults.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+endif()
 set(QF_PCH_STD <string> <string_view> <vector> <array> <map> <set> <memory>
                <functional> <algorithm> <optional> <filesystem> <fstream>
                <sstream> <cmath> <cstdint>)
 function(qf_pch_flags target)
-  if(CMAKE_CXX_COMPILER_LAUNCHER)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -fpch-preprocess)
-    elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-      target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
-    endif()
+  if(CMAKE_CXX_COMPILER_LAUNCHER AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
   endif()
 endfunction()
 
