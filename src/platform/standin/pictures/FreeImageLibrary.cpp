@@ -70,7 +70,9 @@ struct Unloader {
 };
 using BitmapPtr = std::unique_ptr<FIBITMAP, Unloader>;
 
-uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
+// Little-endian fields of bitmap headers.
+uint32_t Read16(std::span<const uint8_t> b, size_t at) { return b[at] | (b[at + 1] << 8); }
+uint32_t Read32(std::span<const uint8_t> b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
@@ -116,10 +118,10 @@ std::shared_ptr<std::vector<uint8_t>> ReadPlainBmp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     uint8_t h[54];
     if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return nullptr;
-    const auto u32 = [&h](size_t at) { return h[at] | (h[at + 1] << 8) | (h[at + 2] << 16) | (static_cast<uint32_t>(h[at + 3]) << 24); };
-    const auto u16 = [&h](size_t at) { return static_cast<uint32_t>(h[at] | (h[at + 1] << 8)); };
-    const uint32_t offset = u32(10), width = u32(18), height = u32(22);
-    if (h[0] != 'B' || h[1] != 'M' || u32(14) != 40 || u16(26) != 1 || u16(28) != 24 || u32(30) != 0) return nullptr;
+    const uint32_t offset = Read32(h, 10), width = Read32(h, 18), height = Read32(h, 22);
+    if (h[0] != 'B' || h[1] != 'M' || Read32(h, 14) != 40 || Read16(h, 26) != 1 || Read16(h, 28) != 24 ||
+        Read32(h, 30) != 0)
+        return nullptr;
     if (width == 0 || height == 0 || width > INT_MAX / 3 || height > INT_MAX || offset < sizeof h) return nullptr;
     const size_t pitch = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
     std::error_code ec;
@@ -460,11 +462,10 @@ bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, 
     }
     std::shared_ptr<FIBITMAP> image;
     if (block) {
-        const auto dpm = [&](size_t at) { return Read32(*block, at); };
         FIBITMAP* header = ShareBlock(*block);
         if (header == nullptr) return Fail(WithReason("The picture file " + path + " could not be read"));
-        Fi().FreeImage_SetDotsPerMeterX(header, dpm(24));
-        Fi().FreeImage_SetDotsPerMeterY(header, dpm(28));
+        Fi().FreeImage_SetDotsPerMeterX(header, Read32(*block, 24));
+        Fi().FreeImage_SetDotsPerMeterY(header, Read32(*block, 28));
         image = Holding(header, std::move(block));
     } else {
         FIBITMAP* loaded = Fi().FreeImage_Load(fif, path.c_str(), static_cast<int>(flags));
