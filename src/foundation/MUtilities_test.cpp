@@ -75,8 +75,7 @@ TEST_F(MUtilitiesTest, HelpTopicWithAMissingFileShowsItsBox) {
 }
 
 TEST_F(MUtilitiesTest, HelpTopicOpensWhenTheFileIsThere) {
-    WriteFile(InstallFolder() + "/quillfen.chm", "help");
-    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
+    MUtilities::SetHelpFile(InstallFolder() + "/" + MUtilities::kHelpFileName);
     MUtilities::ShowHelpTopic(MUtilities::HelpContext::frmSettingsSecondTab, 0);
     auto help = host().Journal().OfKind("help");
     ASSERT_EQ(help.size(), 1u);

@@ -113,8 +113,7 @@ TEST_F(AboutAndHelpTest, ViewEventLogOpensTheViewerOnceTheHelpDialogHasGone) {
 
 TEST_F(AboutAndHelpTest, TheOtherHelpButtonsOpenNoViewer) {
     Connect();
-    WriteFile(InstallFolder() + "/quillfen.chm", "help");
-    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
+    MUtilities::SetHelpFile(InstallFolder() + "/" + MUtilities::kHelpFileName);
     for (const char* button : {"cmdOK", "cmdOnlineSupport", "cmdHelp"}) {
         Answer("frmHelp", {std::string("click ") + button});
         ASSERT_EQ(Press("HelpContents"), Click::Done) << button;
