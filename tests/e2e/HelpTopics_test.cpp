@@ -35,10 +35,10 @@ std::string HelpScanRead(const fs::path& path) {
     return ss.str();
 }
 
-bool IsNamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool HelpScanIsNamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // The end of the string or character literal that starts at `i`.
-size_t LiteralEnd(const std::string& code, size_t i) {
+size_t HelpScanLiteralEnd(const std::string& code, size_t i) {
     if (code[i] == 'R' && code[i + 1] == '"') {  // raw string: R"delim( ... )delim"
         const size_t open = code.find('(', i);
         if (open == std::string::npos) return code.size();
@@ -54,19 +54,19 @@ size_t LiteralEnd(const std::string& code, size_t i) {
     return code.size();
 }
 
-bool LiteralStarts(const std::string& code, size_t i) {
+bool HelpScanLiteralStarts(const std::string& code, size_t i) {
     if (code[i] == '"') return true;
     if (code[i] == '\'') return i == 0 || !std::isxdigit(static_cast<unsigned char>(code[i - 1]));  // not 1'000
-    return code[i] == 'R' && i + 1 < code.size() && code[i + 1] == '"' && (i == 0 || !IsNamePart(code[i - 1]));
+    return code[i] == 'R' && i + 1 < code.size() && code[i + 1] == '"' && (i == 0 || !HelpScanIsNamePart(code[i - 1]));
 }
 
 // The code without its comments, so that a commented-out call counts for
 // nothing; literals are kept as they are.
-std::string WithoutComments(const std::string& code) {
+std::string HelpScanWithoutComments(const std::string& code) {
     std::string out;
     for (size_t i = 0; i < code.size();) {
-        if (LiteralStarts(code, i)) {
-            const size_t end = LiteralEnd(code, i);
+        if (HelpScanLiteralStarts(code, i)) {
+            const size_t end = HelpScanLiteralEnd(code, i);
             out.append(code, i, end - i);
             i = end;
         } else if (code.compare(i, 2, "//") == 0) {
@@ -82,34 +82,34 @@ std::string WithoutComments(const std::string& code) {
     return out;
 }
 
-std::string Trim(const std::string& s) {
+std::string HelpScanTrim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return "";
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // Where `name` stands as a whole word, from `from` on; npos when nowhere.
-size_t FindWord(const std::string& code, const std::string& name, size_t from) {
+size_t HelpScanFindWord(const std::string& code, const std::string& name, size_t from) {
     for (size_t at = code.find(name, from); at != std::string::npos; at = code.find(name, at + 1))
-        if ((at == 0 || !IsNamePart(code[at - 1])) &&
-            (at + name.size() >= code.size() || !IsNamePart(code[at + name.size()])))
+        if ((at == 0 || !HelpScanIsNamePart(code[at - 1])) &&
+            (at + name.size() >= code.size() || !HelpScanIsNamePart(code[at + name.size()])))
             return at;
     return std::string::npos;
 }
 
 // The arguments of each call of `name` in the code, split at the commas
 // outside nested brackets and literals.
-std::vector<std::vector<std::string>> CallArguments(const std::string& code, const std::string& name) {
+std::vector<std::vector<std::string>> HelpScanCallArguments(const std::string& code, const std::string& name) {
     std::vector<std::vector<std::string>> calls;
-    for (size_t at = FindWord(code, name, 0); at != std::string::npos; at = FindWord(code, name, at + 1)) {
+    for (size_t at = HelpScanFindWord(code, name, 0); at != std::string::npos; at = HelpScanFindWord(code, name, at + 1)) {
         size_t i = code.find_first_not_of(" \t\r\n", at + name.size());
         if (i == std::string::npos || code[i] != '(') continue;
         std::vector<std::string> args(1);
         int depth = 0;
         for (++i; i < code.size(); ++i) {
             const char c = code[i];
-            if (LiteralStarts(code, i)) {
-                const size_t end = LiteralEnd(code, i);
+            if (HelpScanLiteralStarts(code, i)) {
+                const size_t end = HelpScanLiteralEnd(code, i);
                 args.back().append(code, i, end - i);
                 i = end - 1;
                 continue;
@@ -120,19 +120,19 @@ std::vector<std::vector<std::string>> CallArguments(const std::string& code, con
             if (c == ',' && depth == 0) args.emplace_back();
             else args.back() += c;
         }
-        for (auto& a : args) a = Trim(a);
+        for (auto& a : args) a = HelpScanTrim(a);
         calls.push_back(args);
     }
     return calls;
 }
 
 // The expression a name is given in the file ("name = expression;"), or "".
-std::string DefinitionOf(const std::string& code, const std::string& name) {
-    for (size_t at = FindWord(code, name, 0); at != std::string::npos; at = FindWord(code, name, at + 1)) {
+std::string HelpScanDefinitionOf(const std::string& code, const std::string& name) {
+    for (size_t at = HelpScanFindWord(code, name, 0); at != std::string::npos; at = HelpScanFindWord(code, name, at + 1)) {
         const size_t eq = code.find_first_not_of(" \t\r\n", at + name.size());
         if (eq == std::string::npos || code[eq] != '=' || code.compare(eq, 2, "==") == 0) continue;
         const size_t end = code.find(';', eq);
-        if (end != std::string::npos) return Trim(code.substr(eq + 1, end - eq - 1));
+        if (end != std::string::npos) return HelpScanTrim(code.substr(eq + 1, end - eq - 1));
     }
     return "";
 }
@@ -165,7 +165,7 @@ void ResolveHelpArgument(const std::string& arg, const std::string& code, const 
     static const std::regex wholeNumber(R"(\d+)");
     if (std::regex_match(arg, wholeNumber)) return add(std::stol(arg));
     if (depth < 4 && std::regex_match(arg, identifier)) {
-        const std::string expr = DefinitionOf(code, arg);
+        const std::string expr = HelpScanDefinitionOf(code, arg);
         if (std::regex_search(expr, contextRef) || std::regex_match(expr, identifier))
             return ResolveHelpArgument(expr, code, where, depth + 1, found);
         bool any = false;
@@ -194,10 +194,10 @@ HelpIdsInCode ScanHelpIds(const fs::path& src) {
         if (!entry.is_regular_file() || file.ends_with("_test.cpp") ||
             (path.extension() != ".cpp" && path.extension() != ".h"))
             continue;
-        const std::string code = WithoutComments(HelpScanRead(path));
+        const std::string code = HelpScanWithoutComments(HelpScanRead(path));
         const std::string where = fs::relative(path, src).string();
         // Each dialog frame made with a help id passes it to the help.
-        for (const auto& args : CallArguments(code, "CDialogFrame")) {
+        for (const auto& args : HelpScanCallArguments(code, "CDialogFrame")) {
             if (args.size() != 3 || args[0].starts_with("const ")) continue;
             ResolveHelpArgument(args[2], code, where, 0, found);
             static const std::regex constant(R"(HelpContext::(\w+))");
@@ -205,9 +205,9 @@ HelpIdsInCode ScanHelpIds(const fs::path& src) {
             const std::string& caption = args[1];
             if (caption.size() >= 2 && caption.front() == '"' && std::regex_search(args[2], m, constant) &&
                 found.constants.count(m[1]))
-                found.captions[found.constants[m[1]]] = Trim(caption.substr(1, caption.size() - 2));
+                found.captions[found.constants[m[1]]] = HelpScanTrim(caption.substr(1, caption.size() - 2));
         }
-        for (const auto& args : CallArguments(code, "ShowHelpTopic")) {
+        for (const auto& args : HelpScanCallArguments(code, "ShowHelpTopic")) {
             const std::string& id = args[0];
             if (id.starts_with("long ")) continue;  // its own declaration
             // The dialog frame hands on the id its dialog was made with (above).
@@ -221,7 +221,7 @@ HelpIdsInCode ScanHelpIds(const fs::path& src) {
 std::string HelpMapFile() { return HelpScanSourceDir() + "/resources/" + MUtilities::kHelpFileName; }
 
 // The words of a page a reader sees: its body without tags.
-size_t VisibleWords(const std::string& html) {
+size_t HelpPageWords(const std::string& html) {
     std::string body = html.substr(std::min(html.find("<body"), html.size()));
     body = std::regex_replace(body, std::regex("<[^>]*>"), " ");
     std::istringstream words(body);
@@ -262,7 +262,7 @@ TEST(HelpTopicsTest, EveryHelpIdTheCodePassesHasItsPage) {
         std::smatch title;
         ASSERT_TRUE(std::regex_search(html, title, std::regex(R"(<title>([^<]+)</title>)"))) << page;
         EXPECT_NE(html.find("<h1>"), std::string::npos) << page;
-        EXPECT_GE(VisibleWords(html), 80u) << page << " says too little to help";
+        EXPECT_GE(HelpPageWords(html), 80u) << page << " says too little to help";
     }
 }
 
