@@ -69,6 +69,7 @@ void ScenarioRunner::EnsureHost() {
         else if (e.kind == "file") out_ << "  file " << (e.Detail("path").empty() ? e.text : e.Detail("path")) << "\n";
         else if (e.kind == "ribbon") out_ << "  ribbon: " << e.text << "\n";
         else if (e.kind == "shell") out_ << "  opened " << e.text << "\n";
+        else if (e.kind == "help") out_ << "  help topic " << e.Detail("topic") << ": " << e.text << "\n";
     });
     session_ = std::make_unique<standin::HostSession>(*host_);
 }

@@ -241,8 +241,7 @@ TEST_F(FlowLineInsertTest, WithNoListableSymbolOkAddsNothingAndCancelCloses) {
 }
 
 TEST_F(FlowLineInsertTest, HelpButtonAndF1OpenItsTopicAndEscAddsNothing) {
-    WriteFile(InstallFolder() + "/quillfen.chm", "help");
-    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
+    MUtilities::SetHelpFile(InstallFolder() + "/" + MUtilities::kHelpFileName);
     frmFlowLineInsert dialog;
     Answer([](standin::UserDriver& user) {
         user.Key("F1");

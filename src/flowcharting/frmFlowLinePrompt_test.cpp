@@ -193,8 +193,7 @@ TEST_F(FlowLinePromptTest, WithNothingToListOkDoesNothingAndDontAddCloses) {
 }
 
 TEST_F(FlowLinePromptTest, HelpOpensItsTopic) {
-    WriteFile(InstallFolder() + "/quillfen.chm", "help");
-    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
+    MUtilities::SetHelpFile(InstallFolder() + "/" + MUtilities::kHelpFileName);
     frmFlowLinePrompt prompt;
     Answer([](standin::UserDriver& user) {
         user.Key("F1");

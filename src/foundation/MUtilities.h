@@ -33,7 +33,10 @@ bool GetBoolSetting(const std::string& key, const std::string& defaultValue);
 // Opens the help file at a topic, owned by the calling dialog's window.
 void ShowHelpTopic(long contextId, os::Hwnd window);
 
-// The add-in's help file, named by the add-in host at connection.
+// The add-in's help file, named by the add-in host at connection: the map
+// from context id to page of the help's HTML pages, in this folder of the
+// install files.
+constexpr const char* kHelpFileName = "help/quillfen-help.map";
 void SetHelpFile(const std::string& path);
 const std::string& HelpFile();
 

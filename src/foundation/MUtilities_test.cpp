@@ -57,31 +57,45 @@ TEST_F(MUtilitiesTest, BoolSettings) {
     }
 }
 
-TEST_F(MUtilitiesTest, HelpTopicWithAMissingFileShowsItsBox) {
-    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
-    host().QueueMsgBox(ui::vbOK);
-    MUtilities::ShowHelpTopic(MUtilities::HelpContext::frmStart, 0x4711);
-    auto help = host().Journal().OfKind("help");
-    ASSERT_EQ(help.size(), 1u);
-    EXPECT_EQ(help[0].Detail("topic"), "1700");
-    EXPECT_EQ(help[0].Detail("command"), "15");
-    EXPECT_EQ(help[0].Detail("owner"), std::to_string(0x4711));
-    auto boxes = host().Journal().OfKind("msgbox");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "Missing Help File");
-    EXPECT_EQ(boxes[0].text, "Could not find Quillfen help file");
-    EXPECT_EQ(boxes[0].Detail("icon"), "none");
-    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
+// No help window: a help file that is not there, or one without a page for
+// the topic.
+TEST_F(MUtilitiesTest, HelpTopicWithoutItsPageShowsTheMissingHelpFileBox) {
+    const struct {
+        std::string helpFile;
+        long topic;
+    } cases[] = {
+        {InstallFolder() + "/quillfen.chm", MUtilities::HelpContext::frmStart},
+        {InstallFolder() + "/" + MUtilities::kHelpFileName, 4242},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.helpFile + " " + std::to_string(c.topic));
+        host().Journal().Clear();
+        MUtilities::SetHelpFile(c.helpFile);
+        host().QueueMsgBox(ui::vbOK);
+        MUtilities::ShowHelpTopic(c.topic, 0x4711);
+        auto help = host().Journal().OfKind("help");
+        ASSERT_EQ(help.size(), 1u);
+        EXPECT_EQ(help[0].Detail("topic"), std::to_string(c.topic));
+        EXPECT_EQ(help[0].Detail("command"), "15");
+        EXPECT_EQ(help[0].Detail("owner"), std::to_string(0x4711));
+        EXPECT_EQ(help[0].Detail("opened"), "false");
+        auto boxes = host().Journal().OfKind("msgbox");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Missing Help File");
+        EXPECT_EQ(boxes[0].text, "Could not find Quillfen help file");
+        EXPECT_EQ(boxes[0].Detail("icon"), "none");
+        EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
+    }
 }
 
-TEST_F(MUtilitiesTest, HelpTopicOpensWhenTheFileIsThere) {
-    WriteFile(InstallFolder() + "/quillfen.chm", "help");
-    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
+TEST_F(MUtilitiesTest, HelpTopicOpensItsPageOfTheInstalledHelp) {
+    MUtilities::SetHelpFile(InstallFolder() + "/" + MUtilities::kHelpFileName);
     MUtilities::ShowHelpTopic(MUtilities::HelpContext::frmSettingsSecondTab, 0);
     auto help = host().Journal().OfKind("help");
     ASSERT_EQ(help.size(), 1u);
     EXPECT_EQ(help[0].Detail("opened"), "true");
     EXPECT_EQ(help[0].Detail("topic"), "33000");
+    EXPECT_EQ(help[0].Detail("page"), InstallFolder() + "/help/settings-special-symbols.html");
     EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
 }
 

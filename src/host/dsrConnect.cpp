@@ -104,7 +104,7 @@ void dsrConnect::AddinInstance_OnConnection(excel::Application& Application, off
         MGlobalVariables::InitGlobalVariables();
         if (MGlobalVariables::ExcelVersion < 12) CreateToolbar();
         else m_EventHandler = std::make_unique<CEventHandler>();
-        MUtilities::SetHelpFile(WithSeparator(Files().InstallFolder()) + "quillfen.chm");
+        MUtilities::SetHelpFile(WithSeparator(Files().InstallFolder()) + MUtilities::kHelpFileName);
         // The user's copies are made from these on first use; without them
         // every command fails later with nothing said about why.
         for (const char* name : {"quillfen.cfg", "symbols.ini"}) {

@@ -34,8 +34,7 @@ protected:
 };
 
 TEST_F(frmHelpTest, EachButtonClosesTheDialogAndOnlyViewEventLogAsksForTheLog) {
-    WriteFile(InstallFolder() + "/quillfen.chm", "help");
-    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
+    MUtilities::SetHelpFile(InstallFolder() + "/" + MUtilities::kHelpFileName);
     const struct {
         const char* button;
         bool viewLog;

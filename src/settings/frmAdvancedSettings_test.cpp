@@ -391,8 +391,7 @@ TEST_F(frmAdvancedSettingsTest, CancelAnswersNotOkAndNothingIsStored) {
 }
 
 TEST_F(frmAdvancedSettingsTest, HelpButtonAndF1OpenTheTopic) {
-    WriteFile(InstallFolder() + "/quillfen.chm", "help");
-    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
+    MUtilities::SetHelpFile(InstallFolder() + "/" + MUtilities::kHelpFileName);
     frmAdvancedSettings dlg;
     dlg.InitializeSettings(Loaded());
     Show(dlg, [](UserDriver& user) {

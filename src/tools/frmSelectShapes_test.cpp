@@ -525,8 +525,7 @@ TEST_F(frmSelectShapesTest, NamesAreTrimmedBeforeTheyAreLookedUp) {
 }
 
 TEST_F(frmSelectShapesTest, HelpAndF1OpenTheToolsTopic) {
-    WriteFile(InstallFolder() + "/quillfen.chm", "help");
-    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
+    MUtilities::SetHelpFile(InstallFolder() + "/" + MUtilities::kHelpFileName);
     Fixture();
     frmSelectShapes dlg;
     Show(dlg, [&](UserDriver& user) {

@@ -452,8 +452,7 @@ TEST_F(frmFlowchartWizardTest, FlowLineStyleDrawsEveryLineInItAndIsNotStored) {
 }
 
 TEST_F(frmFlowchartWizardTest, HelpButtonAndF1OpenTheWizardsTopic) {
-    WriteFile(InstallFolder() + "/quillfen.chm", "help");
-    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
+    MUtilities::SetHelpFile(InstallFolder() + "/" + MUtilities::kHelpFileName);
     Put("B2", "Receive order");
     frmFlowchartWizard dlg;
     Show(dlg, [](UserDriver& user) {

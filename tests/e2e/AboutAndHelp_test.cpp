@@ -3,6 +3,7 @@
 // asked to open read back from its journal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/standin/ui/Widget.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TextBox.h"
 #include "support/StandinTest.h"
 
@@ -113,8 +115,6 @@ TEST_F(AboutAndHelpTest, ViewEventLogOpensTheViewerOnceTheHelpDialogHasGone) {
 
 TEST_F(AboutAndHelpTest, TheOtherHelpButtonsOpenNoViewer) {
     Connect();
-    WriteFile(InstallFolder() + "/quillfen.chm", "help");
-    MUtilities::SetHelpFile(InstallFolder() + "/quillfen.chm");
     for (const char* button : {"cmdOK", "cmdOnlineSupport", "cmdHelp"}) {
         Answer("frmHelp", {std::string("click ") + button});
         ASSERT_EQ(Press("HelpContents"), Click::Done) << button;
@@ -124,6 +124,52 @@ TEST_F(AboutAndHelpTest, TheOtherHelpButtonsOpenNoViewer) {
     EXPECT_EQ(host().Journal().OfKind("shell").size(), 1u);
     EXPECT_EQ(host().Journal().OfKind("help").size(), 1u);
     EXPECT_EQ(ErrorLog().find("not available"), std::string::npos);
+}
+
+// The help installed with the add-in, as the connection names it: no help
+// file is set by the test.
+TEST_F(AboutAndHelpTest, OpenHelpFileShowsTheContentsPageOfTheInstalledHelp) {
+    Connect();
+    Answer("frmHelp", {"click cmdHelp"});
+    ASSERT_EQ(Press("HelpContents"), Click::Done);
+    const auto help = host().Journal().OfKind("help");
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0].Detail("topic"), "10000");
+    EXPECT_EQ(help[0].Detail("opened"), "true");
+    EXPECT_EQ(help[0].Detail("page"), InstallFolder() + "/help/contents.html");
+    EXPECT_NE(ReadFile(help[0].Detail("page")).find("<h1>Quillfen Help</h1>"), std::string::npos);
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+}
+
+// F1 and the Help button open the page of the dialog, and of the tab shown.
+TEST_F(AboutAndHelpTest, HelpInADialogOpensThePageOfWhatItShows) {
+    Connect();
+    Answer("frmSettings", {"key F1", "click lblTabText(1)", "click cmdAction(5)", "click cmdCancel"});
+    ASSERT_EQ(Press("QuillfenSettings"), Click::Done);
+    std::vector<std::string> pages;
+    for (const auto& h : host().Journal().OfKind("help")) pages.push_back(h.Detail("page"));
+    EXPECT_EQ(pages, (std::vector<std::string>{InstallFolder() + "/help/settings-symbol-list.html",
+                                               InstallFolder() + "/help/settings-special-symbols.html"}));
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+}
+
+// A help page lost from the install is reported as a missing help file, and
+// the other pages still open.
+TEST_F(AboutAndHelpTest, AMissingHelpPageShowsMissingHelpFile) {
+    std::filesystem::remove(InstallFolder() + "/help/contents.html");
+    Connect();
+    Answer("frmHelp", {"click cmdHelp"});
+    host().QueueMsgBox(ui::vbOK, "Missing Help File");
+    ASSERT_EQ(Press("HelpContents"), Click::Done);
+    const auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Could not find Quillfen help file");
+    Answer("frmSettings", {"key F1", "click cmdCancel"});
+    ASSERT_EQ(Press("QuillfenSettings"), Click::Done);
+    const auto help = host().Journal().OfKind("help");
+    ASSERT_EQ(help.size(), 2u);
+    EXPECT_EQ(help[0].Detail("opened"), "false");
+    EXPECT_EQ(help[1].Detail("opened"), "true");
 }
 
 }  // namespace
