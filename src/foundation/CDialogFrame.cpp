@@ -8,12 +8,14 @@
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Line.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextBox.h"
 #include "runtime/VbError.h"
+#include "runtime/VbRules.h"
 
 namespace quillfen {
 
@@ -41,6 +43,10 @@ void SetLine(ui::Line* line, double x1, double y1, double x2, double y2, long co
 }
 
 }  // namespace
+
+const ui::Font CDialogFrame::kControlFont{"Tahoma", 8.25};
+const ui::Font CDialogFrame::kGridFont{"Tahoma", 8};
+const ui::Font CDialogFrame::kGridHeaderFont{"Tahoma", 8, true};
 
 CDialogFrame::CDialogFrame(const std::string& name, const std::string& caption, long helpContextId)
     : m_HelpContextId(helpContextId), m_Form(Factory().NewForm(name)) {
@@ -72,6 +78,20 @@ void CDialogFrame::ShowModal(CDialogFrame* owner) {
 }
 
 void CDialogFrame::Unload() { m_Form->Unload(); }
+
+void CDialogFrame::SetWindowSize(double width, double height) {
+    m_Form->SetScaleMode(ui::kScaleTwips);
+    m_Form->SetWidth(width);
+    m_Form->SetHeight(height);
+}
+
+ui::PictureBox& CDialogFrame::LayOutWindow(double width, double height, double panelWidth, double panelHeight) {
+    SetWindowSize(width, height);
+    AddPanel(panelWidth, panelHeight);
+    AddPanelOutline();
+    return *picPanel;
+}
+
 
 ui::PictureBox& CDialogFrame::AddPanel(double width, double height) {
     picPanel = &Controls().NewPictureBox(*m_Form, "picPanel");
@@ -167,6 +187,26 @@ void CDialogFrame::ApplyGridLook(ui::Grid& grid, bool editing) {
     grid.SetEditable(editing);
 }
 
+void CDialogFrame::BeginGridSetUp(ui::Grid& grid, bool editing, ui::ImageList* images) {
+    grid.SetRedraw(false);
+    ApplyGridLook(grid, editing);
+    grid.SetCellFont(kGridFont);
+    grid.SetHeaderFont(kGridHeaderFont);
+    if (images != nullptr) grid.SetImageList(images);
+}
+
+void CDialogFrame::ApplyListGridDesign(ui::Grid& grid) {
+    grid.SetOption("Appearance", 0L);
+    grid.SetOption("BorderStyle", 1L);
+    grid.SetRowMode(true);
+    grid.SetOption("HighlightBackColorNoFocus", static_cast<long>(0x8000000D));
+    grid.SetOption("HighlightForeColorNoFocus", static_cast<long>(0x8000000E));
+}
+
+long CDialogFrame::RowHeightPixels(double twips) const {
+    return VbRules::CLng(twips / Controls().TwipsPerPixelY() + 1);
+}
+
 void CDialogFrame::SetFontKeepingBottom(ui::Label& label, const ui::Font& font) {
     const double bottom = label.Top() + label.Height();
     label.SetAutoSize(true);
@@ -201,6 +241,19 @@ void CDialogFrame::cmdOK_Click() {
 
 void CDialogFrame::cmdCancel_Click() {
     m_OK = false;
+    IgnoreErrors([&] { m_Form->Hide(); });
+}
+
+void CDialogFrame::CloseAfterWork(const std::function<void()>& work, const std::function<void()>& release) {
+    m_OK = true;
+    work();
+    release();
+    IgnoreErrors([&] { m_Form->Hide(); });
+}
+
+void CDialogFrame::CloseCancelled(const std::function<void()>& release) {
+    m_OK = false;
+    release();
     IgnoreErrors([&] { m_Form->Hide(); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@ class ControlFactory;
 class Grid;
 struct Font;
 class Form;
+class ImageList;
 class Label;
 class Line;
 class PictureBox;
@@ -36,6 +38,10 @@ public:
     static constexpr long kShadowInnerColour = 12570320;
     static constexpr long kShadowOuterColour = 13689059;
     static constexpr long kButtonDownColour = 15133676;
+    // Fonts of the controls and of the grids' cells and headers.
+    static const ui::Font kControlFont;
+    static const ui::Font kGridFont;
+    static const ui::Font kGridHeaderFont;
 
     virtual ~CDialogFrame();
     CDialogFrame(const CDialogFrame&) = delete;
@@ -54,6 +60,11 @@ protected:
     CDialogFrame(const std::string& name, const std::string& caption, long helpContextId = 0);
 
     ui::ControlFactory& Controls() const;
+
+    // The window's outer size, with its layout in twips.
+    void SetWindowSize(double width, double height);
+    // That window with its content panel and the panel's outline lines.
+    ui::PictureBox& LayOutWindow(double width, double height, double panelWidth, double panelHeight);
 
     // The content panel `picPanel`, 90 twips in from the window's left and top.
     ui::PictureBox& AddPanel(double width, double height);
@@ -82,6 +93,14 @@ protected:
     // switch is on for grids whose cells the user changes: only then does a
     // click start an edit.
     static void ApplyGridLook(ui::Grid& grid, bool editing);
+    // A listing grid before it is filled: redrawing off, the common look,
+    // the grid fonts and, where given, its picture list.
+    static void BeginGridSetUp(ui::Grid& grid, bool editing, ui::ImageList* images = nullptr);
+    // The design settings of the listing grids: flat, single border, whole
+    // rows selected, the selection kept in the system colours without focus.
+    static void ApplyListGridDesign(ui::Grid& grid);
+    // A grid row `twips` high, in whole pixels of the screen, plus one.
+    long RowHeightPixels(double twips) const;
     // Gives a self-sizing label a font and keeps its bottom edge where it
     // was: a larger font makes it grow upwards.
     static void SetFontKeepingBottom(ui::Label& label, const ui::Font& font);
@@ -99,6 +118,11 @@ protected:
 
     virtual void cmdOK_Click();
     virtual void cmdCancel_Click();
+    // The OK and Cancel of a dialog that does its work on OK and holds what
+    // it works on until it closes. OK: `OK` True, the work, the release,
+    // hidden. Cancel: `OK` False, the release, hidden.
+    void CloseAfterWork(const std::function<void()>& work, const std::function<void()>& release);
+    void CloseCancelled(const std::function<void()>& release);
     // Opens the dialog's help topic; nothing for a dialog without one.
     void ShowHelp();
 

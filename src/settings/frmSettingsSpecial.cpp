@@ -242,18 +242,12 @@ void frmSettings::ChangeSymbolFont() {
 }
 
 void frmSettings::ChangeFlowlineStyle() {
-    std::unique_ptr<frmFlowLineStyles> picker;
     Trap({m_ModuleName, "ChangeFlowlineStyle"}, [&] {
         // The repaint after the picker puts the grid back on this row.
         m_CurrentRow = iGridShapes->CurRow();
-        picker = std::make_unique<frmFlowLineStyles>();
-        picker->InitializeSettings(m_Config.FlowLineStyle);
-        picker->ShowModal(this);
-        if (!picker->OK()) return;
-        m_Config.FlowLineStyle = picker->StyleId();
+        if (!frmFlowLineStyles::Choose(*this, m_Config.FlowLineStyle)) return;
         picFlowLineStyle->SetPicture(imlFLStyles->ItemPicture(m_Config.FlowLineStyle));
     });
-    if (picker) IgnoreErrors([&] { picker->Unload(); });
 }
 
 void frmSettings::cmdAdvancedFormatting_Click() {

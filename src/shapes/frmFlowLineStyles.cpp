@@ -67,6 +67,21 @@ void frmFlowLineStyles::InitializeSettings(std::int16_t StyleId) {
     });
 }
 
+bool frmFlowLineStyles::Choose(CDialogFrame& owner, std::int16_t& style) {
+    frmFlowLineStyles picker;
+    struct UnloadOnExit {
+        frmFlowLineStyles& picker;
+        ~UnloadOnExit() {
+            IgnoreErrors([&] { picker.Unload(); });
+        }
+    } unload{picker};
+    picker.InitializeSettings(style);
+    picker.ShowModal(&owner);
+    if (!picker.OK()) return false;
+    style = picker.StyleId();
+    return true;
+}
+
 void frmFlowLineStyles::Form_Paint() {
     // Also takes away a hover frame.
     DrawStyleFrame(m_SelectedRow, m_SelectedColumn, StylePalette::kSelectionFrame);

@@ -17,6 +17,11 @@ public:
     // A style outside 1 to 21 selects style 1.
     void InitializeSettings(std::int16_t StyleId);
 
+    // Opens the picker over `owner` on `style`, as the line-style buttons
+    // do; after OK true, with `style` the choice. The picker is unloaded
+    // however it ends; a failure is passed on.
+    static bool Choose(CDialogFrame& owner, std::int16_t& style);
+
 private:
     void Form_Paint();
 

@@ -46,7 +46,6 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr char kSeparator = '/';
 constexpr long kWhite = 0xFFFFFF;
-const ui::Font kControlFont{"Tahoma", 8.25};
 
 // The save types in the order of the save dialog's filter (index from 1).
 struct SaveType {
@@ -123,13 +122,8 @@ private:
 frmExport::frmExport() : CDialogFrame("frmExport", " Save as Picture"), m_ModuleName("frmExport") {
     ui::ControlFactory& f = Controls();
     ui::Form& form = *m_Form;
-    form.SetScaleMode(ui::kScaleTwips);
-    form.SetWidth(5595);
-    form.SetHeight(7560);
-
     // Placed in twips, then switched to pixels as the panels work in.
-    AddPanel(5400, 6945);
-    AddPanelOutline();
+    LayOutWindow(5595, 7560, 5400, 6945);
 
     lblPictureOptions = &AddHeading("lblPictureOptions", "Picture Options", picPanel);
     lblPictureOptions->Move(90, 90, 1290, 240);
