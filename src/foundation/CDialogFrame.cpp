@@ -53,6 +53,12 @@ CDialogFrame::CDialogFrame(const std::string& name, const std::string& caption, 
     m_Form->SetCaption(caption);
     m_Form->SetBackColor(kWindowColour);
     m_Form->SetFont(kDialogFont);
+    m_Form->SetBorderStyle(ui::kBorderFixedDialog);
+    m_Form->SetControlBox(false);
+    m_Form->SetMinButton(false);
+    m_Form->SetMaxButton(false);
+    m_Form->SetShowInTaskbar(false);
+    m_Form->SetStartUpPosition(ui::kStartCenterOwner);
     // F1 reaches the dialog wherever the focus is.
     m_Form->SetKeyPreview(true);
     m_Form->KeyDown.Connect([this](int& keyCode, int) {
@@ -92,6 +98,10 @@ ui::PictureBox& CDialogFrame::LayOutWindow(double width, double height, double p
     return *picPanel;
 }
 
+void CDialogFrame::UseFixedSingleBorder() {
+    m_Form->SetBorderStyle(ui::kBorderFixedSingle);
+    m_Form->SetShowInTaskbar(true);
+}
 
 ui::PictureBox& CDialogFrame::AddPanel(double width, double height) {
     picPanel = &Controls().NewPictureBox(*m_Form, "picPanel");

@@ -26,6 +26,10 @@ namespace quillfen {
 // from the Help button and F1. A dialog derives from it, makes its own
 // controls through Controls() on Form(), and calls DrawPanelShadow from its
 // set-up.
+//
+// The window is a fixed dialog without control box, minimise or maximise
+// button, not in the taskbar, opening centred on its owner; a dialog whose
+// window differs says so in its constructor.
 class CDialogFrame {
 public:
     // Frame colours, as the system writes them (&H00BBGGRR&).
@@ -65,6 +69,9 @@ protected:
     void SetWindowSize(double width, double height);
     // That window with its content panel and the panel's outline lines.
     ui::PictureBox& LayOutWindow(double width, double height, double panelWidth, double panelHeight);
+    // The fixed single border some dialogs have; such a window keeps the
+    // taskbar entry a new window has, which only the fixed dialog style drops.
+    void UseFixedSingleBorder();
 
     // The content panel `picPanel`, 90 twips in from the window's left and top.
     ui::PictureBox& AddPanel(double width, double height);

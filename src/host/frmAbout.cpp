@@ -26,6 +26,8 @@ constexpr long kLinkDownColour = 0xCFA8AF;
 frmAbout::frmAbout() : CDialogFrame("frmAbout", "") {
     ui::ControlFactory& factory = Controls();
     ui::Form& form = *m_Form;
+    // Its close box closes it as well as OK does.
+    form.SetControlBox(true);
     form.SetWidth(5880);
     form.SetHeight(3720);
 

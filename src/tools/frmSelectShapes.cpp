@@ -145,6 +145,7 @@ frmSelectShapes::frmSelectShapes()
       m_ModuleName("frmSelectShapes") {
     ui::ControlFactory& f = Controls();
     ui::Form& form = *m_Form;
+    UseFixedSingleBorder();
     LayOutWindow(6180, 7200, 5985, 6585);
 
     const char* steps[] = {"Step 1 - Select shape-type filters (optional):", "Step 2 - Apply filters (if applicable):",
