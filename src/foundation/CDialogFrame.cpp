@@ -1,8 +1,11 @@
 #include "foundation/CDialogFrame.h"
 
+#include "foundation/MLoadPictureGDI.h"
 #include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/Picture.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/DialogHost.h"
@@ -265,6 +268,16 @@ void CDialogFrame::CloseCancelled(const std::function<void()>& release) {
     m_OK = false;
     release();
     IgnoreErrors([&] { m_Form->Hide(); });
+}
+
+std::shared_ptr<const os::Picture> CDialogFrame::DesignPicture(const std::string& folder, const std::string& file) {
+    std::shared_ptr<const os::Picture> picture;
+    IgnoreErrors([&] {
+        os::FileSystem* files = platform::Current().files;
+        if (files == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+        picture = MLoadPictureGDI::LoadPictureGDI(files->InstallFolder() + "/" + folder + "/" + file);
+    });
+    return picture;
 }
 
 void CDialogFrame::ShowHelp() {

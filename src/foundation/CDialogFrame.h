@@ -4,6 +4,10 @@
 #include <memory>
 #include <string>
 
+namespace quillfen::os {
+class Picture;
+}  // namespace quillfen::os
+
 namespace quillfen::ui {
 class CommonDialog;
 class ControlFactory;
@@ -116,6 +120,10 @@ protected:
     // 32755. False when the user cancelled; otherwise the dialog's font
     // properties hold the choice.
     static bool ChooseFont(ui::CommonDialog& dialog, const std::string& name, float size, bool bold, bool italic);
+
+    // A picture a control shows from the start, from `folder` of the install
+    // folder; none when it cannot be loaded, which leaves the control empty.
+    static std::shared_ptr<const os::Picture> DesignPicture(const std::string& folder, const std::string& file);
 
     // Places and shows the four shadow lines (panel form: around picPanel;
     // border-line form: around the bdr lines, restoring the window's scale).

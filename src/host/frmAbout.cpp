@@ -62,8 +62,10 @@ frmAbout::frmAbout() : CDialogFrame("frmAbout", "") {
     lblProgramInfo = headings[0];
     Label1 = headings[1];
 
+    // The add-in's own picture, the one its About command shows on the ribbon.
     Image1 = &factory.NewImage(form, "Image1", picAbout);
     Image1->Move(360, 450, 480, 480);
+    Image1->SetPicture(DesignPicture("ribbon", "AboutQuillfen.png"));
 
     lblTitle = &factory.NewLabel(form, "lblTitle", picAbout);
     lblTitle->SetBackStyle(0);
