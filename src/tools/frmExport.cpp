@@ -60,6 +60,8 @@ constexpr SaveType kSaveTypes[] = {
 constexpr long kPngFilterIndex = 5;
 constexpr long kJpegQuality = 90;
 constexpr long kOverwritePrompt = 2;
+// The save dialog refuses a path longer than its file name buffer.
+constexpr long kBufferTooSmall = 20476;
 
 const char* const kFilter =
     "Windows Bitmap  (*.bmp)|*.bmp|"
@@ -543,6 +545,14 @@ std::string frmExport::GetFileProperties() {
             CommonDialog1.ShowSave();
         } catch (const VbError& e) {
             if (e.Number() == vberr::kCancelled) return "";
+            // Nothing is written under a name the dialog could not hand
+            // back whole; the user is told and may choose again.
+            if (e.Number() == kBufferTooSmall) {
+                MsgBox(std::string("The file name you entered is too long.") + kCrLf + kCrLf +
+                           "Please choose a shorter file name or folder and click Save again.",
+                       ui::vbOKOnly | ui::vbExclamation, "File Name Too Long");
+                return "";
+            }
             throw;
         }
 
