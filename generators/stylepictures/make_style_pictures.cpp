@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/CairoPainting.h"
 #include "shapes/CFlowLineFormatter.h"
 #include "shapes/CShapeFormatter.h"
 #include "shapes/StylePictures.h"
@@ -31,9 +32,7 @@ constexpr double kPointsToPixels = 96.0 / 72.0;
 constexpr unsigned kPaletteBack = 0xFAFAFA;
 constexpr unsigned kSettingsPanel = 0xF6F5F2;  // the dialogs' panel colour, red first
 
-struct Rgb {
-    double r, g, b;
-};
+using quillfen::generators::Rgb;
 
 // Office colours keep red in the low byte.
 Rgb FromOffice(long colour) {
@@ -240,28 +239,16 @@ void DrawFlowLineType(cairo_t* cr, int type) {
     cairo_fill(cr);
 }
 
-bool Write(cairo_surface_t* surface, const std::filesystem::path& path) {
-    cairo_surface_flush(surface);
-    if (cairo_surface_write_to_png(surface, path.string().c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::cerr << "cannot write " << path.string() << "\n";
-        return false;
-    }
-    std::cout << path.string() << "\n";
-    return true;
-}
-
+// One picture on a background given as 0xRRGGBB; its path is listed once written.
 template <class Draw>
 bool Picture(const std::filesystem::path& path, int width, int height, unsigned background, Draw draw) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
-                         (background & 0xFF) / 255.0);
-    cairo_paint(cr);
-    draw(cr);
-    cairo_destroy(cr);
-    const bool ok = Write(surface, path);
-    cairo_surface_destroy(surface);
-    return ok;
+    const Rgb ground{((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
+                     (background & 0xFF) / 255.0};
+    quillfen::generators::Canvas canvas(width, height, {CAIRO_FORMAT_RGB24, ground, true});
+    draw(canvas.Context());
+    if (!canvas.Write(path.string())) return false;
+    std::cout << path.string() << "\n";
+    return true;
 }
 
 }  // namespace
