@@ -1029,6 +1029,12 @@ protected:
         // Dark pixels (all channels below 128) in a block, by top-down rows.
         std::function<long(long, long, long, long)> dark;
     };
+    // A Save that fails keeps the dialog open with its picture.
+    static void SaveAndStay(UserDriver& u, frmExport& dlg) {
+        u.Click("cmdSave");
+        EXPECT_TRUE(u.GetForm().Visible());
+        EXPECT_TRUE(dlg.picExcel->Picture());
+    }
     static Read ReadBack(const std::string& path, std::shared_ptr<FIBITMAP>& keep) {
         Read r;
         r.format = FreeImage_GetFileType(path.c_str(), 0);
@@ -1132,9 +1138,7 @@ TEST_F(frmExportFileTest, ANameLongerThanTheSaveDialogTakesIsRefusedAloudAndTheD
     host().QueueMsgBox(ui::vbOK);
     frmExport dlg;
     Run(dlg, [&](UserDriver& u) {
-        u.Click("cmdSave");
-        EXPECT_TRUE(u.GetForm().Visible());
-        EXPECT_TRUE(dlg.picExcel->Picture());
+        SaveAndStay(u, dlg);
         // Told why, the user saves under a shorter name.
         u.Click("cmdSave");
     });
@@ -1160,11 +1164,7 @@ TEST_F(frmExportFileTest, AWriterThatFailsSaysSoWithTheLibrarysTextAndTheDialogS
     standin::CommonDialogsOf(host()).QueueSaveFile(standin::SaveFileAnswer{path, "png"});
     host().QueueMsgBox(ui::vbOK);
     frmExport dlg;
-    Run(dlg, [&](UserDriver& u) {
-        u.Click("cmdSave");
-        EXPECT_TRUE(u.GetForm().Visible());
-        EXPECT_TRUE(dlg.picExcel->Picture());
-    });
+    Run(dlg, [&](UserDriver& u) { SaveAndStay(u, dlg); });
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].title, "Error");
     const std::string head = "An error occured while trying to save the image (110):\r\n\r\n";
