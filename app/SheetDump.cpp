@@ -241,6 +241,15 @@ nlohmann::ordered_json SheetDump::Make(standin::Host& host) {
             ej["text"] = e.text;
         } else if (e.kind == "dialog") {
             ej["name"] = e.Detail("name");
+            // The window's frame as it was shown.
+            if (!e.Detail("border").empty()) {
+                ej["border"] = e.Detail("border");
+                ej["control_box"] = e.Detail("controlBox") == "True";
+                ej["min_button"] = e.Detail("minButton") == "True";
+                ej["max_button"] = e.Detail("maxButton") == "True";
+                ej["taskbar"] = e.Detail("taskbar") == "True";
+                ej["position"] = e.Detail("position");
+            }
         } else if (e.kind == "file") {
             ej["path"] = e.Detail("path").empty() ? e.text : e.Detail("path");
         } else {

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Platform.h"
 #include "platform/excel/PageSetup.h"
 #include "platform/excel/Range.h"
 #include "platform/standin/Application.h"
 #include "platform/standin/Worksheet.h"
+#include "platform/standin/ui/DialogHost.h"
+#include "platform/standin/ui/UiStandins.h"
+#include "platform/standin/ui/UserDriver.h"
+#include "platform/ui/ControlFactory.h"
+#include "platform/ui/DialogHost.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/PushButton.h"
 #include "support/StandinTest.h"
 
 namespace quillfen::app {
@@ -52,6 +60,25 @@ TEST_F(SheetDumpTest, EachListedCellSaysWhetherItIsBold) {
     EXPECT_EQ(cells[1]["bold"], true);
     EXPECT_EQ(cells[2]["address"], "C4");
     EXPECT_EQ(cells[2]["bold"], true);
+}
+
+TEST_F(SheetDumpTest, TheJournalTellsEachShownDialogsFrame) {
+    auto form = platform::Current().controls->NewForm("frmAbout");
+    form->SetBorderStyle(ui::kBorderFixedDialog);
+    form->SetMinButton(false);
+    form->SetMaxButton(false);
+    form->SetShowInTaskbar(false);
+    form->SetStartUpPosition(ui::kStartCenterOwner);
+    auto& ok = platform::Current().controls->NewPushButton(*form, "cmdOK");
+    ok.Click.Connect([f = form.get()] { f->Hide(); });
+    standin::DialogsOf(host()).Queue("frmAbout", [](standin::UserDriver& u) { u.Click("cmdOK"); });
+    platform::Current().dialogs->ShowModal(*form);
+
+    const OrderedJson journal = SheetDump::Make(host())["journal"];
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0], OrderedJson::parse(R"({"kind": "dialog", "name": "frmAbout", "border": "fixed dialog",
+        "control_box": true, "min_button": false, "max_button": false, "taskbar": false,
+        "position": "centre owner"})"));
 }
 
 TEST_F(SheetDumpTest, PageSetUpAsTheSheetHasIt) {

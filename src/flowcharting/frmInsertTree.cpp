@@ -69,6 +69,8 @@ frmInsertTree::frmInsertTree()
       m_ModuleName("frmInsertTree") {
     ui::ControlFactory& f = Controls();
     ui::Form& form = *m_Form;
+    UseFixedSingleBorder();
+    form.SetStartUpPosition(ui::kStartWindowsDefault);
     form.SetWidth(7650);
     form.SetHeight(7815);
 

@@ -13,6 +13,7 @@ namespace quillfen {
 frmTextBox::frmTextBox() : CDialogFrame("frmTextBox", "  Add Label") {
     ui::ControlFactory& f = Controls();
     ui::Form& form = *m_Form;
+    UseFixedSingleBorder();
     form.SetWidth(4905);
     form.SetHeight(2520);
 

@@ -1,19 +1,24 @@
 #include "foundation/CDialogFrame.h"
 
+#include "foundation/MLoadPictureGDI.h"
 #include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/Picture.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Line.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextBox.h"
 #include "runtime/VbError.h"
+#include "runtime/VbRules.h"
 
 namespace quillfen {
 
@@ -42,11 +47,21 @@ void SetLine(ui::Line* line, double x1, double y1, double x2, double y2, long co
 
 }  // namespace
 
+const ui::Font CDialogFrame::kControlFont{"Tahoma", 8.25};
+const ui::Font CDialogFrame::kGridFont{"Tahoma", 8};
+const ui::Font CDialogFrame::kGridHeaderFont{"Tahoma", 8, true};
+
 CDialogFrame::CDialogFrame(const std::string& name, const std::string& caption, long helpContextId)
     : m_HelpContextId(helpContextId), m_Form(Factory().NewForm(name)) {
     m_Form->SetCaption(caption);
     m_Form->SetBackColor(kWindowColour);
     m_Form->SetFont(kDialogFont);
+    m_Form->SetBorderStyle(ui::kBorderFixedDialog);
+    m_Form->SetControlBox(false);
+    m_Form->SetMinButton(false);
+    m_Form->SetMaxButton(false);
+    m_Form->SetShowInTaskbar(false);
+    m_Form->SetStartUpPosition(ui::kStartCenterOwner);
     // F1 reaches the dialog wherever the focus is.
     m_Form->SetKeyPreview(true);
     m_Form->KeyDown.Connect([this](int& keyCode, int) {
@@ -72,6 +87,24 @@ void CDialogFrame::ShowModal(CDialogFrame* owner) {
 }
 
 void CDialogFrame::Unload() { m_Form->Unload(); }
+
+void CDialogFrame::SetWindowSize(double width, double height) {
+    m_Form->SetScaleMode(ui::kScaleTwips);
+    m_Form->SetWidth(width);
+    m_Form->SetHeight(height);
+}
+
+ui::PictureBox& CDialogFrame::LayOutWindow(double width, double height, double panelWidth, double panelHeight) {
+    SetWindowSize(width, height);
+    AddPanel(panelWidth, panelHeight);
+    AddPanelOutline();
+    return *picPanel;
+}
+
+void CDialogFrame::UseFixedSingleBorder() {
+    m_Form->SetBorderStyle(ui::kBorderFixedSingle);
+    m_Form->SetShowInTaskbar(true);
+}
 
 ui::PictureBox& CDialogFrame::AddPanel(double width, double height) {
     picPanel = &Controls().NewPictureBox(*m_Form, "picPanel");
@@ -167,6 +200,26 @@ void CDialogFrame::ApplyGridLook(ui::Grid& grid, bool editing) {
     grid.SetEditable(editing);
 }
 
+void CDialogFrame::BeginGridSetUp(ui::Grid& grid, bool editing, ui::ImageList* images) {
+    grid.SetRedraw(false);
+    ApplyGridLook(grid, editing);
+    grid.SetCellFont(kGridFont);
+    grid.SetHeaderFont(kGridHeaderFont);
+    if (images != nullptr) grid.SetImageList(images);
+}
+
+void CDialogFrame::ApplyListGridDesign(ui::Grid& grid) {
+    grid.SetOption("Appearance", 0L);
+    grid.SetOption("BorderStyle", 1L);
+    grid.SetRowMode(true);
+    grid.SetOption("HighlightBackColorNoFocus", static_cast<long>(0x8000000D));
+    grid.SetOption("HighlightForeColorNoFocus", static_cast<long>(0x8000000E));
+}
+
+long CDialogFrame::RowHeightPixels(double twips) const {
+    return VbRules::CLng(twips / Controls().TwipsPerPixelY() + 1);
+}
+
 void CDialogFrame::SetFontKeepingBottom(ui::Label& label, const ui::Font& font) {
     const double bottom = label.Top() + label.Height();
     label.SetAutoSize(true);
@@ -202,6 +255,29 @@ void CDialogFrame::cmdOK_Click() {
 void CDialogFrame::cmdCancel_Click() {
     m_OK = false;
     IgnoreErrors([&] { m_Form->Hide(); });
+}
+
+void CDialogFrame::CloseAfterWork(const std::function<void()>& work, const std::function<void()>& release) {
+    m_OK = true;
+    work();
+    release();
+    IgnoreErrors([&] { m_Form->Hide(); });
+}
+
+void CDialogFrame::CloseCancelled(const std::function<void()>& release) {
+    m_OK = false;
+    release();
+    IgnoreErrors([&] { m_Form->Hide(); });
+}
+
+std::shared_ptr<const os::Picture> CDialogFrame::DesignPicture(const std::string& folder, const std::string& file) {
+    std::shared_ptr<const os::Picture> picture;
+    IgnoreErrors([&] {
+        os::FileSystem* files = platform::Current().files;
+        if (files == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+        picture = MLoadPictureGDI::LoadPictureGDI(files->InstallFolder() + "/" + folder + "/" + file);
+    });
+    return picture;
 }
 
 void CDialogFrame::ShowHelp() {

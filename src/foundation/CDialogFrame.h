@@ -1,7 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace quillfen::os {
+class Picture;
+}  // namespace quillfen::os
 
 namespace quillfen::ui {
 class CommonDialog;
@@ -9,6 +14,7 @@ class ControlFactory;
 class Grid;
 struct Font;
 class Form;
+class ImageList;
 class Label;
 class Line;
 class PictureBox;
@@ -24,6 +30,10 @@ namespace quillfen {
 // from the Help button and F1. A dialog derives from it, makes its own
 // controls through Controls() on Form(), and calls DrawPanelShadow from its
 // set-up.
+//
+// The window is a fixed dialog without control box, minimise or maximise
+// button, not in the taskbar, opening centred on its owner; a dialog whose
+// window differs says so in its constructor.
 class CDialogFrame {
 public:
     // Frame colours, as the system writes them (&H00BBGGRR&).
@@ -36,6 +46,10 @@ public:
     static constexpr long kShadowInnerColour = 12570320;
     static constexpr long kShadowOuterColour = 13689059;
     static constexpr long kButtonDownColour = 15133676;
+    // Fonts of the controls and of the grids' cells and headers.
+    static const ui::Font kControlFont;
+    static const ui::Font kGridFont;
+    static const ui::Font kGridHeaderFont;
 
     virtual ~CDialogFrame();
     CDialogFrame(const CDialogFrame&) = delete;
@@ -54,6 +68,14 @@ protected:
     CDialogFrame(const std::string& name, const std::string& caption, long helpContextId = 0);
 
     ui::ControlFactory& Controls() const;
+
+    // The window's outer size, with its layout in twips.
+    void SetWindowSize(double width, double height);
+    // That window with its content panel and the panel's outline lines.
+    ui::PictureBox& LayOutWindow(double width, double height, double panelWidth, double panelHeight);
+    // The fixed single border some dialogs have; such a window keeps the
+    // taskbar entry a new window has, which only the fixed dialog style drops.
+    void UseFixedSingleBorder();
 
     // The content panel `picPanel`, 90 twips in from the window's left and top.
     ui::PictureBox& AddPanel(double width, double height);
@@ -82,6 +104,14 @@ protected:
     // switch is on for grids whose cells the user changes: only then does a
     // click start an edit.
     static void ApplyGridLook(ui::Grid& grid, bool editing);
+    // A listing grid before it is filled: redrawing off, the common look,
+    // the grid fonts and, where given, its picture list.
+    static void BeginGridSetUp(ui::Grid& grid, bool editing, ui::ImageList* images = nullptr);
+    // The design settings of the listing grids: flat, single border, whole
+    // rows selected, the selection kept in the system colours without focus.
+    static void ApplyListGridDesign(ui::Grid& grid);
+    // A grid row `twips` high, in whole pixels of the screen, plus one.
+    long RowHeightPixels(double twips) const;
     // Gives a self-sizing label a font and keeps its bottom edge where it
     // was: a larger font makes it grow upwards.
     static void SetFontKeepingBottom(ui::Label& label, const ui::Font& font);
@@ -91,6 +121,10 @@ protected:
     // properties hold the choice.
     static bool ChooseFont(ui::CommonDialog& dialog, const std::string& name, float size, bool bold, bool italic);
 
+    // A picture a control shows from the start, from `folder` of the install
+    // folder; none when it cannot be loaded, which leaves the control empty.
+    static std::shared_ptr<const os::Picture> DesignPicture(const std::string& folder, const std::string& file);
+
     // Places and shows the four shadow lines (panel form: around picPanel;
     // border-line form: around the bdr lines, restoring the window's scale).
     // Every step ignores its own failure.
@@ -99,6 +133,11 @@ protected:
 
     virtual void cmdOK_Click();
     virtual void cmdCancel_Click();
+    // The OK and Cancel of a dialog that does its work on OK and holds what
+    // it works on until it closes. OK: `OK` True, the work, the release,
+    // hidden. Cancel: `OK` False, the release, hidden.
+    void CloseAfterWork(const std::function<void()>& work, const std::function<void()>& release);
+    void CloseCancelled(const std::function<void()>& release);
     // Opens the dialog's help topic; nothing for a dialog without one.
     void ShowHelp();
 

@@ -50,7 +50,6 @@ namespace {
 // The maker's update service; the page and its keys are fixed, the host is ours.
 constexpr const char* kUpdateService = "https://www.dovrane.example";
 constexpr const char* kSettingsApp = "Quillfen";
-constexpr const char* kNotAvailable = "not available in this build";
 
 using MGlobalVariables::App;
 
@@ -253,10 +252,6 @@ bool CEventHandler::ShowRestartForm(const std::shared_ptr<CConfig>& oConfig) {
     });
     if (notice) IgnoreErrors([&] { notice->Unload(); });
     return ran;
-}
-
-void CEventHandler::NotAvailable(const char* procedure) {
-    MErrorHandler::LogEvent(m_ModuleName, procedure, kNotAvailable);
 }
 
 void CEventHandler::ApplyStyles() {

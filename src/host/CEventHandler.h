@@ -58,8 +58,6 @@ private:
     bool NoActiveWorksheet();
     // Only the help command opens the event log, after its own dialog has gone.
     void ShowEventViewer();
-    // A command whose work is not in this build: the click is logged.
-    void NotAvailable(const char* procedure);
 
     std::string m_ModuleName;
     std::unique_ptr<CInteractiveFlowcharter> m_Flowcharter;

@@ -26,6 +26,8 @@ constexpr long kLinkDownColour = 0xCFA8AF;
 frmAbout::frmAbout() : CDialogFrame("frmAbout", "") {
     ui::ControlFactory& factory = Controls();
     ui::Form& form = *m_Form;
+    // Its close box closes it as well as OK does.
+    form.SetControlBox(true);
     form.SetWidth(5880);
     form.SetHeight(3720);
 
@@ -60,8 +62,10 @@ frmAbout::frmAbout() : CDialogFrame("frmAbout", "") {
     lblProgramInfo = headings[0];
     Label1 = headings[1];
 
+    // The add-in's own picture, the one its About command shows on the ribbon.
     Image1 = &factory.NewImage(form, "Image1", picAbout);
     Image1->Move(360, 450, 480, 480);
+    Image1->SetPicture(DesignPicture("ribbon", "AboutQuillfen.png"));
 
     lblTitle = &factory.NewLabel(form, "lblTitle", picAbout);
     lblTitle->SetBackStyle(0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/Platform.h"
@@ -11,7 +12,9 @@
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/standin/ui/Widget.h"
+#include "platform/os/Picture.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Line.h"
 #include "platform/ui/PushButton.h"
@@ -43,6 +46,21 @@ TEST_F(frmAboutTest, LoadingSetsTitleVersionAndShadow) {
     for (const char* name : {"lineBottom1", "lineBottom2", "lineRight1", "lineRight2"})
         EXPECT_TRUE(Control<ui::Line>(dlg, name).Visible()) << name;
     EXPECT_EQ(dlg.Form().ScaleMode(), ui::kScalePixels);
+}
+
+TEST_F(frmAboutTest, TheAddInsPictureStandsBesideTheTitle) {
+    frmAbout dlg;
+    auto& image = Control<ui::Image>(dlg, "Image1");
+    auto picture = image.Picture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 32);
+    EXPECT_EQ(picture->Height(), 32);
+    const std::string source = picture->Source();
+    const std::string file = "ribbon/AboutQuillfen.png";
+    EXPECT_EQ(source.substr(source.size() - std::min(source.size(), file.size())), file) << source;
+    // Level with the title, left of it.
+    EXPECT_DOUBLE_EQ(image.Top(), Control<ui::Label>(dlg, "lblTitle").Top());
+    EXPECT_LT(image.Left() + image.Width(), Control<ui::Label>(dlg, "lblTitle").Left());
 }
 
 TEST_F(frmAboutTest, TheLinkOpensThePageEachTimeAndOnlyOkCloses) {

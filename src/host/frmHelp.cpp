@@ -24,6 +24,7 @@ constexpr const char* kSupportEmail = "support@dovrane.example";
 frmHelp::frmHelp() : CDialogFrame("frmHelp", " Quillfen Help Resources") {
     ui::ControlFactory& factory = Controls();
     ui::Form& form = *m_Form;
+    UseFixedSingleBorder();
     form.SetWidth(6090);
     form.SetHeight(5325);
 

@@ -17,6 +17,7 @@ const ui::Font kNoticeFont{"Tahoma", 9.75};
 frmRestart::frmRestart() : CDialogFrame("frmRestart", " Restart Flowcharting") {
     ui::ControlFactory& factory = Controls();
     ui::Form& form = *m_Form;
+    UseFixedSingleBorder();
     form.SetWidth(4890);
     form.SetHeight(3240);
 

@@ -20,8 +20,6 @@ namespace quillfen {
 
 namespace {
 
-const ui::Font kControlFont{"Tahoma", 8.25};
-
 // Excel's alignment constants.
 constexpr std::int32_t kAlignLeft = -4131;
 constexpr std::int32_t kAlignCenter = -4108;
@@ -63,12 +61,7 @@ frmAdvancedSettings::frmAdvancedSettings()
     : CDialogFrame("frmAdvancedSettings", " Advanced Settings", MUtilities::HelpContext::frmAdvancedSettings) {
     ui::ControlFactory& f = Controls();
     ui::Form& form = *m_Form;
-    form.SetScaleMode(ui::kScaleTwips);
-    form.SetWidth(6870);
-    form.SetHeight(8190);
-
-    AddPanel(6675, 7575);
-    AddPanelOutline();
+    LayOutWindow(6870, 8190, 6675, 7575);
 
     int rules = 0;
     auto heading = [&](const char* name, const char* caption, double top, double ruleFrom) {

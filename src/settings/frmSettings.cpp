@@ -47,9 +47,7 @@ frmSettings::~frmSettings() = default;
 void frmSettings::CreateControls() {
     ui::ControlFactory& f = Controls();
     ui::Form& form = *m_Form;
-    form.SetScaleMode(ui::kScaleTwips);
-    form.SetWidth(9795);
-    form.SetHeight(7875);
+    SetWindowSize(9795, 7875);
 
     for (int i = 0; i < kTabCount; ++i) {
         Tab& tab = picTab[static_cast<size_t>(i)];

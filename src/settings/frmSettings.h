@@ -161,6 +161,13 @@ private:
     std::array<ui::OptionButton*, 2> optBranchPosition{};
     std::array<ui::OptionButton*, 3> optFlowLineType{};
     std::array<ui::TextBox*, 4> txtBranchLabel{};
+    // The small pictures beside the decision, terminator and connector
+    // settings, and beside each flow-line type.
+    ui::Image* Image1 = nullptr;
+    ui::Image* Image2 = nullptr;
+    ui::Image* Image3 = nullptr;
+    ui::Image* Image4 = nullptr;
+    std::array<ui::Image*, 3> imgConnector{};
 
     int16_t m_CurrentTab = 0;
     int16_t m_SelectedTabHeight = 0;

@@ -17,9 +17,6 @@ namespace quillfen {
 
 namespace {
 
-const ui::Font kGridFont{"Tahoma", 8};
-const ui::Font kGridHeaderFont{"Tahoma", 8, true};
-
 using SymbolGridLists::kStylePictureBase;
 constexpr int kSymbolCount = 124;
 constexpr long kRowHeight = 32;

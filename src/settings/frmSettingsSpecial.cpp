@@ -10,6 +10,7 @@
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Line.h"
@@ -20,6 +21,8 @@
 #include "runtime/VbRules.h"
 #include "settings/frmAdvancedSettings.h"
 #include "settings/frmSettings.h"
+#include "shapes/StylePictures.h"
+#include "shapes/SymbolPictures.h"
 #include "shapes/frmFlowLineStyles.h"
 
 namespace quillfen {
@@ -180,6 +183,29 @@ void frmSettings::CreateSpecialControls() {
         SelectAllOnFocus(box);
         txtBranchLabel[static_cast<size_t>(i)] = &box;
     }
+
+    // Each setting's symbol beside it, and each flow-line type's look.
+    constexpr long kDecision = 63, kTerminator = 69, kConnector = 73, kOffPageConnector = 74;
+    auto picture = [&](const std::string& name, int index, int box, double left, double top, double size,
+                       const char* folder, const std::string& file) {
+        ui::Image& image = f.NewImage(form, name, picControls[static_cast<size_t>(box)], index);
+        image.Move(left, top, size, size);
+        image.SetPicture(DesignPicture(folder, file));
+        return &image;
+    };
+    const double symbolSize = 16 * 15;
+    Image1 = picture("Image1", -1, 1, 90, 405, symbolSize, SymbolPictures::kFolder,
+                     SymbolPictures::FileName(kDecision, 16));
+    Image2 = picture("Image2", -1, 0, 90, 420, symbolSize, SymbolPictures::kFolder,
+                     SymbolPictures::FileName(kTerminator, 16));
+    Image3 = picture("Image3", -1, 0, 90, 750, symbolSize, SymbolPictures::kFolder,
+                     SymbolPictures::FileName(kConnector, 16));
+    Image4 = picture("Image4", -1, 0, 90, 1110, symbolSize, SymbolPictures::kFolder,
+                     SymbolPictures::FileName(kOffPageConnector, 16));
+    for (int i = 0; i < 3; ++i) {
+        imgConnector[static_cast<size_t>(i)] = picture("imgConnector", i, 3, 5790, 600 + 390 * i, 270,
+                                                       StylePictures::kFolder, StylePictures::FlowLineTypeFile(i + 1));
+    }
 }
 
 void frmSettings::FitFontSample(const std::string& caption, const std::string& fontName, double fontSize, bool bold,
@@ -242,18 +268,12 @@ void frmSettings::ChangeSymbolFont() {
 }
 
 void frmSettings::ChangeFlowlineStyle() {
-    std::unique_ptr<frmFlowLineStyles> picker;
     Trap({m_ModuleName, "ChangeFlowlineStyle"}, [&] {
         // The repaint after the picker puts the grid back on this row.
         m_CurrentRow = iGridShapes->CurRow();
-        picker = std::make_unique<frmFlowLineStyles>();
-        picker->InitializeSettings(m_Config.FlowLineStyle);
-        picker->ShowModal(this);
-        if (!picker->OK()) return;
-        m_Config.FlowLineStyle = picker->StyleId();
+        if (!frmFlowLineStyles::Choose(*this, m_Config.FlowLineStyle)) return;
         picFlowLineStyle->SetPicture(imlFLStyles->ItemPicture(m_Config.FlowLineStyle));
     });
-    if (picker) IgnoreErrors([&] { picker->Unload(); });
 }
 
 void frmSettings::cmdAdvancedFormatting_Click() {

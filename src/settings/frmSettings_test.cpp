@@ -20,12 +20,14 @@
 #include "platform/standin/ui/PictureBox.h"
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/standin/ui/UserDriver.h"
+#include "platform/standin/ui/Widget.h"
 #include "platform/os/Picture.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/OptionButton.h"
@@ -302,6 +304,46 @@ TEST_F(frmSettingsTest, TheSpecialSettingsAreStoredByOkAndShownAgainNextTime) {
     EXPECT_TRUE(frmSettingsAccess::Option(again, "optBranchLabels", 2).Value());
     EXPECT_EQ(frmSettingsAccess::Text(again, 0).Text(), "Maybe");
     Show(again, [](UserDriver& user) { user.Click("cmdCancel"); });
+}
+
+TEST_F(frmSettingsTest, TheSpecialSettingsShowTheirSymbolsAndEachFlowLineTypesPicture) {
+    frmSettings dlg;
+    auto& form = dynamic_cast<standin::Form&>(dlg.Form());
+    struct Case {
+        const char* name;
+        int index;
+        int box;  // picControls(box) holds it
+        double left, top, size;
+        std::string file;
+        int pixels;
+    };
+    const Case cases[] = {
+        {"Image1", -1, 1, 90, 405, 240, "Symbols/Symbol16_063.png", 16},  // Decision
+        {"Image2", -1, 0, 90, 420, 240, "Symbols/Symbol16_069.png", 16},  // Terminator
+        {"Image3", -1, 0, 90, 750, 240, "Symbols/Symbol16_073.png", 16},  // On-page connector
+        {"Image4", -1, 0, 90, 1110, 240, "Symbols/Symbol16_074.png", 16}, // Off-page connector
+        {"imgConnector", 0, 3, 5790, 600, 270, "Styles/" + StylePictures::FlowLineTypeFile(1), 18},
+        {"imgConnector", 1, 3, 5790, 990, 270, "Styles/" + StylePictures::FlowLineTypeFile(2), 18},
+        {"imgConnector", 2, 3, 5790, 1380, 270, "Styles/" + StylePictures::FlowLineTypeFile(3), 18},
+    };
+    for (const Case& c : cases) {
+        standin::Widget* w = form.Find(c.name, c.index);
+        ASSERT_NE(w, nullptr) << c.name << "(" << c.index << ")";
+        EXPECT_EQ(w->Parent(), dynamic_cast<standin::Container*>(form.Find("picControls", c.box))) << c.name;
+        auto& image = dynamic_cast<ui::Image&>(w->AsControl());
+        EXPECT_DOUBLE_EQ(image.Left(), c.left) << c.name;
+        EXPECT_DOUBLE_EQ(image.Top(), c.top) << c.name;
+        EXPECT_DOUBLE_EQ(image.Width(), c.size) << c.name;
+        EXPECT_DOUBLE_EQ(image.Height(), c.size) << c.name;
+        auto picture = image.Picture();
+        ASSERT_TRUE(picture) << c.name << "(" << c.index << ")";
+        const std::string source = std::filesystem::path(picture->Source()).lexically_normal().generic_string();
+        EXPECT_TRUE(source.size() >= c.file.size() && source.compare(source.size() - c.file.size(), c.file.size(), c.file) == 0)
+            << c.name << ": " << source;
+        EXPECT_EQ(picture->Width(), c.pixels) << c.name;
+        EXPECT_EQ(picture->Height(), c.pixels) << c.name;
+    }
+    Show(dlg, [](UserDriver& user) { user.Click("cmdCancel"); });
 }
 
 TEST_F(frmSettingsTest, HelpOpensTheTopicOfTheTabShown) {

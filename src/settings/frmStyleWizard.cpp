@@ -34,9 +34,6 @@ namespace quillfen {
 
 namespace {
 
-const ui::Font kGridFont{"Tahoma", 8};
-const ui::Font kGridHeaderFont{"Tahoma", 8, true};
-
 // Column numbers as the edit event reports them, in the order of adding.
 constexpr long kColShapeText = 1;
 constexpr long kColStyleId = 3;
@@ -65,24 +62,15 @@ frmStyleWizard::frmStyleWizard()
       m_ModuleName("frmStyleWizard") {
     ui::ControlFactory& f = Controls();
     ui::Form& form = *m_Form;
-    form.SetScaleMode(ui::kScaleTwips);
-    form.SetWidth(6420);
-    form.SetHeight(7230);
-
-    AddPanel(6240, 6585);
-    AddPanelOutline();
+    LayOutWindow(6420, 7230, 6240, 6585);
 
     Label2 = &AddHeading("Label2", "Edit the Style and Symbol Types:", picPanel);
     Label2->Move(90, 90, 2835, 240);
 
     iGridShapes = &f.NewGrid(form, "iGridShapes", picPanel);
     iGridShapes->Move(90, 360, 5985, 4500);
-    iGridShapes->SetOption("Appearance", 0L);
-    iGridShapes->SetOption("BorderStyle", 1L);
-    iGridShapes->SetRowMode(true);
+    ApplyListGridDesign(*iGridShapes);
     iGridShapes->SetOption("HighlightSelIcons", true);
-    iGridShapes->SetOption("HighlightBackColorNoFocus", static_cast<long>(0x8000000D));
-    iGridShapes->SetOption("HighlightForeColorNoFocus", static_cast<long>(0x8000000E));
 
     Label1 = &AddHeading("Label1", "Font:", picPanel);
     Label1->Move(180, 5040, 450, 240);
@@ -124,10 +112,7 @@ frmStyleWizard::frmStyleWizard()
     cmdCancel->Move(5220, 6825, 1110, 315);
 
     CommonDialog1 = std::make_unique<ui::CommonDialog>();
-    imlGrid = &f.NewImageList(form, "imlGrid");
-    imlStyles = &f.NewImageList(form, "imlStyles");
-    imlFLStyles = &f.NewImageList(form, "imlFLStyles");
-    LoadPictureLists();
+    SymbolGridLists::AddPictureLists(form, imlGrid, imlStyles, imlFLStyles);
 
     cmdChangeStyle->Click.Connect([this] { ChangeSymbolStyle(); });
     cmdChangeFont->Click.Connect([this] { cmdChangeFont_Click(); });
@@ -140,8 +125,6 @@ frmStyleWizard::frmStyleWizard()
 }
 
 frmStyleWizard::~frmStyleWizard() = default;
-
-void frmStyleWizard::LoadPictureLists() { SymbolGridLists::LoadPictureLists(*imlGrid, *imlStyles, *imlFLStyles); }
 
 void frmStyleWizard::Form_Load() {
     Trap({m_ModuleName, "Form_Load"}, [&] {
@@ -183,12 +166,8 @@ void frmStyleWizard::ShowStylePreview(long styleId) {
 void frmStyleWizard::InitializeGrid() {
     Trap({m_ModuleName, "InitializeGrid"}, [&] {
         ui::Grid& grid = *iGridShapes;
-        grid.SetRedraw(false);
-        ApplyGridLook(grid, true);
-        grid.SetImageList(imlGrid);
-        grid.SetCellFont(kGridFont);
-        grid.SetHeaderFont(kGridHeaderFont);
-        grid.SetDefaultRowHeight(VbRules::CLng(480.0 / Controls().TwipsPerPixelY() + 1));
+        BeginGridSetUp(grid, true, imlGrid);
+        grid.SetDefaultRowHeight(RowHeightPixels(480));
 
         SymbolGridLists::AddSymbolList(grid);
         SymbolGridLists::AddStyleList(grid, MGlobalVariables::ExcelVersion);
@@ -315,16 +294,10 @@ void frmStyleWizard::cmdChangeFont_Click() {
 }
 
 void frmStyleWizard::cmdChangeFlowlineStyle_Click() {
-    std::unique_ptr<frmFlowLineStyles> picker;
     Trap({m_ModuleName, "cmdChangeFlowlineStyle_Click"}, [&] {
-        picker = std::make_unique<frmFlowLineStyles>();
-        picker->InitializeSettings(Obj(m_Config).FlowLineStyle);
-        picker->ShowModal(this);
-        if (!picker->OK()) return;
-        Obj(m_Config).FlowLineStyle = picker->StyleId();
+        if (!frmFlowLineStyles::Choose(*this, Obj(m_Config).FlowLineStyle)) return;
         picFlowLineStyle->SetPicture(imlFLStyles->ItemPicture(Obj(m_Config).FlowLineStyle));
     });
-    if (picker) IgnoreErrors([&] { picker->Unload(); });
 }
 
 std::shared_ptr<excel::Shape> frmStyleWizard::RowShape(long row) {
@@ -371,16 +344,11 @@ void frmStyleWizard::FreeObjects() {
 }
 
 void frmStyleWizard::cmdOK_Click() {
-    m_OK = true;
-    RunStyleWizard();
-    FreeObjects();
-    IgnoreErrors([&] { m_Form->Hide(); });
+    CloseAfterWork([&] { RunStyleWizard(); }, [&] { FreeObjects(); });
 }
 
 void frmStyleWizard::cmdCancel_Click() {
-    m_OK = false;
-    FreeObjects();
-    IgnoreErrors([&] { m_Form->Hide(); });
+    CloseCancelled([&] { FreeObjects(); });
 }
 
 }  // namespace quillfen

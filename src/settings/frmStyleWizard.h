@@ -49,7 +49,6 @@ private:
     void cmdChangeFlowlineStyle_Click();
     void RunStyleWizard();
     void FreeObjects();
-    void LoadPictureLists();
     void ShowStylePreview(long styleId);
     // Sizes the font sample to its text and font, keeping its bottom edge.
     void FitFontSample(const std::string& toolTipUnit);

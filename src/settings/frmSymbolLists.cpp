@@ -26,10 +26,6 @@ namespace quillfen {
 
 namespace {
 
-const ui::Font kGridFont{"Tahoma", 8};
-const ui::Font kGridHeaderFont{"Tahoma", 8, true};
-const ui::Font kControlFont{"Tahoma", 8.25};
-
 constexpr long kSymbolCount = 124;
 constexpr long kRowHeight = 32;
 // Text flags of the grid columns: the names and the hidden sort keys.
@@ -96,9 +92,7 @@ long Sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 frmSymbolLists::frmSymbolLists() : CDialogFrame("frmSymbolLists", "  Edit Symbol List") {
     ui::ControlFactory& f = Controls();
     ui::Form& form = *m_Form;
-    form.SetScaleMode(ui::kScaleTwips);
-    form.SetWidth(8025);
-    form.SetHeight(5310);
+    SetWindowSize(8025, 5310);
 
     AddPanel(7755, 4695);
     picPanel->SetScaleMode(ui::kScaleTwips);

@@ -131,11 +131,21 @@ void SetTextColour(excel::Shape& shp, std::int32_t colour) {
     IgnoreErrors([&] { TextFont(shp).SetColor(colour); });
 }
 
-void SetOutline(excel::Shape& shp, std::int32_t colour, float weight) {
+// A visible single outline. The colour is read inside its own step, so a
+// colour the tables lack skips that step alone, as every step here does.
+void SetOutline(excel::Shape& shp, const std::function<std::int32_t()>& colour, float weight) {
     IgnoreErrors([&] { shp.Line().SetVisible(excel::msoTrue); });
     IgnoreErrors([&] { shp.Line().SetStyle(excel::msoLineSingle); });
-    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(colour); });
+    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(colour()); });
     IgnoreErrors([&] { shp.Line().SetWeight(weight); });
+}
+
+// The fore and back colours are set before the gradient is made, so it runs between them.
+void SetGradientFill(excel::Shape& shp, const std::function<std::int32_t()>& fore,
+                     const std::function<std::int32_t()>& back) {
+    IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(fore()); });
+    IgnoreErrors([&] { shp.Fill().BackColor().SetRGB(back()); });
+    IgnoreErrors([&] { shp.Fill().TwoColorGradient(excel::msoGradientHorizontal, 2); });
 }
 
 void SetSolidFill(excel::Shape& shp, const std::function<std::int32_t()>& colour) {
@@ -347,10 +357,7 @@ void CShapeFormatter::ApplyThemedStyleRow1(excel::Shape& shp, long s, bool SetTe
     SetSolidFill(shp, [] { return kWhite; });
     HideShadow(shp);
     if (SetTextColor) SetTextColour(shp, kBlack);
-    IgnoreErrors([&] { shp.Line().SetVisible(excel::msoTrue); });
-    IgnoreErrors([&] { shp.Line().SetStyle(excel::msoLineSingle); });
-    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(LineColorOf(s)); });
-    IgnoreErrors([&] { shp.Line().SetWeight(2.0f); });
+    SetOutline(shp, [&] { return LineColorOf(s); }, 2.0f);
 }
 
 void CShapeFormatter::ApplyThemedStyleRow2(excel::Shape& shp, long s, bool SetTextColor) {
@@ -358,15 +365,12 @@ void CShapeFormatter::ApplyThemedStyleRow2(excel::Shape& shp, long s, bool SetTe
     SetSolidFill(shp, [&] { return FillColorOf(s); });
     HideShadow(shp);
     if (SetTextColor) SetTextColour(shp, kWhite);
-    IgnoreErrors([&] { shp.Line().SetVisible(excel::msoTrue); });
-    IgnoreErrors([&] { shp.Line().SetStyle(excel::msoLineSingle); });
-    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(LineColorOf(s)); });
-    IgnoreErrors([&] { shp.Line().SetWeight(2.0f); });
+    SetOutline(shp, [&] { return LineColorOf(s); }, 2.0f);
 }
 
 void CShapeFormatter::ApplyThemedStyleRow3(excel::Shape& shp, long s, bool SetTextColor) {
     if (!InRow(s, 3)) return;
-    SetOutline(shp, kWhite, 3.0f);
+    SetOutline(shp, [] { return kWhite; }, 3.0f);
     ShowShadow(shp, kShadowOffsetNear, kShadowTransparencyNear);
     if (SetTextColor) SetTextColour(shp, kWhite);
     SetSolidFill(shp, [&] { return FillColorOf(s); });
@@ -374,13 +378,8 @@ void CShapeFormatter::ApplyThemedStyleRow3(excel::Shape& shp, long s, bool SetTe
 
 void CShapeFormatter::ApplyThemedStyleRow4(excel::Shape& shp, long s, bool SetTextColor) {
     if (!InRow(s, 4)) return;
-    IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(FillColorOf(s)); });
-    IgnoreErrors([&] { shp.Fill().BackColor().SetRGB(BackColorOf(s)); });
-    IgnoreErrors([&] { shp.Fill().TwoColorGradient(excel::msoGradientHorizontal, 2); });
-    IgnoreErrors([&] { shp.Line().SetVisible(excel::msoTrue); });
-    IgnoreErrors([&] { shp.Line().SetStyle(excel::msoLineSingle); });
-    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(LineColorOf(s)); });
-    IgnoreErrors([&] { shp.Line().SetWeight(0.75f); });
+    SetGradientFill(shp, [&] { return FillColorOf(s); }, [&] { return BackColorOf(s); });
+    SetOutline(shp, [&] { return LineColorOf(s); }, 0.75f);
     ShowShadow(shp, kShadowOffsetNear, kShadowTransparencyNear);
     if (SetTextColor) SetTextColour(shp, kBlack);
 }
@@ -397,22 +396,17 @@ void CShapeFormatter::ApplyThemedStyleRow6(excel::Shape& shp, long s, bool SetTe
 
 // Rows 5 and 6 take the same steps.
 void CShapeFormatter::ApplyGradientRow(excel::Shape& shp, long s, bool SetTextColor) {
-    IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(FillColorOf(s)); });
-    IgnoreErrors([&] { shp.Fill().BackColor().SetRGB(BackColorOf(s)); });
-    IgnoreErrors([&] { shp.Fill().TwoColorGradient(excel::msoGradientHorizontal, 2); });
+    SetGradientFill(shp, [&] { return FillColorOf(s); }, [&] { return BackColorOf(s); });
     ShowShadow(shp, kShadowOffsetFar, kShadowTransparencyFar);
     if (SetTextColor) SetTextColour(shp, kWhite);
-    IgnoreErrors([&] { shp.Line().SetVisible(excel::msoTrue); });
-    IgnoreErrors([&] { shp.Line().SetStyle(excel::msoLineSingle); });
-    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(LineColorOf(s)); });
-    IgnoreErrors([&] { shp.Line().SetWeight(0.75f); });
+    SetOutline(shp, [&] { return LineColorOf(s); }, 0.75f);
 }
 
 void CShapeFormatter::ApplySolidFillStyle(excel::Shape& shp, long s, bool SetTextColor) {
     IgnoreErrors([&] { shp.Fill().SetVisible(excel::msoTrue); });
     IgnoreErrors([&] { shp.Fill().Solid(); });
     IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(s >= 43 && s <= 84 ? FillColorOf(s) : kWhite); });
-    SetOutline(shp, kBlack, 0.75f);
+    SetOutline(shp, [] { return kBlack; }, 0.75f);
     HideShadow(shp);
     if (SetTextColor) SetTextColour(shp, SolidFillTextColor(s));
 }

@@ -3,6 +3,8 @@
 // Test support for the shape engine's dialogs: the stand-in host with its
 // dialog services, and a look at what a dialog's controls show.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +17,9 @@
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/standin/ui/Widget.h"
+#include "platform/os/Picture.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Line.h"
 #include "support/StandinTest.h"
 
 namespace quillfen::testing {
@@ -36,6 +40,38 @@ protected:
     }
     static standin::PictureBox& Picture(ui::Form& form, const std::string& name, int index = -1) {
         return dynamic_cast<standin::PictureBox&>(Control(form, name, index));
+    }
+
+    // Shows a picker as its callers do, after its set-up.
+    void ShowWith(ui::Form& form, standin::DialogHost::Script script) {
+        Answer(form.Name(), std::move(script));
+        platform::Current().dialogs->ShowModal(form);
+    }
+    // The file the preview picture `picSelected` was loaded from.
+    static std::string PreviewSource(ui::Form& form) {
+        auto picture = Picture(form, "picSelected").Picture();
+        return picture ? picture->Source() : "";
+    }
+    static bool EndsWith(const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    }
+
+    // Where the four shadow lines must stand, in the window's pixels.
+    struct ShadowLine {
+        const char* name;
+        double x1, y1, x2, y2;
+        long colour;
+    };
+    static void ExpectShadow(ui::Form& form, const std::vector<ShadowLine>& lines) {
+        for (const ShadowLine& e : lines) {
+            auto& l = dynamic_cast<ui::Line&>(Control(form, e.name).AsControl());
+            EXPECT_TRUE(l.Visible()) << e.name;
+            EXPECT_DOUBLE_EQ(l.X1(), e.x1) << e.name;
+            EXPECT_DOUBLE_EQ(l.Y1(), e.y1) << e.name;
+            EXPECT_DOUBLE_EQ(l.X2(), e.x2) << e.name;
+            EXPECT_DOUBLE_EQ(l.Y2(), e.y2) << e.name;
+            EXPECT_EQ(l.BorderColor(), e.colour) << e.name;
+        }
     }
 
     struct Frame {

@@ -16,5 +16,6 @@ std::string SymbolPaletteFile(int tab) { return tab == 0 ? "ThemedStyles.png" : 
 std::string SymbolPreviewFile(int styleId) { return Numbered("SymbolStyle", styleId); }
 std::string LinePaletteFile() { return "LineStyles.png"; }
 std::string LinePreviewFile(int styleId) { return Numbered("LineStyle", styleId); }
+std::string FlowLineTypeFile(int type) { return Numbered("FlowLineType", type); }
 
 }  // namespace quillfen::StylePictures

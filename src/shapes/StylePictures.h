@@ -4,8 +4,9 @@
 
 namespace quillfen::StylePictures {
 
-// The pictures of the two style pickers, in the folder "Styles" of the
-// install folder. The build tool draws them; the pickers load them.
+// The pictures of the two style pickers and of the settings' flow-line
+// types, in the folder "Styles" of the install folder. The build tool draws
+// them; the dialogs load them.
 constexpr const char* kFolder = "Styles";
 
 constexpr int kSymbolPaletteWidth = 396;
@@ -20,5 +21,8 @@ std::string SymbolPreviewFile(int styleId);
 std::string LinePaletteFile();
 // The 48 x 24 preview of a line style 1 to 21.
 std::string LinePreviewFile(int styleId);
+// The small picture of a flow-line type: 1 straight, 2 elbow, 3 curved.
+constexpr int kFlowLineTypeSize = 18;
+std::string FlowLineTypeFile(int type);
 
 }  // namespace quillfen::StylePictures

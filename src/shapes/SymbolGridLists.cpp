@@ -1,8 +1,11 @@
 #include "shapes/SymbolGridLists.h"
 
 #include "foundation/Trap.h"
+#include "platform/Platform.h"
+#include "platform/ui/ControlFactory.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/ImageList.h"
+#include "runtime/VbError.h"
 #include "shapes/StylePalette.h"
 #include "shapes/StylePictures.h"
 #include "shapes/SymbolPictures.h"
@@ -46,6 +49,16 @@ void LoadPictureLists(ui::ImageList& imlGrid, ui::ImageList& imlStyles, ui::Imag
         imlFLStyles.SetIconSize(48, 24);
         StylePalette::LoadPreviews(imlFLStyles, kLineStyles, StylePictures::LinePreviewFile);
     });
+}
+
+void AddPictureLists(ui::Form& form, ui::ImageList*& imlGrid, ui::ImageList*& imlStyles,
+                     ui::ImageList*& imlFLStyles) {
+    ui::ControlFactory* f = platform::Current().controls;
+    if (f == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
+    imlGrid = &f->NewImageList(form, "imlGrid");
+    imlStyles = &f->NewImageList(form, "imlStyles");
+    imlFLStyles = &f->NewImageList(form, "imlFLStyles");
+    LoadPictureLists(*imlGrid, *imlStyles, *imlFLStyles);
 }
 
 }  // namespace quillfen::SymbolGridLists

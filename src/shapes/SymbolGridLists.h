@@ -4,6 +4,7 @@
 #include <string>
 
 namespace quillfen::ui {
+class Form;
 class Grid;
 class ImageList;
 }  // namespace quillfen::ui
@@ -33,5 +34,8 @@ void AddStyleList(ui::Grid& grid, std::int32_t excelVersion, const std::string& 
 // and the 21 line-style previews (48 x 24). A picture that cannot be loaded
 // leaves its list short; the previews that need it then stay empty.
 void LoadPictureLists(ui::ImageList& imlGrid, ui::ImageList& imlStyles, ui::ImageList& imlFLStyles);
+// Makes the three lists on the form, under those names, and fills them.
+void AddPictureLists(ui::Form& form, ui::ImageList*& imlGrid, ui::ImageList*& imlStyles,
+                     ui::ImageList*& imlFLStyles);
 
 }  // namespace quillfen::SymbolGridLists

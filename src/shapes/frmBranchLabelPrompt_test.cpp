@@ -85,24 +85,10 @@ TEST_F(BranchLabelPromptTest, TheShadowLiesRightOfAndBelowThePanel) {
     ui::Form& form = prompt.Form();
     EXPECT_EQ(form.ScaleMode(), ui::kScalePixels);
     // The panel: 6, 6, 287 x 225 pixels.
-    struct Expect {
-        const char* name;
-        double x1, y1, x2, y2;
-        long colour;
-    };
-    const Expect lines[] = {{"lineBottom1", 7, 231, 295, 231, 12570320},
-                            {"lineBottom2", 8, 232, 295, 232, 13689059},
-                            {"lineRight1", 293, 7, 293, 232, 12570320},
-                            {"lineRight2", 294, 8, 294, 233, 13689059}};
-    for (const Expect& e : lines) {
-        auto& l = dynamic_cast<ui::Line&>(Control(form, e.name).AsControl());
-        EXPECT_TRUE(l.Visible()) << e.name;
-        EXPECT_DOUBLE_EQ(l.X1(), e.x1) << e.name;
-        EXPECT_DOUBLE_EQ(l.Y1(), e.y1) << e.name;
-        EXPECT_DOUBLE_EQ(l.X2(), e.x2) << e.name;
-        EXPECT_DOUBLE_EQ(l.Y2(), e.y2) << e.name;
-        EXPECT_EQ(l.BorderColor(), e.colour) << e.name;
-    }
+    ExpectShadow(form, {{"lineBottom1", 7, 231, 295, 231, 12570320},
+                        {"lineBottom2", 8, 232, 295, 232, 13689059},
+                        {"lineRight1", 293, 7, 293, 232, 12570320},
+                        {"lineRight2", 294, 8, 294, 233, 13689059}});
 }
 
 }  // namespace

@@ -1,56 +1,32 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
 
-#include "foundation/CDialogFrame.h"
-
-namespace quillfen::ui {
-class Form;
-class ImageList;
-class Label;
-class Line;
-class PictureBox;
-class PushButton;
-}  // namespace quillfen::ui
+#include "shapes/CStylePicker.h"
 
 namespace quillfen {
 
 // " Flow Line Style": the user picks one of the 21 line styles from a
 // palette of 7 x 3 samples. The caller shows it modally, with its own
 // dialog as owner, after InitializeSettings, and reads OK and StyleId.
-class frmFlowLineStyles : public CDialogFrame {
+class frmFlowLineStyles : public CStylePicker {
 public:
     frmFlowLineStyles();
     ~frmFlowLineStyles() override;
 
     // A style outside 1 to 21 selects style 1.
     void InitializeSettings(std::int16_t StyleId);
-    std::int16_t StyleId() const { return m_StyleId; }
+
+    // Opens the picker over `owner` on `style`, as the line-style buttons
+    // do; after OK true, with `style` the choice. The picker is unloaded
+    // however it ends; a failure is passed on.
+    static bool Choose(CDialogFrame& owner, std::int16_t& style);
 
 private:
-    void DrawStyleFrame(int row, int column, int mode);
-    void ShowPreview();
-    void LeavePalette();
-
-    void picPanel_MouseDown(double x, double y);
-    void picPanel_MouseMove(double x, double y);
-    void Form_MouseMove(double x, double y);
     void Form_Paint();
 
     ui::PictureBox* picCurStyle = nullptr;
     ui::Line* Line1 = nullptr;
-    ui::Label* lblSelectedStyle = nullptr;
-    ui::PictureBox* picSelected = nullptr;
-    ui::ImageList* imlStyles = nullptr;
-
-    std::int16_t m_StyleId = 1;
-    std::int16_t m_SelectedRow = 0;
-    std::int16_t m_SelectedColumn = 0;
-    std::int16_t m_HoverId = 0;
-    std::int16_t m_HoverRow = 0;
-    std::int16_t m_HoverColumn = 0;
 };
 
 }  // namespace quillfen

@@ -16,17 +16,9 @@ class FlowLineStylesTest : public ShapesDialogTest {
 protected:
     // Shows the picker as its callers do, after InitializeSettings.
     void Show(frmFlowLineStyles& picker, standin::DialogHost::Script script) {
-        Answer("frmFlowLineStyles", std::move(script));
-        platform::Current().dialogs->ShowModal(picker.Form());
+        ShowWith(picker.Form(), std::move(script));
     }
     standin::PictureBox& Palette(frmFlowLineStyles& picker) { return Picture(picker.Form(), "picPanel"); }
-    std::string PreviewSource(frmFlowLineStyles& picker) {
-        auto picture = Picture(picker.Form(), "picSelected").Picture();
-        return picture ? picture->Source() : "";
-    }
-    static bool EndsWith(const std::string& text, const std::string& end) {
-        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-    }
 };
 
 TEST_F(FlowLineStylesTest, InitialStyleSelectsItsCellAndPreviewAndOkReturnsIt) {
@@ -46,7 +38,7 @@ TEST_F(FlowLineStylesTest, InitialStyleSelectsItsCellAndPreviewAndOkReturnsIt) {
         EXPECT_EQ(picker.StyleId(), c.selected) << "given " << c.given;
         EXPECT_EQ(Frames(Palette(picker)), (std::vector<Frame>{FrameAt(c.row, c.column, kSelection)}))
             << "given " << c.given;
-        EXPECT_TRUE(EndsWith(PreviewSource(picker), StylePictures::LinePreviewFile(c.selected)));
+        EXPECT_TRUE(EndsWith(PreviewSource(picker.Form()), StylePictures::LinePreviewFile(c.selected)));
         auto preview = Picture(picker.Form(), "picSelected").Picture();
         ASSERT_TRUE(preview);
         EXPECT_EQ(preview->Width(), 48);
@@ -81,7 +73,7 @@ TEST_F(FlowLineStylesTest, AClickAnywhereSelectsTheCellOfAnEvenSplitOfThePalette
         EXPECT_EQ(picker.StyleId(), c.style) << c.x << "," << c.y;
         const int row = (c.style - 1) / 7, column = (c.style - 1) % 7;
         EXPECT_EQ(Frames(Palette(picker)), (std::vector<Frame>{FrameAt(row, column, kSelection)}));
-        EXPECT_TRUE(EndsWith(PreviewSource(picker), StylePictures::LinePreviewFile(c.style)));
+        EXPECT_TRUE(EndsWith(PreviewSource(picker.Form()), StylePictures::LinePreviewFile(c.style)));
     }
 }
 
@@ -155,26 +147,11 @@ TEST_F(FlowLineStylesTest, TheShadowLiesRightOfAndBelowTheOutlineInPixels) {
     ui::Form& form = picker.Form();
     EXPECT_EQ(form.ScaleMode(), ui::kScaleTwips);
     form.SetScaleMode(ui::kScalePixels);
-    auto line = [&](const char* name) -> ui::Line& { return dynamic_cast<ui::Line&>(Control(form, name).AsControl()); };
-    struct Expect {
-        const char* name;
-        double x1, y1, x2, y2;
-        long colour;
-    };
     // The outline: left 6, right 403, top 6, bottom 246 pixels.
-    const Expect lines[] = {{"lineBottom1", 7, 247, 405, 247, 12570320},
-                            {"lineBottom2", 8, 248, 406, 248, 13689059},
-                            {"lineRight1", 404, 7, 404, 248, 12570320},
-                            {"lineRight2", 405, 8, 405, 249, 13689059}};
-    for (const Expect& e : lines) {
-        ui::Line& l = line(e.name);
-        EXPECT_TRUE(l.Visible()) << e.name;
-        EXPECT_DOUBLE_EQ(l.X1(), e.x1) << e.name;
-        EXPECT_DOUBLE_EQ(l.Y1(), e.y1) << e.name;
-        EXPECT_DOUBLE_EQ(l.X2(), e.x2) << e.name;
-        EXPECT_DOUBLE_EQ(l.Y2(), e.y2) << e.name;
-        EXPECT_EQ(l.BorderColor(), e.colour) << e.name;
-    }
+    ExpectShadow(form, {{"lineBottom1", 7, 247, 405, 247, 12570320},
+                        {"lineBottom2", 8, 248, 406, 248, 13689059},
+                        {"lineRight1", 404, 7, 404, 248, 12570320},
+                        {"lineRight2", 405, 8, 405, 249, 13689059}});
 }
 
 }  // namespace

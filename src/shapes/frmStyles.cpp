@@ -20,8 +20,7 @@ namespace quillfen {
 namespace {
 
 constexpr int kRows = 6;
-constexpr int kColumns = 7;
-constexpr int kStylesPerTab = kRows * kColumns;
+constexpr int kStylesPerTab = kRows * 7;
 constexpr int kStyles = 2 * kStylesPerTab;
 constexpr double kTabWidth = 122;  // pixels
 
@@ -37,19 +36,9 @@ const char* const kApplyTo[4] = {"Apply to current symbol", "Apply to all symbol
                                  "Apply to symbols that use the previous style",
                                  "Apply to all symbols of this type"};
 
-constexpr long kWhite = 0xFFFFFF;
-
-void PlaceLine(ui::Line& line, double x1, double y1, double x2, double y2, long colour) {
-    line.SetX1(x1);
-    line.SetY1(y1);
-    line.SetX2(x2);
-    line.SetY2(y2);
-    line.SetBorderColor(colour);
-}
-
 }  // namespace
 
-frmStyles::frmStyles() : CDialogFrame("frmStyles", "  Select Symbol Style"), m_ModuleName("frmStyles") {
+frmStyles::frmStyles() : CStylePicker("frmStyles", "  Select Symbol Style", kRows), m_ModuleName("frmStyles") {
     ui::ControlFactory& factory = Controls();
     ui::Form& form = *m_Form;
     form.SetWidth(6150);
@@ -79,10 +68,7 @@ frmStyles::frmStyles() : CDialogFrame("frmStyles", "  Select Symbol Style"), m_M
         IgnoreErrors([&] { palette->SetPicture(StylePalette::LoadStylePicture(StylePictures::SymbolPaletteFile(i))); });
     }
 
-    picMask = &factory.NewPictureBox(form, "picMask");
-    picMask->Move(90, 4725, 5940, 825);
-    picMask->SetBorderStyle(0);
-    picMask->SetBackColor(kBoxColour);
+    picMask = &AddBox("picMask", 90, 4725, 5940, 825);
     picMask->SetVisible(false);
     lbl2000 = &factory.NewLabel(form, "lbl2000", picMask);
     lbl2000->Move(180, 270, 5595, 465);
@@ -91,23 +77,11 @@ frmStyles::frmStyles() : CDialogFrame("frmStyles", "  Select Symbol Style"), m_M
     lbl2000->SetCaption("Note: These styles may not render well in Excel 2000.");
     lbl2000->SetVisible(false);
 
-    picOptions = &factory.NewPictureBox(form, "picOptions");
-    picOptions->Move(90, 5550, 5940, 1635);
-    picOptions->SetBorderStyle(0);
-    picOptions->SetBackColor(kBoxColour);
-    Line4 = &factory.NewLine(form, "Line4", picOptions);
-    PlaceLine(*Line4, 360, 0, 5580, 0, kRuleColour);
+    picOptions = &AddBox("picOptions", 90, 5550, 5940, 1635);
+    Line4 = &AddRule(*picOptions, "Line4", 360, 0, 5580);
     const ui::Font subHeading{"Tahoma", 8.25, false, false, true};
-    lblSelectedStyle = &factory.NewLabel(form, "lblSelectedStyle", picOptions);
-    lblSelectedStyle->Move(90, 90, 1095, 195);
+    AddPreview(*picOptions, 90, 90, 270, 540, 720, 720);
     lblSelectedStyle->SetFont(subHeading);
-    lblSelectedStyle->SetBackStyle(0);
-    lblSelectedStyle->SetAutoSize(true);
-    lblSelectedStyle->SetCaption("Selected style:");
-    picSelected = &factory.NewPictureBox(form, "picSelected", picOptions);
-    picSelected->Move(270, 540, 720, 720);
-    picSelected->SetBorderStyle(0);
-    picSelected->SetBackColor(kWhite);
     picSelected->SetAutoRedraw(true);
     lblApplyTo = &factory.NewLabel(form, "lblApplyTo", picOptions);
     lblApplyTo->Move(1530, 90, 720, 195);
@@ -130,28 +104,17 @@ frmStyles::frmStyles() : CDialogFrame("frmStyles", "  Select Symbol Style"), m_M
     cmdOK->Move(3690, 7350, 1110, 315);
     cmdCancel->Move(4950, 7350, 1110, 315);
 
-    AddBorderLines();
-    PlaceLine(*bdrTop, 90, 435, 6045, 435, kOutlineColour);
-    PlaceLine(*bdrRight, 6030, 450, 6030, 7215, kOutlineColour);
-    PlaceLine(*bdrBottom, 90, 7200, 6030, 7200, kOutlineColour);
-    PlaceLine(*bdrLeft, 75, 420, 75, 7215, kOutlineColour);
-
-    imlStyles = &factory.NewImageList(form, "imlStyles");
-    imlStyles->SetIconSize(48, 48);
-    StylePalette::LoadPreviews(*imlStyles, kStyles, StylePictures::SymbolPreviewFile);
+    AddOutline({90, 435, 6045, 435}, {6030, 450, 6030, 7215}, {90, 7200, 6030, 7200}, {75, 420, 75, 7215});
+    AddPreviewList(48, 48, kStyles, StylePictures::SymbolPreviewFile);
 
     for (int i = 0; i < 2; ++i) {
-        picPanel[static_cast<std::size_t>(i)]->MouseDown.Connect(
-            [this, i](int, int, double x, double y) { picPanel_MouseDown(i, x, y); });
-        picPanel[static_cast<std::size_t>(i)]->MouseMove.Connect(
-            [this, i](int, int, double x, double y) { picPanel_MouseMove(i, x, y); });
+        ListenToPalette(*picPanel[static_cast<std::size_t>(i)]);
         Tab& tab = picTab[static_cast<std::size_t>(i)];
         tab.box->Click.Connect([this, i] { ShowTab(i); });
         tab.caption->Click.Connect([this, i] { ShowTab(i); });
     }
-    picOptions->MouseMove.Connect([this](int, int, double, double) { LeavePalette(); });
-    picMask->MouseMove.Connect([this](int, int, double, double) { LeavePalette(); });
-    form.MouseMove.Connect([this](int, int, double x, double y) { Form_MouseMove(x, y); });
+    LeavePaletteOver(*picOptions);
+    LeavePaletteOver(*picMask);
     form.Paint.Connect([this] { ShowSelectedTab(); });
 }
 
@@ -295,13 +258,6 @@ void frmStyles::ShowSelectedTab() {
     m_LastShownTab = m_ShownTab;
 }
 
-void frmStyles::DrawStyleFrame(int row, int column, int mode) {
-    if (mode == StylePalette::kSelectionFrame) {
-        for (ui::PictureBox* palette : picPanel) IgnoreErrors([&] { palette->Cls(); });
-    }
-    IgnoreErrors([&] { StylePalette::DrawFrame(*picPanel[static_cast<std::size_t>(m_ShownTab)], row, column, mode); });
-}
-
 void frmStyles::RequestRepaint() {
     // A hidden window paints when it is shown.
     IgnoreErrors([&] {
@@ -312,62 +268,6 @@ void frmStyles::RequestRepaint() {
 void frmStyles::ShowTab(int index) {
     m_ShownTab = static_cast<std::int16_t>(index);
     RequestRepaint();
-}
-
-void frmStyles::ShowPreview() {
-    IgnoreErrors([&] { picSelected->SetPicture(imlStyles->ItemPicture(m_StyleId)); });
-    IgnoreErrors([&] { lblSelectedStyle->SetCaption("Selected style:"); });
-    IgnoreErrors([&] { lblSelectedStyle->SetVisible(true); });
-    IgnoreErrors([&] { picSelected->SetVisible(true); });
-}
-
-void frmStyles::picPanel_MouseDown(int index, double x, double y) {
-    ui::PictureBox& palette = *picPanel[static_cast<std::size_t>(index)];
-    StylePalette::Cell cell{0, 0};
-    IgnoreErrors([&] {
-        cell = StylePalette::CellAt(x, y, palette.ScaleWidth(), palette.ScaleHeight(), kRows, kColumns);
-    });
-    DrawStyleFrame(cell.row, cell.column, StylePalette::kSelectionFrame);
-    m_StyleId = static_cast<std::int16_t>(m_ShownTab * kStylesPerTab + cell.row * kColumns + cell.column + 1);
-    m_SelectedRow = static_cast<std::int16_t>(cell.row);
-    m_SelectedColumn = static_cast<std::int16_t>(cell.column);
-    ShowPreview();
-    m_HoverId = m_StyleId;
-    m_HoverRow = m_SelectedRow;
-    m_HoverColumn = m_SelectedColumn;
-}
-
-void frmStyles::picPanel_MouseMove(int index, double x, double y) {
-    ui::PictureBox& palette = *picPanel[static_cast<std::size_t>(index)];
-    StylePalette::Cell cell{0, 0};
-    IgnoreErrors([&] {
-        cell = StylePalette::CellAt(x, y, palette.ScaleWidth(), palette.ScaleHeight(), kRows, kColumns);
-    });
-    // Compared with the cell the pointer was over before this move.
-    if (m_HoverId != m_StyleId) {
-        if (m_HoverId > 0) DrawStyleFrame(m_HoverRow, m_HoverColumn, StylePalette::kEraseFrame);
-        DrawStyleFrame(cell.row, cell.column, StylePalette::kHoverFrame);
-    }
-    m_HoverId = static_cast<std::int16_t>(m_ShownTab * kStylesPerTab + cell.row * kColumns + cell.column + 1);
-    m_HoverRow = static_cast<std::int16_t>(cell.row);
-    m_HoverColumn = static_cast<std::int16_t>(cell.column);
-}
-
-void frmStyles::Form_MouseMove(double x, double y) {
-    bool inside = false;
-    IgnoreErrors([&] {
-        const ui::PictureBox& palette = *picPanel[static_cast<std::size_t>(m_ShownTab)];
-        inside = palette.Left() <= x && x <= palette.Left() + palette.Width() && palette.Top() <= y &&
-                 y <= palette.Top() + palette.Height();
-    });
-    if (!inside) LeavePalette();
-}
-
-void frmStyles::LeavePalette() {
-    if (m_HoverId > 0 && m_HoverId != m_StyleId) DrawStyleFrame(m_HoverRow, m_HoverColumn, StylePalette::kEraseFrame);
-    IgnoreErrors([&] { lblSelectedStyle->SetVisible(m_StyleId > 0); });
-    IgnoreErrors([&] { picSelected->SetVisible(m_StyleId > 0); });
-    m_HoverId = 0;
 }
 
 }  // namespace quillfen

@@ -2,19 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "foundation/CDialogFrame.h"
+#include "shapes/CStylePicker.h"
 
 namespace quillfen::ui {
-class Form;
-class ImageList;
-class Label;
-class Line;
 class OptionButton;
-class PictureBox;
-class PushButton;
 }  // namespace quillfen::ui
 
 namespace quillfen {
@@ -23,7 +16,7 @@ namespace quillfen {
 // two palettes of 7 x 6 samples on two tabs and says which symbols it is
 // for. The caller shows it modally, with its own dialog as owner, after
 // InitializeSettings, and reads OK, StyleId and AppliesTo.
-class frmStyles : public CDialogFrame {
+class frmStyles : public CStylePicker {
 public:
     frmStyles();
     ~frmStyles() override;
@@ -31,7 +24,6 @@ public:
     // A style outside 1 to 84 selects nothing. CurrentShapeType names the
     // fourth "Apply to" option; empty hides it.
     void InitializeSettings(std::int16_t StyleId, const std::string& CurrentShapeType);
-    std::int16_t StyleId() const { return m_StyleId; }
     std::int32_t AppliesTo() const { return m_AppliesTo; }
 
 private:
@@ -47,15 +39,9 @@ private:
     void InitializeTabs();
     void ShowSelectedTab();
     void SetTabCaptionPosition(int index);
-    void DrawStyleFrame(int row, int column, int mode);
-    void ShowPreview();
-    void LeavePalette();
     void RequestRepaint();
     void ShowTab(int index);
-
-    void picPanel_MouseDown(int index, double x, double y);
-    void picPanel_MouseMove(int index, double x, double y);
-    void Form_MouseMove(double x, double y);
+    int ShownPalette() const override { return m_ShownTab; }
 
     std::array<Tab, 2> picTab{};
     std::array<ui::PictureBox*, 2> picPanel{};
@@ -63,20 +49,11 @@ private:
     ui::Label* lbl2000 = nullptr;
     ui::PictureBox* picOptions = nullptr;
     ui::Line* Line4 = nullptr;
-    ui::Label* lblSelectedStyle = nullptr;
-    ui::PictureBox* picSelected = nullptr;
     ui::Label* lblApplyTo = nullptr;
     std::array<ui::OptionButton*, 4> optApplyStyle{};
-    ui::ImageList* imlStyles = nullptr;
 
-    std::int16_t m_StyleId = 0;
-    std::int16_t m_SelectedRow = 0;
-    std::int16_t m_SelectedColumn = 0;
     std::int16_t m_ShownTab = 0;
     std::int16_t m_LastShownTab = -1;
-    std::int16_t m_HoverId = 0;
-    std::int16_t m_HoverRow = 0;
-    std::int16_t m_HoverColumn = 0;
     std::int32_t m_AppliesTo = 0;
     std::int16_t m_NormalHeight = 0;
     std::int16_t m_NormalTop = 0;

@@ -18,21 +18,11 @@ using testing::ShapesDialogTest;
 
 class StylesTest : public ShapesDialogTest {
 protected:
-    void Show(frmStyles& picker, standin::DialogHost::Script script) {
-        Answer("frmStyles", std::move(script));
-        platform::Current().dialogs->ShowModal(picker.Form());
-    }
+    void Show(frmStyles& picker, standin::DialogHost::Script script) { ShowWith(picker.Form(), std::move(script)); }
     standin::PictureBox& Palette(frmStyles& picker, int tab) { return Picture(picker.Form(), "picPanel", tab); }
-    std::string PreviewSource(frmStyles& picker) {
-        auto picture = Picture(picker.Form(), "picSelected").Picture();
-        return picture ? picture->Source() : "";
-    }
     template <class T>
     static T& As(standin::Widget& w) {
         return dynamic_cast<T&>(w.AsControl());
-    }
-    static bool EndsWith(const std::string& text, const std::string& end) {
-        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
     // The centre of a palette cell, in the palette's pixels.
     static std::pair<double, double> Centre(int row, int column) { return {column * 56 + 30.0, row * 56 + 30.0}; }
@@ -68,7 +58,7 @@ TEST_F(StylesTest, InitialStyleOpensItsTabWithItsCellSelected) {
         EXPECT_TRUE(picker.OK());
         EXPECT_EQ(picker.StyleId(), c.style);
         EXPECT_EQ(picker.AppliesTo(), 0);
-        EXPECT_TRUE(EndsWith(PreviewSource(picker), StylePictures::SymbolPreviewFile(c.style)));
+        EXPECT_TRUE(EndsWith(PreviewSource(picker.Form()), StylePictures::SymbolPreviewFile(c.style)));
     }
 }
 
@@ -202,7 +192,7 @@ TEST_F(StylesTest, TabsSwitchPalettesAndRedrawTheSelectionOnlyOnItsOwnTab) {
         user.Click("cmdOK");
     });
     EXPECT_EQ(picker.StyleId(), 58);
-    EXPECT_TRUE(EndsWith(PreviewSource(picker), StylePictures::SymbolPreviewFile(58)));
+    EXPECT_TRUE(EndsWith(PreviewSource(picker.Form()), StylePictures::SymbolPreviewFile(58)));
 }
 
 TEST_F(StylesTest, LeavingThePaletteTakesTheHoverFrameAwayAndKeepsTheSelection) {

@@ -46,7 +46,6 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr char kSeparator = '/';
 constexpr long kWhite = 0xFFFFFF;
-const ui::Font kControlFont{"Tahoma", 8.25};
 
 // The save types in the order of the save dialog's filter (index from 1).
 struct SaveType {
@@ -61,6 +60,8 @@ constexpr SaveType kSaveTypes[] = {
 constexpr long kPngFilterIndex = 5;
 constexpr long kJpegQuality = 90;
 constexpr long kOverwritePrompt = 2;
+// The save dialog refuses a path longer than its file name buffer.
+constexpr long kBufferTooSmall = 20476;
 
 const char* const kFilter =
     "Windows Bitmap  (*.bmp)|*.bmp|"
@@ -123,13 +124,8 @@ private:
 frmExport::frmExport() : CDialogFrame("frmExport", " Save as Picture"), m_ModuleName("frmExport") {
     ui::ControlFactory& f = Controls();
     ui::Form& form = *m_Form;
-    form.SetScaleMode(ui::kScaleTwips);
-    form.SetWidth(5595);
-    form.SetHeight(7560);
-
     // Placed in twips, then switched to pixels as the panels work in.
-    AddPanel(5400, 6945);
-    AddPanelOutline();
+    LayOutWindow(5595, 7560, 5400, 6945);
 
     lblPictureOptions = &AddHeading("lblPictureOptions", "Picture Options", picPanel);
     lblPictureOptions->Move(90, 90, 1290, 240);
@@ -549,6 +545,14 @@ std::string frmExport::GetFileProperties() {
             CommonDialog1.ShowSave();
         } catch (const VbError& e) {
             if (e.Number() == vberr::kCancelled) return "";
+            // Nothing is written under a name the dialog could not hand
+            // back whole; the user is told and may choose again.
+            if (e.Number() == kBufferTooSmall) {
+                MsgBox(std::string("The file name you entered is too long.") + kCrLf + kCrLf +
+                           "Please choose a shorter file name or folder and click Save again.",
+                       ui::vbOKOnly | ui::vbExclamation, "File Name Too Long");
+                return "";
+            }
             throw;
         }
 

@@ -1029,6 +1029,12 @@ protected:
         // Dark pixels (all channels below 128) in a block, by top-down rows.
         std::function<long(long, long, long, long)> dark;
     };
+    // A Save that fails keeps the dialog open with its picture.
+    static void SaveAndStay(UserDriver& u, frmExport& dlg) {
+        u.Click("cmdSave");
+        EXPECT_TRUE(u.GetForm().Visible());
+        EXPECT_TRUE(dlg.picExcel->Picture());
+    }
     static Read ReadBack(const std::string& path, std::shared_ptr<FIBITMAP>& keep) {
         Read r;
         r.format = FreeImage_GetFileType(path.c_str(), 0);
@@ -1120,6 +1126,37 @@ TEST_F(frmExportFileTest, AnEnhancedMetafileWrapsThePicture) {
     EXPECT_EQ(bytes.substr(40, 4), " EMF");
 }
 
+TEST_F(frmExportFileTest, ANameLongerThanTheSaveDialogTakesIsRefusedAloudAndTheDialogStays) {
+    ShapeOver("C3:E4");
+    // A path longer than the dialog's buffer, of names a file system takes.
+    const std::string tooLong =
+        DocumentsFolder() + "/" + std::string(150, 'x') + "/" + std::string(150, 'y') + ".png";
+    const std::string good = DocumentsFolder() + "/chart.png";
+    auto& common = standin::CommonDialogsOf(host());
+    common.QueueSaveFile(standin::SaveFileAnswer{tooLong, "png"});
+    common.QueueSaveFile(standin::SaveFileAnswer{good, "png"});
+    host().QueueMsgBox(ui::vbOK);
+    frmExport dlg;
+    Run(dlg, [&](UserDriver& u) {
+        SaveAndStay(u, dlg);
+        // Told why, the user saves under a shorter name.
+        u.Click("cmdSave");
+    });
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].title, "File Name Too Long");
+    EXPECT_EQ(Boxes()[0].text,
+              "The file name you entered is too long.\r\n\r\nPlease choose a shorter file name or folder and click Save "
+              "again.");
+    EXPECT_EQ(Boxes()[0].Detail("icon"), "exclamation");
+    EXPECT_EQ(Boxes()[0].Detail("buttons"), "OK");
+    // The one file written is the one under the shorter name.
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(DocumentsFolder()))
+        if (entry.is_regular_file()) written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{"chart.png"});
+    EXPECT_EQ(ErrorLog().find("GetFileProperties"), std::string::npos);
+}
+
 TEST_F(frmExportFileTest, AWriterThatFailsSaysSoWithTheLibrarysTextAndTheDialogStays) {
     ShapeOver("C3:E4");
     // A folder that is not there cannot take the file.
@@ -1127,11 +1164,7 @@ TEST_F(frmExportFileTest, AWriterThatFailsSaysSoWithTheLibrarysTextAndTheDialogS
     standin::CommonDialogsOf(host()).QueueSaveFile(standin::SaveFileAnswer{path, "png"});
     host().QueueMsgBox(ui::vbOK);
     frmExport dlg;
-    Run(dlg, [&](UserDriver& u) {
-        u.Click("cmdSave");
-        EXPECT_TRUE(u.GetForm().Visible());
-        EXPECT_TRUE(dlg.picExcel->Picture());
-    });
+    Run(dlg, [&](UserDriver& u) { SaveAndStay(u, dlg); });
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].title, "Error");
     const std::string head = "An error occured while trying to save the image (110):\r\n\r\n";

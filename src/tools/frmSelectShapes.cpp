@@ -38,9 +38,6 @@ namespace quillfen {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-const ui::Font kControlFont{"Tahoma", 8.25};
-const ui::Font kGridFont{"Tahoma", 8};
-const ui::Font kGridHeaderFont{"Tahoma", 8, true};
 
 // The grid's columns, by number in the order they are added.
 constexpr long kColSelected = 1;
@@ -148,12 +145,8 @@ frmSelectShapes::frmSelectShapes()
       m_ModuleName("frmSelectShapes") {
     ui::ControlFactory& f = Controls();
     ui::Form& form = *m_Form;
-    form.SetScaleMode(ui::kScaleTwips);
-    form.SetWidth(6180);
-    form.SetHeight(7200);
-
-    AddPanel(5985, 6585);
-    AddPanelOutline();
+    UseFixedSingleBorder();
+    LayOutWindow(6180, 7200, 5985, 6585);
 
     const char* steps[] = {"Step 1 - Select shape-type filters (optional):", "Step 2 - Apply filters (if applicable):",
                            "Step 3 - Select or deselect individual shapes, then click OK:"};
@@ -179,11 +172,7 @@ frmSelectShapes::frmSelectShapes()
 
     iGridShapes = &f.NewGrid(form, "iGridShapes", picPanel);
     iGridShapes->Move(180, 2880, 5595, 3075);
-    iGridShapes->SetOption("Appearance", 0L);
-    iGridShapes->SetOption("BorderStyle", 1L);
-    iGridShapes->SetRowMode(true);
-    iGridShapes->SetOption("HighlightBackColorNoFocus", static_cast<long>(0x8000000D));
-    iGridShapes->SetOption("HighlightForeColorNoFocus", static_cast<long>(0x8000000E));
+    ApplyListGridDesign(*iGridShapes);
     iGridShapes->SetOption("ScrollBarStyle", 2L);
     iGridShapes->SetOption("UseXPStyles", false);
 
@@ -239,10 +228,7 @@ void frmSelectShapes::Display() {
 void frmSelectShapes::InitializeGrid() {
     ui::Grid& grid = *iGridShapes;
     Trap({m_ModuleName, "InitializeGrid"}, [&] {
-        grid.SetRedraw(false);
-        ApplyGridLook(grid, true);
-        grid.SetCellFont(kGridFont);
-        grid.SetHeaderFont(kGridHeaderFont);
+        BeginGridSetUp(grid, true);
         struct Column {
             const char* key;
             const char* header;
@@ -261,7 +247,7 @@ void frmSelectShapes::InitializeGrid() {
         }
         grid.SetColCellType(kColSelected, ui::GridCellType::kCheck);
         grid.SetColOption("shapetext", "CellTextFlags", kWrappedTextFlags);
-        grid.SetDefaultRowHeight(VbRules::CLng(240.0 / Controls().TwipsPerPixelY() + 1));
+        grid.SetDefaultRowHeight(RowHeightPixels(240));
         PopulateGrid();
     });
     // A set-up that stopped part-way still shows what it has.
@@ -402,16 +388,11 @@ void frmSelectShapes::SelectShapes() {
 void frmSelectShapes::ReleaseWorksheet() { m_Worksheet.reset(); }
 
 void frmSelectShapes::cmdOK_Click() {
-    m_OK = true;
-    SelectShapes();
-    ReleaseWorksheet();
-    IgnoreErrors([&] { m_Form->Hide(); });
+    CloseAfterWork([&] { SelectShapes(); }, [&] { ReleaseWorksheet(); });
 }
 
 void frmSelectShapes::cmdCancel_Click() {
-    m_OK = false;
-    ReleaseWorksheet();
-    IgnoreErrors([&] { m_Form->Hide(); });
+    CloseCancelled([&] { ReleaseWorksheet(); });
 }
 
 }  // namespace quillfen

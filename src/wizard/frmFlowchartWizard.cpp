@@ -48,9 +48,6 @@ namespace {
 using MGlobalVariables::App;
 using SymbolGridLists::kStylePictureBase;
 
-const ui::Font kGridFont{"Tahoma", 8};
-const ui::Font kGridHeaderFont{"Tahoma", 8, true};
-
 // The record's columns; the grid's events name them by position.
 struct Column {
     const char* key;
@@ -129,12 +126,7 @@ frmFlowchartWizard::frmFlowchartWizard()
       m_ModuleName("frmFlowchartWizard") {
     ui::ControlFactory& f = Controls();
     ui::Form& form = *m_Form;
-    form.SetScaleMode(ui::kScaleTwips);
-    form.SetWidth(9675);
-    form.SetHeight(7395);
-
-    AddPanel(9480, 6765);
-    AddPanelOutline();
+    LayOutWindow(9675, 7395, 9480, 6765);
 
     auto rule = [&](const std::string& name, double x1, double x2, double y) {
         ui::Line& line = f.NewLine(form, name, picPanel);
@@ -221,10 +213,7 @@ frmFlowchartWizard::frmFlowchartWizard()
     cmdOK->Move(7200, 7005, 1110, 315);
     cmdCancel->Move(8460, 7005, 1110, 315);
 
-    imlGrid = &f.NewImageList(form, "imlGrid");
-    imlStyles = &f.NewImageList(form, "imlStyles");
-    imlFLStyles = &f.NewImageList(form, "imlFLStyles");
-    SymbolGridLists::LoadPictureLists(*imlGrid, *imlStyles, *imlFLStyles);
+    SymbolGridLists::AddPictureLists(form, imlGrid, imlStyles, imlFLStyles);
 
     cmdChangeStyle->Click.Connect([this] { cmdChangeStyle_Click(); });
     cmdChangeFlowlineStyle->Click.Connect([this] { cmdChangeFlowlineStyle_Click(); });
@@ -265,13 +254,9 @@ void frmFlowchartWizard::InitializeGrid() {
     Trap({m_ModuleName, "InitializeGrid"}, [&] {
         ui::Grid& grid = *iGridShapes;
         grid.SetRedraw(false);
-        grid.SetRowMode(true);
+        ApplyListGridDesign(grid);
         grid.SetEditable(true);
-        grid.SetOption("HighlightBackColorNoFocus", static_cast<long>(0x8000000D));
-        grid.SetOption("HighlightForeColorNoFocus", static_cast<long>(0x8000000E));
         grid.SetOption("HighlightSelIcons", true);
-        grid.SetOption("Appearance", 0L);
-        grid.SetOption("BorderStyle", 1L);
         grid.SetDefaultRowHeight(32);
         grid.SetOption("DefaultRowNormalCellHeight", 32L);
         grid.SetCellFont(kGridFont);
@@ -502,16 +487,9 @@ void frmFlowchartWizard::cmdChangeStyle_Click() {
 }
 
 void frmFlowchartWizard::cmdChangeFlowlineStyle_Click() {
-    std::unique_ptr<frmFlowLineStyles> picker;
     Trap({m_ModuleName, "cmdChangeFlowlineStyle_Click"}, [&] {
-        picker = std::make_unique<frmFlowLineStyles>();
-        picker->InitializeSettings(Obj(m_Config).FlowLineStyle);
-        picker->ShowModal(this);
-        if (!picker->OK()) return;
-        Obj(m_Config).FlowLineStyle = picker->StyleId();
-        ShowFlowLineStylePreview();
+        if (frmFlowLineStyles::Choose(*this, Obj(m_Config).FlowLineStyle)) ShowFlowLineStylePreview();
     });
-    if (picker) IgnoreErrors([&] { picker->Unload(); });
 }
 
 // ---- creating the flowchart -------------------------------------------------
@@ -746,16 +724,11 @@ void frmFlowchartWizard::FreeObjects() {
 }
 
 void frmFlowchartWizard::cmdOK_Click() {
-    m_OK = true;
-    RunFlowchartWizard();
-    FreeObjects();
-    IgnoreErrors([&] { m_Form->Hide(); });
+    CloseAfterWork([&] { RunFlowchartWizard(); }, [&] { FreeObjects(); });
 }
 
 void frmFlowchartWizard::cmdCancel_Click() {
-    m_OK = false;
-    FreeObjects();
-    IgnoreErrors([&] { m_Form->Hide(); });
+    CloseCancelled([&] { FreeObjects(); });
 }
 
 }  // namespace quillfen

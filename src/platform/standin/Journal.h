@@ -11,7 +11,8 @@ namespace quillfen::standin {
 // One thing the host showed or did that a test or scenario may check.
 // kind: "msgbox", "inputbox", "dialog", "help", "shell", "folder",
 // "clipboard", "file", ...; details hold the kind's own fields (for a modal
-// dialog: "name", "owner", "events", "screenUpdating").
+// dialog: "name", "owner", "events", "screenUpdating", and its window's
+// "border", "controlBox", "minButton", "maxButton", "taskbar", "position").
 struct JournalEntry {
     std::string kind;
     std::string title;

@@ -42,7 +42,7 @@ void AttachUiServices(Host& host) {
 
     auto dialogs = std::make_shared<DialogHost>();
     dialogs->OnShow([&host](const ModalShow& show) {
-        JournalEntry entry{"dialog", show.caption, "", {}};
+        JournalEntry entry{"dialog", show.caption, "", show.frame};
         entry.details["name"] = show.dialog;
         entry.details["owner"] = show.owner;
         entry.details["ownerHwnd"] = std::to_string(show.ownerHwnd);

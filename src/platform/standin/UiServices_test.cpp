@@ -49,6 +49,41 @@ TEST_F(UiServicesTest, ModalShowsAreJournalledWithOwnerEventsAndScreenUpdating) 
     EXPECT_EQ(shows[0].Detail("screenUpdating"), "True");
 }
 
+TEST_F(UiServicesTest, ModalShowsTellTheWindowsFrame) {
+    struct Case {
+        int border;
+        bool controlBox, minButton, maxButton, taskbar;
+        int position;
+        const char* border_word;
+        const char* position_word;
+    };
+    const Case cases[] = {
+        {ui::kBorderFixedDialog, false, false, false, false, ui::kStartCenterOwner, "fixed dialog", "centre owner"},
+        {ui::kBorderFixedSingle, true, false, true, true, ui::kStartWindowsDefault, "fixed single", "windows default"},
+    };
+    for (const Case& c : cases) {
+        host().Journal().Clear();
+        auto form = MakeDialog("frmTerminator");
+        form->SetBorderStyle(c.border);
+        form->SetControlBox(c.controlBox);
+        form->SetMinButton(c.minButton);
+        form->SetMaxButton(c.maxButton);
+        form->SetShowInTaskbar(c.taskbar);
+        form->SetStartUpPosition(c.position);
+        DialogsOf(host()).Queue("frmTerminator", [](UserDriver& u) { u.Click("cmdOK"); });
+        platform::Current().dialogs->ShowModal(*form);
+        const auto shows = host().Journal().OfKind("dialog");
+        ASSERT_EQ(shows.size(), 1u);
+        EXPECT_EQ(shows[0].Detail("border"), c.border_word);
+        EXPECT_EQ(shows[0].Detail("controlBox"), c.controlBox ? "True" : "False");
+        EXPECT_EQ(shows[0].Detail("minButton"), c.minButton ? "True" : "False");
+        EXPECT_EQ(shows[0].Detail("maxButton"), c.maxButton ? "True" : "False");
+        EXPECT_EQ(shows[0].Detail("taskbar"), c.taskbar ? "True" : "False");
+        EXPECT_EQ(shows[0].Detail("position"), c.position_word);
+        EXPECT_EQ(shows[0].Detail("name"), "frmTerminator");
+    }
+}
+
 TEST_F(UiServicesTest, AnUnscriptedDialogIsAFailureTheFixtureReports) {
     auto form = MakeDialog("frmStart");
     EXPECT_THROW(platform::Current().dialogs->ShowModal(*form), ScriptFailure);

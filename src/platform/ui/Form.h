@@ -17,6 +17,19 @@ constexpr int kShiftMask = 1;
 constexpr int kCtrlMask = 2;
 constexpr int kAltMask = 4;
 
+// The window's border, as the host numbers its styles.
+constexpr int kBorderNone = 0;
+constexpr int kBorderFixedSingle = 1;
+constexpr int kBorderSizable = 2;
+constexpr int kBorderFixedDialog = 3;
+constexpr int kBorderFixedToolWindow = 4;
+constexpr int kBorderSizableToolWindow = 5;
+// Where the window first appears.
+constexpr int kStartManual = 0;
+constexpr int kStartCenterOwner = 1;
+constexpr int kStartCenterScreen = 2;
+constexpr int kStartWindowsDefault = 3;
+
 // A dialog window. Its controls are made through the control factory and
 // belong to it. A modal show goes through the dialog host.
 class Form {
@@ -44,6 +57,22 @@ public:
     virtual void SetScaleMode(int mode) = 0;
     virtual double ScaleWidth() const = 0;
     virtual double ScaleHeight() const = 0;
+
+    // The window's frame. The host takes these only before the window is
+    // first shown.
+    virtual int BorderStyle() const = 0;
+    virtual void SetBorderStyle(int style) = 0;
+    // The control box: the system menu and the close box.
+    virtual bool ControlBox() const = 0;
+    virtual void SetControlBox(bool on) = 0;
+    virtual bool MinButton() const = 0;
+    virtual void SetMinButton(bool on) = 0;
+    virtual bool MaxButton() const = 0;
+    virtual void SetMaxButton(bool on) = 0;
+    virtual bool ShowInTaskbar() const = 0;
+    virtual void SetShowInTaskbar(bool on) = 0;
+    virtual int StartUpPosition() const = 0;
+    virtual void SetStartUpPosition(int position) = 0;
 
     // Whether the form sees key presses before its controls (F1 anywhere).
     virtual bool KeyPreview() const = 0;

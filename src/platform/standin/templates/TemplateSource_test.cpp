@@ -29,7 +29,7 @@ std::string Slurp(const fs::path& p) {
 // The committed templates must be exactly what the tool makes of the sources;
 // after editing a source, rebuild them with the target "templates".
 TEST(TemplateSource, ShippedTemplatesMatchTheirSources) {
-    fs::path sources = Root() / "tools" / "templates" / "sources";
+    fs::path sources = Root() / "generators" / "templates" / "sources";
     fs::path shipped = Root() / "resources" / "Templates";
     fs::path scratch = fs::temp_directory_path() / ("qf-template-sources-" + std::to_string(std::random_device{}()));
     fs::create_directories(scratch);
@@ -54,7 +54,7 @@ TEST(TemplateSource, ShippedTemplatesMatchTheirSources) {
 // Every shipped sheet carries what inserting it needs: a start cell on the
 // sheet and decoration shapes that flowcharting leaves alone.
 TEST(TemplateSource, ShippedSheetsAreComplete) {
-    for (auto& entry : fs::directory_iterator(Root() / "tools" / "templates" / "sources")) {
+    for (auto& entry : fs::directory_iterator(Root() / "generators" / "templates" / "sources")) {
         SCOPED_TRACE(entry.path().filename().string());
         auto file = TemplateSource::Load(entry.path().string());
         auto sheet = nlohmann::json::parse(file.sheet);

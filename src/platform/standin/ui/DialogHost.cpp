@@ -42,6 +42,7 @@ void DialogHost::ShowModal(ui::Form& form, ui::Form* owner) {
     ModalShow show;
     show.dialog = f->Name();
     show.caption = f->Caption();
+    show.frame = f->FrameDetails();
     show.depth = static_cast<int>(running_.size()) + 1;
     if (owner != nullptr) {
         show.ownerHwnd = owner->hWnd();

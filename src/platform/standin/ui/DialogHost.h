@@ -26,6 +26,8 @@ struct ModalShow {
     bool again = false;
     // Nesting depth: 1 for a dialog opened by the add-in, 2 for one opened from it ...
     int depth = 1;
+    // The window's frame: border, boxes, taskbar, start position (Form::FrameDetails).
+    std::map<std::string, std::string> frame;
 };
 
 // Runs the add-in's modal dialogs from scripts queued per dialog name. A

@@ -14,6 +14,13 @@ namespace quillfen::standin {
 namespace {
 std::atomic<long> g_nextFormHwnd{0x30000};
 constexpr int kKeyTab = 9;
+constexpr long kSetNotSupportedAtRuntime = 382;
+
+const char* const kBorderNames[] = {"none", "fixed single", "sizable", "fixed dialog", "fixed tool window",
+                                    "sizable tool window"};
+const char* const kPositionNames[] = {"manual", "centre owner", "centre screen", "windows default"};
+
+const char* YesNo(bool on) { return on ? "True" : "False"; }
 }  // namespace
 
 Form::Form(std::string name, long hwnd, std::function<void(long)> closeWindow)
@@ -34,6 +41,31 @@ void Form::SetScaleMode(int mode) {
     CheckFault(name_ + ".ScaleMode");
     if (mode != ui::kScaleTwips && mode != ui::kScalePixels) throw VbError(380, "Invalid property value");
     scaleMode_ = mode;
+}
+
+void Form::CheckFrameSettable() const {
+    if (shownOnce_) throw VbError(kSetNotSupportedAtRuntime, "Set not supported at runtime");
+}
+
+void Form::SetBorderStyle(int style) {
+    CheckFrameSettable();
+    if (style < ui::kBorderNone || style > ui::kBorderSizableToolWindow) throw VbError(380, "Invalid property value");
+    borderStyle_ = style;
+}
+
+void Form::SetStartUpPosition(int position) {
+    CheckFrameSettable();
+    if (position < ui::kStartManual || position > ui::kStartWindowsDefault) throw VbError(380, "Invalid property value");
+    startUpPosition_ = position;
+}
+
+std::map<std::string, std::string> Form::FrameDetails() const {
+    return {{"border", kBorderNames[borderStyle_]},
+            {"controlBox", YesNo(controlBox_)},
+            {"minButton", YesNo(minButton_)},
+            {"maxButton", YesNo(maxButton_)},
+            {"taskbar", YesNo(showInTaskbar_)},
+            {"position", kPositionNames[startUpPosition_]}};
 }
 
 // The client area is taken as the outer size: the stand-in draws no frame.
@@ -85,6 +117,7 @@ Widget* Form::NextFocusable(Widget* after) const {
 
 void Form::ShowForUser() {
     loaded_ = true;
+    shownOnce_ = true;
     visible_ = true;
     if (focused_ == nullptr || !focused_->Reachable()) MoveFocus(NextFocusable(nullptr));
     Paint.Raise();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,18 @@ public:
     void SetScaleMode(int mode) override;
     double ScaleWidth() const override;
     double ScaleHeight() const override;
+    int BorderStyle() const override { return borderStyle_; }
+    void SetBorderStyle(int style) override;
+    bool ControlBox() const override { return controlBox_; }
+    void SetControlBox(bool on) override { SetFrame(controlBox_, on); }
+    bool MinButton() const override { return minButton_; }
+    void SetMinButton(bool on) override { SetFrame(minButton_, on); }
+    bool MaxButton() const override { return maxButton_; }
+    void SetMaxButton(bool on) override { SetFrame(maxButton_, on); }
+    bool ShowInTaskbar() const override { return showInTaskbar_; }
+    void SetShowInTaskbar(bool on) override { SetFrame(showInTaskbar_, on); }
+    int StartUpPosition() const override { return startUpPosition_; }
+    void SetStartUpPosition(int position) override;
     bool KeyPreview() const override { return keyPreview_; }
     void SetKeyPreview(bool on) override { keyPreview_ = on; }
     bool Visible() const override { return visible_; }
@@ -59,6 +72,10 @@ public:
     void SetFaults(Faults* faults) { faults_ = faults; }
     bool HasFaults() const { return faults_ != nullptr; }
     void CheckFault(const std::string& member) const;
+
+    // The window's frame in words, as a modal show records it: "border",
+    // "controlBox", "minButton", "maxButton", "taskbar", "position".
+    std::map<std::string, std::string> FrameDetails() const;
 
     // The window that owns this one (0: none yet).
     long OwnerHwnd() const { return ownerHwnd_; }
@@ -89,6 +106,13 @@ public:
 
 private:
     Widget* NextFocusable(Widget* after) const;
+    // The frame is fixed once the window has been shown.
+    void CheckFrameSettable() const;
+    template <class T>
+    void SetFrame(T& field, T value) {
+        CheckFrameSettable();
+        field = value;
+    }
 
     std::string name_;
     long hwnd_;
@@ -97,6 +121,15 @@ private:
     ui::Font font_{"MS Sans Serif", 8.25};
     double width_ = 4800, height_ = 3600;
     int scaleMode_ = ui::kScaleTwips;
+    // A new form as the host makes it: sizable, with every box, in the
+    // taskbar, where Windows puts it.
+    int borderStyle_ = ui::kBorderSizable;
+    bool controlBox_ = true;
+    bool minButton_ = true;
+    bool maxButton_ = true;
+    bool showInTaskbar_ = true;
+    int startUpPosition_ = ui::kStartWindowsDefault;
+    bool shownOnce_ = false;
     bool keyPreview_ = false;
     bool visible_ = false;
     bool loaded_ = true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,39 @@ TEST_F(FormTest, SettingValuesInCodeRaisesClickOrChangeOnlyWhenTheyChange) {
     EXPECT_EQ(ErrorOf([&] { cbo.SetListIndex(2); }), 380);
     EXPECT_EQ(ErrorOf([&] { scr.SetValue(11); }), 380);
     EXPECT_EQ(ErrorOf([&] { chk.SetValue(3); }), 380);
+}
+
+TEST_F(FormTest, TheFrameIsANewWindowsUntilSetAndFixedOnceShown) {
+    // A new window: sizable with every box, in the taskbar, where Windows puts it.
+    EXPECT_EQ(form_.BorderStyle(), ui::kBorderSizable);
+    EXPECT_TRUE(form_.ControlBox());
+    EXPECT_TRUE(form_.MinButton());
+    EXPECT_TRUE(form_.MaxButton());
+    EXPECT_TRUE(form_.ShowInTaskbar());
+    EXPECT_EQ(form_.StartUpPosition(), ui::kStartWindowsDefault);
+    EXPECT_EQ(ErrorOf([&] { form_.SetBorderStyle(6); }), 380);
+    EXPECT_EQ(ErrorOf([&] { form_.SetStartUpPosition(-1); }), 380);
+
+    form_.SetBorderStyle(ui::kBorderFixedDialog);
+    form_.SetControlBox(false);
+    form_.SetMinButton(false);
+    form_.SetMaxButton(false);
+    form_.SetShowInTaskbar(false);
+    form_.SetStartUpPosition(ui::kStartCenterOwner);
+    const std::map<std::string, std::string> told{{"border", "fixed dialog"}, {"controlBox", "False"},
+                                                  {"minButton", "False"},     {"maxButton", "False"},
+                                                  {"taskbar", "False"},       {"position", "centre owner"}};
+    EXPECT_EQ(form_.FrameDetails(), told);
+
+    // Once shown, the window keeps its frame, also after it is hidden.
+    form_.ShowForUser();
+    form_.Hide();
+    const std::function<void()> sets[] = {
+        [&] { form_.SetBorderStyle(ui::kBorderSizable); }, [&] { form_.SetControlBox(true); },
+        [&] { form_.SetMinButton(true); },                  [&] { form_.SetMaxButton(true); },
+        [&] { form_.SetShowInTaskbar(true); },              [&] { form_.SetStartUpPosition(ui::kStartManual); }};
+    for (const auto& set : sets) EXPECT_EQ(ErrorOf(set), 382);
+    EXPECT_EQ(form_.FrameDetails(), told);
 }
 
 TEST_F(FormTest, OptionsOfOneContainerFormAGroup) {

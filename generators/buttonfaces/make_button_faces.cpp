@@ -18,10 +18,11 @@
 
 namespace {
 
-using quillfen::tools::Colour;
-using quillfen::tools::Letter;
-using quillfen::tools::Rgb;
-using quillfen::tools::WritePng;
+using quillfen::generators::Canvas;
+using quillfen::generators::Colour;
+using quillfen::generators::Letter;
+using quillfen::generators::Polygon;
+using quillfen::generators::Rgb;
 
 constexpr int kSize = 16;
 constexpr long kMaskOffset = 100;
@@ -38,7 +39,7 @@ const Rgb kGrey{0.55, 0.55, 0.55};
 const Rgb kWhite{1, 1, 1};
 const Rgb kBrown{0.55, 0.35, 0.15};
 
-void Fill(cairo_t* cr, const Rgb& fill, const Rgb& line) { quillfen::tools::FillStroke(cr, fill, line, 1); }
+void Fill(cairo_t* cr, const Rgb& fill, const Rgb& line) { quillfen::generators::FillStroke(cr, fill, line, 1); }
 
 void Box(cairo_t* cr, double x, double y, double w, double h, const Rgb& fill, const Rgb& line = kInk) {
     cairo_rectangle(cr, x + 0.5, y + 0.5, w, h);
@@ -46,18 +47,11 @@ void Box(cairo_t* cr, double x, double y, double w, double h, const Rgb& fill, c
 }
 
 void Diamond(cairo_t* cr, double cx, double cy, double r, const Rgb& fill) {
-    cairo_move_to(cr, cx, cy - r);
-    cairo_line_to(cr, cx + r, cy);
-    cairo_line_to(cr, cx, cy + r);
-    cairo_line_to(cr, cx - r, cy);
-    cairo_close_path(cr);
-    Fill(cr, fill, kInk);
+    quillfen::generators::Diamond(cr, cx, cy, r, r, fill, kInk, 1);
 }
 
 void Circle(cairo_t* cr, double cx, double cy, double r, const Rgb& fill, const Rgb& line = kInk) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    Fill(cr, fill, line);
+    quillfen::generators::Circle(cr, cx, cy, r, fill, line, 1);
 }
 
 void Line(cairo_t* cr, double x1, double y1, double x2, double y2, const Rgb& c, double width = 1) {
@@ -150,10 +144,7 @@ std::vector<Face> Faces() {
          }},
         {112,  // a light-blue speech bubble with a dark-blue letter i
          [](cairo_t* cr) {
-             cairo_move_to(cr, 3, 15);
-             cairo_line_to(cr, 5, 11);
-             cairo_line_to(cr, 8, 11);
-             cairo_close_path(cr);
+             Polygon(cr, {{3, 15}, {5, 11}, {8, 11}});
              Fill(cr, kLightBlue, kBlue);
              Circle(cr, 8, 6.5, 6, kLightBlue, kBlue);
              Letter(cr, "i", 6, 11, 10, kBlue);
@@ -161,13 +152,7 @@ std::vector<Face> Faces() {
         {113,  // a blue grid crossed by a yellow lightning bolt
          [](cairo_t* cr) {
              Grid(cr, 0, 0, 15, 3, kBlue);
-             cairo_move_to(cr, 10, 0);
-             cairo_line_to(cr, 4, 8);
-             cairo_line_to(cr, 8, 8);
-             cairo_line_to(cr, 5, 15);
-             cairo_line_to(cr, 12, 6);
-             cairo_line_to(cr, 8, 6);
-             cairo_close_path(cr);
+             Polygon(cr, {{10, 0}, {4, 8}, {8, 8}, {5, 15}, {12, 6}, {8, 6}});
              Colour(cr, kGold);
              cairo_fill(cr);
          }},
@@ -229,11 +214,7 @@ std::vector<Face> Faces() {
          }},
         {121,  // an eraser
          [](cairo_t* cr) {
-             cairo_move_to(cr, 1, 11);
-             cairo_line_to(cr, 8, 4);
-             cairo_line_to(cr, 14, 8);
-             cairo_line_to(cr, 7, 15);
-             cairo_close_path(cr);
+             Polygon(cr, {{1, 11}, {8, 4}, {14, 8}, {7, 15}});
              Fill(cr, kRed, kInk);
              Line(cr, 4, 8, 10, 12, kWhite);
          }},
@@ -241,10 +222,7 @@ std::vector<Face> Faces() {
          [](cairo_t* cr) {
              Line(cr, 14, 1, 7, 8, kBrown, 2);
              Line(cr, 7, 8, 5, 10, kGrey, 3);
-             cairo_move_to(cr, 5, 9);
-             cairo_line_to(cr, 1, 15);
-             cairo_line_to(cr, 6, 11);
-             cairo_close_path(cr);
+             Polygon(cr, {{5, 9}, {1, 15}, {6, 11}});
              Colour(cr, kBlue);
              cairo_fill(cr);
          }},
@@ -260,21 +238,13 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     for (const Face& face : Faces()) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize);
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        cairo_font_options_t* font = cairo_font_options_create();
-        cairo_font_options_set_antialias(font, CAIRO_ANTIALIAS_NONE);
-        cairo_set_font_options(cr, font);
-        cairo_font_options_destroy(font);
-        Colour(cr, kMagenta);
-        cairo_paint(cr);
-        face.draw(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
+        Canvas picture(kSize, kSize, {CAIRO_FORMAT_RGB24, kMagenta, false});
+        face.draw(picture.Context());
+        cairo_surface_t* surface = picture.Finish();
 
         // The mask: black where the face shows, magenta elsewhere.
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize);
+        Canvas maskCanvas(kSize, kSize, {});
+        cairo_surface_t* mask = maskCanvas.Finish();
         const int stride = cairo_image_surface_get_stride(surface);
         const unsigned char* from = cairo_image_surface_get_data(surface);
         unsigned char* to = cairo_image_surface_get_data(mask);
@@ -285,11 +255,9 @@ int main(int argc, char** argv) {
             }
         cairo_surface_mark_dirty(mask);
 
-        const bool ok = WritePng(surface, folder + "/Face" + std::to_string(face.id) + ".png") &&
-                        WritePng(mask, folder + "/Face" + std::to_string(face.id + kMaskOffset) + ".png");
-        cairo_surface_destroy(surface);
-        cairo_surface_destroy(mask);
-        if (!ok) return 1;
+        if (!picture.Write(folder + "/Face" + std::to_string(face.id) + ".png") ||
+            !maskCanvas.Write(folder + "/Face" + std::to_string(face.id + kMaskOffset) + ".png"))
+            return 1;
     }
     return 0;
 }

@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "common/CairoPainting.h"
 
 namespace {
 
-using quillfen::tools::Colour;
-using quillfen::tools::FillStroke;
-using quillfen::tools::Letter;
-using quillfen::tools::Rgb;
+using quillfen::generators::Canvas;
+using quillfen::generators::Colour;
+using quillfen::generators::FillStroke;
+using quillfen::generators::Letter;
+using quillfen::generators::Polygon;
+using quillfen::generators::Rgb;
 
 constexpr int kSize = 32;
 
@@ -35,12 +39,7 @@ void Box(cairo_t* cr, double x, double y, double w, double h, const Rgb& fill) {
 }
 
 void Diamond(cairo_t* cr, double cx, double cy, double rx, double ry, const Rgb& fill) {
-    cairo_move_to(cr, cx, cy - ry);
-    cairo_line_to(cr, cx + rx, cy);
-    cairo_line_to(cr, cx, cy + ry);
-    cairo_line_to(cr, cx - rx, cy);
-    cairo_close_path(cr);
-    FillStroke(cr, fill, kInk);
+    quillfen::generators::Diamond(cr, cx, cy, rx, ry, fill, kInk, 1.5);
 }
 
 void Arrow(cairo_t* cr, double x1, double y1, double x2, double y2, const Rgb& c = kInk) {
@@ -50,10 +49,9 @@ void Arrow(cairo_t* cr, double x1, double y1, double x2, double y2, const Rgb& c
     cairo_line_to(cr, x2, y2);
     cairo_stroke(cr);
     double a = std::atan2(y2 - y1, x2 - x1);
-    cairo_move_to(cr, x2, y2);
-    cairo_line_to(cr, x2 - 5 * std::cos(a - 0.5), y2 - 5 * std::sin(a - 0.5));
-    cairo_line_to(cr, x2 - 5 * std::cos(a + 0.5), y2 - 5 * std::sin(a + 0.5));
-    cairo_close_path(cr);
+    Polygon(cr, {{x2, y2},
+                 {x2 - 5 * std::cos(a - 0.5), y2 - 5 * std::sin(a - 0.5)},
+                 {x2 - 5 * std::cos(a + 0.5), y2 - 5 * std::sin(a + 0.5)}});
     cairo_fill(cr);
 }
 
@@ -76,9 +74,7 @@ void Grid(cairo_t* cr, double x, double y, double size, int cells, const Rgb& c,
 }
 
 void Circle(cairo_t* cr, double cx, double cy, double r, const Rgb& fill) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    FillStroke(cr, fill, kInk);
+    quillfen::generators::Circle(cr, cx, cy, r, fill, kInk, 1.5);
 }
 
 void TextLines(cairo_t* cr, double x, double y, int lines, double width) {
@@ -100,10 +96,7 @@ std::vector<Picture> Pictures() {
     return {
         {"StartFlowcharting.png",
          [](cairo_t* cr) {
-             cairo_move_to(cr, 8, 5);
-             cairo_line_to(cr, 27, 16);
-             cairo_line_to(cr, 8, 27);
-             cairo_close_path(cr);
+             Polygon(cr, {{8, 5}, {27, 16}, {8, 27}});
              FillStroke(cr, kGreen, kInk);
          }},
         {"StopFlowcharting.png", [](cairo_t* cr) { Box(cr, 7, 7, 18, 18, kRed); }},
@@ -153,14 +146,7 @@ std::vector<Picture> Pictures() {
              cairo_set_line_width(cr, 1);
              cairo_stroke(cr);
              cairo_set_dash(cr, nullptr, 0, 0);
-             cairo_move_to(cr, 16, 14);
-             cairo_line_to(cr, 16, 29);
-             cairo_line_to(cr, 20, 25);
-             cairo_line_to(cr, 24, 31);
-             cairo_line_to(cr, 26, 30);
-             cairo_line_to(cr, 22, 24);
-             cairo_line_to(cr, 27, 24);
-             cairo_close_path(cr);
+             Polygon(cr, {{16, 14}, {16, 29}, {20, 25}, {24, 31}, {26, 30}, {22, 24}, {27, 24}});
              FillStroke(cr, kWhite, kInk, 1);
          }},
         {"CreateKey.png",
@@ -182,12 +168,7 @@ std::vector<Picture> Pictures() {
         {"SavePicture.png",
          [](cairo_t* cr) {
              Box(cr, 3, 5, 26, 22, kWhite);
-             cairo_move_to(cr, 5, 25);
-             cairo_line_to(cr, 13, 14);
-             cairo_line_to(cr, 19, 21);
-             cairo_line_to(cr, 22, 17);
-             cairo_line_to(cr, 27, 25);
-             cairo_close_path(cr);
+             Polygon(cr, {{5, 25}, {13, 14}, {19, 21}, {22, 17}, {27, 25}});
              FillStroke(cr, kGreen, kGreen, 1);
              Circle(cr, 22, 10, 2.5, kAmber);
          }},
@@ -234,10 +215,7 @@ std::vector<Picture> Pictures() {
              cairo_set_line_width(cr, 3);
              cairo_arc(cr, 16, 16, 10, 0.3, 5.5);
              cairo_stroke(cr);
-             cairo_move_to(cr, 27, 3);
-             cairo_line_to(cr, 28, 13);
-             cairo_line_to(cr, 18, 11);
-             cairo_close_path(cr);
+             Polygon(cr, {{27, 3}, {28, 13}, {18, 11}});
              cairo_fill(cr);
          }},
         {"AboutQuillfen.png",
@@ -257,14 +235,10 @@ int main(int argc, char** argv) {
     }
     std::string folder = argv[1];
     for (const auto& picture : Pictures()) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        picture.draw(cr);
-        cairo_destroy(cr);
-        const bool written = quillfen::tools::WritePng(surface, folder + "/" + picture.file);
-        cairo_surface_destroy(surface);
-        if (!written) return 1;
+        Canvas canvas(kSize, kSize, {CAIRO_FORMAT_ARGB32, std::nullopt, true});
+        cairo_set_line_join(canvas.Context(), CAIRO_LINE_JOIN_ROUND);
+        picture.draw(canvas.Context());
+        if (!canvas.Write(folder + "/" + picture.file)) return 1;
     }
     return 0;
 }

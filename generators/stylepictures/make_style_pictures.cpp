@@ -4,7 +4,8 @@
 // pixels, 8 pixels apart) and one 48 x 48 preview per style; the flow-line
 // style picker its palette (7 x 3 samples) and one 48 x 24 preview per line
 // style. Samples use the looks the add-in draws itself where the host has no
-// presets, so the pictures match what a shape gets on every version.
+// presets, so the pictures match what a shape gets on every version. The
+// settings dialog gets one small picture per flow-line type.
 #include <cairo.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/CairoPainting.h"
 #include "shapes/CFlowLineFormatter.h"
 #include "shapes/CShapeFormatter.h"
 #include "shapes/StylePictures.h"
@@ -28,10 +30,9 @@ constexpr int kPitch = 56;
 constexpr int kMargin = 6;
 constexpr double kPointsToPixels = 96.0 / 72.0;
 constexpr unsigned kPaletteBack = 0xFAFAFA;
+constexpr unsigned kSettingsPanel = 0xF6F5F2;  // the dialogs' panel colour, red first
 
-struct Rgb {
-    double r, g, b;
-};
+using quillfen::generators::Rgb;
 
 // Office colours keep red in the low byte.
 Rgb FromOffice(long colour) {
@@ -203,28 +204,51 @@ void DrawLineSample(cairo_t* cr, double x, double y, double w, double h, int sty
     cairo_restore(cr);
 }
 
-bool Write(cairo_surface_t* surface, const std::filesystem::path& path) {
-    cairo_surface_flush(surface);
-    if (cairo_surface_write_to_png(surface, path.string().c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::cerr << "cannot write " << path.string() << "\n";
-        return false;
+// A flow line of a type (1 straight, 2 elbow, 3 curved) rising from the
+// bottom left to an arrowhead at the top right, on the settings panel's colour.
+void DrawFlowLineType(cairo_t* cr, int type) {
+    const double n = pictures::kFlowLineTypeSize;
+    const double x1 = 2.5, y1 = n - 3.5, x2 = n - 2.5, y2 = 4.5;
+    cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, x1, y1);
+    double ux = 1, uy = 0;  // the direction the line arrives in
+    switch (type) {
+        case 1: {
+            cairo_line_to(cr, x2, y2);
+            const double len = std::hypot(x2 - x1, y2 - y1);
+            ux = (x2 - x1) / len;
+            uy = (y2 - y1) / len;
+            break;
+        }
+        case 2:
+            cairo_line_to(cr, n / 2, y1);
+            cairo_line_to(cr, n / 2, y2);
+            cairo_line_to(cr, x2, y2);
+            break;
+        default:
+            cairo_curve_to(cr, n / 2 + 2, y1, n / 2 - 2, y2, x2, y2);
+            break;
     }
-    std::cout << path.string() << "\n";
-    return true;
+    cairo_stroke(cr);
+    const double head = 4, half = 2.5;
+    cairo_move_to(cr, x2 + ux, y2 + uy);
+    cairo_line_to(cr, x2 - head * ux - half * uy, y2 - head * uy + half * ux);
+    cairo_line_to(cr, x2 - head * ux + half * uy, y2 - head * uy - half * ux);
+    cairo_close_path(cr);
+    cairo_fill(cr);
 }
 
+// One picture on a background given as 0xRRGGBB; its path is listed once written.
 template <class Draw>
 bool Picture(const std::filesystem::path& path, int width, int height, unsigned background, Draw draw) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
-                         (background & 0xFF) / 255.0);
-    cairo_paint(cr);
-    draw(cr);
-    cairo_destroy(cr);
-    const bool ok = Write(surface, path);
-    cairo_surface_destroy(surface);
-    return ok;
+    const Rgb ground{((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
+                     (background & 0xFF) / 255.0};
+    quillfen::generators::Canvas canvas(width, height, {CAIRO_FORMAT_RGB24, ground, true});
+    draw(canvas.Context());
+    if (!canvas.Write(path.string())) return false;
+    std::cout << path.string() << "\n";
+    return true;
 }
 
 }  // namespace
@@ -263,6 +287,10 @@ int main(int argc, char** argv) {
     for (int s = 1; s <= 21; ++s) {
         ok &= Picture(out / pictures::LinePreviewFile(s), kSample, kSample / 2, 0xFFFFFF,
                       [&](cairo_t* cr) { DrawLineSample(cr, 0, 0, kSample, kSample / 2.0, s); });
+    }
+    for (int type = 1; type <= 3; ++type) {
+        ok &= Picture(out / pictures::FlowLineTypeFile(type), pictures::kFlowLineTypeSize,
+                      pictures::kFlowLineTypeSize, kSettingsPanel, [&](cairo_t* cr) { DrawFlowLineType(cr, type); });
     }
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "common/CairoPainting.h"
 #include "shapes/SymbolPictures.h"
 #include "platform/standin/drawing/AutoShapeGeometry.h"
 
@@ -18,7 +19,8 @@ using quillfen::standin::AutoShapeGeometry;
 using quillfen::standin::OutlinePath;
 using quillfen::standin::PathCommand;
 
-constexpr double kBackground = 250.0 / 255.0;
+// The grids' background, RGB(250, 250, 250).
+constexpr quillfen::generators::Rgb kBackground{250.0 / 255.0, 250.0 / 255.0, 250.0 / 255.0};
 
 // Flowchart symbols are wider than high; the rest are drawn square.
 void ShapeSize(int type, double& w, double& h) {
@@ -48,10 +50,8 @@ bool DrawSymbol(const AutoShapeGeometry& geometry, int type, int size, const std
     const double scale = (size - 2 * margin) / std::max(w, h);
     const double dx = (size - w * scale) / 2, dy = (size - h * scale) / 2;
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size, size);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, kBackground, kBackground, kBackground);
-    cairo_paint(cr);
+    quillfen::generators::Canvas canvas(size, size, {CAIRO_FORMAT_RGB24, kBackground, true});
+    cairo_t* cr = canvas.Context();
     cairo_set_line_width(cr, 1.0);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const OutlinePath& p : shape.paths) {
@@ -68,12 +68,7 @@ bool DrawSymbol(const AutoShapeGeometry& geometry, int type, int size, const std
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_stroke(cr);
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const bool ok = cairo_surface_write_to_png(surface, path.string().c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!ok) std::cerr << "cannot write " << path.string() << "\n";
-    return ok;
+    return canvas.Write(path.string());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/CairoPainting.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/ColorFormat.h"
 #include "platform/excel/ConnectorFormat.h"
@@ -149,10 +150,8 @@ int main(int argc, char** argv) {
         double view[4] = {0, 0, 520, 370};
         for (int i = 0; i < 4 && argc > 4 + i; ++i) view[i] = std::atof(argv[4 + i]);
         const int width = static_cast<int>(view[2] * scale), height = static_cast<int>(view[3] * scale);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
+        generators::Canvas canvas(width, height, {CAIRO_FORMAT_RGB24, generators::Rgb{1, 1, 1}, true});
+        cairo_t* cr = canvas.Context();
         cairo_scale(cr, scale, scale);
         cairo_translate(cr, -view[0], -view[1]);
         const auto t0 = std::chrono::steady_clock::now();
@@ -169,9 +168,7 @@ int main(int argc, char** argv) {
                 cairo_stroke(cr);
             }
         }
-        cairo_destroy(cr);
-        if (cairo_surface_write_to_png(surface, argv[1]) != CAIRO_STATUS_SUCCESS) rc = 1;
-        cairo_surface_destroy(surface);
+        if (!canvas.Write(argv[1])) rc = 1;
     }
     std::filesystem::remove_all(root);
     return rc;
