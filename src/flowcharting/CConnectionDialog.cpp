@@ -27,10 +27,10 @@ constexpr int kNameColumn = 4;
 
 }  // namespace
 
-CConnectionDialog::CConnectionDialog(const std::string& name, const std::string& caption, long helpContextId,
+CConnectionDialog::CConnectionDialog(const std::string& name, const std::string& caption, MUtilities::HelpContext helpContext,
                                      double width, double height, double panelWidth, double panelHeight,
                                      const std::string& symbolColumn)
-    : CDialogFrame(name, caption, helpContextId), m_ModuleName(name), m_SymbolColumn(symbolColumn) {
+    : CDialogFrame(name, caption, helpContext), m_ModuleName(name), m_SymbolColumn(symbolColumn) {
     ui::ControlFactory& f = Controls();
     ui::Form& form = *m_Form;
     form.SetWidth(width);

@@ -29,7 +29,7 @@ public:
 
 protected:
     // symbolColumn: the key of the lists' picture column.
-    CConnectionDialog(const std::string& name, const std::string& caption, long helpContextId, double width,
+    CConnectionDialog(const std::string& name, const std::string& caption, MUtilities::HelpContext helpContext, double width,
                       double height, double panelWidth, double panelHeight, const std::string& symbolColumn);
 
     // One list on the panel (twips): a block at (left, 90) with its heading,

@@ -51,8 +51,8 @@ const ui::Font CDialogFrame::kControlFont{"Tahoma", 8.25};
 const ui::Font CDialogFrame::kGridFont{"Tahoma", 8};
 const ui::Font CDialogFrame::kGridHeaderFont{"Tahoma", 8, true};
 
-CDialogFrame::CDialogFrame(const std::string& name, const std::string& caption, long helpContextId)
-    : m_HelpContextId(helpContextId), m_Form(Factory().NewForm(name)) {
+CDialogFrame::CDialogFrame(const std::string& name, const std::string& caption, MUtilities::HelpContext helpContext)
+    : m_HelpContext(helpContext), m_Form(Factory().NewForm(name)) {
     m_Form->SetCaption(caption);
     m_Form->SetBackColor(kWindowColour);
     m_Form->SetFont(kDialogFont);
@@ -281,8 +281,8 @@ std::shared_ptr<const os::Picture> CDialogFrame::DesignPicture(const std::string
 }
 
 void CDialogFrame::ShowHelp() {
-    if (m_HelpContextId == 0) return;
-    IgnoreErrors([&] { MUtilities::ShowHelpTopic(m_HelpContextId, m_Form->hWnd()); });
+    if (m_HelpContext == MUtilities::HelpContext::None) return;
+    IgnoreErrors([&] { MUtilities::ShowHelpTopic(m_HelpContext, m_Form->hWnd()); });
 }
 
 // The inner line runs one pixel right of and below the area, the outer line

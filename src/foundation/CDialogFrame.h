@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/MUtilities.h"
+
 namespace quillfen::os {
 class Picture;
 }  // namespace quillfen::os
@@ -58,14 +60,17 @@ public:
     // True only when the dialog was closed with its OK button.
     bool OK() const { return m_OK; }
     ui::Form& Form() const { return *m_Form; }
+    // The topic its Help button and F1 open.
+    MUtilities::HelpContext HelpTopic() const { return m_HelpContext; }
     // Shows the dialog modally; returns once it is hidden. owner: the dialog
     // that opens this one, or none when the spreadsheet's window owns it.
     void ShowModal(CDialogFrame* owner = nullptr);
     void Unload();
 
 protected:
-    // helpContextId 0: the dialog has no help topic (F1 does nothing).
-    CDialogFrame(const std::string& name, const std::string& caption, long helpContextId = 0);
+    // HelpContext::None: the dialog has no help topic (F1 does nothing).
+    CDialogFrame(const std::string& name, const std::string& caption,
+                 MUtilities::HelpContext helpContext = MUtilities::HelpContext::None);
 
     ui::ControlFactory& Controls() const;
 
@@ -142,7 +147,7 @@ protected:
     void ShowHelp();
 
     bool m_OK = false;
-    long m_HelpContextId = 0;
+    MUtilities::HelpContext m_HelpContext = MUtilities::HelpContext::None;
     std::unique_ptr<ui::Form> m_Form;
     ui::PictureBox* picPanel = nullptr;
     ui::Line* lineBottom1 = nullptr;

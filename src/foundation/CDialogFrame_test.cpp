@@ -24,13 +24,14 @@ namespace {
 // OK, Cancel and Help, and a help topic.
 class frmFrameSample : public CDialogFrame {
 public:
-    explicit frmFrameSample(long helpId = 1400, bool pixelLayout = false)
-        : CDialogFrame("frmFrameSample", " Frame Sample", helpId) {
+    explicit frmFrameSample(MUtilities::HelpContext topic = MUtilities::HelpContext::frmFlowLineInsert,
+                            bool pixelLayout = false)
+        : CDialogFrame("frmFrameSample", " Frame Sample", topic) {
         if (pixelLayout) Form().SetScaleMode(ui::kScalePixels);
         AddPanel(pixelLayout ? 287 : 4305, pixelLayout ? 225 : 3375);
         txtText = &Controls().NewTextBox(Form(), "txtText", picPanel);
         SelectAllOnFocus(*txtText);
-        AddStandardButtons(helpId != 0);
+        AddStandardButtons(topic != MUtilities::HelpContext::None);
     }
     void Display() {
         m_OK = false;
@@ -75,7 +76,7 @@ using CDialogFrameTest = testing::StandinTest;
 
 TEST_F(CDialogFrameTest, ThePanelShadowLandsOnTheSamePixelsWhateverTheLayoutScale) {
     for (bool pixels : {false, true}) {
-        frmFrameSample dlg(1400, pixels);
+        frmFrameSample dlg(MUtilities::HelpContext::frmFlowLineInsert, pixels);
         EXPECT_FALSE(dlg.lineBottom1->Visible());
         for (int twice = 0; twice < 2; ++twice) {
             dlg.DrawPanelShadow();
@@ -178,7 +179,7 @@ TEST_F(CDialogFrameTest, TheWholeTextIsSelectedWhenATextBoxGetsTheFocus) {
 }
 
 TEST_F(CDialogFrameTest, HelpButtonAndF1OpenTheTopicAndDoNothingWithoutOne) {
-    frmFrameSample dlg(2600);
+    frmFrameSample dlg(MUtilities::HelpContext::frmSelectShapes);
     host().QueueMsgBox(ui::vbOK);  // no help file in the test install: the help module says so
     host().QueueMsgBox(ui::vbOK);
     standin::DialogsOf(host()).Queue("frmFrameSample", [](standin::UserDriver& u) {
@@ -192,7 +193,7 @@ TEST_F(CDialogFrameTest, HelpButtonAndF1OpenTheTopicAndDoNothingWithoutOne) {
     EXPECT_EQ(help[0].Detail("topic"), "2600");
     EXPECT_EQ(help[0].Detail("owner"), std::to_string(dlg.Form().hWnd()));
 
-    frmFrameSample none(0);
+    frmFrameSample none(MUtilities::HelpContext::None);
     standin::DialogsOf(host()).Queue("frmFrameSample", [](standin::UserDriver& u) {
         u.Run("key F1");
         u.Run("key ESC");

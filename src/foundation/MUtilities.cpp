@@ -56,10 +56,10 @@ bool GetBoolSetting(const std::string& key, const std::string& defaultValue) {
     });
 }
 
-void ShowHelpTopic(long contextId, os::Hwnd window) {
+void ShowHelpTopic(HelpContext topic, os::Hwnd window) {
     Trap({kModule, "ShowHelpTopic"}, [&] {
         auto& help = Service(platform::Current().help);
-        if (help.HtmlHelp(window, g_helpFile, os::kHelpContext, contextId) == 0)
+        if (help.HtmlHelp(window, g_helpFile, os::kHelpContext, ContextId(topic)) == 0)
             Service(platform::Current().messageBoxes)
                 .MsgBox("Could not find Quillfen help file", ui::vbOKOnly, "Missing Help File");
     });

@@ -7,20 +7,30 @@
 // The edit-mode test, Boolean registry settings and help topics.
 namespace quillfen::MUtilities {
 
-// Help context ids of the dialogs.
-namespace HelpContext {
-constexpr long frmFlowLineInsert = 1400;
-constexpr long frmStart = 1700;
-constexpr long frmFlowchartWizard = 2100;
-constexpr long frmSelectShapes = 2600;
-constexpr long frmStyleWizard = 4609;
-constexpr long frmInsertTree = 4611;
-constexpr long frmHelp = 10000;
-constexpr long frmFlowLinePrompt = 24000;
-constexpr long frmSettings = 31000;
-constexpr long frmSettingsSecondTab = 33000;
-constexpr long frmAdvancedSettings = 34000;
-}  // namespace HelpContext
+// The help topics the add-in opens, by context id. Help is opened only by
+// topic, so every id the add-in can pass is one of these, and the help's
+// test walks kHelpTopics to find each one's page.
+enum class HelpContext : long {
+    None = 0,  // a dialog without a help topic
+    frmFlowLineInsert = 1400,
+    frmStart = 1700,
+    frmFlowchartWizard = 2100,
+    frmSelectShapes = 2600,
+    frmStyleWizard = 4609,
+    frmInsertTree = 4611,
+    frmHelp = 10000,
+    frmFlowLinePrompt = 24000,
+    frmSettings = 31000,
+    frmSettingsSecondTab = 33000,
+    frmAdvancedSettings = 34000,
+};
+inline constexpr HelpContext kHelpTopics[] = {
+    HelpContext::frmFlowLineInsert, HelpContext::frmStart,       HelpContext::frmFlowchartWizard,
+    HelpContext::frmSelectShapes,   HelpContext::frmStyleWizard, HelpContext::frmInsertTree,
+    HelpContext::frmHelp,           HelpContext::frmFlowLinePrompt, HelpContext::frmSettings,
+    HelpContext::frmSettingsSecondTab, HelpContext::frmAdvancedSettings,
+};
+constexpr long ContextId(HelpContext topic) { return static_cast<long>(topic); }
 
 // A message box; raises 424 when the host offers none.
 long MsgBox(const std::string& prompt, long style, const std::string& title);
@@ -31,7 +41,7 @@ bool ExcelInEditMode();
 // default text's value when the key is absent; False when unreadable.
 bool GetBoolSetting(const std::string& key, const std::string& defaultValue);
 // Opens the help file at a topic, owned by the calling dialog's window.
-void ShowHelpTopic(long contextId, os::Hwnd window);
+void ShowHelpTopic(HelpContext topic, os::Hwnd window);
 
 // The add-in's help file, named by the add-in host at connection: the map
 // from context id to page of the help's HTML pages, in this folder of the

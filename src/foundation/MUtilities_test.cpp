@@ -62,20 +62,21 @@ TEST_F(MUtilitiesTest, BoolSettings) {
 TEST_F(MUtilitiesTest, HelpTopicWithoutItsPageShowsTheMissingHelpFileBox) {
     const struct {
         std::string helpFile;
-        long topic;
+        MUtilities::HelpContext topic;
     } cases[] = {
         {InstallFolder() + "/quillfen.chm", MUtilities::HelpContext::frmStart},
-        {InstallFolder() + "/" + MUtilities::kHelpFileName, 4242},
+        // A help file whose map lacks the topic (as an older help would).
+        {InstallFolder() + "/" + MUtilities::kHelpFileName, static_cast<MUtilities::HelpContext>(4242)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.helpFile + " " + std::to_string(c.topic));
+        SCOPED_TRACE(c.helpFile + " " + std::to_string(MUtilities::ContextId(c.topic)));
         host().Journal().Clear();
         MUtilities::SetHelpFile(c.helpFile);
         host().QueueMsgBox(ui::vbOK);
         MUtilities::ShowHelpTopic(c.topic, 0x4711);
         auto help = host().Journal().OfKind("help");
         ASSERT_EQ(help.size(), 1u);
-        EXPECT_EQ(help[0].Detail("topic"), std::to_string(c.topic));
+        EXPECT_EQ(help[0].Detail("topic"), std::to_string(MUtilities::ContextId(c.topic)));
         EXPECT_EQ(help[0].Detail("command"), "15");
         EXPECT_EQ(help[0].Detail("owner"), std::to_string(0x4711));
         EXPECT_EQ(help[0].Detail("opened"), "false");

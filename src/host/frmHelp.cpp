@@ -16,7 +16,6 @@ namespace quillfen {
 
 namespace {
 
-constexpr long kHelpContentsTopic = 10000;
 constexpr const char* kSupportEmail = "support@dovrane.example";
 
 }  // namespace
@@ -94,7 +93,7 @@ void frmHelp::Close() { IgnoreErrors([&] { m_Form->Hide(); }); }
 
 void frmHelp::cmdHelp_Click() {
     // A help file that cannot be opened is reported by the help service itself.
-    IgnoreErrors([&] { MUtilities::ShowHelpTopic(kHelpContentsTopic, m_Form->hWnd()); });
+    IgnoreErrors([&] { MUtilities::ShowHelpTopic(MUtilities::HelpContext::frmHelp, m_Form->hWnd()); });
     Close();
 }
 

@@ -367,7 +367,7 @@ void frmSettings::cmdAction_Click(int Index) {
 
 void frmSettings::ShowSettingsHelp() {
     IgnoreErrors([&] {
-        const long topic = m_CurrentTab == kSpecialTab ? MUtilities::HelpContext::frmSettingsSecondTab
+        const MUtilities::HelpContext topic = m_CurrentTab == kSpecialTab ? MUtilities::HelpContext::frmSettingsSecondTab
                                                        : MUtilities::HelpContext::frmSettings;
         MUtilities::ShowHelpTopic(topic, m_Form->hWnd());
     });
