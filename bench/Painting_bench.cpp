@@ -1,7 +1,8 @@
 // Drawing shapes into a picture: a hundred shapes of a flowchart (fifty
 // symbols with text, every third with a shadow, and the flow lines between
-// them), as the shape painter draws them for a capture. The behaviour is
-// checked by ShapePainterTest.AHundredShapesWithTextShadowsAndFlowLinesAllPaint.
+// them), as the shape painter draws them for a capture (the behaviour is
+// checked by ShapePainterTest.AHundredShapesWithTextShadowsAndFlowLinesAllPaint);
+// and measuring text.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -18,6 +19,7 @@
 #include "platform/excel/TextFrame.h"
 #include "platform/standin/Host.h"
 #include "platform/standin/Worksheet.h"
+#include "platform/standin/drawing/FontTextMeasurer.h"
 #include "platform/standin/pictures/ShapePainter.h"
 #include "platform/standin/shapes/StandinShape.h"
 
@@ -64,6 +66,20 @@ void PaintAHundredShapes(benchmark::State& state) {
     state.counters["shapes"] = static_cast<double>(all.size());
 }
 BENCHMARK(PaintAHundredShapes)->Unit(benchmark::kMillisecond);
+
+// Measuring a line in a font whose name is as long as the argument (a user
+// may type any text into the font box): the name is looked at once, not
+// on every measurement.
+void MeasureInALongFontName(benchmark::State& state) {
+    standin::FontSpec font{std::string(static_cast<size_t>(state.range(0)), 'x'), 8};
+    const standin::TextMeasurer& measurer = standin::FontTextMeasurer::Instance();
+    double width = 0;
+    for (auto _ : state) {
+        width += measurer.TextWidth("Is step 5 done?", font);
+        benchmark::DoNotOptimize(width);
+    }
+}
+BENCHMARK(MeasureInALongFontName)->Arg(6)->Arg(100000)->Arg(1000000);
 
 }  // namespace
 }  // namespace quillfen::bench
