@@ -267,7 +267,7 @@ const FontTextMeasurer::CharInfo& FontTextMeasurer::Char(Font& font, char32_t cp
     // to the point size, with no hinting at any size.
     FT_Fixed adv = 0;
     FT_Get_Advance(info.face->face, info.glyph, FT_LOAD_NO_SCALE, &adv);
-    info.advanceEm = static_cast<double>(adv) / info.face->unitsPerEm;
+    info.advanceUnits = static_cast<double>(adv);
     return font.chars.emplace(cp, info).first->second;
 }
 
@@ -279,9 +279,22 @@ FontTextMeasurer::ResolvedFont FontTextMeasurer::Resolve(const FontSpec& font) c
 double FontTextMeasurer::TextWidth(std::string_view line, const FontSpec& spec) const {
     std::lock_guard<std::mutex> lock(mutex_);
     Font& font = FontFor(spec);
-    double em = 0;
-    for (char32_t cp : DecodeUtf8(line)) em += Char(font, cp).advanceEm;
-    return em * spec.size;
+    // Units summed per face, then scaled by the face's em.
+    double units = 0;
+    std::vector<std::pair<const Face*, double>> others;
+    for (char32_t cp : DecodeUtf8(line)) {
+        const CharInfo& c = Char(font, cp);
+        if (c.face == font.primary) {
+            units += c.advanceUnits;
+            continue;
+        }
+        auto it = std::find_if(others.begin(), others.end(), [&](const auto& o) { return o.first == c.face; });
+        if (it == others.end()) it = others.insert(others.end(), {c.face, 0.0});
+        it->second += c.advanceUnits;
+    }
+    double width = units * spec.size / font.primary->unitsPerEm;
+    for (const auto& [face, faceUnits] : others) width += faceUnits * spec.size / face->unitsPerEm;
+    return width;
 }
 
 std::vector<FontTextMeasurer::PlacedChar> FontTextMeasurer::Layout(std::string_view line, const FontSpec& spec) const {
@@ -290,7 +303,8 @@ std::vector<FontTextMeasurer::PlacedChar> FontTextMeasurer::Layout(std::string_v
     std::vector<PlacedChar> out;
     for (char32_t cp : DecodeUtf8(line)) {
         const CharInfo& c = Char(font, cp);
-        out.push_back(PlacedChar{&c.face->resolved, c.glyph, c.advanceEm * spec.size, IsControl(cp)});
+        const double scale = spec.size / c.face->unitsPerEm;
+        out.push_back(PlacedChar{&c.face->resolved, c.glyph, c.advanceUnits * scale, IsControl(cp)});
     }
     return out;
 }

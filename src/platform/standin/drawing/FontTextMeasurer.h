@@ -77,7 +77,7 @@ private:
     struct CharInfo {
         Face* face = nullptr;
         unsigned glyph = 0;
-        double advanceEm = 0;  // of the face's em
+        double advanceUnits = 0;  // the face's own, unscaled
     };
     // The font a spec names, resolved once per name and style.
     Font& FontFor(const FontSpec& font) const;

@@ -114,7 +114,8 @@ class Canvas {
 public:
     static constexpr long long kMaxTileSide = 32767;
     // A megabyte of pixels: small beside a large picture, where a tile of
-    // its own size would be a second picture's worth of fresh pages.
+    // 16 MB was a second picture's worth of fresh pages. (Where tiles begin
+    // moves a few antialiased edge pixels of a shape by one level.)
     static constexpr long long kTileArea = 1LL << 18;
 
     // The tile's sides for a picture, and the bytes its pixels take.
