@@ -7,7 +7,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$here/build-release}"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target quillfen quillfen_bench
+cmake --build "$build" -j "$(nproc)" --target quillfen quillfen_bench quillfen_measure quillfen_encode_png
 "$build/bench/quillfen_bench" "$@"
 if command -v dot >/dev/null; then
     "$here/bench/compare-dot.sh" "$build/app/quillfen"

@@ -69,19 +69,18 @@ AutoShapeGeometry::AutoShapeGeometry(const std::string& resourcesDir) {
 
 AutoShapeGeometry::~AutoShapeGeometry() = default;
 
-const AutoShapeGeometry& AutoShapeGeometry::Instance() {
-    static const AutoShapeGeometry instance(QF_RESOURCES_DIR);
-    return instance;
-}
-
 const std::string& AutoShapeGeometry::PresetName(int type) const {
     if (!HasType(type)) throw VbError(vberr::kInvalidProcedureCall, "Invalid AutoShape type " + std::to_string(type));
     return presetOfType_[static_cast<size_t>(type)];
 }
 
-std::string AutoShapeGeometry::DisplayName(int type) const {
+const std::string& AutoShapeGeometry::MsoName(int type) const {
     PresetName(type);
-    std::string name = msoNameOfType_[static_cast<size_t>(type)];
+    return msoNameOfType_[static_cast<size_t>(type)];
+}
+
+std::string AutoShapeGeometry::DisplayName(int type) const {
+    std::string name = MsoName(type);
     const std::string prefix = "msoShape";
     if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size());
     // Words start at a capital after a small letter or digit, and at a digit
@@ -109,15 +108,17 @@ std::string AutoShapeGeometry::DisplayName(int type) const {
 const PresetGeometry& AutoShapeGeometry::Preset(const std::string& presetName) const {
     std::lock_guard<std::mutex> lock(compiling_);
     auto it = presets_.find(presetName);
-    if (it == presets_.end()) {
-        const auto where = elements_.find(presetName);
-        pugi::xml_document element;
-        if (where == elements_.end() ||
-            !element.load_buffer(definitions_.data() + where->second.first, where->second.second))
-            throw VbError(vberr::kApplicationDefined, "Unknown preset shape " + presetName);
-        it = presets_.emplace(presetName, std::make_unique<PresetGeometry>(presetName, element.document_element())).first;
-    }
+    if (it == presets_.end()) it = presets_.emplace(presetName, Make(presetName)).first;
     return *it->second;
+}
+
+std::unique_ptr<PresetGeometry> AutoShapeGeometry::Make(const std::string& presetName) const {
+    if (fromTables_ != nullptr) return fromTables_(presetName);
+    const auto where = elements_.find(presetName);
+    pugi::xml_document element;
+    if (where == elements_.end() || !element.load_buffer(definitions_.data() + where->second.first, where->second.second))
+        throw VbError(vberr::kApplicationDefined, "Unknown preset shape " + presetName);
+    return std::make_unique<PresetGeometry>(presetName, element.document_element());
 }
 
 // Made once; a preset that fails to compile is tried again at the next use.

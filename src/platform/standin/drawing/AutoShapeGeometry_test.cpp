@@ -140,6 +140,48 @@ TEST(AutoShapeGeometryTest, EveryTypeEvaluatesToFiniteGeometry) {
     EXPECT_THROW(Geo().Evaluate(138, 10, 10), VbError);
 }
 
+// The program's geometry is compiled by the build from the definitions
+// file; every type evaluates exactly as the file's preset compiled at run
+// time does, with the same sites and names.
+TEST(AutoShapeGeometryTest, TheBuildsTablesEvaluateExactlyAsTheDefinitionsFile) {
+    const AutoShapeGeometry fromFile(QF_RESOURCES_DIR);
+    const std::pair<double, double> sizes[] = {{120, 80}, {40, 160}, {300, 30}, {1, 1}};
+    for (int type = AutoShapeGeometry::kFirstType; type <= AutoShapeGeometry::kLastType; ++type) {
+        SCOPED_TRACE(::testing::Message() << "type " << type);
+        ASSERT_EQ(Geo().PresetName(type), fromFile.PresetName(type));
+        EXPECT_EQ(Geo().DisplayName(type), fromFile.DisplayName(type));
+        ASSERT_EQ(Geo().ConnectionSiteCount(type), fromFile.ConnectionSiteCount(type));
+        for (const auto& [w, h] : sizes) {
+            const ShapeGeometry built = Geo().Evaluate(type, w, h), read = fromFile.Evaluate(type, w, h);
+            ASSERT_EQ(built.paths.size(), read.paths.size());
+            for (size_t p = 0; p < built.paths.size(); ++p) {
+                const OutlinePath &a = built.paths[p], &b = read.paths[p];
+                EXPECT_EQ(a.filled, b.filled);
+                EXPECT_EQ(a.stroked, b.stroked);
+                EXPECT_STREQ(a.fillMode, b.fillMode);
+                ASSERT_EQ(a.commands.size(), b.commands.size());
+                for (size_t c = 0; c < a.commands.size(); ++c) {
+                    EXPECT_EQ(a.commands[c].kind, b.commands[c].kind);
+                    for (int i = 0; i < 3; ++i) {
+                        EXPECT_EQ(a.commands[c].pts[i].x, b.commands[c].pts[i].x);
+                        EXPECT_EQ(a.commands[c].pts[i].y, b.commands[c].pts[i].y);
+                    }
+                }
+            }
+            EXPECT_EQ(built.textRect.left, read.textRect.left);
+            EXPECT_EQ(built.textRect.top, read.textRect.top);
+            EXPECT_EQ(built.textRect.right, read.textRect.right);
+            EXPECT_EQ(built.textRect.bottom, read.textRect.bottom);
+            ASSERT_EQ(built.sites.size(), read.sites.size());
+            for (size_t i = 0; i < built.sites.size(); ++i) {
+                EXPECT_EQ(built.sites[i].pos.x, read.sites[i].pos.x);
+                EXPECT_EQ(built.sites[i].pos.y, read.sites[i].pos.y);
+                EXPECT_EQ(built.sites[i].angle, read.sites[i].angle);
+            }
+        }
+    }
+}
+
 // Only the presets a run uses are compiled: a broken one fails where it is
 // used, again at each use, and the others are unaffected. A type naming a
 // preset the file lacks is still refused at once.

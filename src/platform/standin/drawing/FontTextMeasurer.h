@@ -4,8 +4,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <tuple>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/standin/drawing/TextMeasurer.h"
 
@@ -15,15 +16,31 @@ namespace quillfen::standin {
 // and FreeType. The host's fonts resolve to Debian's metric-compatible faces
 // (Arial, Times New Roman, Courier New to Liberation; Calibri to Carlito;
 // Tahoma to the face fonts-wine installs outside fontconfig's folders); any
-// name with no face of its own falls back to DejaVu Sans.
+// name with no face of its own falls back to DejaVu Sans. A character the
+// face lacks (Japanese in Tahoma) is measured, and drawn, in the first
+// installed face fontconfig ranks for the font that has it, as the host
+// falls back to a font that has the script.
 class FontTextMeasurer : public TextMeasurer {
 public:
+    // The host selects a face by a name of at most 31 characters; a longer
+    // name names no face and measures as an unknown one does.
+    static constexpr size_t kMaxFaceNameLength = 31;
+
     // The face a font resolves to: a file and its face index, and the family
     // name the file declares.
     struct ResolvedFont {
         std::string file;
         int index = 0;
         std::string family;
+    };
+
+    // One character of a line as it is measured and drawn: the face that has
+    // it, its glyph there and its advance in points.
+    struct PlacedChar {
+        const ResolvedFont* face = nullptr;
+        unsigned glyph = 0;
+        double advance = 0;
+        bool control = false;  // takes its advance but shows nothing
     };
 
     FontTextMeasurer();
@@ -49,15 +66,32 @@ public:
 
     // Also for a renderer that draws with the same faces.
     ResolvedFont Resolve(const FontSpec& font) const;
+    // The line's characters with the faces, glyphs and advances they are
+    // measured with: a renderer that draws them so draws the measured width.
+    // The faces live as long as the measurer.
+    std::vector<PlacedChar> Layout(std::string_view line, const FontSpec& font) const;
 
 private:
     struct Face;
-    Face& FaceFor(const FontSpec& font) const;
+    struct Font;
+    struct CharInfo {
+        Face* face = nullptr;
+        unsigned glyph = 0;
+        double advanceUnits = 0;  // the face's own, unscaled
+    };
+    // The font a spec names, resolved once per name and style.
+    Font& FontFor(const FontSpec& font) const;
+    Face& OpenFace(const ResolvedFont& r) const;
+    ResolvedFont Match(const std::string& family, bool bold, bool italic) const;
+    const CharInfo& Char(Font& font, char32_t cp) const;
+    Face* Fallback(Font& font, char32_t cp) const;
 
     mutable std::mutex mutex_;
     void* config_ = nullptr;   // FcConfig*
     void* library_ = nullptr;  // FT_Library
-    mutable std::map<std::tuple<std::string, bool, bool>, ResolvedFont> resolved_;
+    // By the name exactly as given (and the style); a name past the bound is
+    // kept under one key of its own.
+    mutable std::unordered_map<std::string, std::unique_ptr<Font>> fonts_;
     mutable std::map<std::pair<std::string, int>, std::unique_ptr<Face>> faces_;
 };
 

@@ -69,5 +69,50 @@ TEST(FontTextMeasurerTest, LineHeightIsTheFontsWindowsAscentPlusDescent) {
     EXPECT_NEAR(M().LineHeight(FontSpec{"Calibri", 22}), 2 * M().LineHeight(FontSpec{"Calibri", 11}), 1e-9);
 }
 
+// A step typed in Japanese: the default fonts have no such characters; each
+// is measured in an installed face that has it (an ideograph is one em
+// wide there), not as the font's missing-glyph box, and the Latin letters
+// around them stay in the font's own face.
+TEST(FontTextMeasurerTest, CharactersTheFontLacksAreMeasuredInAFaceThatHasThem) {
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語
+    for (const char* name : {"Calibri", "Arial", "Tahoma"}) {
+        SCOPED_TRACE(name);
+        const FontSpec font{name, 10};
+        EXPECT_DOUBLE_EQ(M().TextWidth(japanese, font), 30);
+        const auto layout = M().Layout("A" + japanese, font);
+        ASSERT_EQ(layout.size(), 4u);
+        EXPECT_EQ(layout[0].face->file, M().Resolve(font).file);
+        EXPECT_DOUBLE_EQ(layout[0].advance, M().TextWidth("A", font));
+        for (size_t i = 1; i < layout.size(); ++i) {
+            EXPECT_NE(layout[i].face->file, M().Resolve(font).file);
+            EXPECT_NE(layout[i].glyph, 0u);
+            EXPECT_DOUBLE_EQ(layout[i].advance, 10);
+        }
+        // The line is as wide as its characters' advances.
+        EXPECT_DOUBLE_EQ(M().TextWidth("A" + japanese, font), layout[0].advance + 30);
+    }
+    // A character no installed face has keeps the font's own box.
+    const auto none = M().Layout("\xF3\xB0\x80\x80", FontSpec{"Arial", 10});  // private use, plane 15
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].face->file, M().Resolve(FontSpec{"Arial", 10}).file);
+    EXPECT_EQ(none[0].glyph, 0u);
+}
+
+// The host selects a face by a name of at most 31 characters: a longer one
+// (here up to 100,000 characters, as a user may type) names none and
+// measures as an unknown name does, however much of a real name it begins
+// with; bench MeasureInALongFontName times it.
+TEST(FontTextMeasurerTest, ANameLongerThanAFaceNameMeasuresAsAnUnknownName) {
+    const FontSpec unknown{"No Such Font Anywhere", 10};
+    for (size_t length : {32u, 1000u, 100000u}) {
+        std::string name = "Arial";
+        name.resize(length, ' ');
+        const FontSpec font{name, 10};
+        EXPECT_EQ(M().Resolve(font).file, M().Resolve(unknown).file) << length;
+        EXPECT_DOUBLE_EQ(M().TextWidth("Process", font), M().TextWidth("Process", unknown)) << length;
+    }
+    EXPECT_EQ(M().Resolve(FontSpec{"Arial", 10}).family, "Liberation Sans");
+}
+
 }  // namespace
 }  // namespace quillfen::standin

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <pugixml.hpp>
 
 #include "runtime/VbError.h"
@@ -72,6 +74,9 @@ constexpr OpName kOps[] = {
     {"sin", PresetGeometry::Op::Sin, 2},      {"sqrt", PresetGeometry::Op::Sqrt, 1},
     {"tan", PresetGeometry::Op::Tan, 2},
 };
+
+// A path's fill modes; a compiled path refers to its mode by its place here.
+constexpr const char* kFillModes[] = {"norm", "none", "lighten", "lightenLess", "darken", "darkenLess"};
 
 // Point on an ellipse arc: DrawingML gives arc angles as the visible angle
 // from the centre, not the ellipse parameter, so convert (keeping whole turns
@@ -179,8 +184,7 @@ PresetGeometry::PresetGeometry(std::string name, const pugi::xml_node& element) 
         p.w = path.attribute("w").as_double(0);
         p.h = path.attribute("h").as_double(0);
         const std::string fill = path.attribute("fill").as_string("norm");
-        static const char* const kModes[] = {"norm", "none", "lighten", "lightenLess", "darken", "darkenLess"};
-        for (const char* mode : kModes) {
+        for (const char* mode : kFillModes) {
             if (fill == mode) p.fillMode = mode;
         }
         p.filled = fill != "none";
@@ -212,6 +216,161 @@ PresetGeometry::PresetGeometry(std::string name, const pugi::xml_node& element) 
         }
         paths_.push_back(std::move(p));
     }
+}
+
+namespace {
+
+// Writes the code: an operand is its slot, or a literal as minus one less
+// than its number's place.
+class CodeWriter {
+public:
+    explicit CodeWriter(PresetGeometry::Code& code) : code_(code) {}
+    void Word(int64_t w) { code_.words.push_back(static_cast<int32_t>(w)); }
+    void Number(double v) { Word(NumberAt(v)); }
+    void Operand(const PresetGeometry::Operand& o) { Word(o.literal ? -1 - NumberAt(o.value) : o.slot); }
+
+private:
+    int32_t NumberAt(double v) {
+        for (size_t i = 0; i < code_.numbers.size(); ++i)
+            if (code_.numbers[i] == v && std::signbit(code_.numbers[i]) == std::signbit(v)) return static_cast<int32_t>(i);
+        code_.numbers.push_back(v);
+        return static_cast<int32_t>(code_.numbers.size() - 1);
+    }
+    PresetGeometry::Code& code_;
+};
+
+// Reads it back, checking every word against what it may be.
+class CodeReader {
+public:
+    CodeReader(const std::string& name, std::span<const int32_t>& words, std::span<const double> numbers)
+        : name_(name), words_(words), numbers_(numbers) {}
+    int32_t Word(int32_t most) {
+        if (words_.empty()) Fail(name_, "compiled code ends early");
+        const int32_t w = words_.front();
+        words_ = words_.subspan(1);
+        if (w < 0 || w > most) Fail(name_, "compiled code is damaged");
+        return w;
+    }
+    double Number() { return numbers_[static_cast<size_t>(Word(static_cast<int32_t>(numbers_.size()) - 1))]; }
+    PresetGeometry::Operand Operand(int slots) {
+        if (words_.empty()) Fail(name_, "compiled code ends early");
+        const int32_t w = words_.front();
+        words_ = words_.subspan(1);
+        PresetGeometry::Operand o;
+        if (w >= 0) {
+            if (w >= slots) Fail(name_, "compiled code is damaged");
+            o.literal = false;
+            o.slot = w;
+        } else {
+            const int64_t at = -1 - static_cast<int64_t>(w);
+            if (at >= static_cast<int64_t>(numbers_.size())) Fail(name_, "compiled code is damaged");
+            o.value = numbers_[static_cast<size_t>(at)];
+        }
+        return o;
+    }
+
+private:
+    const std::string& name_;
+    std::span<const int32_t>& words_;
+    std::span<const double> numbers_;
+};
+
+constexpr int32_t kMostCount = 1 << 20;
+
+}  // namespace
+
+void PresetGeometry::Encode(Code& code) const {
+    CodeWriter out(code);
+    out.Word(static_cast<int64_t>(slotNames_.size()));
+    out.Word(static_cast<int64_t>(builtins_.size()));
+    for (const BuiltinSlot& b : builtins_) {
+        out.Word(static_cast<int>(b.kind));
+        out.Number(b.divisor);
+        out.Word(b.slot);
+    }
+    out.Word(static_cast<int64_t>(formulas_.size()));
+    for (const Formula& f : formulas_) {
+        out.Word(static_cast<int>(f.op));
+        out.Operand(f.a);
+        out.Operand(f.b);
+        out.Operand(f.c);
+        out.Word(f.target);
+    }
+    out.Word(hasTextRect_ ? 1 : 0);
+    for (const Operand* o : {&rectL_, &rectT_, &rectR_, &rectB_}) out.Operand(*o);
+    out.Word(static_cast<int64_t>(sites_.size()));
+    for (const SiteDef& site : sites_) {
+        out.Operand(site.angle);
+        out.Operand(site.x);
+        out.Operand(site.y);
+    }
+    out.Word(static_cast<int64_t>(paths_.size()));
+    for (const PathDef& p : paths_) {
+        out.Number(p.w);
+        out.Number(p.h);
+        out.Word(p.filled ? 1 : 0);
+        out.Word(p.stroked ? 1 : 0);
+        int mode = 0;
+        for (int i = 0; i < static_cast<int>(std::size(kFillModes)); ++i)
+            if (std::strcmp(p.fillMode, kFillModes[i]) == 0) mode = i;
+        out.Word(mode);
+        out.Word(static_cast<int64_t>(p.commands.size()));
+        for (const CommandDef& c : p.commands) {
+            out.Word(static_cast<int>(c.kind));
+            out.Word(static_cast<int64_t>(c.args.size()));
+            for (const Operand& a : c.args) out.Operand(a);
+        }
+    }
+}
+
+PresetGeometry PresetGeometry::Decode(std::string name, std::span<const int32_t>& words, std::span<const double> numbers) {
+    PresetGeometry g;
+    g.name_ = std::move(name);
+    CodeReader in(g.name_, words, numbers);
+    const int slots = in.Word(kMostCount);
+    // Only their number matters once compiled.
+    g.slotNames_.assign(static_cast<size_t>(slots), std::string());
+    g.builtins_.resize(static_cast<size_t>(in.Word(kMostCount)));
+    for (BuiltinSlot& b : g.builtins_) {
+        b.kind = static_cast<Builtin>(in.Word(static_cast<int32_t>(Builtin::Cd8x7)));
+        b.divisor = in.Number();
+        b.slot = in.Word(slots - 1);
+    }
+    g.formulas_.resize(static_cast<size_t>(in.Word(kMostCount)));
+    for (Formula& f : g.formulas_) {
+        f.op = static_cast<Op>(in.Word(static_cast<int32_t>(Op::Tan)));
+        f.a = in.Operand(slots);
+        f.b = in.Operand(slots);
+        f.c = in.Operand(slots);
+        f.target = in.Word(slots - 1);
+    }
+    g.hasTextRect_ = in.Word(1) == 1;
+    for (Operand* o : {&g.rectL_, &g.rectT_, &g.rectR_, &g.rectB_}) *o = in.Operand(slots);
+    g.sites_.resize(static_cast<size_t>(in.Word(kMostCount)));
+    for (SiteDef& site : g.sites_) {
+        site.angle = in.Operand(slots);
+        site.x = in.Operand(slots);
+        site.y = in.Operand(slots);
+    }
+    g.paths_.resize(static_cast<size_t>(in.Word(kMostCount)));
+    for (PathDef& p : g.paths_) {
+        p.w = in.Number();
+        p.h = in.Number();
+        p.filled = in.Word(1) == 1;
+        p.stroked = in.Word(1) == 1;
+        p.fillMode = kFillModes[in.Word(static_cast<int32_t>(std::size(kFillModes)) - 1)];
+        p.commands.resize(static_cast<size_t>(in.Word(kMostCount)));
+        for (CommandDef& c : p.commands) {
+            c.kind = static_cast<CommandDef::Kind>(in.Word(static_cast<int32_t>(CommandDef::Kind::Close)));
+            // What Evaluate reads of each kind.
+            static constexpr int32_t kArgs[] = {2, 2, 4, 4, 6, 0};
+            const int32_t want = kArgs[static_cast<int>(c.kind)];
+            if (in.Word(want) != want) Fail(g.name_, "compiled code is damaged");
+            c.args.resize(static_cast<size_t>(want));
+            for (Operand& a : c.args) a = in.Operand(slots);
+        }
+    }
+    return g;
 }
 
 double PresetGeometry::Value(const Operand& o, const std::vector<double>& slots) {

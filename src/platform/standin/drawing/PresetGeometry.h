@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,12 +17,25 @@ namespace quillfen::standin {
 // One DrawingML preset shape (an element of presetShapeDefinitions.xml),
 // compiled once and evaluated at any size: the adjust values and guide
 // formulas are run in order, then the paths, the text rectangle and the
-// connection sites are read off the guide values.
+// connection sites are read off the guide values. The build compiles the
+// presets the host's types use into code (Encode) that the program reads
+// back (Decode) without parsing any XML.
 class PresetGeometry {
 public:
     // Compiles the preset element; throws VbError on a formula or name it
     // cannot resolve.
     PresetGeometry(std::string name, const pugi::xml_node& element);
+
+    // The compiled preset as whole numbers, with the numbers it holds kept
+    // apart (numbers gives each value's place, adding values not yet there).
+    struct Code {
+        std::vector<int32_t> words;
+        std::vector<double> numbers;
+    };
+    void Encode(Code& code) const;
+    // The preset whose code starts at `words` (which is advanced past it);
+    // throws VbError on code that is not a preset's.
+    static PresetGeometry Decode(std::string name, std::span<const int32_t>& words, std::span<const double> numbers);
 
     const std::string& Name() const { return name_; }
 
@@ -41,6 +56,8 @@ public:
     enum class Builtin { W, H, L, T, R, B, HC, VC, SS, LS, WDiv, HDiv, SSDiv, CDiv, Cd4x3, Cd8x3, Cd8x5, Cd8x7 };
 
 private:
+    PresetGeometry() = default;
+
     struct Formula {
         Op op = Op::Val;
         Operand a, b, c;

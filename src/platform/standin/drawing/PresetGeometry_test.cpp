@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
+#include <vector>
 #include <pugixml.hpp>
 
 #include "runtime/VbError.h"
@@ -104,6 +106,57 @@ TEST(PresetGeometryTest, AFullCircleArcEndsWhereItStartedAndStaysOnTheEllipse) {
         const double e = std::pow((mx - 100) / 100, 2) + std::pow((my - 50) / 50, 2);
         EXPECT_NEAR(e, 1.0, 1e-3) << "segment " << i;
     }
+}
+
+// The build's code of a preset reads back as the same preset, and code that
+// is cut short or names a slot or number it does not have is refused.
+TEST(PresetGeometryTest, CompiledCodeReadsBackAsThePresetAndDamagedCodeIsRefused) {
+    pugi::xml_document doc;
+    doc.load_string(
+        "<p><avLst><gd name=\"adj\" fmla=\"val 25000\"/></avLst>"
+        "<gdLst><gd name=\"x1\" fmla=\"*/ ss adj 100000\"/><gd name=\"x2\" fmla=\"+- r 0 x1\"/></gdLst>"
+        "<cxnLst><cxn ang=\"3cd4\"><pos x=\"hc\" y=\"t\"/></cxn></cxnLst>"
+        "<rect l=\"x1\" t=\"t\" r=\"x2\" b=\"b\"/>"
+        "<pathLst><path w=\"10\" h=\"20\" fill=\"darken\" stroke=\"false\"><moveTo><pt x=\"0\" y=\"0\"/></moveTo>"
+        "<arcTo wR=\"5\" hR=\"5\" stAng=\"cd2\" swAng=\"-5400000\"/><quadBezTo><pt x=\"10\" y=\"5\"/><pt x=\"10\" y=\"20\"/></quadBezTo>"
+        "<close/></path><path><moveTo><pt x=\"x1\" y=\"t\"/></moveTo><lnTo><pt x=\"x2\" y=\"b\"/></lnTo></path></pathLst></p>");
+    const PresetGeometry original("sample", doc.first_child());
+    PresetGeometry::Code code;
+    code.words.push_back(7);  // another preset's code before it
+    const size_t start = code.words.size();
+    original.Encode(code);
+    std::span<const int32_t> words(code.words.data() + start, code.words.size() - start);
+    const PresetGeometry copy = PresetGeometry::Decode("sample", words, code.numbers);
+    EXPECT_TRUE(words.empty());
+    const ShapeGeometry a = original.Evaluate(90, 45), b = copy.Evaluate(90, 45);
+    ASSERT_EQ(a.paths.size(), b.paths.size());
+    for (size_t p = 0; p < a.paths.size(); ++p) {
+        EXPECT_STREQ(a.paths[p].fillMode, b.paths[p].fillMode);
+        EXPECT_EQ(a.paths[p].stroked, b.paths[p].stroked);
+        ASSERT_EQ(a.paths[p].commands.size(), b.paths[p].commands.size());
+        for (size_t c = 0; c < a.paths[p].commands.size(); ++c)
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(a.paths[p].commands[c].pts[i].x, b.paths[p].commands[c].pts[i].x);
+                EXPECT_EQ(a.paths[p].commands[c].pts[i].y, b.paths[p].commands[c].pts[i].y);
+            }
+    }
+    EXPECT_EQ(a.textRect.left, b.textRect.left);
+    EXPECT_EQ(a.textRect.right, b.textRect.right);
+    ASSERT_EQ(b.sites.size(), 1u);
+    EXPECT_EQ(a.sites[0].pos.x, b.sites[0].pos.x);
+    EXPECT_EQ(a.sites[0].angle, b.sites[0].angle);
+
+    const std::vector<int32_t> good(code.words.begin() + static_cast<long>(start), code.words.end());
+    auto decode = [&](const std::vector<int32_t>& w, const std::vector<double>& numbers) {
+        std::span<const int32_t> in(w);
+        PresetGeometry::Decode("damaged", in, numbers);
+    };
+    EXPECT_NO_THROW(decode(good, code.numbers));
+    EXPECT_THROW(decode(std::vector<int32_t>(good.begin(), good.end() - 1), code.numbers), VbError);
+    std::vector<int32_t> slot = good;
+    slot[0] = 1;  // fewer slots than the formulas use
+    EXPECT_THROW(decode(slot, code.numbers), VbError);
+    EXPECT_THROW(decode(good, std::vector<double>(code.numbers.begin(), code.numbers.end() - 1)), VbError);
 }
 
 TEST(PresetGeometryTest, SidesOfAngles) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -110,26 +112,68 @@ std::shared_ptr<FIBITMAP> Holding(FIBITMAP* header, std::shared_ptr<const std::v
     });
 }
 
-// A BMP file laid out as the export writes its own (24 bits, uncompressed,
-// rows bottom first, the pixels whole) read into a DIB block: 40-byte header,
-// then the rows as they stand in the file, which is how FreeImage keeps a
-// 24-bit image. Null for any other file, which FreeImage reads instead.
-std::shared_ptr<std::vector<uint8_t>> ReadPlainBmp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+// A BMP file laid out as the export writes its own: 24 bits, uncompressed,
+// rows bottom first, the pixels whole. That is how FreeImage keeps a 24-bit
+// image, so its rows can be read (or compared) as they stand.
+struct PlainBmp {
+    uint8_t info[40];  // the information header, as a DIB block begins
+    uint32_t width = 0, height = 0;
+    uint64_t offset = 0;  // of the pixels
+    size_t pitch = 0;
+    uint32_t DotsX() const { return Read32(info, 24); }
+    uint32_t DotsY() const { return Read32(info, 28); }
+    size_t Bytes() const { return pitch * height; }
+};
+
+std::optional<PlainBmp> ReadPlainBmpHeader(std::ifstream& in, const std::string& path) {
     uint8_t h[54];
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return nullptr;
-    const uint32_t offset = Read32(h, 10), width = Read32(h, 18), height = Read32(h, 22);
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+    PlainBmp bmp;
+    bmp.offset = Read32(h, 10);
+    bmp.width = Read32(h, 18);
+    bmp.height = Read32(h, 22);
     if (h[0] != 'B' || h[1] != 'M' || Read32(h, 14) != 40 || Read16(h, 26) != 1 || Read16(h, 28) != 24 ||
         Read32(h, 30) != 0)
-        return nullptr;
-    if (width == 0 || height == 0 || width > INT_MAX / 3 || height > INT_MAX || offset < sizeof h) return nullptr;
-    const size_t pitch = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+        return std::nullopt;
+    if (bmp.width == 0 || bmp.height == 0 || bmp.width > INT_MAX / 3 || bmp.height > INT_MAX || bmp.offset < sizeof h)
+        return std::nullopt;
+    bmp.pitch = (static_cast<size_t>(bmp.width) * 3 + 3) & ~size_t{3};
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size < offset || (size - offset) / pitch < height) return nullptr;
-    auto block = MakeLargeBlock(40 + pitch * height);
-    std::copy(h + 14, h + 54, block->begin());
-    if (!in.seekg(offset) || !in.read(reinterpret_cast<char*>(block->data() + 40), static_cast<std::streamsize>(pitch * height)))
+    if (ec || size < bmp.offset || (size - bmp.offset) / bmp.pitch < bmp.height) return std::nullopt;
+    std::copy(h + 14, h + 54, bmp.info);
+    return bmp;
+}
+
+// Whether the file's pixels are exactly the bitmap's, read in pieces of a
+// megabyte (the file is read whole either way).
+bool SamePixels(std::ifstream& in, const PlainBmp& bmp, FIBITMAP* bitmap) {
+    if (Fi().FreeImage_GetImageType(bitmap) != FIT_BITMAP || Fi().FreeImage_GetBPP(bitmap) != 24 ||
+        Fi().FreeImage_GetWidth(bitmap) != bmp.width || Fi().FreeImage_GetHeight(bitmap) != bmp.height ||
+        Fi().FreeImage_GetPitch(bitmap) != bmp.pitch || Fi().FreeImage_GetDotsPerMeterX(bitmap) != bmp.DotsX() ||
+        Fi().FreeImage_GetDotsPerMeterY(bitmap) != bmp.DotsY() || !Fi().FreeImage_HasPixels(bitmap))
+        return false;
+    const uint8_t* bits = Fi().FreeImage_GetBits(bitmap);
+    std::vector<char> piece(size_t{1} << 20);
+    in.clear();
+    if (!in.seekg(static_cast<std::streamoff>(bmp.offset))) return false;
+    for (size_t done = 0; done < bmp.Bytes();) {
+        const size_t n = std::min(piece.size(), bmp.Bytes() - done);
+        if (!in.read(piece.data(), static_cast<std::streamsize>(n)) || std::memcmp(piece.data(), bits + done, n) != 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// The file read into a DIB block: the information header, then the rows as
+// they stand in the file.
+std::shared_ptr<std::vector<uint8_t>> ReadPlainBmp(std::ifstream& in, const PlainBmp& bmp) {
+    auto block = MakeLargeBlock(40 + bmp.Bytes());
+    std::copy(bmp.info, bmp.info + 40, block->begin());
+    in.clear();
+    if (!in.seekg(static_cast<std::streamoff>(bmp.offset)) ||
+        !in.read(reinterpret_cast<char*>(block->data() + 40), static_cast<std::streamsize>(bmp.Bytes())))
         return nullptr;
     return block;
 }
@@ -451,23 +495,40 @@ bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, 
     if (fif == FIF_UNKNOWN || !Fi().FreeImage_FIFSupportsReading(fif))
         return Fail("The file " + path + " is not a picture file that can be read");
     // The export's own temporary bitmap is read straight into one block the
-    // image keeps, rather than into a bitmap FreeImage clears first.
-    std::shared_ptr<std::vector<uint8_t>> block;
+    // image keeps, rather than into a bitmap FreeImage clears first; when it
+    // holds exactly the pixels of an image held already (the one it was
+    // written from), the image read shares that image's memory.
+    std::shared_ptr<FIBITMAP> image;
     if (fif == FIF_BMP && flags == 0) {
-        try {
-            block = ReadPlainBmp(path);
-        } catch (const std::bad_alloc&) {
-            return Fail("There is not enough memory to read the picture file " + path);
+        std::ifstream in(path, std::ios::binary);
+        if (const auto bmp = ReadPlainBmpHeader(in, path)) {
+            // The handle's own image first: the export reloads into the copy it wrote.
+            std::vector<std::shared_ptr<FIBITMAP>> held;
+            if (auto it = images_.find(handle); it != images_.end()) held.push_back(it->second);
+            for (const auto& [h, bitmap] : images_)
+                if (h != handle) held.push_back(bitmap);
+            for (const auto& candidate : held) {
+                if (SamePixels(in, *bmp, candidate.get())) {
+                    image = candidate;
+                    break;
+                }
+            }
+            if (!image) {
+                std::shared_ptr<std::vector<uint8_t>> block;
+                try {
+                    block = ReadPlainBmp(in, *bmp);
+                } catch (const std::bad_alloc&) {
+                    return Fail("There is not enough memory to read the picture file " + path);
+                }
+                FIBITMAP* header = block ? ShareBlock(*block) : nullptr;
+                if (header == nullptr) return Fail(WithReason("The picture file " + path + " could not be read"));
+                Fi().FreeImage_SetDotsPerMeterX(header, bmp->DotsX());
+                Fi().FreeImage_SetDotsPerMeterY(header, bmp->DotsY());
+                image = Holding(header, std::move(block));
+            }
         }
     }
-    std::shared_ptr<FIBITMAP> image;
-    if (block) {
-        FIBITMAP* header = ShareBlock(*block);
-        if (header == nullptr) return Fail(WithReason("The picture file " + path + " could not be read"));
-        Fi().FreeImage_SetDotsPerMeterX(header, Read32(*block, 24));
-        Fi().FreeImage_SetDotsPerMeterY(header, Read32(*block, 28));
-        image = Holding(header, std::move(block));
-    } else {
+    if (!image) {
         FIBITMAP* loaded = Fi().FreeImage_Load(fif, path.c_str(), static_cast<int>(flags));
         if (loaded == nullptr) return Fail(WithReason("The picture file " + path + " could not be read"));
         image = std::shared_ptr<FIBITMAP>(loaded, Unloader());
@@ -487,6 +548,17 @@ void FreeImageLibrary::Free(long& handle) {
     Begin("Free");
     images_.erase(handle);
     handle = 0;
+}
+
+size_t FreeImageLibrary::HeldPixelBytes() const {
+    std::set<const void*> seen;
+    size_t bytes = 0;
+    for (const auto& [handle, bitmap] : images_) {
+        const BYTE* bits = Fi().FreeImage_GetBits(bitmap.get());
+        if (bits != nullptr && seen.insert(bits).second)
+            bytes += static_cast<size_t>(Fi().FreeImage_GetPitch(bitmap.get())) * Fi().FreeImage_GetHeight(bitmap.get());
+    }
+    return bytes;
 }
 
 std::string FreeImageLibrary::LastErrorText() {

@@ -19,7 +19,8 @@ class Faults;
 // unique in the process, each naming one FreeImage bitmap this object owns;
 // whatever is still held when the object goes is released with it. No
 // operation changes a bitmap in place (each makes a new one), so a clone
-// shares its original's pixels: a copy costs no memory until it differs.
+// shares its original's pixels: a copy costs no memory until it differs, and
+// a bitmap file read back that holds a held image's very pixels shares them.
 // Operations raise the error a test arms for "ImageLibrary.<operation>".
 class FreeImageLibrary : public os::ImageLibrary {
 public:
@@ -50,6 +51,8 @@ public:
 
     // Images held; for tests of the callers' freeing.
     size_t HeldImages() const { return images_.size(); }
+    // The bytes of pixels held, each block once however many images share it.
+    size_t HeldPixelBytes() const;
 
 private:
     // Raises an armed fault of the operation, then clears the error text.

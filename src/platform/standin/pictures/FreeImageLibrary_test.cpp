@@ -520,6 +520,43 @@ TEST_F(FreeImageLibraryTest, LoadReplacesTheImageOfTheHandleOnlyOnSuccess) {
     EXPECT_EQ(lib_.HeldImages(), 3u);
 }
 
+// The export writes its temporary bitmap from the work copy of the held
+// picture and reads it back: the file is read whole, and where it holds the
+// very pixels of an image held already, the image read shares its memory
+// instead of being a second picture's worth of fresh memory.
+TEST_F(FreeImageLibraryTest, ABitmapReadBackWithAHeldImagesPixelsSharesItsMemory) {
+    const auto noise = Noise(33, 70);
+    long held = Capture(*noise);
+    const size_t picture = lib_.HeldPixelBytes();
+    ASSERT_EQ(picture, 100u * 70);  // rows of 99 bytes and one of padding
+    long work = 0;
+    ASSERT_TRUE(lib_.CopyForSave(held, work));
+    const std::string bmp = Path("QZT1.tmp");
+    ASSERT_TRUE(lib_.Save(work, bmp, os::kImageFormatBmp, 0, true)) << lib_.LastErrorText();
+    ASSERT_TRUE(lib_.Load(bmp, work, 0, 0)) << lib_.LastErrorText();
+    EXPECT_EQ(lib_.HeldPixelBytes(), picture);
+    std::shared_ptr<os::Picture> back;
+    ASSERT_TRUE(lib_.ToPicture(work, back));
+    EXPECT_EQ(back->Pixels(), noise->Pixels());
+
+    // A file that differs in one byte of its last row is a picture of its own.
+    std::fstream file(bmp, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(54 + 100 * 69 + 5);
+    file.put('\x11');
+    file.close();
+    ASSERT_TRUE(lib_.Load(bmp, work, 0, 0)) << lib_.LastErrorText();
+    EXPECT_EQ(lib_.HeldPixelBytes(), 2 * picture);
+    ASSERT_TRUE(lib_.ToPicture(work, back));
+    EXPECT_NE(back->Pixels(), noise->Pixels());
+    EXPECT_EQ(back->Pixel(1, 0), (noise->Pixel(1, 0) & 0xFFFF00) | 0x11);  // the top row is stored last
+    std::shared_ptr<os::Picture> original;
+    ASSERT_TRUE(lib_.ToPicture(held, original));
+    EXPECT_EQ(original->Pixels(), noise->Pixels());
+    // Freed, the shared memory goes with the last image over it.
+    lib_.Free(work);
+    EXPECT_EQ(lib_.HeldPixelBytes(), picture);
+}
+
 // Every BMP reads as FreeImage itself reads it: pixels, size and
 // resolution, whichever way the library takes to read it.
 TEST_F(FreeImageLibraryTest, ABmpLoadsAsFreeImageReadsIt) {

@@ -4,16 +4,29 @@
 
 #include "platform/os/Picture.h"
 #include "platform/standin/pictures/FreeImageFunctions.h"
+#include "platform/standin/pictures/ImageHeader.h"
 #include "runtime/VbError.h"
 
 namespace quillfen::standin {
 
-std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string& path) {
+namespace {
+
+// The format the file is read as: its content's, else its extension's;
+// FIF_UNKNOWN when FreeImage cannot read it.
+FREE_IMAGE_FORMAT FormatOf(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) || !FreeImageFunctions::Get()) return nullptr;
+    if (!std::filesystem::is_regular_file(path, ec) || !FreeImageFunctions::Get()) return FIF_UNKNOWN;
     FREE_IMAGE_FORMAT format = Fi().FreeImage_GetFileType(path.c_str(), 0);
     if (format == FIF_UNKNOWN) format = Fi().FreeImage_GetFIFFromFilename(path.c_str());
-    if (format == FIF_UNKNOWN || !Fi().FreeImage_FIFSupportsReading(format)) return nullptr;
+    if (format == FIF_UNKNOWN || !Fi().FreeImage_FIFSupportsReading(format)) return FIF_UNKNOWN;
+    return format;
+}
+
+}  // namespace
+
+std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string& path) {
+    const FREE_IMAGE_FORMAT format = FormatOf(path);
+    if (format == FIF_UNKNOWN) return nullptr;
     FIBITMAP* loaded = Fi().FreeImage_Load(format, path.c_str(), 0);
     if (loaded == nullptr) return nullptr;
     FIBITMAP* bits = Fi().FreeImage_ConvertTo32Bits(loaded);
@@ -40,9 +53,11 @@ std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string
 }
 
 bool FreeImageLoader::ReadSize(const std::string& path, long long& width, long long& height) {
-    if (!FreeImageFunctions::Get()) return false;
-    const FREE_IMAGE_FORMAT format = Fi().FreeImage_GetFileType(path.c_str(), 0);
-    if (format == FIF_UNKNOWN || !Fi().FreeImage_FIFSupportsNoPixels(format)) return false;
+    const FREE_IMAGE_FORMAT format = FormatOf(path);
+    if (format == FIF_UNKNOWN) return false;
+    // Formats whose reader would decode every pixel to tell its size.
+    if (ImageHeader::Size(path, format, width, height)) return true;
+    if (!Fi().FreeImage_FIFSupportsNoPixels(format)) return false;
     FIBITMAP* header = Fi().FreeImage_Load(format, path.c_str(), FIF_LOAD_NOPIXELS);
     if (header == nullptr) return false;
     width = Fi().FreeImage_GetWidth(header);

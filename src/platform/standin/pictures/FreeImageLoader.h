@@ -25,7 +25,8 @@ public:
     // image FreeImage reads.
     static std::shared_ptr<const ImagePixels> ReadPixels(const std::string& path);
     // The image's size in pixels as the file's header gives it, without
-    // decoding the pixels; false when the format cannot tell it so.
+    // decoding the pixels (for every format FreeImage reads, through its own
+    // header reader or ImageHeader); false when the header cannot tell it.
     static bool ReadSize(const std::string& path, long long& width, long long& height);
 
     // The loader cannot start (a test of the callers' failure path).

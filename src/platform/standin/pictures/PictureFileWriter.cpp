@@ -35,6 +35,16 @@ int CreateBeside(const std::filesystem::path& target, std::string& tmp) {
     return -1;
 }
 
+// The rename itself reaches the disk with the folder's entries; the file is
+// whole either way, so a folder that cannot be flushed is no failure.
+void SyncFolder(const std::filesystem::path& target) {
+    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
 bool PictureFileWriter::Write(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
@@ -85,6 +95,9 @@ bool PictureFileWriter::Write(const std::string& path, std::initializer_list<std
             done += static_cast<size_t>(n);
         }
     }
+    // On disk before it takes the old file's name: a crash or a full disk
+    // found only at write-back must not leave an empty or short file there.
+    if (writeError == 0 && ::fdatasync(fd) != 0) writeError = errno;
     if (::close(fd) != 0 && writeError == 0) writeError = errno;
     if (writeError == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) writeError = errno;
     if (writeError != 0) {
@@ -92,6 +105,7 @@ bool PictureFileWriter::Write(const std::string& path, std::initializer_list<std
         error = Failed(path, std::strerror(writeError));
         return false;
     }
+    SyncFolder(target);
     error.clear();
     return true;
 }

@@ -10,8 +10,9 @@
 namespace quillfen::standin {
 
 // Writes a picture file whole or not at all: the bytes go to a new file beside
-// the target, which is then renamed over it, so a failed write never leaves a
-// half picture (or destroys the file it was to replace).
+// the target, which is flushed to disk, closed, and only then renamed over
+// it, each step checked, so a failed write never leaves a half picture (or
+// destroys the file it was to replace).
 class PictureFileWriter {
 public:
     // False with a text naming the path when the file cannot be written.

@@ -1,13 +1,35 @@
 #include "platform/standin/pictures/PictureFileWriter.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+// The disk's answer to a flush, as a test sets it: 0 passes every flush to
+// the system; an error number makes flushes fail with it.
+static std::atomic<int> g_flushError{0};
+static std::atomic<int> g_flushes{0};
+
+// Every flush of this program comes here first.
+extern "C" int fdatasync(int fd) {
+    ++g_flushes;
+    if (const int e = g_flushError.load(); e != 0) {
+        errno = e;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
+    return real != nullptr ? real(fd) : 0;
+}
 
 namespace quillfen::standin {
 namespace {
@@ -75,6 +97,27 @@ TEST_F(PictureFileWriterTest, RefusedPathsAreNamedAndLeaveNothingBehind) {
     EXPECT_NE(error, "");
     EXPECT_EQ(Files(), (std::vector<std::string>{"folder.png", "plain"}));
     EXPECT_TRUE(fs::is_empty(Path("folder.png")));
+}
+
+// A write the disk cannot keep (found when the file is flushed) fails naming
+// the reason, and the file that was there before is kept as it was.
+TEST_F(PictureFileWriterTest, AWriteTheDiskCannotKeepFailsAndKeepsTheOldFile) {
+    const std::string path = Path("chart.png");
+    std::ofstream(path) << "the old picture";
+    const int before = g_flushes.load();
+    g_flushError = EIO;
+    std::string error;
+    const bool written = PictureFileWriter::Write(path, bytes_, error);
+    g_flushError = 0;
+    EXPECT_FALSE(written);
+    EXPECT_GT(g_flushes.load(), before);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;
+    EXPECT_EQ(Contents(path), "the old picture");
+    EXPECT_EQ(Files(), std::vector<std::string>{"chart.png"});
+    // With the disk well again the same write goes through.
+    ASSERT_TRUE(PictureFileWriter::Write(path, bytes_, error)) << error;
+    EXPECT_EQ(Contents(path), std::string("PIC\0\1\2", 6));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -569,8 +568,11 @@ TEST_F(ShapePainterTest, ExtentOfAGroupSpansItsMembers) {
     EXPECT_GE(e.bottom, 95);
 }
 
-TEST_F(ShapePainterTest, AHundredShapesPaintWellUnderASecond) {
-    std::vector<ShapePtr> shapes, symbols;
+// A hundred shapes of a flowchart (symbols with text, some with shadows,
+// flow lines between them) all reach the picture; bench/Painting_bench.cpp
+// times the same drawing.
+TEST_F(ShapePainterTest, AHundredShapesWithTextShadowsAndFlowLinesAllPaint) {
+    std::vector<ShapePtr> symbols, lines;
     for (int i = 0; i < 50; ++i) {
         const float x = static_cast<float>(20 + (i % 10) * 90), y = static_cast<float>(20 + (i / 10) * 90);
         ShapePtr s = Plain(i % 2 ? 61 : 63, x, y, 70, 40);
@@ -583,17 +585,32 @@ TEST_F(ShapePainterTest, AHundredShapesPaintWellUnderASecond) {
             c->ConnectorFormat().BeginConnect(symbols.back(), 3);
             c->ConnectorFormat().EndConnect(s, 1);
             c->Line().SetEndArrowheadStyle(2);
-            shapes.push_back(c);
+            lines.push_back(c);
         }
         symbols.push_back(s);
-        shapes.push_back(s);
     }
     Picture pic(940, 480, 2);
-    const auto t0 = std::chrono::steady_clock::now();
-    for (const ShapePtr& s : shapes) pic.Paint(s);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LT(seconds, 1.0);
-    EXPECT_GE(shapes.size(), 99u);
+    for (long i = 1; i <= Shapes().Count(); ++i) pic.Paint(Shapes().Item(i));
+    ASSERT_EQ(Shapes().Count(), 99);
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "symbol " << i);
+        const ShapePtr& s = symbols[i];
+        const double x = s->Left(), y = s->Top();
+        // The text in the middle, dark on the white fill.
+        EXPECT_GT(pic.Ink(x + 20, y + 15, x + 50, y + 25), 10);
+        // Just outside the lower right edge lies the shadow, only where
+        // there is one: under a process's bottom, beside a decision's side.
+        const bool decision = i % 2 == 0;
+        EXPECT_EQ(pic.At(x + (decision ? 53.1 : 50), y + (decision ? 31.1 : 41.3)).White(), i % 3 != 0);
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "flow line " << i);
+        // Each line on its own, where it runs.
+        Picture alone(940, 480, 1);
+        alone.Paint(lines[i]);
+        const GeomRect e = ShapePainter::Extent(Of(lines[i]));
+        EXPECT_GT(alone.Ink(e.left, e.top, e.right, e.bottom), 20);
+    }
 }
 
 class ShapePainterOldHostTest : public ShapePainterTest {

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +12,11 @@
 #include <functional>
 #include <new>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/os/Picture.h"
@@ -40,17 +45,59 @@ constexpr double kTextPadding = 1.5;
 constexpr double kDescent = 0.25;
 constexpr long kWhite = 0xFFFFFF;
 
-// What the system could give the process now, in bytes.
-long long AvailableMemory() {
-    std::ifstream meminfo("/proc/meminfo");
+// A number read from a file that holds one ("max" and the like read as none).
+std::optional<long long> NumberIn(const char* path) {
+    std::ifstream in(path);
+    long long v = 0;
+    if (in >> v) return v;
+    return std::nullopt;
+}
+
+// A field of /proc/self/status in kB, in bytes.
+std::optional<long long> StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
     std::string key;
-    long long kib = 0;
-    std::string unit;
-    while (meminfo >> key >> kib >> unit) {
-        if (key == "MemAvailable:") return kib * 1024;
+    while (status >> key) {
+        long long kib = 0;
+        if (key == field + ":" && status >> kib) return kib * 1024;
+        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     }
-    const long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-    return pages > 0 && size > 0 ? static_cast<long long>(pages) * size : 0;
+    return std::nullopt;
+}
+
+// What the process could still be given now, in bytes: what the system has
+// free, and no more than the limits the process runs under leave (its
+// memory group's, its address space's and its data's).
+long long AvailableMemory() {
+    long long held = -1;
+    const auto fewer = [&held](long long bytes) { held = held < 0 ? std::max(0LL, bytes) : std::min(held, std::max(0LL, bytes)); };
+    {
+        std::ifstream meminfo("/proc/meminfo");
+        std::string key, unit;
+        long long kib = 0;
+        bool found = false;
+        while (!found && meminfo >> key >> kib >> unit)
+            if (key == "MemAvailable:") {
+                fewer(kib * 1024);
+                found = true;
+            }
+        if (!found) {
+            const long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+            fewer(pages > 0 && size > 0 ? static_cast<long long>(pages) * size : 0);
+        }
+    }
+    // The memory group: version 2, then version 1 (whose "no limit" is a huge number).
+    if (const auto max = NumberIn("/sys/fs/cgroup/memory.max"))
+        fewer(*max - NumberIn("/sys/fs/cgroup/memory.current").value_or(0));
+    if (const auto limit = NumberIn("/sys/fs/cgroup/memory/memory.limit_in_bytes"); limit && *limit < (1LL << 60))
+        fewer(*limit - NumberIn("/sys/fs/cgroup/memory/memory.usage_in_bytes").value_or(0));
+    const std::pair<int, const char*> limits[] = {{RLIMIT_AS, "VmSize"}, {RLIMIT_DATA, "VmData"}};
+    for (const auto& [resource, field] : limits) {
+        rlimit r{};
+        if (::getrlimit(resource, &r) == 0 && r.rlim_cur != RLIM_INFINITY)
+            fewer(static_cast<long long>(std::min<rlim_t>(r.rlim_cur, static_cast<rlim_t>(LLONG_MAX))) - StatusBytes(field).value_or(0));
+    }
+    return std::max(0LL, held);
 }
 
 long long Px(double points) { return std::llround(points * kPixelsPerPoint); }
@@ -66,7 +113,20 @@ VbError OutOfMemory() { return VbError(7, "Out of memory"); }
 class Canvas {
 public:
     static constexpr long long kMaxTileSide = 32767;
-    static constexpr long long kTileArea = 1LL << 22;
+    // A megabyte of pixels: small beside a large picture, where a tile of
+    // 16 MB was a second picture's worth of fresh pages. (Where tiles begin
+    // moves a few antialiased edge pixels of a shape by one level.)
+    static constexpr long long kTileArea = 1LL << 18;
+
+    // The tile's sides for a picture, and the bytes its pixels take.
+    static std::pair<long long, long long> TileSides(long long width, long long height) {
+        const long long w = std::min<long long>(width, kMaxTileSide);
+        return {w, std::clamp<long long>(kTileArea / w, 1, std::min<long long>(height, kMaxTileSide))};
+    }
+    static long long TileBytes(long long width, long long height) {
+        const auto [w, h] = TileSides(width, height);
+        return 4 * w * h;
+    }
 
     Canvas(long long width, long long height)
         : width_(static_cast<int>(width)), height_(static_cast<int>(height)), stride_((static_cast<size_t>(width_) * 3 + 3) & ~size_t{3}) {
@@ -87,8 +147,7 @@ public:
         put(12, 1, 2);
         put(14, 24, 2);
         put(20, static_cast<uint32_t>(stride_ * static_cast<size_t>(height_)), 4);
-        tileWidth_ = std::min<long long>(width_, kMaxTileSide);
-        tileHeight_ = std::clamp<long long>(kTileArea / tileWidth_, 1, std::min<long long>(height_, kMaxTileSide));
+        std::tie(tileWidth_, tileHeight_) = TileSides(width_, height_);
     }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -292,9 +351,11 @@ PixelBox SheetPicture::ShapesBox(const std::vector<std::shared_ptr<StandinShape>
 bool SheetPicture::Drawable(const PixelBox& box) {
     const long long w = box.Width(), h = box.Height();
     if (w < 1 || h < 1 || w > INT_MAX || h > INT_MAX) return false;
-    // What memory holds: the drawing and the clipboard's copy of it.
-    const long long available = AvailableMemory();
-    return w <= available / h / kBytesPerPixel;
+    // Sized before a pixel is drawn: the picture's block (which the
+    // clipboard and whoever reads it share) and the drawing's tile must fit
+    // in what the process can still be given.
+    const long long available = AvailableMemory() - Canvas::TileBytes(w, h);
+    return available > 0 && w <= available / h / kBytesPerPixel;
 }
 
 std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel::CellArea& a, bool gridlines,

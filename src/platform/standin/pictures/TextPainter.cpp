@@ -3,38 +3,23 @@
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_ADVANCES_H
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/standin/drawing/FontTextMeasurer.h"
-#include "platform/standin/drawing/Utf8.h"
 #include "runtime/VbError.h"
 
 namespace quillfen::standin {
 
 namespace {
 
-struct Glyph {
-    unsigned long index = 0;
-    double advance = 0;  // font units, unscaled as the measurer reads them
-};
-
-struct PaintFace {
-    FT_Face ft = nullptr;
-    cairo_font_face_t* cairo = nullptr;
-    double unitsPerEm = 2048;
-    std::unordered_map<char32_t, Glyph> glyphs;
-};
-
-// The faces drawn with, one per font file and face index. They live as long
-// as the process: cairo keeps its font faces (and so their FreeType faces) in
-// caches that outlast any one drawing.
+// The cairo faces drawn with, one per font file and face index. They live
+// as long as the process: cairo keeps its font faces (and so their FreeType
+// faces) in caches that outlast any one drawing.
 class FaceCache {
 public:
     static FaceCache& Instance() {
@@ -42,40 +27,17 @@ public:
         return *cache;
     }
 
-    PaintFace& Face(const FontSpec& font) {
-        const FontTextMeasurer::ResolvedFont r = FontTextMeasurer::Instance().Resolve(font);
+    cairo_font_face_t* Face(const FontTextMeasurer::ResolvedFont& r) {
         std::lock_guard<std::mutex> lock(mutex_);
         auto& slot = faces_[{r.file, r.index}];
-        if (!slot) {
-            auto f = std::make_unique<PaintFace>();
-            if (FT_New_Face(library_, r.file.c_str(), r.index, &f->ft) != 0) {
+        if (slot == nullptr) {
+            FT_Face ft = nullptr;
+            if (FT_New_Face(library_, r.file.c_str(), r.index, &ft) != 0) {
                 throw VbError(vberr::kApplicationDefined, "Font file could not be read: " + r.file);
             }
-            f->unitsPerEm = f->ft->units_per_EM > 0 ? f->ft->units_per_EM : 2048;
-            f->cairo = cairo_ft_font_face_create_for_ft_face(f->ft, 0);
-            slot = std::move(f);
+            slot = cairo_ft_font_face_create_for_ft_face(ft, 0);
         }
-        return *slot;
-    }
-
-    // Glyph indices and advances of a line, under the cache's lock (FreeType
-    // faces are not safe to share between threads).
-    std::vector<Glyph> Glyphs(PaintFace& face, std::string_view line) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<Glyph> out;
-        for (char32_t cp : DecodeUtf8(line)) {
-            auto it = face.glyphs.find(cp);
-            if (it == face.glyphs.end()) {
-                Glyph g;
-                g.index = FT_Get_Char_Index(face.ft, cp);
-                FT_Fixed adv = 0;
-                FT_Get_Advance(face.ft, static_cast<FT_UInt>(g.index), FT_LOAD_NO_SCALE, &adv);
-                g.advance = static_cast<double>(adv);
-                it = face.glyphs.emplace(cp, g).first;
-            }
-            out.push_back(it->second);
-        }
-        return out;
+        return slot;
     }
 
 private:
@@ -85,32 +47,42 @@ private:
 
     std::mutex mutex_;
     FT_Library library_ = nullptr;
-    std::map<std::pair<std::string, int>, std::unique_ptr<PaintFace>> faces_;
+    std::map<std::pair<std::string, int>, cairo_font_face_t*> faces_;
 };
 
-}  // namespace
+// Glyphs drawn in one face, placed.
+struct Run {
+    cairo_font_face_t* face = nullptr;
+    std::vector<cairo_glyph_t> glyphs;
+};
 
-namespace {
-
-// Sets the context's font to the face drawn with and returns the line's
-// glyphs at the measurer's advances. Control characters take their advance
-// but draw nothing (their missing-glyph box would show).
-std::vector<cairo_glyph_t> PlaceGlyphs(cairo_t* cr, std::string_view line, const FontSpec& font, double x, double baseline) {
+// The line's glyphs, in runs of one face each, as the font measurer lays
+// the line out: each character in the face it is measured with (the font's,
+// or a face that has the character where the font lacks it), at that
+// face's unhinted advance. Control characters take their advance but draw
+// nothing (their missing-glyph box would show).
+std::vector<Run> PlaceGlyphs(std::string_view line, const FontSpec& font, double x, double baseline) {
     FaceCache& cache = FaceCache::Instance();
-    PaintFace& face = cache.Face(font);
-    const std::u32string chars = DecodeUtf8(line);
-    const std::vector<Glyph> glyphs = cache.Glyphs(face, line);
-    const double scale = font.size / face.unitsPerEm;
-    std::vector<cairo_glyph_t> placed;
-    placed.reserve(glyphs.size());
+    std::vector<Run> runs;
+    const FontTextMeasurer::ResolvedFont* last = nullptr;
     double pen = x;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        const bool control = i < chars.size() && (chars[i] < 0x20 || chars[i] == 0x7F);
-        if (!control) placed.push_back(cairo_glyph_t{glyphs[i].index, pen, baseline});
-        pen += glyphs[i].advance * scale;
+    for (const FontTextMeasurer::PlacedChar& c : FontTextMeasurer::Instance().Layout(line, font)) {
+        if (!c.control) {
+            if (runs.empty() || c.face != last) {
+                runs.push_back(Run{cache.Face(*c.face), {}});
+                last = c.face;
+            }
+            runs.back().glyphs.push_back(cairo_glyph_t{c.glyph, pen, baseline});
+        }
+        pen += c.advance;
     }
-    cairo_set_font_face(cr, face.cairo);
-    cairo_set_font_size(cr, font.size);
+    return runs;
+}
+
+// Sets the context's font to a run's face.
+void UseFace(cairo_t* cr, cairo_font_face_t* face, double size) {
+    cairo_set_font_face(cr, face);
+    cairo_set_font_size(cr, size);
     // The glyphs are placed by hand; hinting would only bend their shapes
     // towards a pixel grid that differs with the picture's scale.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -119,7 +91,6 @@ std::vector<cairo_glyph_t> PlaceGlyphs(cairo_t* cr, std::string_view line, const
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
-    return placed;
 }
 
 }  // namespace
@@ -128,17 +99,21 @@ void TextPainter::DrawLine(cairo_t* cr, std::string_view line, const FontSpec& f
                            double baseline) {
     if (line.empty() || font.size <= 0) return;
     cairo_save(cr);
-    const std::vector<cairo_glyph_t> glyphs = PlaceGlyphs(cr, line, font, x, baseline);
     cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
-    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    for (const Run& run : PlaceGlyphs(line, font, x, baseline)) {
+        UseFace(cr, run.face, font.size);
+        cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    }
     cairo_restore(cr);
 }
 
 void TextPainter::AddLinePath(cairo_t* cr, std::string_view line, const FontSpec& font, double x, double baseline) {
     if (line.empty() || font.size <= 0) return;
     cairo_save(cr);
-    const std::vector<cairo_glyph_t> glyphs = PlaceGlyphs(cr, line, font, x, baseline);
-    cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    for (const Run& run : PlaceGlyphs(line, font, x, baseline)) {
+        UseFace(cr, run.face, font.size);
+        cairo_glyph_path(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    }
     cairo_restore(cr);  // the path is not part of the saved state: it stays
 }
 

@@ -158,6 +158,41 @@ TEST(TextPainterTest, DrawsInTheTextColour) {
     EXPECT_EQ(other, 0);
 }
 
+// A step typed in Japanese is drawn in the face the measurer measured it
+// with, one that has the characters, not as the default font's boxes: the
+// same pixels as the text drawn in that face by name, after the Latin part
+// in the font's own face.
+TEST(TextPainterTest, CharactersTheFontLacksAreDrawnInTheFaceThatHasThem) {
+    const FontTextMeasurer& measurer = FontTextMeasurer::Instance();
+    const std::string latin = "Step ", japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語
+    for (const FontSpec& font : {FontSpec{"Calibri", 11}, FontSpec{"Tahoma", 8, true}}) {
+        SCOPED_TRACE(font.name);
+        const auto layout = measurer.Layout(japanese, font);
+        ASSERT_EQ(layout.size(), 3u);
+        const FontSpec face{layout[0].face->family, font.size, font.bold};
+        ASSERT_NE(face.name, measurer.Resolve(font).family);
+        const double latinWidth = measurer.TextWidth(latin, font);
+        Strip mixed(80, 30), apart(80, 30);
+        mixed.Draw(latin + japanese, font, 5, 20);
+        apart.Draw(latin, font, 5, 20);
+        apart.Draw(japanese, face, 5 + latinWidth, 20);
+        bool same = true;
+        for (int py = 0; py < mixed.Height() && same; ++py)
+            for (int px = 0; px < mixed.Width() && same; ++px) same = mixed.Pixel(px, py) == apart.Pixel(px, py);
+        EXPECT_TRUE(same);
+        // Ink ends where the measured width does.
+        Strip bar(80, 30);
+        bar.Draw("|", font, 5 + measurer.TextWidth(latin + japanese, font), 20);
+        ASSERT_TRUE(bar.FirstColumn().has_value());
+        int last = -1;
+        for (int px = 0; px < mixed.Width(); ++px)
+            for (int py = 0; py < mixed.Height(); ++py)
+                if (mixed.Inked(px, py)) last = px;
+        EXPECT_LE(last, *bar.FirstColumn() + 1);
+        EXPECT_GT(last, static_cast<int>((5 + latinWidth) * kScale));
+    }
+}
+
 TEST(TextPainterTest, AnEmptyLineDrawsNothing) {
     Strip strip(40, 20);
     strip.Draw("", FontSpec{}, 5, 15);

@@ -55,6 +55,18 @@ protected:
         cairo_surface_destroy(surface);
         return path;
     }
+    // A 35-byte GIF whose screen and only image are of that size: its
+    // reader would decode every pixel of it.
+    std::string GifHeader(const std::string& name, uint16_t width, uint16_t height) const {
+        const char w0 = static_cast<char>(width & 0xFF), w1 = static_cast<char>(width >> 8);
+        const char h0 = static_cast<char>(height & 0xFF), h1 = static_cast<char>(height >> 8);
+        const std::string bytes = std::string("GIF89a") + w0 + w1 + h0 + h1 + std::string(3, '\0') + '\x2C' +
+                                  std::string(4, '\0') + w0 + w1 + h0 + h1 + std::string("\0\2\2\x4C\0\0\x3B", 7) +
+                                  std::string(6, '\0');
+        const std::string path = File(name);
+        WriteFile(path, bytes);
+        return path;
+    }
     // The 54-byte headers of a 24-bit BMP of that size, without its pixels.
     std::string BmpHeaders(const std::string& name, uint32_t width, uint32_t height) const {
         std::string bytes(54, '\0');
@@ -137,6 +149,8 @@ TEST_F(StandinPictureTest, WhatTheHostRefusesAddsNoShape) {
         // Refused from their headers, before any pixel is decoded.
         {BmpHeaders("wide.bmp", 40000, 1), excel::msoFalse, excel::msoTrue, -1, -1, "The picture is too large to insert."},
         {BmpHeaders("big.bmp", 9000, 8000), excel::msoFalse, excel::msoTrue, -1, -1, "The picture is too large to insert."},
+        {GifHeader("wide.gif", 40000, 2), excel::msoFalse, excel::msoTrue, -1, -1, "The picture is too large to insert."},
+        {GifHeader("huge.gif", 65535, 65535), excel::msoFalse, excel::msoTrue, -1, -1, "The picture is too large to insert."},
     };
     for (const Case& c : cases) {
         try {

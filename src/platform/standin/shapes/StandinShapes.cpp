@@ -210,6 +210,11 @@ std::shared_ptr<excel::Shape> StandinShapes::AddPicture(const std::string& fileN
     auto image = FreeImageLoader::ReadPixels(fileName);
     if (!image || image->width == 0 || image->height == 0)
         throw VbError(vberr::kApplicationDefined, "Unable to get the AddPicture property of the Shapes class");
+    // And after decoding, whatever the header said.
+    w = image->width;
+    h = image->height;
+    if (w > kMostSide || h > kMostSide || w * h > kMostPixels)
+        throw VbError(vberr::kApplicationDefined, "The picture is too large to insert.");
     // The image's own size at 96 pixels an inch.
     constexpr float kPointsPerPixel = 0.75f;
     if (width == -1) width = static_cast<float>(image->width) * kPointsPerPixel;
