@@ -110,12 +110,17 @@ int OpenRegular(const std::string& path, struct stat& st) {
 }
 
 // Reads up to `count` bytes at `offset` (all that is there when the file is
-// shorter).
-std::string ReadAt(int fd, off_t offset, std::size_t count) {
-    std::string bytes(count, '\0');
+// shorter). Room is made as the bytes come, from the size the file is
+// expected to have, not for the most it may hold.
+std::string ReadAt(int fd, off_t offset, std::size_t count, std::size_t expected) {
+    std::string bytes;
     std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, count - done, offset + static_cast<off_t>(done));
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done == count) break;
+            bytes.resize(std::min(count, std::max(expected, done + (done >> 1) + 4096)));
+        }
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             throw FileError(errno);
@@ -218,8 +223,10 @@ std::string ReadRegularFile(const std::string& path, std::size_t limit) {
     struct stat st {};
     Fd file{OpenRegular(path, st)};
     if (static_cast<std::uintmax_t>(st.st_size) > limit) throw TooLarge(path, limit);
-    // One byte more than the limit tells a file that grew meanwhile.
-    std::string bytes = ReadAt(file.fd, 0, limit + 1);
+    // One byte more than the limit tells a file that grew meanwhile; one
+    // more than its size, that it is whole.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    std::string bytes = ReadAt(file.fd, 0, limit + 1, size + 1);
     if (bytes.size() > limit) throw TooLarge(path, limit);
     return bytes;
 }
@@ -229,9 +236,10 @@ std::string ReadFileEnd(const std::string& path, std::size_t maxBytes, bool& cut
     Fd file{OpenRegular(path, st)};
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     cut = size > maxBytes;
-    if (!cut) return ReadAt(file.fd, 0, static_cast<std::size_t>(size));
+    if (!cut) return ReadAt(file.fd, 0, static_cast<std::size_t>(size), static_cast<std::size_t>(size));
     // The byte before the window tells whether the window begins a line.
-    const std::string window = ReadAt(file.fd, static_cast<off_t>(size - maxBytes - 1), maxBytes + 1);
+    const std::string window =
+        ReadAt(file.fd, static_cast<off_t>(size - maxBytes - 1), maxBytes + 1, maxBytes + 1);
     return std::string(FileSystem::FromLineStart(window));
 }
 
