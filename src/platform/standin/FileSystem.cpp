@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <utility>
 
@@ -327,11 +326,15 @@ KnownFolders KnownFolders::ForUser(const std::string& install, const std::string
     std::string userHome = env("HOME");
     f.appData = env("XDG_DATA_HOME").empty() ? userHome + "/.local/share" : env("XDG_DATA_HOME");
     f.documents = userHome + "/Documents";
-    // The documents folder the user chose, as xdg-user-dirs records it.
+    // The documents folder the user chose, as xdg-user-dirs records it; a
+    // file that cannot be read leaves the default.
     std::string config = env("XDG_CONFIG_HOME").empty() ? userHome + "/.config" : env("XDG_CONFIG_HOME");
-    std::ifstream dirs(config + "/user-dirs.dirs");
-    std::string line;
-    while (std::getline(dirs, line)) {
+    std::string dirs;
+    try {
+        dirs = ReadRegularFile(config + "/user-dirs.dirs", kMaxTextFileBytes);
+    } catch (const VbError&) {
+    }
+    for (const std::string& line : FileSystem::SplitLines(dirs)) {
         const std::string key = "XDG_DOCUMENTS_DIR=";
         if (line.rfind(key, 0) != 0) continue;
         std::string value = line.substr(key.size());

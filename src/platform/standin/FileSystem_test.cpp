@@ -293,6 +293,10 @@ TEST_F(FileSystemTest, UserFoldersFollowXdg) {
     EXPECT_EQ(fixed.appData, "/scenario/.local/share");
     EXPECT_EQ(fixed.documents, "/scenario/Documents");
     EXPECT_EQ(fixed.SettingsFile(), "/scenario/.local/share/Dovrane/Quillfen/registry.ini");
+    // A record that is no plain file is not waited on: the default stands.
+    fs::remove(home + "/cfg/user-dirs.dirs");
+    ASSERT_EQ(::mkfifo((home + "/cfg/user-dirs.dirs").c_str(), 0600), 0);
+    EXPECT_EQ(standin::KnownFolders::ForUser("").documents, home + "/Documents");
     auto restore = [](const char* n, const std::string& v) {
         if (v == "\x01") unsetenv(n);
         else setenv(n, v.c_str(), 1);
