@@ -379,14 +379,15 @@ TEST_F(frmSettingsTest, TheFontSampleShowsTheStoredFontAndTheChosenOne) {
 // is never made an integer, and everything after the sample still loads, so
 // OK keeps the branch texts.
 TEST_F(frmSettingsTest, AFontSizeNoFontHasIsShownAndTheRestStillLoads) {
-    for (const auto& [size, caption] : {std::pair{1e30f, "Arial, 1E+30 pt"}, {3.4e38f, "Arial, 3.4E+38 pt"}}) {
+    const std::pair<float, const char*> cases[] = {{1e30f, "Arial, 1E+30 pt"}, {3.4e38f, "Arial, 3.4E+38 pt"}};
+    for (const auto& c : cases) {
         StoreConfig([&](CConfig& config) {
             config.FontName = "Arial";
-            config.FontSize = size;
+            config.FontSize = c.first;
             config.TopBranchText = "Maybe";
         });
         frmSettings dlg;
-        EXPECT_EQ(frmSettingsAccess::Sample(dlg).Caption(), caption);
+        EXPECT_EQ(frmSettingsAccess::Sample(dlg).Caption(), c.second);
         Show(dlg, [](UserDriver& user) { user.Click("cmdOK"); });
         EXPECT_EQ(ConfigKey("TopBranchText"), "Maybe");
         EXPECT_EQ(ConfigKey("BottomBranchText"), "Yes");
