@@ -56,7 +56,7 @@ VbError IsFolder(const std::string& path) { return VbError(vberr::kPathFileAcces
 
 VbError TooLarge(const std::string& path, std::size_t limit) {
     return VbError(vberr::kPathFileAccess,
-                   path + " is larger than " + std::to_string(limit >> 10) + " KB, more than it can hold");
+                   path + " is larger than " + std::to_string(limit >> 10) + " KB, far more than such a file holds");
 }
 
 // A descriptor closed on every way out.
@@ -299,8 +299,9 @@ void AppendToFile(const std::string& path, std::string_view bytes) {
     if (!S_ISREG(st.st_mode)) throw NotRegular(path);
     int err = WriteAll(file.fd, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     if (err != 0) {
-        // The part that made it is cut off again, unless another process
-        // appended after it meanwhile.
+        // The part that made it is cut off again. A file grown beyond what
+        // this append could have added holds another process's lines too,
+        // and is left alone.
         struct stat now {};
         if (::fstat(file.fd, &now) == 0 && now.st_size > st.st_size &&
             now.st_size <= st.st_size + static_cast<off_t>(bytes.size()))
