@@ -67,6 +67,14 @@ std::vector<std::string> MemoryFiles::ReadLines(const std::string& path) {
     return standin::FileSystem::SplitLines(ReadBytes(path));
 }
 
+std::vector<std::string> MemoryFiles::ReadLastLines(const std::string& path, std::size_t maxBytes, bool& cut) {
+    const std::string bytes = ReadBytes(path);
+    cut = bytes.size() > maxBytes;
+    if (!cut) return standin::FileSystem::SplitLines(bytes);
+    return standin::FileSystem::SplitLines(
+        standin::FileSystem::FromLineStart(std::string_view(bytes).substr(bytes.size() - maxBytes - 1)));
+}
+
 void MemoryFiles::WriteLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) text += line + "\r\n";

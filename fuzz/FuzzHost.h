@@ -42,6 +42,7 @@ public:
     std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) override;
     std::string CreateTempFile(const std::string& folder, const std::string& prefix) override;
     std::vector<std::string> ReadLines(const std::string& path) override;
+    std::vector<std::string> ReadLastLines(const std::string& path, std::size_t maxBytes, bool& cut) override;
     void WriteLines(const std::string& path, const std::vector<std::string>& lines) override;
     void AppendLine(const std::string& path, const std::string& line) override;
     std::string ReadBytes(const std::string& path) override;

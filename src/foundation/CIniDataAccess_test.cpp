@@ -110,6 +110,22 @@ TEST_F(CIniDataAccessTest, AFileWithoutSettingsLoadsEveryDefault) {
     EXPECT_FALSE(config.CustomLayout);
 }
 
+// As many editors save it: every setting is read, and saving rewrites the
+// one section rather than adding a second.
+TEST_F(CIniDataAccessTest, AFileSavedWithAByteOrderMarkKeepsItsSettings) {
+    WriteConfig("\xEF\xBB\xBF[Settings]\r\nFontName=Arial\r\nStyleId=12\r\n");
+    CConfig config = Loaded();
+    EXPECT_EQ(config.FontName, "Arial");
+    EXPECT_EQ(config.StyleId, 12);
+    config.FontName = "Verdana";
+    CIniDataAccess().SaveConfigData(config);
+    const auto lines = SplitCrLf(Slurp(ConfigPath()));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[Settings]"), 1);
+    EXPECT_EQ(lines.at(0), "[Settings]");
+    EXPECT_EQ(Loaded().FontName, "Verdana");
+    EXPECT_EQ(Loaded().StyleId, 12);
+}
+
 TEST_F(CIniDataAccessTest, StoredValuesConvertAndValuesThatDoNotGiveTheDefault) {
     struct {
         const char* line;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "platform/Platform.h"
 #include "platform/os/FileSystem.h"
@@ -17,6 +18,7 @@ using VbRules::Trim;
 using VbRules::UCase;
 
 constexpr int32_t kMaxCount16 = std::numeric_limits<int16_t>::max();
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // UTF-8
 
 // Array slots are reached through these so that a record whose counts and
 // arrays disagree raises the host's subscript error instead of reading past
@@ -239,7 +241,10 @@ void CIniFileHandler::LoadIniFile(IniData& data) {
         for (const std::string& raw : lines) {
             ++i;
             EnsureSlot(data.Lines, i);
-            data.Lines[i] = Trim(raw);
+            // Editors may begin a file with a byte-order mark; it is no part
+            // of the first line (which would then be no section header).
+            const bool mark = i == 1 && raw.starts_with(kByteOrderMark);
+            data.Lines[i] = Trim(mark ? std::string_view(raw).substr(kByteOrderMark.size()) : std::string_view(raw));
             if (IsSection(data.Lines[i])) {
                 AppendSectionEntry(data, data.Lines[i], i);
             } else if (data.SectionCount > 0) {

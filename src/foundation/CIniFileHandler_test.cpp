@@ -115,6 +115,25 @@ TEST_F(CIniFileHandlerTest, ReadsEveryKindOfLineEnd) {
     }
 }
 
+TEST_F(CIniFileHandlerTest, AByteOrderMarkIsNoPartOfTheFirstLine) {
+    const std::string bom = "\xEF\xBB\xBF";
+    IniData data;
+    data.FileName = PathOf("bom.ini");
+    WriteBytes(data.FileName, bom + "[Settings]\r\nKey=V\r\n");
+    handler.LoadIniFile(data);
+    EXPECT_EQ(LinesOf(data), (std::vector<std::string>{"[Settings]", "Key=V"}));
+    ASSERT_EQ(data.SectionCount, 1);
+    EXPECT_EQ(handler.ReadFrom(data, "Settings", "Key", "default"), "V");
+    handler.WriteTo(data, "Settings", "New", "x");
+    handler.WriteIniFile(data);
+    EXPECT_EQ(ReadBytes(data.FileName), "[Settings]\r\nKey=V\r\nNew=x\r\n");
+    // Only at the very start: elsewhere the bytes are the line's own.
+    WriteBytes(data.FileName, bom + "  Top=1\r\n" + bom + "[A]\r\n");
+    handler.LoadIniFile(data);
+    EXPECT_EQ(LinesOf(data), (std::vector<std::string>{"Top=1", bom + "[A]"}));
+    EXPECT_EQ(data.SectionCount, 0);
+}
+
 TEST_F(CIniFileHandlerTest, AMissingFileIsCreatedEmpty) {
     IniData data;
     data.FileName = PathOf("new.ini");

@@ -360,6 +360,16 @@ TEST_F(SymbolListTest, SectionsAreVisitedByNumberUpToTheirCount) {
     EXPECT_NE(Log().find("CIniSymbolDataAccess.CreateSymbolCollection; Error 13"), std::string::npos);
 }
 
+TEST_F(SymbolListTest, AListSavedWithAByteOrderMarkKeepsItsFirstSymbol) {
+    WriteSymbols({{1, Active(61, "2", "P")}, {2, Active(63, "1", "D")}});
+    const std::string path = MSpecialFolders::GetIniFilePath();
+    WriteFile(path, "\xEF\xBB\xBF" + ReadFile(path));
+    Rules r = Initialize();
+    EXPECT_EQ(Ids(r.symbols), (std::vector<int>{61, 63}));
+    EXPECT_EQ(Column(r.prefixes, 2), (std::vector<std::string>{"D", "P"}));
+    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
+}
+
 TEST_F(SymbolListTest, SymbolValuesAreReadAsTheirTypes) {
     Keys k = Active(61, "1");
     k[4].second = "  Decision  ";  // display_name

@@ -36,6 +36,7 @@ std::string WithSeparator(std::string path) {
 
 const std::string& LastErrorMessage() { return g_lastErrorMessage; }
 void Reset() { g_lastErrorMessage.clear(); }
+void BeginHostCall() { g_lastErrorMessage.clear(); }
 
 bool HandleError(const VbError& err, const std::string& ModuleName, const std::string& ProcedureName,
                  const std::string& /*Text*/, bool IsEntryPoint) {
@@ -46,10 +47,14 @@ bool HandleError(const VbError& err, const std::string& ModuleName, const std::s
     long number = err.Number();
     if (number == vberr::kUserBreak) g_lastErrorMessage = "UserCancel";
     if (g_lastErrorMessage.empty()) g_lastErrorMessage = err.Description();
+    // A line tells its own error. One raised because a step already
+    // reported its failure (9999) carries that failure's message instead,
+    // and a break always reads "UserCancel".
+    const bool ownText = number != ErrAlreadyReported && number != vberr::kUserBreak;
 
     IgnoreErrors([&] {
         std::string body = "[Error]; " + ModuleName + "." + ProcedureName + "; Error " + std::to_string(number) +
-                           ": " + g_lastErrorMessage + "; ";
+                           ": " + (ownText ? err.Description() : g_lastErrorMessage) + "; ";
         WriteLogLine(GetLogFilePath(), body + GetSystemInfo(), IsEntryPoint);
     });
 
@@ -135,15 +140,18 @@ std::string ReadLogText() {
     std::string text;
     auto* files = platform::Current().files;
     if (!files) return text;
+    const std::string path = GetLogFilePath();
     std::vector<std::string> lines;
+    bool cut = false;
     try {
-        lines = files->ReadLines(GetLogFilePath());
+        lines = files->ReadLastLines(path, kLogTextBytes, cut);
     } catch (const VbError& e) {
         IgnoreErrors([&] {
             if (auto* boxes = platform::Current().messageBoxes) boxes->MsgBox(e.Description(), ui::vbOKOnly, "Quillfen");
         });
         return "";
     }
+    if (cut) text = "<Earlier events are left out here; the whole log is " + path + ">\r\n";
     for (const auto& line : lines) text += VbRules::Trim(line) + "\r\n";
     return text.substr(0, text.find('\0'));
 }

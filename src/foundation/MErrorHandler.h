@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "runtime/VbError.h"
@@ -20,10 +21,11 @@ inline constexpr int kAddinRevision = 0;
 // Where the error boxes send the user.
 inline constexpr const char* kSupportContact = "support@dovrane.example";
 
-// Handles a trapped error: logs it, keeps the first unreported message and,
-// for an entry point, shows it. `err` is the error being handled, with the
-// failing procedure's name already appended to its description. Never
-// raises; always returns False (the failing statement is not retried).
+// Handles a trapped error: logs it with its own description, keeps the
+// first unreported message and, for an entry point, shows it. `err` is the
+// error being handled, with the failing procedure's name already appended
+// to its description. Never raises; always returns False (the failing
+// statement is not retried).
 // Safe to call before the host's application object is set or after it is
 // gone.
 bool HandleError(const VbError& err, const std::string& ModuleName, const std::string& ProcedureName,
@@ -32,7 +34,11 @@ bool HandleError(const VbError& err, const std::string& ModuleName, const std::s
 // Appends an event line; never raises, shows nothing.
 void LogEvent(const std::string& ModuleName, const std::string& ProcedureName, const std::string& Text);
 
-// The whole log for display; a box and an empty text when it cannot be read.
+// The log for display; a box and an empty text when it cannot be read. The
+// log is only ever appended to, so it may grow without end: of a longer one
+// only the last kLogTextBytes (some 7,000 lines) are read, after a line that
+// says so and where the whole log is.
+inline constexpr std::size_t kLogTextBytes = std::size_t{1} << 20;
 std::string ReadLogText();
 
 // The operating system's major version (0 when the query fails).
@@ -48,5 +54,10 @@ std::string TimeStamp();
 // The kept message, and a reset for a fresh start (tests, a new load).
 const std::string& LastErrorMessage();
 void Reset();
+// A call from the host begins (the outermost trapped procedure): a message
+// kept from an earlier call, which ended without reporting it, belongs to
+// that call and was logged there; it is dropped, so that it is never shown
+// for a later, unrelated failure.
+void BeginHostCall();
 
 }  // namespace quillfen::MErrorHandler

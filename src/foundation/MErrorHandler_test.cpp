@@ -38,19 +38,24 @@ TEST_F(MErrorHandlerTest, EventLineHasTheExactLayout) {
     EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
 }
 
-TEST_F(MErrorHandlerTest, ErrorLinesMarkEntryPointsOnly) {
+TEST_F(MErrorHandlerTest, ErrorLinesMarkEntryPointsOnlyAndTellTheirOwnError) {
     host().QueueMsgBox(ui::vbOK);
     Handle(5, "Invalid procedure call or argument (Inner)", "Inner", false);
+    Handle(9999, "Application-defined or object-defined error", "Middle", false);
     Handle(1004, "Refused (Outer)", "Outer", true);
     auto lines = LogLines();
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0],
               "03/05/08 09:41:07 [Error]; Mod.Inner; Error 5: Invalid procedure call or argument (Inner); ; "
               "Quillfen: 1.0.0; Excel: 16.0; Windows Vista");
-    // The entry point's own number with the kept, earlier message.
+    // A step already reported: the failure that made it so.
     EXPECT_EQ(lines[1],
-              "03/05/08 09:41:07 Entry point - [Error]; Mod.Outer; Error 1004: Invalid procedure call or argument "
-              "(Inner); ; Quillfen: 1.0.0; Excel: 16.0; Windows Vista");
+              "03/05/08 09:41:07 [Error]; Mod.Middle; Error 9999: Invalid procedure call or argument (Inner); ; "
+              "Quillfen: 1.0.0; Excel: 16.0; Windows Vista");
+    // A later, other error is logged as itself, not with the kept message.
+    EXPECT_EQ(lines[2],
+              "03/05/08 09:41:07 Entry point - [Error]; Mod.Outer; Error 1004: Refused (Outer); ; "
+              "Quillfen: 1.0.0; Excel: 16.0; Windows Vista");
     auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Quillfen");

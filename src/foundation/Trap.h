@@ -29,6 +29,19 @@ struct TrapSite {
 
 namespace trap_detail {
 bool ApplicationPresent();
+
+// How deep trapped procedures are nested. The outermost one is a call from
+// the host (a command, an event, a callback): everything below it runs
+// within that call.
+inline int g_depth = 0;
+struct HostCall {
+    HostCall() {
+        if (g_depth++ == 0) MErrorHandler::BeginHostCall();
+    }
+    ~HostCall() { --g_depth; }
+    HostCall(const HostCall&) = delete;
+    HostCall& operator=(const HostCall&) = delete;
+};
 }  // namespace trap_detail
 
 // What the body of a trapped procedure may change while it runs: the text
@@ -52,6 +65,7 @@ decltype(auto) Call(F& body, TrapScope& scope) {
 template <class R, class F>
 R Trap(const TrapSite& site, R zero, F&& body) {
     if (site.needsApplication && !trap_detail::ApplicationPresent()) return zero;
+    const trap_detail::HostCall call;
     TrapScope scope{site.appended ? *site.appended : " (" + site.procedure + ")"};
     try {
         return trap_detail::Call(body, scope);

@@ -11,6 +11,7 @@ namespace quillfen {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class TrapTest : public testing::StandinTest {
 protected:
@@ -56,6 +57,32 @@ TEST_F(TrapTest, EntryPointShowsTheBox) {
     EXPECT_FALSE(Trap({"CEventHandler", "Run", kEntryPoint}, [] { throw VbError(1004, "No"); }));
     EXPECT_THAT(host().Journal().OfKind("msgbox").at(0).text, HasSubstr("No (Run)"));
     EXPECT_THAT(Log(), HasSubstr(" Entry point - [Error]; CEventHandler.Run; Error 1004: No (Run); "));
+}
+
+TEST_F(TrapTest, AKeptMessageBelongsToTheHostCallThatKeptIt) {
+    const auto fails = [](const char* procedure, long number, const char* description, bool entry) {
+        return [=] { Trap({"M", procedure, entry}, [&] { throw VbError(number, description); }); };
+    };
+    // One call: an inner step fails and its caller reports it as already
+    // reported; the box tells the inner failure.
+    host().QueueMsgBox(ui::vbOK, "Quillfen");
+    Trap({"M", "Command", kEntryPoint}, [&] {
+        fails("Step", 5, "Inner failure", kLogOnly)();
+        throw VbError(vberr::kAlreadyReported, "Already reported");
+    });
+    EXPECT_THAT(host().Journal().OfKind("msgbox").at(0).text, HasSubstr("Inner failure (Step)"));
+
+    // A call that ends with its failure unreported (an event that only logs),
+    // then an unrelated failure in a later call: the later box and log line
+    // tell the later failure.
+    fails("Change", 1004, "Shape refused", kLogOnly)();
+    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "Shape refused (Change)");
+    host().QueueMsgBox(ui::vbOK, "Quillfen");
+    fails("Later", 70, "Permission denied", kEntryPoint)();
+    EXPECT_THAT(host().Journal().OfKind("msgbox").at(1).text, HasSubstr("Permission denied (Later)"));
+    EXPECT_THAT(host().Journal().OfKind("msgbox").at(1).text, Not(HasSubstr("Shape refused")));
+    EXPECT_THAT(Log(), HasSubstr("Entry point - [Error]; M.Later; Error 70: Permission denied (Later); "));
+    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
 }
 
 TEST_F(TrapTest, OnlyHostErrorsAreTrapped) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 
+#include "foundation/MErrorHandler.h"
 #include "platform/Platform.h"
 #include "platform/standin/Host.h"
 #include "platform/standin/pictures/Clipboard.h"
@@ -95,6 +99,37 @@ TEST_F(frmEventViewerTest, ABusyClipboardIsLoggedAndTheViewerStaysOpen) {
     EXPECT_TRUE(openAfterCopy);
     EXPECT_NE(ReadFile(LogPath()).find("frmEventViewer.cmdCopyToClipboard_Click"), std::string::npos);
     EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+}
+
+// The log is only ever appended to. A very long one is shown from a whole
+// line near its end, after a line that says where all of it is.
+TEST_F(frmEventViewerTest, AVeryLongLogShowsItsEnd) {
+    std::string log;
+    int lines = 0;
+    while (log.size() <= MErrorHandler::kLogTextBytes + 200000)
+        log += "03/05/08 09:41:07 [Event]; M.P; line " + std::to_string(++lines) + "; ; Quillfen: 1.0.0\r\n";
+    WriteFile(LogPath(), log);
+    frmEventViewer dlg;
+    const std::string text = Events(dlg).Text();
+    const std::string notice = "<Earlier events are left out here; the whole log is " + LogPath() + ">\r\n";
+    ASSERT_EQ(text.substr(0, notice.size()), notice);
+    const std::string shown = text.substr(notice.size());
+    EXPECT_LE(shown.size(), MErrorHandler::kLogTextBytes);
+    EXPECT_GT(shown.size(), MErrorHandler::kLogTextBytes - 100);
+    EXPECT_EQ(shown.substr(0, 18), "03/05/08 09:41:07 ");
+    EXPECT_EQ(log.substr(log.size() - shown.size()), shown);
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+}
+
+TEST_F(frmEventViewerTest, ALogThatIsNoFileIsToldByNameWithoutWaiting) {
+    std::filesystem::create_directories(UserFolder());
+    ASSERT_EQ(::mkfifo(LogPath().c_str(), 0600), 0);
+    host().QueueMsgBox(ui::vbOK);
+    frmEventViewer dlg;
+    EXPECT_EQ(Events(dlg).Text(), kNoEvents);
+    auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(LogPath()), std::string::npos) << boxes[0].text;
 }
 
 TEST_F(frmEventViewerTest, TheShadowIsDrawnAtLoad) {

@@ -228,7 +228,7 @@ void frmSettings::InitializeControls() {
         if (c.FontName.empty())
             FitFontSample("Tahoma 8 pt", "Tahoma", 8, false, false);
         else
-            FitFontSample(c.FontName + ", " + VbRules::CStr(static_cast<long>(VbRules::Round(c.FontSize))) + " pt",
+            FitFontSample(c.FontName + ", " + VbRules::CStr(static_cast<float>(VbRules::Round(c.FontSize))) + " pt",
                           c.FontName, c.FontSize, c.FontBold, c.FontItalic);
         SelectOption(optBranchLabels, c.BranchLabelOption, StoredDefault("BranchLabelOption"));
         chkGroupBranchLabels->SetValue(c.GroupBranchLabels ? ui::kChecked : ui::kUnchecked);

@@ -417,6 +417,26 @@ TEST_F(frmSettingsTest, TheFontSampleShowsTheStoredFontAndTheChosenOne) {
     EXPECT_EQ(fonts.FontRequests().front().maxSize, 72);
 }
 
+// A size no font has, written into the file by hand, is shown as it is: it
+// is never made an integer, and everything after the sample still loads, so
+// OK keeps the branch texts.
+TEST_F(frmSettingsTest, AFontSizeNoFontHasIsShownAndTheRestStillLoads) {
+    const std::pair<float, const char*> cases[] = {{1e30f, "Arial, 1E+30 pt"}, {3.4e38f, "Arial, 3.4E+38 pt"}};
+    for (const auto& c : cases) {
+        StoreConfig([&](CConfig& config) {
+            config.FontName = "Arial";
+            config.FontSize = c.first;
+            config.TopBranchText = "Maybe";
+        });
+        frmSettings dlg;
+        EXPECT_EQ(frmSettingsAccess::Sample(dlg).Caption(), c.second);
+        Show(dlg, [](UserDriver& user) { user.Click("cmdOK"); });
+        EXPECT_EQ(ConfigKey("TopBranchText"), "Maybe");
+        EXPECT_EQ(ConfigKey("BottomBranchText"), "Yes");
+        EXPECT_EQ(ConfigKey("RightBranchText"), "No");
+    }
+}
+
 // The repaint after a picker closes puts the grid back on the row that was
 // current before it opened.
 TEST_F(frmSettingsTest, TheLineStylePickerChangesTheStyleAndTheGridKeepsItsRow) {

@@ -610,7 +610,7 @@ void frmFlowchartWizard::CreateFlowchart() {
         ReSpaceColumns();
 
         const std::string fontName = config.FontName;
-        const auto fontSize = static_cast<std::int16_t>(VbRules::Fix(config.FontSize));
+        const std::int16_t fontSize = VbRules::CInt(VbRules::Fix(config.FontSize));
         const float unit = MGlobalVariables::GlobalRowHeight;
         CShapeFormatter formatter;
         CShapeWizard shapeWizard;

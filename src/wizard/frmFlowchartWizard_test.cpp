@@ -530,6 +530,19 @@ TEST_F(frmFlowchartWizardTest, AFailingSymbolStopsTheDrawingWithTheSheetStillUsa
     EXPECT_NE(Log().find("frmFlowchartWizard.CreateFlowchart"), std::string::npos);
 }
 
+// The symbols' font size is a 16-bit whole number: a stored size beyond it
+// is an overflow, logged, and the entries stay in their cells.
+TEST_F(frmFlowchartWizardTest, AFontSizeBeyondAWholeNumberIsAnOverflowThatDrawsNothing) {
+    StoreConfig([](CConfig& config) { config.FontSize = 1e30f; });
+    Put({{"B2", "Receive order"}, {"B3", "Ship"}});
+    frmFlowchartWizard dlg;
+    Show(dlg, [](UserDriver& user) { user.Click("cmdOK"); });
+    EXPECT_EQ(Shapes().Count(), 0);
+    EXPECT_EQ(Sheet().Range("B2").Text(), "Receive order");
+    EXPECT_EQ(Sheet().Range("B3").Text(), "Ship");
+    EXPECT_NE(Log().find("frmFlowchartWizard.CreateFlowchart; Error 6: Overflow (CreateFlowchart)"), std::string::npos);
+}
+
 TEST_F(frmFlowchartWizardTest, AFarCornerIsReadWithoutVisitingTheCellsBetween) {
     Put({{"A1", "Start"}, {"XFD1048576", "End"}, {"C5", "Middle"}});
     frmFlowchartWizard dlg;

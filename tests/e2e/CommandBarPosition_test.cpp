@@ -11,6 +11,7 @@
 #include "e2e/CommandBarTest.h"
 #include "platform/Platform.h"
 #include "platform/os/SettingsStore.h"
+#include "support/FullDisk.h"
 
 namespace quillfen {
 namespace {
@@ -114,6 +115,44 @@ TEST_F(CommandBarPositionTest, ShutDownStoresTheBarAsTheUserLeftItBeforeDeleting
     Bar()->SetVisible(false);
     Disconnect();
     EXPECT_EQ(Stored("Visible"), "N");
+}
+
+// The store kept on disk, as a user's registry is.
+class CommandBarPositionOnDiskTest : public CommandBarPositionTest {
+protected:
+    std::string SettingsFile() const override { return UserFolder() + "/registry.ini"; }
+};
+
+TEST_F(CommandBarPositionOnDiskTest, AFullDiskAtShutDownKeepsThePositionStoredBefore) {
+    Connect();
+    Bar()->SetPosition(office::msoBarFloating);
+    Bar()->SetLeft(310);
+    Bar()->SetTop(40);
+    Disconnect();
+    const std::string stored = ReadFile(SettingsFile());
+    ASSERT_NE(stored.find("Left=310"), std::string::npos);
+
+    RestartHost("11.0");
+    Connect();
+    EXPECT_EQ(Bar()->Left(), 310);
+    Bar()->SetLeft(500);
+    {
+        // Shut-down goes on past what it cannot store, and tells nobody.
+        testing::FullDisk full;
+        Disconnect();
+    }
+    EXPECT_EQ(Bar(), nullptr);
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+    EXPECT_EQ(ReadFile(SettingsFile()), stored);
+    for (const auto& entry : std::filesystem::directory_iterator(UserFolder()))
+        EXPECT_EQ(entry.path().filename().string().find(".qf"), std::string::npos) << entry.path();
+
+    RestartHost("11.0");
+    Connect();
+    EXPECT_EQ(Bar()->Position(), office::msoBarFloating);
+    EXPECT_EQ(Bar()->Left(), 310);
+    EXPECT_EQ(Bar()->Top(), 40);
+    Disconnect();
 }
 
 TEST_F(CommandBarPositionTest, ALeftoverBarIsReplacedAndAFailedBarOnlyLogs) {

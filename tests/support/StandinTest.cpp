@@ -52,6 +52,7 @@ void StandinTest::MakeHost(const std::string& version, bool openWorkbook) {
     options.version = version;
     options.folders = {AppDataFolder(), DocumentsFolder(), InstallFolder(), TempFolder()};
     options.openWorkbook = openWorkbook;
+    options.settingsFile = SettingsFile();
     host_ = std::make_unique<standin::Host>(options);
     host_->System().FixClock({2008, 3, 5, 9, 41, 7});
     host_->Install();

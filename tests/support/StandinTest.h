@@ -56,6 +56,8 @@ protected:
 
     // The version the host is made with; a fixture may choose another.
     virtual std::string InitialVersion() const { return "16.0"; }
+    // Where the host keeps its registry settings store; empty: in memory.
+    virtual std::string SettingsFile() const { return ""; }
 
 private:
     void MakeHost(const std::string& version, bool openWorkbook);

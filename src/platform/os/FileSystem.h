@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,23 @@ public:
     // prefix, a hexadecimal number and ".TMP"; returns its path.
     virtual std::string CreateTempFile(const std::string& folder, const std::string& prefix) = 0;
 
+    // Reading refuses (75, naming the file) anything that is not a regular
+    // file (a folder, a device, a pipe) and any file larger than the add-in
+    // could ever need; nothing waits for a writer or reads without end.
+    // Writing refuses to replace anything but a regular file.
+
     // Text files: lines end with CR LF, a lone CR or a lone LF when read, and
     // with CR LF when written. Bytes are kept as they are (no transcoding).
     virtual std::vector<std::string> ReadLines(const std::string& path) = 0;
+    // The end of a text file of any size: its last lines within `maxBytes`
+    // bytes, starting at a line's start. `cut` tells whether earlier lines
+    // were left out.
+    virtual std::vector<std::string> ReadLastLines(const std::string& path, std::size_t maxBytes, bool& cut) = 0;
     // Replaces the file as a whole: a failed write leaves the old file intact.
+    // A replaced file keeps its permissions.
     virtual void WriteLines(const std::string& path, const std::vector<std::string>& lines) = 0;
-    // Appends one line and CR LF, creating the file when it is missing.
+    // Appends one line and CR LF, creating the file when it is missing. The
+    // line is appended whole or not at all: the file's earlier content stays.
     virtual void AppendLine(const std::string& path, const std::string& line) = 0;
 
     virtual std::string ReadBytes(const std::string& path) = 0;

@@ -1,16 +1,18 @@
 #include "platform/standin/FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
+#include <utility>
 
 #include "platform/standin/Faults.h"
 #include "platform/standin/Journal.h"
@@ -36,6 +38,8 @@ VbError FileError(int err, bool pathMissing = false) {
         case EROFS:
             return VbError(vberr::kPermissionDenied, "Permission denied");
         case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
             return VbError(vberr::kDiskFull, "Disk full");
         case ENAMETOOLONG:
             return VbError(vberr::kBadFileName, "Bad file name or number");
@@ -43,6 +47,26 @@ VbError FileError(int err, bool pathMissing = false) {
             return VbError(vberr::kPathFileAccess, "Path/File access error");
     }
 }
+
+VbError NotRegular(const std::string& path) {
+    return VbError(vberr::kPathFileAccess, path + " is not a regular file");
+}
+
+VbError IsFolder(const std::string& path) { return VbError(vberr::kPathFileAccess, path + " is a folder, not a file"); }
+
+VbError TooLarge(const std::string& path, std::size_t limit) {
+    return VbError(vberr::kPathFileAccess,
+                   path + " is larger than " + std::to_string(limit >> 10) + " KB, far more than such a file holds");
+}
+
+// A descriptor closed on every way out.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    int Release() { return std::exchange(fd, -1); }
+};
 
 bool ParentExists(const std::string& path) {
     std::error_code ec;
@@ -70,7 +94,222 @@ bool WildcardMatch(std::string_view pattern, std::string_view text) {
     return p == pattern.size();
 }
 
+// Opens a file for reading that must be a regular file: without waiting
+// for a writer when it is a pipe.
+int OpenRegular(const std::string& path, struct stat& st) {
+    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) {
+        if (errno == ENXIO) throw NotRegular(path);  // a socket
+        throw FileError(errno, !ParentExists(path));
+    }
+    if (::fstat(file.fd, &st) != 0) throw FileError(errno);
+    if (S_ISDIR(st.st_mode)) throw IsFolder(path);
+    if (!S_ISREG(st.st_mode)) throw NotRegular(path);
+    return file.Release();
+}
+
+// Reads up to `count` bytes at `offset` (all that is there when the file is
+// shorter). Room is made as the bytes come, from the size the file is
+// expected to have, not for the most it may hold.
+std::string ReadAt(int fd, off_t offset, std::size_t count, std::size_t expected) {
+    std::string bytes;
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done == count) break;
+            bytes.resize(std::min(count, std::max(expected, done + (done >> 1) + 4096)));
+        }
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+// Writes everything or reports why not (0: written).
+int WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+std::atomic<unsigned> g_tempCounter{0};
+
+// A new empty file in the folder, named from the first three characters of
+// the prefix, a hexadecimal number and ".TMP", created exclusively: a name
+// that exists (or appears meanwhile) is never opened; the next number is
+// tried instead. Returns its open descriptor.
+int CreateExclusive(const std::string& folder, const std::string& prefix, mode_t mode, std::string& path) {
+    std::string stem = prefix.substr(0, std::min<size_t>(3, prefix.size()));
+    std::string dir = folder;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    static const unsigned start = std::random_device{}() & 0xFFFF;
+    for (unsigned i = 0; i < 0x10000; ++i) {
+        unsigned n = (start + g_tempCounter++ + i) & 0xFFFF;
+        if (n == 0) continue;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%X", n);
+        path = dir + stem + hex + ".TMP";
+        int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) throw FileError(errno, true);
+    }
+    throw VbError(vberr::kPathFileAccess, "Path/File access error");
+}
+
+constexpr const char* kReplacePrefix = ".qf";
+
+// The temporary file of a replace, locked for as long as it is being
+// written: the lock tells a sweep of the folder that it is not left over.
+// A sweep may remove it in the moment between its creation and the lock;
+// then another is made.
+int CreateLockedTemp(const std::string& folder, std::string& path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // The usual mode of a new file; the process's umask applies.
+        Fd file{CreateExclusive(folder, kReplacePrefix, 0666, path)};
+        while (::flock(file.fd, LOCK_EX) != 0)
+            if (errno != EINTR) throw FileError(errno);
+        struct stat st {};
+        if (::fstat(file.fd, &st) == 0 && st.st_nlink > 0) return file.Release();
+    }
+    throw VbError(vberr::kPathFileAccess, "Path/File access error");
+}
+
 }  // namespace
+
+bool IsReplaceTempName(std::string_view name) {
+    const std::string_view prefix = kReplacePrefix, suffix = ".TMP";
+    if (name.size() < prefix.size() + 1 + suffix.size() || name.size() > prefix.size() + 4 + suffix.size())
+        return false;
+    if (name.substr(0, prefix.size()) != prefix || name.substr(name.size() - suffix.size()) != suffix) return false;
+    for (char c : name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
+
+int RemoveStaleTempFiles(const std::string& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsReplaceTempName(name)) continue;
+        const std::string path = it->path().string();
+        Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+        struct stat st {};
+        if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A writer holds the lock until its file is renamed into place; a
+        // file nobody holds was left by a writer that died.
+        if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+std::string ReadRegularFile(const std::string& path, std::size_t limit) {
+    struct stat st {};
+    Fd file{OpenRegular(path, st)};
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) throw TooLarge(path, limit);
+    // One byte more than the limit tells a file that grew meanwhile; one
+    // more than its size, that it is whole.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    std::string bytes = ReadAt(file.fd, 0, limit + 1, size + 1);
+    if (bytes.size() > limit) throw TooLarge(path, limit);
+    return bytes;
+}
+
+std::string ReadFileEnd(const std::string& path, std::size_t maxBytes, bool& cut) {
+    struct stat st {};
+    Fd file{OpenRegular(path, st)};
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    cut = size > maxBytes;
+    if (!cut) return ReadAt(file.fd, 0, static_cast<std::size_t>(size), static_cast<std::size_t>(size));
+    // The byte before the window tells whether the window begins a line.
+    const std::string window =
+        ReadAt(file.fd, static_cast<off_t>(size - maxBytes - 1), maxBytes + 1, maxBytes + 1);
+    return std::string(FileSystem::FromLineStart(window));
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes) {
+    ReplaceFile(path, {std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())});
+}
+
+void ReplaceFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts) {
+    if (path.empty()) throw VbError(vberr::kBadFileName, "Bad file name or number");
+    std::string target = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // A link stays a link: the file it leads to is the one replaced.
+        std::error_code ec;
+        const fs::path real = fs::canonical(path, ec);
+        if (!ec) target = real.string();
+    }
+    if (!ParentExists(target)) throw VbError(vberr::kPathNotFound, "Path not found");
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) throw IsFolder(path);
+    if (exists && !S_ISREG(st.st_mode)) throw NotRegular(path);
+    // A file the user made read-only is not written, as the host refuses to.
+    if (exists && ::access(target.c_str(), W_OK) != 0) throw FileError(EACCES);
+
+    const fs::path parent = fs::path(target).parent_path();
+    std::string tmp;
+    Fd file{CreateLockedTemp(parent.empty() ? "." : parent.string(), tmp)};
+    int err = 0;
+    // A replaced file keeps its permissions.
+    if (exists && ::fchmod(file.fd, st.st_mode & 07777) != 0) err = errno;
+    for (std::span<const std::uint8_t> part : parts)
+        if (err == 0) err = WriteAll(file.fd, part.data(), part.size());
+    // On disk before the name is moved: otherwise a crash right after the
+    // rename may leave an empty file in place of the old one.
+    if (err == 0 && ::fsync(file.fd) != 0) err = errno;
+    // The lock stays with a second descriptor until the rename, so that the
+    // file is never taken for a leftover.
+    Fd lock{err == 0 ? ::dup(file.fd) : -1};
+    if (err == 0 && lock.fd < 0) err = errno;
+    if (::close(file.Release()) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(tmp.c_str());
+        throw FileError(err);
+    }
+}
+
+void AppendToFile(const std::string& path, std::string_view bytes) {
+    // Without waiting for a reader when the name is a pipe.
+    Fd file{::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666)};
+    if (file.fd < 0) {
+        if (errno == ENXIO) throw NotRegular(path);  // a pipe nobody reads, or a socket
+        if (errno == EISDIR) throw IsFolder(path);
+        throw FileError(errno, !ParentExists(path));
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) throw FileError(errno);
+    if (!S_ISREG(st.st_mode)) throw NotRegular(path);
+    int err = WriteAll(file.fd, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (err != 0) {
+        // The part that made it is cut off again. A file grown beyond what
+        // this append could have added holds another process's lines too,
+        // and is left alone.
+        struct stat now {};
+        if (::fstat(file.fd, &now) == 0 && now.st_size > st.st_size &&
+            now.st_size <= st.st_size + static_cast<off_t>(bytes.size()))
+            (void)::ftruncate(file.fd, st.st_size);
+    }
+    if (::close(file.Release()) != 0 && err == 0) err = errno;
+    if (err != 0) throw FileError(err);
+}
 
 KnownFolders KnownFolders::ForUser(const std::string& install, const std::string& home) {
     auto env = [](const char* name) -> std::string {
@@ -88,11 +327,15 @@ KnownFolders KnownFolders::ForUser(const std::string& install, const std::string
     std::string userHome = env("HOME");
     f.appData = env("XDG_DATA_HOME").empty() ? userHome + "/.local/share" : env("XDG_DATA_HOME");
     f.documents = userHome + "/Documents";
-    // The documents folder the user chose, as xdg-user-dirs records it.
+    // The documents folder the user chose, as xdg-user-dirs records it; a
+    // file that cannot be read leaves the default.
     std::string config = env("XDG_CONFIG_HOME").empty() ? userHome + "/.config" : env("XDG_CONFIG_HOME");
-    std::ifstream dirs(config + "/user-dirs.dirs");
-    std::string line;
-    while (std::getline(dirs, line)) {
+    std::string dirs;
+    try {
+        dirs = ReadRegularFile(config + "/user-dirs.dirs", kMaxTextFileBytes);
+    } catch (const VbError&) {
+    }
+    for (const std::string& line : FileSystem::SplitLines(dirs)) {
         const std::string key = "XDG_DOCUMENTS_DIR=";
         if (line.rfind(key, 0) != 0) continue;
         std::string value = line.substr(key.size());
@@ -104,7 +347,11 @@ KnownFolders KnownFolders::ForUser(const std::string& install, const std::string
 }
 
 FileSystem::FileSystem(KnownFolders folders, Faults& faults, Journal& journal)
-    : folders_(std::move(folders)), faults_(faults), journal_(journal) {}
+    : folders_(std::move(folders)), faults_(faults), journal_(journal) {
+    // Only a run killed while saving leaves them, so a new run finds every
+    // one that is no longer being written.
+    if (!folders_.appData.empty()) RemoveStaleTempFiles(folders_.UserDataFolder());
+}
 
 std::string FileSystem::Known(const std::string& path, const char* member) {
     faults_.Check(std::string("FileSystem.") + member);
@@ -149,7 +396,6 @@ void FileSystem::CreateDirectory(const std::string& path) {
 
 void FileSystem::CopyFile(const std::string& from, const std::string& to) {
     faults_.Check("FileSystem.CopyFile");
-    if (!FileExists(from)) throw VbError(vberr::kFileNotFound, "File not found");
     if (!ParentExists(to)) throw VbError(vberr::kPathNotFound, "Path not found");
     Replace(to, ReadBytes(from));
 }
@@ -179,34 +425,12 @@ std::vector<std::string> FileSystem::ListFiles(const std::string& folder, const 
 
 std::string FileSystem::CreateTempFile(const std::string& folder, const std::string& prefix) {
     faults_.Check("FileSystem.CreateTempFile");
-    return CreateExclusive(folder, prefix);
+    std::string path;
+    ::close(CreateExclusive(folder, prefix, 0600, path));
+    return path;
 }
 
-std::string FileSystem::CreateExclusive(const std::string& folder, const std::string& prefix) {
-    std::string stem = prefix.substr(0, std::min<size_t>(3, prefix.size()));
-    std::string dir = folder;
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    std::random_device rd;
-    unsigned start = rd() & 0xFFFF;
-    // Exclusive creation: a name that exists (or appears meanwhile) is never
-    // opened; the next number is tried instead.
-    for (unsigned i = 0; i < 0x10000; ++i) {
-        unsigned n = (start + tempCounter_++ + i) & 0xFFFF;
-        if (n == 0) continue;
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%X", n);
-        std::string path = dir + stem + hex + ".TMP";
-        int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return path;
-        }
-        if (errno != EEXIST) throw FileError(errno, true);
-    }
-    throw VbError(vberr::kPathFileAccess, "Path/File access error");
-}
-
-std::vector<std::string> FileSystem::SplitLines(const std::string& text) {
+std::vector<std::string> FileSystem::SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::string line;
     bool pending = false;
@@ -226,9 +450,28 @@ std::vector<std::string> FileSystem::SplitLines(const std::string& text) {
     return lines;
 }
 
+std::string_view FileSystem::FromLineStart(std::string_view window) {
+    if (window.empty()) return window;
+    // Ended by the byte before: a line feed, or a lone carriage return.
+    if (window[0] == '\n' || (window[0] == '\r' && (window.size() < 2 || window[1] != '\n'))) return window.substr(1);
+    // Otherwise the window begins within a line (or within a CR LF), which
+    // is left out; a line longer than the whole window is shown from where
+    // the window begins.
+    const size_t end = window.find_first_of("\r\n", 1);
+    if (end == std::string_view::npos) return window.substr(1);
+    size_t next = end + 1;
+    if (window[end] == '\r' && next < window.size() && window[next] == '\n') ++next;
+    return window.substr(next);
+}
+
 std::vector<std::string> FileSystem::ReadLines(const std::string& path) {
     faults_.Check("FileSystem.ReadLines");
-    return SplitLines(ReadBytes(path));
+    return SplitLines(ReadRegularFile(path, kMaxTextFileBytes));
+}
+
+std::vector<std::string> FileSystem::ReadLastLines(const std::string& path, std::size_t maxBytes, bool& cut) {
+    faults_.Check("FileSystem.ReadLastLines");
+    return SplitLines(ReadFileEnd(path, maxBytes, cut));
 }
 
 void FileSystem::WriteLines(const std::string& path, const std::vector<std::string>& lines) {
@@ -242,27 +485,15 @@ void FileSystem::WriteLines(const std::string& path, const std::vector<std::stri
 void FileSystem::AppendLine(const std::string& path, const std::string& line) {
     faults_.Check("FileSystem.AppendLine");
     if (!ParentExists(path)) throw VbError(vberr::kPathNotFound, "Path not found");
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) throw VbError(vberr::kPathFileAccess, "Path/File access error");
-    bool created = !fs::exists(path, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out) throw FileError(errno);
-    out << line << "\r\n";
-    out.close();
-    if (!out) throw VbError(vberr::kDiskFull, "Disk full");
+    struct stat st {};
+    const bool created = ::stat(path.c_str(), &st) != 0;
+    AppendToFile(path, line + "\r\n");
     if (created) journal_.Add({"file", "", path, {{"path", path}}});
 }
 
 std::string FileSystem::ReadBytes(const std::string& path) {
     faults_.Check("FileSystem.ReadBytes");
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) throw VbError(vberr::kPathFileAccess, "Path/File access error");
-    if (!ParentExists(path)) throw VbError(vberr::kPathNotFound, "Path not found");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(errno == 0 ? ENOENT : errno);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return ReadRegularFile(path, kMaxFileBytes);
 }
 
 void FileSystem::WriteBytes(const std::string& path, const std::string& bytes) {
@@ -272,30 +503,8 @@ void FileSystem::WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 void FileSystem::Replace(const std::string& path, const std::string& bytes) {
-    if (!ParentExists(path)) throw VbError(vberr::kPathNotFound, "Path not found");
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) throw VbError(vberr::kPathFileAccess, "Path/File access error");
-    // Written beside the target and renamed over it, so a failed write never
-    // leaves half a file.
-    fs::path target(path);
-    std::string dir = target.parent_path().empty() ? "." : target.parent_path().string();
-    std::string tmp = CreateExclusive(dir, ".qf");
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out || faults_.Armed("FileSystem.Replace")) {
-            fs::remove(tmp, ec);
-            if (faults_.Armed("FileSystem.Replace")) faults_.Check("FileSystem.Replace");
-            throw VbError(vberr::kDiskFull, "Disk full");
-        }
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        int err = ec.value();
-        fs::remove(tmp, ec);
-        throw FileError(err);
-    }
+    faults_.Check("FileSystem.Replace");
+    ReplaceFile(path, bytes);
 }
 
 }  // namespace quillfen::standin

@@ -1,10 +1,56 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/os/FileSystem.h"
 
 namespace quillfen::standin {
+
+// What is read is bounded by what the add-in could ever need, so a file that
+// is not what it should be (a link to a device, a runaway file) is refused
+// instead of filling memory. Its text files (quillfen.cfg, symbols.ini, the
+// settings store) are a few kilobytes: the symbol list, the largest, is
+// 17 KB with every shape type the host has, so 4 MB is over two hundred
+// times that. Every line of a text file becomes a string, so their bound is
+// kept this low.
+inline constexpr std::size_t kMaxTextFileBytes = std::size_t{4} << 20;
+// Files read whole (install copies, the ribbon's description): a template
+// is a few kilobytes; this is twice the largest sheet a template may carry.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{128} << 20;
+
+// The whole of a regular file of at most `limit` bytes. Anything else is
+// refused with 75 naming the path: a folder, a device, a pipe (opened without
+// waiting for a writer), a larger file. A missing file raises 53, a missing
+// folder 76.
+std::string ReadRegularFile(const std::string& path, std::size_t limit);
+// The last `maxBytes` bytes of a regular file at most, from a line's start;
+// `cut` tells whether anything before them was left out.
+std::string ReadFileEnd(const std::string& path, std::size_t maxBytes, bool& cut);
+
+// Replaces a file with new content whole or not at all: the content goes to a
+// new temporary file beside it, every write checked, flushed to disk and
+// closed, and only then is it renamed over the file. A replaced file keeps
+// its permissions (and a read-only one is not replaced, 70); a link keeps
+// leading to the file it leads to. Raises the host's file errors (61 disk
+// full, 70, 75, 76), leaving the old file as it was and no temporary file.
+// Every writer of a user file goes through here.
+void ReplaceFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts);
+void ReplaceFile(const std::string& path, std::string_view bytes);
+// Appends to a regular file, creating it when missing: the bytes are
+// appended whole or not at all, so a failed append (a full disk) leaves the
+// earlier content as it was. The host's file errors as above.
+void AppendToFile(const std::string& path, std::string_view bytes);
+// Removes the temporary files ReplaceFile left in the folder when its
+// process died while writing; one that another process is still writing
+// stays. Returns how many were removed. Never raises.
+int RemoveStaleTempFiles(const std::string& folder);
+// True for the names of ReplaceFile's temporary files.
+bool IsReplaceTempName(std::string_view name);
 
 class Faults;
 class Journal;
@@ -22,13 +68,18 @@ struct KnownFolders {
     // temporary files $TMPDIR (or /tmp). With `home` given, application data
     // and documents lie under it instead.
     static KnownFolders ForUser(const std::string& install, const std::string& home = "");
+    // The add-in's per-user data folder.
+    std::string UserDataFolder() const { return appData + "/Dovrane/Quillfen"; }
     // Where the registry settings store is kept: in the per-user data folder.
-    std::string SettingsFile() const { return appData + "/Dovrane/Quillfen/registry.ini"; }
+    std::string SettingsFile() const { return UserDataFolder() + "/registry.ini"; }
 };
 
 // Files on the real disk, with the known folders set by whoever plays the
 // host (tests: fresh temporary directories). Faults: "FileSystem." + the
-// member name ("FileSystem.CopyFile", "FileSystem.AppDataFolder", ...).
+// member name ("FileSystem.CopyFile", "FileSystem.AppDataFolder", ...), and
+// "FileSystem.Replace" for the replacing of a file by any member. Made, it
+// clears the per-user data folder of the temporary files an earlier run
+// left there when it was killed while saving.
 class FileSystem : public os::FileSystem {
 public:
     FileSystem(KnownFolders folders, Faults& faults, Journal& journal);
@@ -48,22 +99,25 @@ public:
     std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) override;
     std::string CreateTempFile(const std::string& folder, const std::string& prefix) override;
     std::vector<std::string> ReadLines(const std::string& path) override;
+    std::vector<std::string> ReadLastLines(const std::string& path, std::size_t maxBytes, bool& cut) override;
     void WriteLines(const std::string& path, const std::vector<std::string>& lines) override;
     void AppendLine(const std::string& path, const std::string& line) override;
     std::string ReadBytes(const std::string& path) override;
     void WriteBytes(const std::string& path, const std::string& bytes) override;
 
     // Splits text at CR LF, CR or LF; a final line end adds no empty line.
-    static std::vector<std::string> SplitLines(const std::string& text);
+    static std::vector<std::string> SplitLines(std::string_view text);
+    // The text of a window into a file from its first line start; the
+    // window's first byte is the one before the window (it tells whether the
+    // window begins a line).
+    static std::string_view FromLineStart(std::string_view window);
 
 private:
     std::string Known(const std::string& path, const char* member);
     void Replace(const std::string& path, const std::string& bytes);
-    std::string CreateExclusive(const std::string& folder, const std::string& prefix);
     KnownFolders folders_;
     Faults& faults_;
     Journal& journal_;
-    unsigned tempCounter_ = 0;
 };
 
 }  // namespace quillfen::standin

@@ -2,11 +2,19 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "platform/standin/Host.h"
 #include "runtime/VbError.h"
+#include "support/FullDisk.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {
@@ -14,11 +22,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using ::testing::HasSubstr;
 using testing::ErrorOf;
+
+// The error a call raised: its number and description.
+std::pair<long, std::string> Raised(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const VbError& e) {
+        return {e.Number(), e.Description()};
+    }
+    return {0, ""};
+}
 
 class FileSystemTest : public testing::StandinTest {
 protected:
     standin::FileSystem& Files() { return host().Files(); }
+    // The names in a folder.
+    static std::set<std::string> Names(const std::string& folder) {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+        return names;
+    }
+    static unsigned Mode(const std::string& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    }
 };
 
 TEST_F(FileSystemTest, ReadsAnyLineEndAndWritesCrLf) {
@@ -47,6 +77,172 @@ TEST_F(FileSystemTest, AFailedReplaceKeepsTheOldFile) {
     EXPECT_EQ(ErrorOf([&] { Files().WriteLines(path, {"new", "longer"}); }), 61);
     EXPECT_EQ(ReadFile(path), "old\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(TempFolder()), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileSystemTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    const std::string path = TempFolder() + "/keep.cfg";
+    const std::string source = TempFolder() + "/source.ini";
+    WriteFile(path, "[Settings]\r\nFontName=Arial\r\n");
+    WriteFile(source, std::string(5000, 'x'));
+    const std::vector<std::string> lines(100, "FontName=Times New Roman");
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"WriteLines", [&] { Files().WriteLines(path, lines); }},
+        {"WriteBytes", [&] { Files().WriteBytes(path, std::string(5000, 'y')); }},
+        {"CopyFile", [&] { Files().CopyFile(source, path); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        for (std::uintmax_t room : {0, 100}) {
+            long error = 0;
+            {
+                testing::FullDisk full(room);
+                error = ErrorOf(write);
+            }
+            EXPECT_EQ(error, vberr::kDiskFull);
+            EXPECT_EQ(ReadFile(path), "[Settings]\r\nFontName=Arial\r\n");
+            EXPECT_EQ(Names(TempFolder()), (std::set<std::string>{"keep.cfg", "source.ini"}));
+        }
+    }
+}
+
+TEST_F(FileSystemTest, AReplacedFileKeepsItsModeAndALinkStaysALink) {
+    const std::string path = TempFolder() + "/quillfen.cfg";
+    for (unsigned mode : {0640u, 0604u, 0666u}) {
+        WriteFile(path, "old");
+        fs::permissions(path, static_cast<fs::perms>(mode));
+        Files().WriteLines(path, {"new"});
+        EXPECT_EQ(Mode(path), mode);
+        EXPECT_EQ(ReadFile(path), "new\r\n");
+    }
+    // A new file gets the usual mode of a new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    Files().WriteLines(TempFolder() + "/symbols.ini", {"[Shape 1]"});
+    EXPECT_EQ(Mode(TempFolder() + "/symbols.ini"), 0666u & ~mask);
+
+    // A configuration kept elsewhere and linked into the folder.
+    const std::string kept = DocumentsFolder() + "/my.cfg";
+    WriteFile(kept, "old");
+    fs::permissions(kept, static_cast<fs::perms>(0640));
+    fs::remove(path);
+    fs::create_symlink(kept, path);
+    Files().WriteLines(path, {"linked"});
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(ReadFile(kept), "linked\r\n");
+    EXPECT_EQ(Mode(kept), 0640u);
+    EXPECT_EQ(Names(DocumentsFolder()), std::set<std::string>{"my.cfg"});
+}
+
+TEST_F(FileSystemTest, AFailedAppendLeavesTheEarlierLinesWhole) {
+    const std::string log = TempFolder() + "/error.log";
+    Files().AppendLine(log, "first");
+    long error = 0;
+    {
+        // Room for a few bytes of the line, not for all of it.
+        testing::FullDisk full(fs::file_size(log) + 5);
+        error = ErrorOf([&] { Files().AppendLine(log, "a line longer than the room that is left"); });
+    }
+    EXPECT_EQ(error, vberr::kDiskFull);
+    EXPECT_EQ(ReadFile(log), "first\r\n");
+    Files().AppendLine(log, "second");
+    EXPECT_EQ(ReadFile(log), "first\r\nsecond\r\n");
+}
+
+// A file of the user's that is no plain file, or one far larger than any the
+// add-in keeps: refused at once, with its name; nothing waits for a writer
+// or reads without end, and nothing is written over it.
+TEST_F(FileSystemTest, WhatIsNoRegularFileOrTooLargeIsRefusedByName) {
+    const std::string fifo = TempFolder() + "/fifo.cfg";
+    const std::string device = TempFolder() + "/zero.cfg";
+    const std::string folder = TempFolder() + "/folder.cfg";
+    const std::string large = TempFolder() + "/large.cfg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", device);
+    fs::create_directory(folder);
+    {
+        std::ofstream(large) << "x";
+        fs::resize_file(large, standin::kMaxFileBytes + 1);  // sparse
+    }
+    bool cut = false;
+    struct Case {
+        const char* operation;
+        std::function<void(const std::string&)> call;
+        std::vector<std::string> refused;
+    } cases[] = {
+        {"ReadLines", [&](const std::string& p) { Files().ReadLines(p); }, {fifo, device, folder, large}},
+        {"ReadBytes", [&](const std::string& p) { Files().ReadBytes(p); }, {fifo, device, folder, large}},
+        {"ReadLastLines", [&](const std::string& p) { Files().ReadLastLines(p, 100, cut); }, {fifo, device, folder}},
+        {"CopyFile from", [&](const std::string& p) { Files().CopyFile(p, TempFolder() + "/copy.cfg"); },
+         {fifo, device, folder, large}},
+        {"AppendLine", [&](const std::string& p) { Files().AppendLine(p, "line"); }, {fifo, device, folder}},
+        {"WriteLines", [&](const std::string& p) { Files().WriteLines(p, {"line"}); }, {fifo, device, folder}},
+        {"CopyFile to", [&](const std::string& p) { Files().CopyFile(InstallFolder() + "/quillfen.cfg", p); },
+         {fifo, device, folder}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& path : c.refused) {
+            SCOPED_TRACE(std::string(c.operation) + " " + path);
+            const auto [number, description] = Raised([&] { c.call(path); });
+            EXPECT_EQ(number, vberr::kPathFileAccess);
+            EXPECT_THAT(description, HasSubstr(path));
+        }
+    }
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::read_symlink(device), "/dev/zero");
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_FALSE(fs::exists(TempFolder() + "/copy.cfg"));
+}
+
+TEST_F(FileSystemTest, TheEndOfALongFileBeginsAtALineStart) {
+    struct {
+        const char* bytes;
+        size_t maxBytes;
+        std::vector<std::string> lines;
+        bool cut;
+    } cases[] = {
+        {"one\r\ntwo\r\n", 100, {"one", "two"}, false},
+        {"one\r\ntwo\r\n", 10, {"one", "two"}, false},
+        {"one\r\ntwo\r\nsix\r\n", 10, {"two", "six"}, true},   // the window begins a line
+        {"one\r\ntwo\r\nsix\r\n", 9, {"six"}, true},           // ... within "two"
+        {"one\r\ntwo\r\nsix\r\n", 6, {"six"}, true},           // ... within a CR LF
+        {"one\r\ntwo\r\nsix\r\n", 5, {"six"}, true},           // ... at the LF of one
+        {"one\ntwo\rsix", 4, {"six"}, true},
+        {"a line longer than the window", 6, {"window"}, true},
+    };
+    const std::string path = TempFolder() + "/error.log";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bytes) + " / " + std::to_string(c.maxBytes));
+        WriteFile(path, c.bytes);
+        bool cut = !c.cut;
+        EXPECT_EQ(Files().ReadLastLines(path, c.maxBytes, cut), c.lines);
+        EXPECT_EQ(cut, c.cut);
+    }
+}
+
+TEST_F(FileSystemTest, TemporaryFilesLeftByAKilledSaveAreClearedWhenTheHostStarts) {
+    const std::string folder = UserFolder();
+    fs::create_directories(folder);
+    // Left by a save that was killed, and the save of another process that
+    // is still writing (it holds its file locked).
+    for (const char* name : {".qf1A2B.TMP", ".qfF.TMP", ".qfBEEF.TMP"}) WriteFile(folder + "/" + name, "half");
+    const int writing = ::open((folder + "/.qfBEEF.TMP").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+    // Not ours: the user's files, other programs' temporary files, our own
+    // temporary files elsewhere.
+    const std::set<std::string> others = {"quillfen.cfg", ".qfnotes.TMP", ".qf1a2b.TMP", ".qf12345.TMP",
+                                          "QZT1A2B.TMP",  ".qf1A2B.tmp",  "x.qf1A2B.TMP"};
+    for (const auto& name : others) WriteFile(folder + "/" + name, "keep");
+    WriteFile(DocumentsFolder() + "/.qf1A2B.TMP", "not in the add-in's folder");
+
+    RestartHost("16.0");
+    std::set<std::string> expected = others;
+    expected.insert(".qfBEEF.TMP");
+    EXPECT_EQ(Names(folder), expected);
+    EXPECT_TRUE(fs::exists(DocumentsFolder() + "/.qf1A2B.TMP"));
+    ::close(writing);
+    // Once the other process is gone, its file is a leftover too.
+    RestartHost("16.0");
+    EXPECT_EQ(Names(folder), others);
 }
 
 TEST_F(FileSystemTest, HostErrorNumbers) {
@@ -97,6 +293,10 @@ TEST_F(FileSystemTest, UserFoldersFollowXdg) {
     EXPECT_EQ(fixed.appData, "/scenario/.local/share");
     EXPECT_EQ(fixed.documents, "/scenario/Documents");
     EXPECT_EQ(fixed.SettingsFile(), "/scenario/.local/share/Dovrane/Quillfen/registry.ini");
+    // A record that is no plain file is not waited on: the default stands.
+    fs::remove(home + "/cfg/user-dirs.dirs");
+    ASSERT_EQ(::mkfifo((home + "/cfg/user-dirs.dirs").c_str(), 0600), 0);
+    EXPECT_EQ(standin::KnownFolders::ForUser("").documents, home + "/Documents");
     auto restore = [](const char* n, const std::string& v) {
         if (v == "\x01") unsetenv(n);
         else setenv(n, v.c_str(), 1);

@@ -1,9 +1,9 @@
 #include "platform/standin/SettingsStore.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/standin/Faults.h"
 #include "platform/standin/FileSystem.h"
@@ -33,6 +33,7 @@ void SettingsStore::Save(const std::string& app, const std::string& section, con
                          const std::string& value) {
     faults_.Check("SaveSetting");
     std::string id = Id(app, section, key);
+    std::vector<Value> before = values_;
     bool found = false;
     for (auto& v : values_)
         if (VbRules::UCase(v.section + "\\" + v.key) == id) {
@@ -40,15 +41,26 @@ void SettingsStore::Save(const std::string& app, const std::string& section, con
             found = true;
         }
     if (!found) values_.push_back({app + "\\" + section, key, value});
-    Store();
+    StoreOrRestore(std::move(before));
 }
 
 void SettingsStore::Delete(const std::string& app, const std::string& section, const std::string& key) {
     faults_.Check("DeleteSetting");
     std::string id = Id(app, section, key);
+    std::vector<Value> before = values_;
     auto n = std::erase_if(values_, [&](const Value& v) { return VbRules::UCase(v.section + "\\" + v.key) == id; });
     if (n == 0) throw VbError(vberr::kInvalidProcedureCall, "Invalid procedure call or argument");
-    Store();
+    StoreOrRestore(std::move(before));
+}
+
+// A change the file refused is no change: the store answers what it holds.
+void SettingsStore::StoreOrRestore(std::vector<Value> before) {
+    try {
+        Store();
+    } catch (const VbError&) {
+        values_ = std::move(before);
+        throw;
+    }
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsStore::ReadSection(const std::string& app,
@@ -61,15 +73,19 @@ std::vector<std::pair<std::string, std::string>> SettingsStore::ReadSection(cons
     return out;
 }
 
-// File form: "[app\section]" headers and "key=value" lines.
+// File form: "[app\section]" headers and "key=value" lines. A store that
+// is missing is empty; one that cannot be read (not a regular file, larger
+// than any store) is refused, naming it, rather than started empty and then
+// written over.
 void SettingsStore::Load() {
     if (file_.empty()) return;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;
-    std::stringstream ss;
-    ss << in.rdbuf();
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) != 0 && errno == ENOENT) return;
+    std::string text = ReadRegularFile(file_, kMaxTextFileBytes);
+    // A byte-order mark, as editors may add one, is no part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     std::string section;
-    for (const auto& line : FileSystem::SplitLines(ss.str())) {
+    for (const auto& line : FileSystem::SplitLines(text)) {
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
         } else if (auto eq = line.find('='); eq != std::string::npos && !section.empty()) {
@@ -94,15 +110,7 @@ void SettingsStore::Store() {
     }
     std::error_code dirError;
     std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), dirError);
-    std::string tmp = file_ + ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) throw VbError(vberr::kPathFileAccess, "Path/File access error");
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec) throw VbError(vberr::kPathFileAccess, "Path/File access error");
+    ReplaceFile(file_, text);
 }
 
 }  // namespace quillfen::standin

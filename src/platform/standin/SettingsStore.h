@@ -13,7 +13,9 @@ class Faults;
 // The registry settings store: in memory, or kept in a file (the scenario
 // player puts it in the per-user folder). Application, section and key are
 // compared without case, as the registry does. Faults: "SaveSetting",
-// "GetSetting", "DeleteSetting".
+// "GetSetting", "DeleteSetting". A file that cannot be read is refused when
+// the store is made (VbError naming it); a change the file cannot take
+// raises and changes nothing, in memory or on disk.
 class SettingsStore : public os::SettingsStore {
 public:
     explicit SettingsStore(Faults& faults, std::string backingFile = "");
@@ -35,6 +37,7 @@ private:
     static std::string Id(const std::string& app, const std::string& section, const std::string& key);
     void Load();
     void Store();
+    void StoreOrRestore(std::vector<Value> before);
     Faults& faults_;
     std::string file_;
     std::vector<Value> values_;  // in the order first saved

@@ -120,7 +120,7 @@ void AddShape(excel::Shapes& shapes, const Json& s) {
             shape->Line().SetVisible(excel::msoFalse);
         }
     }
-    if (s.contains("dash") && s["dash"].is_number_integer()) shape->Line().SetDashStyle(s["dash"].get<long>());
+    if (s.contains("dash")) shape->Line().SetDashStyle(Whole(s, "dash", excel::msoLineSolid));
 }
 
 void Rename(excel::Worksheet& sheet, const std::string& name) {

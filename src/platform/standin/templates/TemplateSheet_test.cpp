@@ -123,12 +123,14 @@ TEST_F(TemplateSheetTest, ShapeSizesAndPlacesMustBeFiniteAndWithinTheSheet) {
 TEST_F(TemplateSheetTest, WholeNumberFieldsTakeOnlyWholeNumbersTheHostCouldHold) {
     const long before = Sheets().Count();
     const std::string shape = R"("left": 0, "top": 0, "width": 10, "height": 10)";
-    for (const char* value : {"1e85", "17777777777777777777777", "2.5", "\"9\"", "-9223372036854775809"}) {
+    for (const char* value :
+         {"1e85", "17777777777777777777777", "18446744073709551615", "2.5", "\"9\"", "-9223372036854775809"}) {
         const std::pair<const char*, std::string> fields[] = {
             {"paper_size", std::string(R"({"page_setup": {"paper_size": )") + value + "}}"},
             {"orientation", std::string(R"({"page_setup": {"orientation": )") + value + "}}"},
             {"type", std::string(R"({"shapes": [{"type": )") + value + ", " + shape + "}]}"},
             {"autoshape", std::string(R"({"shapes": [{"type": 1, "autoshape": )") + value + ", " + shape + "}]}"},
+            {"dash", std::string(R"({"shapes": [{"type": 1, "dash": )") + value + ", " + shape + "}]}"},
         };
         for (const auto& [key, sheet] : fields) {
             SCOPED_TRACE(sheet);
