@@ -25,6 +25,7 @@ constexpr const char* kNoEvents = "<There have been no events logged for Quillfe
 frmEventViewer::frmEventViewer() : CDialogFrame("frmEventViewer", "  Quillfen Event Log") {
     ui::ControlFactory& factory = Controls();
     ui::Form& form = *m_Form;
+    UseFixedSingleBorder();
     form.SetWidth(9870);
     form.SetHeight(8400);
 

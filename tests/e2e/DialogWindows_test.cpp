@@ -14,6 +14,7 @@
 #include "flowcharting/frmTerminator.h"
 #include "flowcharting/frmTextBox.h"
 #include "host/frmAbout.h"
+#include "host/frmEventViewer.h"
 #include "host/frmHelp.h"
 #include "host/frmRestart.h"
 #include "platform/ui/Form.h"
@@ -82,6 +83,7 @@ TEST_F(DialogWindowsTest, EachDialogHasTheSharedFrameOrItsOwnException) {
         {"frmTextBox", FrameOf<frmTextBox>(), kFixedSingle},
         {"frmRestart", FrameOf<frmRestart>(), kFixedSingle},
         {"frmHelp", FrameOf<frmHelp>(), kFixedSingle},
+        {"frmEventViewer", FrameOf<frmEventViewer>(), kFixedSingle},
         {"frmSelectShapes", FrameOf<frmSelectShapes>(), kFixedSingle},
         // Insert Branch is placed where Windows puts a new window.
         {"frmInsertTree", FrameOf<frmInsertTree>(),

@@ -9,10 +9,8 @@
 
 namespace quillfen::standin {
 
-// Writes a picture file whole or not at all: the bytes go to a new file beside
-// the target, which is flushed to disk, closed, and only then renamed over
-// it, each step checked, so a failed write never leaves a half picture (or
-// destroys the file it was to replace).
+// Writes a picture file whole or not at all, as every user file is written
+// (ReplaceFile), with the failure as a text for the image library's callers.
 class PictureFileWriter {
 public:
     // False with a text naming the path when the file cannot be written.

@@ -21,13 +21,13 @@ static std::atomic<int> g_flushError{0};
 static std::atomic<int> g_flushes{0};
 
 // Every flush of this program comes here first.
-extern "C" int fdatasync(int fd) {
+extern "C" int fsync(int fd) {
     ++g_flushes;
     if (const int e = g_flushError.load(); e != 0) {
         errno = e;
         return -1;
     }
-    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
     return real != nullptr ? real(fd) : 0;
 }
 
@@ -112,7 +112,7 @@ TEST_F(PictureFileWriterTest, AWriteTheDiskCannotKeepFailsAndKeepsTheOldFile) {
     EXPECT_FALSE(written);
     EXPECT_GT(g_flushes.load(), before);
     EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;
+    EXPECT_NE(error.find("Path/File access error"), std::string::npos) << error;
     EXPECT_EQ(Contents(path), "the old picture");
     EXPECT_EQ(Files(), std::vector<std::string>{"chart.png"});
     // With the disk well again the same write goes through.
