@@ -89,6 +89,9 @@ TEST_F(DialogWindowsTest, EachDialogHasTheSharedFrameOrItsOwnException) {
         {"frmInsertTree", FrameOf<frmInsertTree>(),
          {ui::kBorderFixedSingle, false, false, false, true, ui::kStartWindowsDefault}},
     };
+    // The event-log viewer reads the log as it loads; with none yet written
+    // the host tells the user so.
+    host().QueueMsgBox(ui::vbOK);
     for (const Case& c : cases) {
         const Frame got = c.frame();
         EXPECT_EQ(got.border, c.want.border) << c.dialog;
