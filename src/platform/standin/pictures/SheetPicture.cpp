@@ -351,6 +351,7 @@ PixelBox SheetPicture::ShapesBox(const std::vector<std::shared_ptr<StandinShape>
 bool SheetPicture::Drawable(const PixelBox& box) {
     const long long w = box.Width(), h = box.Height();
     if (w < 1 || h < 1 || w > INT_MAX || h > INT_MAX) return false;
+    if (w > kMaxPictureBytes / h / kBytesPerPixel) return false;
     // Sized before a pixel is drawn: the picture's block (which the
     // clipboard and whoever reads it share) and the drawing's tile must fit
     // in what the process can still be given.

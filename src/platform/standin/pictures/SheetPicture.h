@@ -34,14 +34,20 @@ public:
     // Memory a picture takes per pixel: it is drawn straight into the
     // clipboard's bitmap of 3 bytes a pixel.
     static constexpr long long kBytesPerPixel = 3;
+    // The largest picture the host makes, whatever memory is free: a
+    // gigabyte of pixels is over 300 million, eight times a flowchart of
+    // 2,000 steps, and drawing even that takes seconds. Larger blocks (a whole
+    // column, a shape over one) are refused at once, not after minutes of
+    // drawing into gigabytes.
+    static constexpr long long kMaxPictureBytes = 1LL << 30;
 
     // The block's columns by their widths and rows by their heights (a
     // hidden one has no size).
     static PixelBox RangeBox(Worksheet& sheet, const excel::CellArea& area);
     // Around what painting the shapes may touch, rounded out to whole pixels.
     static PixelBox ShapesBox(const std::vector<std::shared_ptr<StandinShape>>& shapes);
-    // Whether the picture is there at all and the memory the machine has
-    // free now holds it; the host refuses nothing smaller.
+    // Whether the picture is there at all, within the largest the host
+    // makes, and the memory the process can still be given holds it.
     static bool Drawable(const PixelBox& box);
 
     // The block: fills, gridlines when shown, the cells' displayed values,

@@ -209,6 +209,19 @@ TEST_F(SheetPictureTest, BlocksBeyondWhatMemoryHoldsAreRefused) {
     EXPECT_THROW(Picture("A1:XFD1048576", true), VbError);
 }
 
+// However much memory is free, a block over a gigabyte of pixels (a whole
+// column, 20 million pixels tall) is refused before anything is drawn.
+TEST_F(SheetPictureTest, ABlockOverTheLargestPictureIsRefusedWhateverMemoryIsFree) {
+    const auto column = SheetPicture::RangeBox(Sheet(), Area("A1:A1048576"));
+    ASSERT_GT(column.Width() * column.Height() * SheetPicture::kBytesPerPixel, SheetPicture::kMaxPictureBytes);
+    EXPECT_FALSE(SheetPicture::Drawable(column));
+    EXPECT_THROW(Picture("A1:A1048576", true), VbError);
+    // A picture just within the bound is limited by memory alone.
+    const auto tall = SheetPicture::RangeBox(Sheet(), Area("A1:A100000"));
+    ASSERT_LT(tall.Width() * tall.Height() * SheetPicture::kBytesPerPixel, SheetPicture::kMaxPictureBytes);
+    EXPECT_TRUE(SheetPicture::Drawable(tall));
+}
+
 // Memory is what the process may still be given, not only what the machine
 // has free: under a limit on its data a picture is refused before any pixel
 // is drawn (the copy then fails as the host's does).
