@@ -69,8 +69,17 @@ AutoShapeGeometry::AutoShapeGeometry(const std::string& resourcesDir) {
 
 AutoShapeGeometry::~AutoShapeGeometry() = default;
 
+namespace {
+std::string& InstanceFolder() {
+    static std::string folder = QF_RESOURCES_DIR;
+    return folder;
+}
+}  // namespace
+
+void AutoShapeGeometry::UseFolder(const std::string& resourcesDir) { InstanceFolder() = resourcesDir; }
+
 const AutoShapeGeometry& AutoShapeGeometry::Instance() {
-    static const AutoShapeGeometry instance(QF_RESOURCES_DIR);
+    static const AutoShapeGeometry instance(InstanceFolder());
     return instance;
 }
 

@@ -28,8 +28,10 @@ public:
     explicit AutoShapeGeometry(const std::string& resourcesDir);
     ~AutoShapeGeometry();
 
-    // The tables of the build's resources folder, loaded on first use.
+    // The tables of the data folder, loaded on first use: the build's
+    // resources folder unless the program named its own before.
     static const AutoShapeGeometry& Instance();
+    static void UseFolder(const std::string& resourcesDir);
 
     bool HasType(int type) const { return type >= kFirstType && type <= kLastType; }
     const std::string& PresetName(int type) const;
