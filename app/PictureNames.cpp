@@ -6,6 +6,7 @@
 
 #include "foundation/CIniFileHandler.h"
 #include "foundation/IniData.h"
+#include "shapes/StylePictures.h"
 #include "shapes/SymbolPictures.h"
 
 namespace quillfen::app {
@@ -13,10 +14,13 @@ namespace quillfen::app {
 namespace {
 
 constexpr int kPictureSizes[] = {16, 32};
+constexpr int kSymbolStyles = 84;
 
-// Picture file name to display name, for every symbol type.
+// Picture file name to what it shows, for every symbol type and style.
 std::map<std::string, std::string> ReadNames(const std::string& installFolder) {
     std::map<std::string, std::string> names;
+    for (int style = 1; style <= kSymbolStyles; ++style)
+        names[StylePictures::SymbolPreviewFile(style)] = "Style " + std::to_string(style);
     const std::filesystem::path list = std::filesystem::path(installFolder) / "symbols.ini";
     std::error_code ec;
     // The reader makes a missing file: an install folder is never written.

@@ -139,8 +139,9 @@ TEST(ScenarioTest, TheReferenceListsEveryLineAndStepTheParserAccepts) {
     std::stringstream doc;
     doc << in.rdbuf();
     auto lines = Scenario::LineForms(), steps = Scenario::StepForms();
-    EXPECT_EQ(ReferenceForms(doc.str(), "## Lines", "## Dialog steps"), std::set<std::string>(lines.begin(), lines.end()));
-    EXPECT_EQ(ReferenceForms(doc.str(), "## Dialog steps", "## Dump"), std::set<std::string>(steps.begin(), steps.end()));
+    EXPECT_EQ(ReferenceForms(doc.str(), "## Lines", "## Command words"), std::set<std::string>(lines.begin(), lines.end()));
+    EXPECT_EQ(ReferenceForms(doc.str(), "## Dialog steps", "## Lists in grids"),
+              std::set<std::string>(steps.begin(), steps.end()));
     // And the parser knows each form it lists.
     for (const auto& form : lines) {
         try {
@@ -152,7 +153,7 @@ TEST(ScenarioTest, TheReferenceListsEveryLineAndStepTheParserAccepts) {
     }
     for (const auto& step : steps) {
         try {
-            Scenario::Parse("answer frmX " + step + "\n");
+            Scenario::Parse("answer frmStart " + step + "\n");
         } catch (const ScenarioError& e) {
             EXPECT_EQ(std::string(e.what()).find("unknown dialog step"), std::string::npos) << step;
         }

@@ -21,6 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Line.h"
 #include "platform/ui/PictureBox.h"
+#include "runtime/VbError.h"
 
 namespace quillfen::standin {
 
@@ -35,7 +36,13 @@ long Digits(const std::string& word, size_t digits) {
 }
 
 bool Answers(Widget& w) {
-    ui::Control& c = w.AsControl();
+    ui::Control* control = nullptr;
+    try {
+        control = &w.AsControl();
+    } catch (const VbError&) {
+        return false;  // an image list: no control on the form
+    }
+    ui::Control& c = *control;
     if (auto* l = dynamic_cast<ui::Label*>(&c)) return l->Click.Connected();
     if (auto* i = dynamic_cast<ui::Image*>(&c)) return i->Click.Connected();
     if (auto* p = dynamic_cast<ui::PictureBox*>(&c))
