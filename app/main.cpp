@@ -48,9 +48,10 @@ const char* kUsage =
     "Every scenario line, dialog step and dump field is described in\n"
     "docs/scenarios.md (installed in share/doc/quillfen).\n";
 
-// A wrong command line: the message, then where the usage is.
+// A wrong command line: the message, then the usage when the words were wrong.
 struct Refused {
     std::string what;
+    bool usage = true;
 };
 
 std::string ProgramPath() {
@@ -150,17 +151,17 @@ std::string ScenarioText(const std::string& scenario) {
     std::stringstream text;
     if (scenario == kStandardInput) {
         text << std::cin.rdbuf();
-        if (std::cin.bad()) throw Refused{"cannot read the scenario from standard input"};
+        if (std::cin.bad()) throw Refused{"cannot read the scenario from standard input", false};
         return text.str();
     }
     std::error_code ec;
-    if (fs::is_directory(scenario, ec)) throw Refused{scenario + " is a folder, not a scenario"};
+    if (fs::is_directory(scenario, ec)) throw Refused{scenario + " is a folder, not a scenario", false};
     errno = 0;
     std::ifstream in(scenario, std::ios::binary);
-    if (!in) throw Refused{"cannot read " + scenario + ": " + std::strerror(errno != 0 ? errno : ENOENT)};
+    if (!in) throw Refused{"cannot read " + scenario + ": " + std::strerror(errno != 0 ? errno : ENOENT), false};
     // An empty file is an empty scenario, not an error.
     if (in.peek() != std::ifstream::traits_type::eof() && !(text << in.rdbuf()))
-        throw Refused{"cannot read " + scenario + ": " + std::strerror(errno != 0 ? errno : EIO)};
+        throw Refused{"cannot read " + scenario + ": " + std::strerror(errno != 0 ? errno : EIO), false};
     return text.str();
 }
 
@@ -181,14 +182,15 @@ int Run(const std::vector<std::string>& args) {
         for (auto [folder, option] : {std::pair{c.options.home, "--home"}, std::pair{c.options.outFolder, "--out"}}) {
             if (folder.empty()) continue;
             const std::string problem = FolderProblem(folder);
-            if (!problem.empty()) throw Refused{std::string(option) + " " + folder + " " + problem};
+            if (!problem.empty()) throw Refused{std::string(option) + " " + folder + " " + problem, false};
         }
         if (!c.options.dumpPath.empty()) {
             const std::string problem = DumpProblem(c.options.dumpPath);
-            if (!problem.empty()) throw Refused{"--dump " + c.options.dumpPath + " " + problem};
+            if (!problem.empty()) throw Refused{"--dump " + c.options.dumpPath + " " + problem, false};
         }
     } catch (const Refused& r) {
-        std::cerr << "quillfen: " << r.what << "\n" << kUsageLine << "(quillfen --help tells more)\n";
+        std::cerr << "quillfen: " << r.what << "\n";
+        if (r.usage) std::cerr << kUsageLine << "(quillfen --help tells more)\n";
         return 2;
     }
 
