@@ -258,7 +258,6 @@ long ColumnNumber(const std::string& letters) {
     return n;
 }
 
-
 // A cell written A1 style, "$" allowed: its column and row; why not otherwise.
 struct Cell {
     long column = 0;
@@ -380,225 +379,223 @@ Action ParseLine(const std::string& line, int number) {
     using S = Scenario;
     auto Text = [](const std::string& written, int at) { return S::Text(written, at); };
     auto Split = [](const std::string& written, char separator, int at) { return S::Split(written, separator, at); };
-    {
-        Action a;
-        a.line = number;
-        a.source = line;
-        // Named copies, not bindings: the checks below capture them.
-        const auto first = FirstWord(line);
-        const std::string& verb = first.first;
-        const std::string& rest = first.second;
-        a.verb = verb;
-        auto needWord = [&](const std::string& r, const char* what) {
-            auto [w, more] = FirstWord(r);
-            if (w.empty()) throw ScenarioError(number, verb + ": " + what + " is missing");
-            a.words.push_back(w);
-            return more;
-        };
-        auto noMore = [&](const std::string& r) {
-            if (!Trim(r).empty()) throw ScenarioError(number, verb + ": unexpected \"" + Shown(Trim(r)) + "\"");
-        };
-        auto needText = [&](const std::string& r) {
-            if (Trim(r).empty()) throw ScenarioError(number, verb + ": the text is missing");
-            a.texts.push_back(Text(r, number));
-        };
+    Action a;
+    a.line = number;
+    a.source = line;
+    // Named copies, not bindings: the checks below capture them.
+    const auto first = FirstWord(line);
+    const std::string& verb = first.first;
+    const std::string& rest = first.second;
+    a.verb = verb;
+    auto needWord = [&](const std::string& r, const char* what) {
+        auto [w, more] = FirstWord(r);
+        if (w.empty()) throw ScenarioError(number, verb + ": " + what + " is missing");
+        a.words.push_back(w);
+        return more;
+    };
+    auto noMore = [&](const std::string& r) {
+        if (!Trim(r).empty()) throw ScenarioError(number, verb + ": unexpected \"" + Shown(Trim(r)) + "\"");
+    };
+    auto needText = [&](const std::string& r) {
+        if (Trim(r).empty()) throw ScenarioError(number, verb + ": the text is missing");
+        a.texts.push_back(Text(r, number));
+    };
 
-        if (verb == "version") {
-            std::string r = needWord(rest, "the version");
+    if (verb == "version") {
+        std::string r = needWord(rest, "the version");
+        noMore(r);
+        const std::string& v = a.words[0];
+        size_t dot = v.find('.');
+        bool ok = dot != std::string::npos && dot > 0 && dot + 1 < v.size() &&
+                  v.find_first_not_of("0123456789.") == std::string::npos && v.find('.', dot + 1) == std::string::npos;
+        // Compared as written: a number of any length is no reason to fail.
+        std::string major = ok ? v.substr(0, dot) : "";
+        major.erase(0, std::min(major.find_first_not_of('0'), major.size()));
+        ok = ok && major.size() <= 2 && !major.empty() && std::stoi(major) >= 9 && std::stoi(major) <= 16;
+        if (!ok) throw ScenarioError(number, "version: \"" + Shown(v) + "\" is not a host version from 9.0 to 16.0");
+    } else if (verb == "connect" || verb == "connect-late" || verb == "disconnect" || verb == "save" ||
+               verb == "print") {
+        noMore(rest);
+    } else if (verb == "close") {
+        if (!Trim(rest).empty()) {
+            std::string r = needWord(rest, "cancel");
             noMore(r);
-            const std::string& v = a.words[0];
-            size_t dot = v.find('.');
-            bool ok = dot != std::string::npos && dot > 0 && dot + 1 < v.size() &&
-                      v.find_first_not_of("0123456789.") == std::string::npos && v.find('.', dot + 1) == std::string::npos;
-            // Compared as written: a number of any length is no reason to fail.
-            std::string major = ok ? v.substr(0, dot) : "";
-            major.erase(0, std::min(major.find_first_not_of('0'), major.size()));
-            ok = ok && major.size() <= 2 && !major.empty() && std::stoi(major) >= 9 && std::stoi(major) <= 16;
-            if (!ok) throw ScenarioError(number, "version: \"" + Shown(v) + "\" is not a host version from 9.0 to 16.0");
-        } else if (verb == "connect" || verb == "connect-late" || verb == "disconnect" || verb == "save" ||
-                   verb == "print") {
-            noMore(rest);
-        } else if (verb == "close") {
-            if (!Trim(rest).empty()) {
-                std::string r = needWord(rest, "cancel");
-                noMore(r);
-                if (a.words[0] != "cancel") throw ScenarioError(number, "close: only \"close cancel\" takes a word");
-            }
-        } else if (verb == "workbook") {
-            std::string r = needWord(rest, "new");
-            noMore(r);
-            if (a.words[0] != "new") throw ScenarioError(number, "workbook: only \"workbook new\" is known");
-        } else if (verb == "sheet") {
-            needText(rest);
-        } else if (verb == "put" || verb == "type") {
-            std::string r = needWord(rest, "the cell");
-            NeedReference(verb, a.words[0], verb == "type", number);
-            needText(r);
-        } else if (verb == "enter") {
-            needText(rest);
-        } else if (verb == "paste") {
-            std::string r = needWord(rest, "the cell");
-            NeedReference(verb, a.words[0], true, number);
-            if (Trim(r).empty()) throw ScenarioError(number, "paste: the values are missing");
-            for (const auto& piece : Split(r, '|', number)) a.texts.push_back(Text(piece, number));
-            NeedRoom(verb, a.words[0], static_cast<long>(a.texts.size()), 1, number);
-        } else if (verb == "clear" || verb == "select") {
-            std::string r = needWord(rest, verb == "clear" ? "the range" : "the cell");
-            noMore(r);
-        } else if (verb == "edit") {
-            std::string r = needWord(rest, "on or off");
-            noMore(r);
-            if (a.words[0] != "on" && a.words[0] != "off") throw ScenarioError(number, "edit: say \"on\" or \"off\"");
-        } else if (verb == "click") {
-            std::string r = needWord(rest, "the command word");
-            noMore(r);
-            NeedCommandWord(a.words[0], number);
-        } else if (verb == "answer") {
-            std::string r = needWord(rest, "the dialog");
-            NeedDialog(a.words[0], number);
-            auto steps = Split(r, ';', number);
-            // A semicolon at the end is forgiven; an empty step elsewhere is not.
-            if (steps.size() > 1 && Trim(steps.back()).empty()) steps.pop_back();
-            for (auto& step : steps) {
-                std::string s = Trim(step);
-                if (s.empty()) throw ScenarioError(number, "answer: a dialog step is empty");
-                CheckStep(s, number);
-                a.texts.push_back(s);
-            }
-        } else if (verb == "msgbox") {
-            std::string r = needWord(rest, "the answer");
-            noMore(r);
-            if (S::BoxAnswer(a.words[0]) == 0)
-                throw ScenarioError(number, "msgbox: \"" + Shown(a.words[0]) +
-                                                "\" is not one of OK, Cancel, Yes, No, Abort, Retry, Ignore");
-        } else if ((verb == "inputbox" || verb == "folder" || verb == "savefile") && Trim(rest) == "cancel") {
-            a.words.push_back("cancel");
-        } else if (verb == "inputbox" || verb == "folder") {
-            if (Trim(rest).empty()) throw ScenarioError(number, verb + ": the answer is missing");
-            a.texts.push_back(Text(rest, number));
-        } else if (verb == "savefile") {
-            if (Trim(rest).empty()) throw ScenarioError(number, "savefile: the path is missing");
-            // PATH [TYPE]: a quoted path, or a path without blanks, then maybe a type.
-            std::string r = Trim(rest);
-            std::string path, type;
-            if (r.front() == '"') {
-                size_t close = 1;
-                bool esc = false;
-                for (; close < r.size(); ++close) {
-                    if (esc) esc = false;
-                    else if (r[close] == '\\') esc = true;
-                    else if (r[close] == '"') break;
-                }
-                path = Text(r.substr(0, close + 1), number);
-                type = Trim(r.substr(std::min(close + 1, r.size())));
-            } else {
-                auto [w, more] = FirstWord(r);
-                path = w;
-                type = Trim(more);
-            }
-            static const std::set<std::string> types = {"", "bmp", "emf", "gif", "jpg", "png", "tif"};
-            if (!types.count(type)) throw ScenarioError(number, "savefile: \"" + Shown(type) + "\" is not a picture type");
-            a.texts = {path, type};
-        } else if (verb == "dump" || verb == "chartsheet") {
-            needText(rest);
-        } else if (verb == "setting") {
-            std::string r = needWord(rest, "the key");
-            if (Trim(r).empty()) throw ScenarioError(number, "setting: the value is missing");
-            a.texts.push_back(Text(r, number));
-        } else if (verb == "format") {
-            // The font styles of the host's cell format: Regular, Italic, Bold, Bold Italic.
-            std::string r = needWord(rest, "the range");
-            std::set<std::string> style;
-            for (; !Trim(r).empty();) {
-                auto [w, more] = FirstWord(r);
-                if (w != "regular" && w != "bold" && w != "italic")
-                    throw ScenarioError(number, "format: \"" + Shown(w) + "\" is not a font style; say regular, bold, "
-                                                                          "italic or bold italic");
-                if (!style.insert(w).second) throw ScenarioError(number, "format: \"" + w + "\" is written twice");
-                r = more;
-            }
-            if (style.empty() || (style.count("regular") && style.size() > 1))
-                throw ScenarioError(number, "format: say regular, bold, italic or bold italic");
-            for (const auto& w : style) a.words.push_back(w);
-        } else if (verb == "events") {
-            std::string r = needWord(rest, "on or off");
-            noMore(r);
-            if (a.words[0] != "on" && a.words[0] != "off") throw ScenarioError(number, "events: say \"on\" or \"off\"");
-        } else if (verb == "paste-block") {
-            std::string r = needWord(rest, "the cell");
-            NeedReference(verb, a.words[0], true, number);
-            if (Trim(r).empty()) throw ScenarioError(number, "paste-block: the values are missing");
-            size_t width = 0;
-            for (const auto& row : Split(r, '|', number)) {
-                std::vector<std::string> columns;
-                for (const auto& piece : Split(row, ';', number)) columns.push_back(Text(piece, number));
-                width = std::max(width, columns.size());
-                a.rows.push_back(std::move(columns));
-            }
-            NeedRoom(verb, a.words[0], static_cast<long>(a.rows.size()), static_cast<long>(width), number);
-        } else if (verb == "printer") {
-            if (Trim(rest).empty()) throw ScenarioError(number, "printer: the paper sizes are missing");
-            for (std::string r = rest; !Trim(r).empty();) {
-                auto [w, more] = FirstWord(r);
-                if (w.empty() || w.size() > 5 || w.find_first_not_of("0123456789") != std::string::npos)
-                    throw ScenarioError(number, "printer: \"" + Shown(w) + "\" is not a paper size number");
-                a.words.push_back(w);
-                r = more;
-            }
-        } else if (verb == "shape") {
-            std::string r = needWord(rest, "what to do");
-            const std::string form = a.words[0];
-            if (!ShapeForms().count(form))
-                throw ScenarioError(number, "shape: \"" + Shown(form) +
-                                                "\" is not one of add, textbox, line, picture, group, ungroup, "
-                                                "delete, rename, select");
-            if (form == "add") {
-                r = needWord(r, "the AutoShape type");
-                if (a.words[1].size() > 3 || a.words[1].find_first_not_of("0123456789") != std::string::npos)
-                    throw ScenarioError(number, "shape add: \"" + Shown(a.words[1]) + "\" is not an AutoShape type number");
-            }
-            if (form == "picture") {
-                r = needWord(r, "the cell");
-                if (Trim(r).empty()) throw ScenarioError(number, "shape picture: the picture file is missing");
-                a.texts.push_back(Text(r, number));
-                if (a.texts.back().empty()) throw ScenarioError(number, "shape picture: the picture file is missing");
-            } else if (form == "add" || form == "textbox" || form == "line") {
-                r = needWord(r, "the cell");
-                if (form == "line") {
-                    r = needWord(r, "the end cell");
-                    noMore(r);
-                } else if (!Trim(r).empty()) {
-                    a.texts.push_back(Text(r, number));
-                }
-            } else {
-                if (Trim(r).empty()) throw ScenarioError(number, "shape " + form + ": the shape name is missing");
-                for (const auto& piece : Split(r, '|', number)) {
-                    std::string name = Text(piece, number);
-                    if (name.empty()) throw ScenarioError(number, "shape " + form + ": a shape name is empty");
-                    a.texts.push_back(name);
-                }
-                size_t want = form == "rename" ? 2 : form == "group" ? 0 : form == "select" ? 0 : 1;
-                if (form == "group" && a.texts.size() < 2)
-                    throw ScenarioError(number, "shape group: name two shapes or more, separated by |");
-                if (want != 0 && a.texts.size() != want)
-                    throw ScenarioError(number, form == "rename" ? "shape rename: write OLD NAME | NEW NAME"
-                                                                 : "shape " + form + ": name one shape");
-            }
-        } else if (verb == "font") {
-            FontLine(a, rest, number);
-        } else if (verb == "colour") {
-            std::string r = needWord(rest, "the colour");
-            noMore(r);
-            if (a.words[0] != "cancel" && S::Colour(a.words[0]) < 0)
-                throw ScenarioError(number, "colour: \"" + Shown(a.words[0]) +
-                                                "\" is not a colour written #RRGGBB (#FF0000 is red), nor cancel");
-        } else {
-            const auto close = CloseTo(verb, Verbs());
-            throw ScenarioError(number, "unknown action \"" + Shown(verb) + "\"" +
-                                            (close.empty() ? "" : "; did you mean " + Listed(close, "or") + "?"));
+            if (a.words[0] != "cancel") throw ScenarioError(number, "close: only \"close cancel\" takes a word");
         }
-        return a;
+    } else if (verb == "workbook") {
+        std::string r = needWord(rest, "new");
+        noMore(r);
+        if (a.words[0] != "new") throw ScenarioError(number, "workbook: only \"workbook new\" is known");
+    } else if (verb == "sheet") {
+        needText(rest);
+    } else if (verb == "put" || verb == "type") {
+        std::string r = needWord(rest, "the cell");
+        NeedReference(verb, a.words[0], verb == "type", number);
+        needText(r);
+    } else if (verb == "enter") {
+        needText(rest);
+    } else if (verb == "paste") {
+        std::string r = needWord(rest, "the cell");
+        NeedReference(verb, a.words[0], true, number);
+        if (Trim(r).empty()) throw ScenarioError(number, "paste: the values are missing");
+        for (const auto& piece : Split(r, '|', number)) a.texts.push_back(Text(piece, number));
+        NeedRoom(verb, a.words[0], static_cast<long>(a.texts.size()), 1, number);
+    } else if (verb == "clear" || verb == "select") {
+        std::string r = needWord(rest, verb == "clear" ? "the range" : "the cell");
+        noMore(r);
+    } else if (verb == "edit") {
+        std::string r = needWord(rest, "on or off");
+        noMore(r);
+        if (a.words[0] != "on" && a.words[0] != "off") throw ScenarioError(number, "edit: say \"on\" or \"off\"");
+    } else if (verb == "click") {
+        std::string r = needWord(rest, "the command word");
+        noMore(r);
+        NeedCommandWord(a.words[0], number);
+    } else if (verb == "answer") {
+        std::string r = needWord(rest, "the dialog");
+        NeedDialog(a.words[0], number);
+        auto steps = Split(r, ';', number);
+        // A semicolon at the end is forgiven; an empty step elsewhere is not.
+        if (steps.size() > 1 && Trim(steps.back()).empty()) steps.pop_back();
+        for (auto& step : steps) {
+            std::string s = Trim(step);
+            if (s.empty()) throw ScenarioError(number, "answer: a dialog step is empty");
+            CheckStep(s, number);
+            a.texts.push_back(s);
+        }
+    } else if (verb == "msgbox") {
+        std::string r = needWord(rest, "the answer");
+        noMore(r);
+        if (S::BoxAnswer(a.words[0]) == 0)
+            throw ScenarioError(number, "msgbox: \"" + Shown(a.words[0]) +
+                                            "\" is not one of OK, Cancel, Yes, No, Abort, Retry, Ignore");
+    } else if ((verb == "inputbox" || verb == "folder" || verb == "savefile") && Trim(rest) == "cancel") {
+        a.words.push_back("cancel");
+    } else if (verb == "inputbox" || verb == "folder") {
+        if (Trim(rest).empty()) throw ScenarioError(number, verb + ": the answer is missing");
+        a.texts.push_back(Text(rest, number));
+    } else if (verb == "savefile") {
+        if (Trim(rest).empty()) throw ScenarioError(number, "savefile: the path is missing");
+        // PATH [TYPE]: a quoted path, or a path without blanks, then maybe a type.
+        std::string r = Trim(rest);
+        std::string path, type;
+        if (r.front() == '"') {
+            size_t close = 1;
+            bool esc = false;
+            for (; close < r.size(); ++close) {
+                if (esc) esc = false;
+                else if (r[close] == '\\') esc = true;
+                else if (r[close] == '"') break;
+            }
+            path = Text(r.substr(0, close + 1), number);
+            type = Trim(r.substr(std::min(close + 1, r.size())));
+        } else {
+            auto [w, more] = FirstWord(r);
+            path = w;
+            type = Trim(more);
+        }
+        static const std::set<std::string> types = {"", "bmp", "emf", "gif", "jpg", "png", "tif"};
+        if (!types.count(type)) throw ScenarioError(number, "savefile: \"" + Shown(type) + "\" is not a picture type");
+        a.texts = {path, type};
+    } else if (verb == "dump" || verb == "chartsheet") {
+        needText(rest);
+    } else if (verb == "setting") {
+        std::string r = needWord(rest, "the key");
+        if (Trim(r).empty()) throw ScenarioError(number, "setting: the value is missing");
+        a.texts.push_back(Text(r, number));
+    } else if (verb == "format") {
+        // The font styles of the host's cell format: Regular, Italic, Bold, Bold Italic.
+        std::string r = needWord(rest, "the range");
+        std::set<std::string> style;
+        for (; !Trim(r).empty();) {
+            auto [w, more] = FirstWord(r);
+            if (w != "regular" && w != "bold" && w != "italic")
+                throw ScenarioError(number, "format: \"" + Shown(w) + "\" is not a font style; say regular, bold, "
+                                                                      "italic or bold italic");
+            if (!style.insert(w).second) throw ScenarioError(number, "format: \"" + w + "\" is written twice");
+            r = more;
+        }
+        if (style.empty() || (style.count("regular") && style.size() > 1))
+            throw ScenarioError(number, "format: say regular, bold, italic or bold italic");
+        for (const auto& w : style) a.words.push_back(w);
+    } else if (verb == "events") {
+        std::string r = needWord(rest, "on or off");
+        noMore(r);
+        if (a.words[0] != "on" && a.words[0] != "off") throw ScenarioError(number, "events: say \"on\" or \"off\"");
+    } else if (verb == "paste-block") {
+        std::string r = needWord(rest, "the cell");
+        NeedReference(verb, a.words[0], true, number);
+        if (Trim(r).empty()) throw ScenarioError(number, "paste-block: the values are missing");
+        size_t width = 0;
+        for (const auto& row : Split(r, '|', number)) {
+            std::vector<std::string> columns;
+            for (const auto& piece : Split(row, ';', number)) columns.push_back(Text(piece, number));
+            width = std::max(width, columns.size());
+            a.rows.push_back(std::move(columns));
+        }
+        NeedRoom(verb, a.words[0], static_cast<long>(a.rows.size()), static_cast<long>(width), number);
+    } else if (verb == "printer") {
+        if (Trim(rest).empty()) throw ScenarioError(number, "printer: the paper sizes are missing");
+        for (std::string r = rest; !Trim(r).empty();) {
+            auto [w, more] = FirstWord(r);
+            if (w.empty() || w.size() > 5 || w.find_first_not_of("0123456789") != std::string::npos)
+                throw ScenarioError(number, "printer: \"" + Shown(w) + "\" is not a paper size number");
+            a.words.push_back(w);
+            r = more;
+        }
+    } else if (verb == "shape") {
+        std::string r = needWord(rest, "what to do");
+        const std::string form = a.words[0];
+        if (!ShapeForms().count(form))
+            throw ScenarioError(number, "shape: \"" + Shown(form) +
+                                            "\" is not one of add, textbox, line, picture, group, ungroup, "
+                                            "delete, rename, select");
+        if (form == "add") {
+            r = needWord(r, "the AutoShape type");
+            if (a.words[1].size() > 3 || a.words[1].find_first_not_of("0123456789") != std::string::npos)
+                throw ScenarioError(number, "shape add: \"" + Shown(a.words[1]) + "\" is not an AutoShape type number");
+        }
+        if (form == "picture") {
+            r = needWord(r, "the cell");
+            if (Trim(r).empty()) throw ScenarioError(number, "shape picture: the picture file is missing");
+            a.texts.push_back(Text(r, number));
+            if (a.texts.back().empty()) throw ScenarioError(number, "shape picture: the picture file is missing");
+        } else if (form == "add" || form == "textbox" || form == "line") {
+            r = needWord(r, "the cell");
+            if (form == "line") {
+                r = needWord(r, "the end cell");
+                noMore(r);
+            } else if (!Trim(r).empty()) {
+                a.texts.push_back(Text(r, number));
+            }
+        } else {
+            if (Trim(r).empty()) throw ScenarioError(number, "shape " + form + ": the shape name is missing");
+            for (const auto& piece : Split(r, '|', number)) {
+                std::string name = Text(piece, number);
+                if (name.empty()) throw ScenarioError(number, "shape " + form + ": a shape name is empty");
+                a.texts.push_back(name);
+            }
+            size_t want = form == "rename" ? 2 : form == "group" ? 0 : form == "select" ? 0 : 1;
+            if (form == "group" && a.texts.size() < 2)
+                throw ScenarioError(number, "shape group: name two shapes or more, separated by |");
+            if (want != 0 && a.texts.size() != want)
+                throw ScenarioError(number, form == "rename" ? "shape rename: write OLD NAME | NEW NAME"
+                                                             : "shape " + form + ": name one shape");
+        }
+    } else if (verb == "font") {
+        FontLine(a, rest, number);
+    } else if (verb == "colour") {
+        std::string r = needWord(rest, "the colour");
+        noMore(r);
+        if (a.words[0] != "cancel" && S::Colour(a.words[0]) < 0)
+            throw ScenarioError(number, "colour: \"" + Shown(a.words[0]) +
+                                            "\" is not a colour written #RRGGBB (#FF0000 is red), nor cancel");
+    } else {
+        const auto close = CloseTo(verb, Verbs());
+        throw ScenarioError(number, "unknown action \"" + Shown(verb) + "\"" +
+                                        (close.empty() ? "" : "; did you mean " + Listed(close, "or") + "?"));
     }
+    return a;
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 constexpr int kLargestHeapBlock = 32 << 20;
 constexpr int kKeptFreeHeap = 256 << 20;
 
+// The malformed lines named before the rest are only counted.
+constexpr size_t kMostMalformedShown = 20;
+
 // Standard input as a scenario, and its name in messages.
 constexpr const char* kStandardInput = "-";
 constexpr const char* kStandardInputName = "stdin";
@@ -208,7 +211,14 @@ int Run(const std::vector<std::string>& args) {
     try {
         actions = quillfen::app::Scenario::Parse(text);
     } catch (const quillfen::app::ScenarioError& e) {
-        for (const auto& [line, what] : e.All()) std::cerr << c.options.scenarioName << ":" << line << ": " << what << "\n";
+        // Enough to fix a scenario by; a file that is no scenario at all is
+        // not echoed line by line.
+        const auto& all = e.All();
+        for (size_t i = 0; i < all.size() && i < kMostMalformedShown; ++i)
+            std::cerr << c.options.scenarioName << ":" << all[i].first << ": " << all[i].second << "\n";
+        if (all.size() > kMostMalformedShown)
+            std::cerr << c.options.scenarioName << ": and " << all.size() - kMostMalformedShown
+                      << " more malformed lines\n";
         return 1;
     }
     quillfen::app::ScenarioRunner runner(c.options, std::cout, std::cerr);

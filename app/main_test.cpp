@@ -121,6 +121,14 @@ TEST_F(ProgramRun, EveryMalformedLineIsNamedAndNothingRuns) {
         EXPECT_NE(r.err.find(said), std::string::npos) << said << " in " << r.err;
     EXPECT_FALSE(fs::exists(Path("first.json")));
     EXPECT_EQ(r.out, "");
+    // A file that is no scenario at all is not echoed line by line.
+    std::string garbage;
+    for (int i = 0; i < 5000; ++i) garbage += "fly " + std::to_string(i) + "\n";
+    r = RunScenario(garbage);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("scenario.qfs:20: unknown action \"fly\""), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.find("scenario.qfs:21: "), std::string::npos);
+    EXPECT_NE(r.err.find("scenario.qfs: and 4980 more malformed lines"), std::string::npos);
 }
 
 TEST_F(ProgramRun, ADumpThatCouldNotBeWrittenIsRefusedBeforeTheScenarioRuns) {
