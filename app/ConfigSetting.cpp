@@ -13,9 +13,7 @@
 
 namespace quillfen::app {
 
-namespace {
-
-const char* TypeName(CIniDataAccess::KeyType type) {
+const char* ConfigSetting::TypeName(CIniDataAccess::KeyType type) {
     switch (type) {
         case CIniDataAccess::KeyType::Boolean: return "True or False";
         case CIniDataAccess::KeyType::Long: return "a whole number";
@@ -26,8 +24,6 @@ const char* TypeName(CIniDataAccess::KeyType type) {
     }
     return "a value";
 }
-
-}  // namespace
 
 void ConfigSetting::Write(const std::string& key, const std::string& value) {
     const CIniDataAccess::ConfigKey* found = nullptr;

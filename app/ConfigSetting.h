@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "foundation/CIniDataAccess.h"
+
 namespace quillfen::app {
 
 // A configuration value changed by the user in the per-user configuration
@@ -13,6 +15,9 @@ public:
     // Raises std::runtime_error with the reason when the key or value is
     // refused or the file cannot be read or written.
     static void Write(const std::string& key, const std::string& value);
+
+    // What a value of the type must read as, in words ("True or False").
+    static const char* TypeName(CIniDataAccess::KeyType type);
 };
 
 }  // namespace quillfen::app

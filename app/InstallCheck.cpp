@@ -4,19 +4,18 @@
 
 namespace quillfen::app {
 
-std::string InstallCheck::FirstMissing(const std::string& installFolder) {
-    namespace fs = std::filesystem;
-    for (const char* name : {"presetShapeDefinitions.xml", "quillfen.cfg", "symbols.ini"}) {
-        const fs::path path = fs::path(installFolder) / name;
-        std::error_code ec;
-        if (!fs::is_regular_file(path, ec)) return path.string();
-    }
-    return "";
+namespace fs = std::filesystem;
+
+std::string InstallCheck::DataFolder(const std::string& programPath) {
+    return (fs::path(programPath).parent_path().parent_path() / "share" / "quillfen").lexically_normal().string();
 }
 
-std::string InstallCheck::Message(const std::string& missingPath) {
-    return std::string("quillfen: the install file ") + missingPath + " is missing; run " + kSetUpCommand +
-           " to set it up\n";
+std::string InstallCheck::Problem(const std::string& dataFolder, const std::string& programPath) {
+    std::error_code ec;
+    if (fs::is_directory(dataFolder, ec)) return "";
+    return "quillfen: the data folder " + dataFolder + " is missing (the program " + programPath +
+           " finds its data in ../share/quillfen from its own folder); install the program with its data: "
+           "cmake --install BUILD --prefix PREFIX puts it in PREFIX/bin and its data in PREFIX/share/quillfen\n";
 }
 
 }  // namespace quillfen::app

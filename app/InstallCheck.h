@@ -4,20 +4,20 @@
 
 namespace quillfen::app {
 
-// The files the program cannot start without: the host's shape geometry and
-// the add-in's own configuration and symbol list, all in the install folder.
-// They come from the set-up step, not from the build, so a missing one is
-// named with the command that brings it.
+// Where the program's data is. The data folder is share/quillfen beside the
+// program's own folder (bin/../share/quillfen), as installed; in a build tree
+// that is a link to the checkout's resources/. The files in it are not
+// checked here: they are the add-in's install files, which the add-in finds,
+// or tells the user that it cannot, by itself (the host's own shape geometry
+// is compiled into the program).
 class InstallCheck {
 public:
-    static constexpr const char* kSetUpCommand = "scripts/install-deps.sh";
+    // The data folder of the program at `programPath` (its real path).
+    static std::string DataFolder(const std::string& programPath);
 
-    // The first needed file missing from the folder, as a full path; empty
-    // when all are there.
-    static std::string FirstMissing(const std::string& installFolder);
-
-    // The message that stops the program for a missing file.
-    static std::string Message(const std::string& missingPath);
+    // Why the program cannot start on this data folder, as the message that
+    // stops it, naming what to do; empty when it can.
+    static std::string Problem(const std::string& dataFolder, const std::string& programPath);
 };
 
 }  // namespace quillfen::app

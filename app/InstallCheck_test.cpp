@@ -13,30 +13,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(InstallCheckTest, EachMissingInstallFileIsNamedWithTheSetUpCommand) {
-    const fs::path folder = fs::temp_directory_path() / ("qf-install-check-" + std::to_string(::getpid()));
-    const char* names[] = {"presetShapeDefinitions.xml", "quillfen.cfg", "symbols.ini"};
-    for (const char* missing : names) {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        for (const char* name : names) {
-            if (std::string(name) == missing) continue;
-            std::ofstream(folder / name) << "x";
-        }
-        const std::string found = InstallCheck::FirstMissing(folder.string());
-        EXPECT_EQ(found, (folder / missing).string());
-        const std::string message = InstallCheck::Message(found);
-        EXPECT_NE(message.find((folder / missing).string()), std::string::npos) << message;
-        EXPECT_NE(message.find("scripts/install-deps.sh"), std::string::npos) << message;
-        // A folder in the file's place is no file.
-        fs::create_directories(folder / missing);
-        EXPECT_EQ(InstallCheck::FirstMissing(folder.string()), (folder / missing).string());
-        fs::remove_all(folder / missing);
-        std::ofstream(folder / missing) << "x";
-        EXPECT_EQ(InstallCheck::FirstMissing(folder.string()), "");
+class InstallCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("qf-install-check-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
     }
-    EXPECT_EQ(InstallCheck::FirstMissing((folder / "absent").string()), (folder / "absent" / names[0]).string());
-    fs::remove_all(folder);
+    void TearDown() override { fs::remove_all(root_); }
+    static void Touch(const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+    }
+    fs::path root_;
+};
+
+TEST_F(InstallCheckTest, TheDataFolderIsShareQuillfenBesideTheProgramsFolder) {
+    EXPECT_EQ(InstallCheck::DataFolder("/opt/qf/bin/quillfen"), "/opt/qf/share/quillfen");
+    EXPECT_EQ(InstallCheck::DataFolder("/work/build/app/quillfen"), "/work/build/share/quillfen");
+}
+
+// A missing data folder names itself and what to do about it; what is in
+// the folder is the add-in's business.
+TEST_F(InstallCheckTest, AMissingDataFolderNamesTheRemedy) {
+    const std::string program = (root_ / "bin" / "quillfen").string();
+    const fs::path installed = root_ / "share" / "quillfen";
+    const std::string problem = InstallCheck::Problem(installed.string(), program);
+    EXPECT_NE(problem.find(installed.string() + " is missing"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("cmake --install"), std::string::npos) << problem;
+
+    // A file in the folder's place is no folder.
+    Touch(installed);
+    EXPECT_NE(InstallCheck::Problem(installed.string(), program), "");
+    fs::remove(installed);
+    // An empty folder will do: the program starts, whatever the add-in's files are.
+    fs::create_directories(installed);
+    EXPECT_EQ(InstallCheck::Problem(installed.string(), program), "");
 }
 
 }  // namespace

@@ -46,13 +46,17 @@ protected:
     }
 
     // The program with these arguments, started in the test's folder, with
-    // these variables added to its environment (NAME=value each).
-    Result RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) const {
+    // these variables added to its environment (NAME=value each), the file
+    // `input` (when given) as its standard input; the built program, or
+    // another copy of it.
+    Result RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                      const std::string& input = "", const std::string& program = QF_QUILLFEN_EXE) const {
         std::string command = "cd " + Quote(root_.string()) + " && ";
         if (!environment.empty()) command += "env ";
         for (const auto& e : environment) command += Quote(e) + " ";
-        command += Quote(QF_QUILLFEN_EXE);
+        command += Quote(program);
         for (const auto& a : args) command += " " + Quote(a);
+        command += " <" + Quote(input.empty() ? "/dev/null" : input);
         command += " >" + Quote(Path("stdout.txt")) + " 2>" + Quote(Path("stderr.txt"));
         Result r;
         int raw = std::system(command.c_str());
@@ -69,6 +73,22 @@ protected:
         std::vector<std::string> args = {"run", "scenario.qfs", "--home", Path("home")};
         args.insert(args.end(), more.begin(), more.end());
         return RunProgram(args, environment);
+    }
+
+    // An install of the built program in PREFIX (in the test's folder):
+    // PREFIX/bin/quillfen, and the install files in PREFIX/share/quillfen
+    // without those named. Answers the program's path.
+    std::string InstallCopy(const std::string& prefix, const std::vector<std::string>& leaveOut = {}) const {
+        namespace fs = std::filesystem;
+        const fs::path bin = root_ / prefix / "bin", data = root_ / prefix / "share" / "quillfen";
+        fs::create_directories(bin);
+        fs::create_directories(data.parent_path());
+        std::error_code ec;
+        fs::create_hard_link(QF_QUILLFEN_EXE, bin / "quillfen", ec);
+        if (ec) fs::copy_file(QF_QUILLFEN_EXE, bin / "quillfen");
+        fs::copy(QF_RESOURCES_DIR, data, fs::copy_options::recursive);
+        for (const auto& name : leaveOut) fs::remove(data / name);
+        return (bin / "quillfen").string();
     }
 
 private:

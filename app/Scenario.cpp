@@ -3,6 +3,12 @@
 #include <map>
 #include <set>
 
+#include "AddInDialogs.h"
+#include "Suggest.h"
+#include "host/CommandWords.h"
+#include "platform/standin/ScriptFailure.h"
+#include "platform/standin/ui/UserDriver.h"
+
 namespace quillfen::app {
 
 namespace {
@@ -19,6 +25,24 @@ bool IsNumber(const std::string& w) {
         else return false;
     }
     return digits && w.size() <= 20;
+}
+
+// Where the host's sheets end, and the largest numbers a step or line takes.
+constexpr long kLastRow = 1048576;
+constexpr long kLastColumn = 16384;
+constexpr long kLargestControlIndex = 32767;
+constexpr long long kLargestRow = 2147483647;
+constexpr int kLargestFontSize = 1638;
+
+// A whole number written as digits, maybe signed, within [lo, hi].
+bool WholeNumber(const std::string& w, long long lo, long long hi) {
+    const size_t start = (!w.empty() && (w[0] == '-' || w[0] == '+')) ? 1 : 0;
+    if (start == w.size() || w.find_first_not_of("0123456789", start) != std::string::npos) return false;
+    const size_t first = std::min(w.find_first_not_of('0', start), w.size());
+    // More digits than any bound has is outside every range.
+    if (w.size() - first > 18) return false;
+    const long long v = first == w.size() ? 0 : std::stoll(w.substr(first)) * (w[0] == '-' ? -1 : 1);
+    return v >= lo && v <= hi;
 }
 
 std::string Trim(const std::string& s) {
@@ -92,6 +116,43 @@ void CheckStep(const std::string& step, int line) {
         if (!IsNumber(x) || !IsNumber(y) || !Trim(extra).empty())
             throw ScenarioError(line, "dialog step \"" + Shown(step) + "\" needs a control and two numbers X Y");
     }
+    auto fail = [&](const std::string& why) {
+        throw ScenarioError(line, "dialog step \"" + Shown(step) + "\": " + why);
+    };
+    if (verb == "key") {
+        const std::string key = Trim(rest);
+        try {
+            standin::UserDriver::KeyCode(key);
+        } catch (const standin::ScriptFailure&) {
+            fail("\"" + Shown(key) + "\" is not a key; the keys are ENTER, ESC, TAB and F1 to F12");
+        }
+        return;
+    }
+    // The control: NAME, or NAME(i) for item i of a control array.
+    auto [control, after] = FirstWord(rest);
+    const size_t open = control.find('(');
+    if (open != std::string::npos) {
+        const std::string index = control.back() == ')' ? control.substr(open + 1, control.size() - open - 2) : "";
+        if (open == 0 || control.back() != ')')
+            fail("\"" + Shown(control) + "\" is not a control name such as cmdOK, or optGrid(2) for an item");
+        if (index.find_first_not_of("0123456789") != std::string::npos || !WholeNumber(index, 0, kLargestControlIndex))
+            fail("the index " + Shown(index) + " of " + Shown(control.substr(0, open)) + " is not a number from 0 to 32767");
+    }
+    // The numbers after the control.
+    auto [first, more] = FirstWord(after);
+    if (verb == "row" || verb == "cell" || verb == "rows") {
+        std::vector<std::string> rows = {first};
+        for (std::string r2 = more; verb == "rows" && !Trim(r2).empty();) {
+            auto [w, next] = FirstWord(r2);
+            rows.push_back(w);
+            r2 = next;
+        }
+        for (const auto& row : rows)
+            if (row.find_first_not_of("0123456789") != std::string::npos || !WholeNumber(row, 1, kLargestRow))
+                fail("the row " + Shown(row) + " is not a number from 1 to 2147483647");
+    }
+    if (verb == "scroll" && !WholeNumber(first, -32768, 32767))
+        fail("the value " + Shown(first) + " is not a whole number from -32768 to 32767");
 }
 
 // The shape lines by their second word.
@@ -108,7 +169,7 @@ const std::vector<std::string>& Verbs() {
         "type",    "enter",   "paste",        "paste-block", "clear",   "select",  "edit",       "format",
         "events",  "shape",   "setting",      "click",      "save",     "print",   "close",      "printer",
         "answer",
-        "msgbox",  "inputbox", "savefile",    "folder",     "dump"};
+        "msgbox",  "inputbox", "savefile",    "folder",     "font",       "colour",   "dump"};
     return verbs;
 }
 
@@ -185,213 +246,402 @@ std::vector<std::string> Scenario::Split(const std::string& written, char separa
     return pieces;
 }
 
+namespace {
+
+// A column's letters as its number (A is 1); 0 past the last column.
+long ColumnNumber(const std::string& letters) {
+    long n = 0;
+    for (char c : letters) {
+        n = n * 26 + (std::toupper(static_cast<unsigned char>(c)) - 'A' + 1);
+        if (n > kLastColumn) return 0;
+    }
+    return n;
+}
+
+// A cell written A1 style, "$" allowed: its column and row; why not otherwise.
+struct Cell {
+    long column = 0;
+    long row = 0;
+    std::string problem;
+};
+
+Cell ReadCell(const std::string& written) {
+    Cell cell;
+    size_t i = 0;
+    auto dollar = [&] { if (i < written.size() && written[i] == '$') ++i; };
+    dollar();
+    const size_t letters = i;
+    while (i < written.size() && std::isalpha(static_cast<unsigned char>(written[i]))) ++i;
+    const std::string column = written.substr(letters, i - letters);
+    dollar();
+    const std::string row = written.substr(i);
+    if (column.empty() || column.size() > 3 || row.empty() || row.find_first_not_of("0123456789") != std::string::npos) {
+        cell.problem = "is not a cell address such as B3 or Sheet2!B3";
+        return cell;
+    }
+    cell.column = ColumnNumber(column);
+    if (cell.column == 0) cell.problem = "is past the last column, XFD";
+    else if (!WholeNumber(row, 1, kLastRow)) cell.problem = "has no row " + Shown(row) + ": rows go from 1 to 1048576";
+    else cell.row = std::stol(row);
+    return cell;
+}
+
+// The cell a reference starts at (after its sheet), read as ReadCell does.
+Cell FirstCell(const std::string& reference) {
+    const size_t bang = reference.rfind('!');
+    const std::string area = bang == std::string::npos ? reference : reference.substr(bang + 1);
+    return ReadCell(area.substr(0, area.find(':')));
+}
+
+void NeedReference(const std::string& verb, const std::string& word, bool cellOnly, int line) {
+    const std::string problem = Scenario::ReferenceProblem(word, cellOnly);
+    if (!problem.empty()) throw ScenarioError(line, verb + ": \"" + Shown(word) + "\" " + problem);
+}
+
+// A block of rows by columns pasted at a cell must end on the sheet.
+void NeedRoom(const std::string& verb, const std::string& at, long rows, long columns, int line) {
+    const Cell cell = FirstCell(at);
+    const long lastRow = cell.row + rows - 1, lastColumn = cell.column + columns - 1;
+    if (lastRow <= kLastRow && lastColumn <= kLastColumn) return;
+    const std::string size = std::to_string(rows) + (rows == 1 ? " row" : " rows") + " by " +
+                             std::to_string(columns) + (columns == 1 ? " column" : " columns");
+    const std::string past = lastColumn > kLastColumn ? "its last column would be past XFD"
+                                                      : "its last row would be " + std::to_string(lastRow) +
+                                                            ", past row 1048576";
+    throw ScenarioError(line, verb + " " + Shown(at) + ": the block of " + size + " does not fit on the sheet there (" +
+                                  past + ")");
+}
+
+std::vector<std::string> CommandWordList() {
+    std::vector<std::string> words;
+    for (const auto& row : CommandWords::Table()) words.push_back(row.word);
+    return words;
+}
+
+void NeedCommandWord(const std::string& word, int line) {
+    const auto words = CommandWordList();
+    if (std::find(words.begin(), words.end(), word) != words.end()) return;
+    const auto close = CloseTo(word, words);
+    throw ScenarioError(line, "click: \"" + Shown(word) + "\" is not a command word; " +
+                                  (close.empty() ? "the command words are " + Listed(words)
+                                                 : "did you mean " + Listed(close, "or") + "?"));
+}
+
+void NeedDialog(const std::string& dialog, int line) {
+    const auto& names = AddInDialogs::Names();
+    if (std::find(names.begin(), names.end(), dialog) != names.end()) return;
+    const auto close = CloseTo(dialog, names);
+    throw ScenarioError(line, "answer: the add-in has no dialog \"" + Shown(dialog) + "\"; " +
+                                  (close.empty() ? "" : "did you mean " + Listed(close, "or") + "? ") +
+                                  "its dialogs are " + Listed(names));
+}
+
+// font NAME SIZE [bold] [italic] / font cancel: the last words are the
+// style and the size, the rest the name.
+void FontLine(Action& a, const std::string& rest, int line) {
+    std::string r = Trim(rest);
+    if (r == "cancel") {
+        a.words.push_back("cancel");
+        return;
+    }
+    const char* form = "font: write font NAME SIZE [bold] [italic], or font cancel";
+    // The words with where each starts.
+    std::vector<std::pair<size_t, std::string>> words;
+    for (size_t i = 0; i < r.size();) {
+        while (i < r.size() && Blank(r[i])) ++i;
+        const size_t start = i;
+        while (i < r.size() && !Blank(r[i])) ++i;
+        if (i > start) words.emplace_back(start, r.substr(start, i - start));
+    }
+    bool bold = false, italic = false;
+    while (!words.empty() && (words.back().second == "bold" || words.back().second == "italic")) {
+        bool& flag = words.back().second == "bold" ? bold : italic;
+        if (flag) throw ScenarioError(line, "font: \"" + words.back().second + "\" is written twice");
+        flag = true;
+        words.pop_back();
+    }
+    if (words.size() < 2 || !IsNumber(words.back().second)) throw ScenarioError(line, form);
+    const std::string size = words.back().second;
+    const double points = std::stod(size);
+    if (!(points >= 1 && points <= kLargestFontSize))
+        throw ScenarioError(line, "font: the size " + Shown(size) + " is not from 1 to 1638 points");
+    // The name is what comes before the size, as written (maybe quoted).
+    const std::string name = Scenario::Text(r.substr(0, words.back().first), line);
+    if (name.empty()) throw ScenarioError(line, form);
+    a.texts = {name};
+    a.words = {size};
+    if (bold) a.words.push_back("bold");
+    if (italic) a.words.push_back("italic");
+}
+
+// One line that is not blank and no comment; raises ScenarioError when it is malformed.
+Action ParseLine(const std::string& line, int number) {
+    using S = Scenario;
+    auto Text = [](const std::string& written, int at) { return S::Text(written, at); };
+    auto Split = [](const std::string& written, char separator, int at) { return S::Split(written, separator, at); };
+    Action a;
+    a.line = number;
+    a.source = line;
+    // Named copies, not bindings: the checks below capture them.
+    const auto first = FirstWord(line);
+    const std::string& verb = first.first;
+    const std::string& rest = first.second;
+    a.verb = verb;
+    auto needWord = [&](const std::string& r, const char* what) {
+        auto [w, more] = FirstWord(r);
+        if (w.empty()) throw ScenarioError(number, verb + ": " + what + " is missing");
+        a.words.push_back(w);
+        return more;
+    };
+    auto noMore = [&](const std::string& r) {
+        if (!Trim(r).empty()) throw ScenarioError(number, verb + ": unexpected \"" + Shown(Trim(r)) + "\"");
+    };
+    auto needText = [&](const std::string& r) {
+        if (Trim(r).empty()) throw ScenarioError(number, verb + ": the text is missing");
+        a.texts.push_back(Text(r, number));
+    };
+
+    if (verb == "version") {
+        std::string r = needWord(rest, "the version");
+        noMore(r);
+        const std::string& v = a.words[0];
+        size_t dot = v.find('.');
+        bool ok = dot != std::string::npos && dot > 0 && dot + 1 < v.size() &&
+                  v.find_first_not_of("0123456789.") == std::string::npos && v.find('.', dot + 1) == std::string::npos;
+        // Compared as written: a number of any length is no reason to fail.
+        std::string major = ok ? v.substr(0, dot) : "";
+        major.erase(0, std::min(major.find_first_not_of('0'), major.size()));
+        ok = ok && major.size() <= 2 && !major.empty() && std::stoi(major) >= 9 && std::stoi(major) <= 16;
+        if (!ok) throw ScenarioError(number, "version: \"" + Shown(v) + "\" is not a host version from 9.0 to 16.0");
+    } else if (verb == "connect" || verb == "connect-late" || verb == "disconnect" || verb == "save" ||
+               verb == "print") {
+        noMore(rest);
+    } else if (verb == "close") {
+        if (!Trim(rest).empty()) {
+            std::string r = needWord(rest, "cancel");
+            noMore(r);
+            if (a.words[0] != "cancel") throw ScenarioError(number, "close: only \"close cancel\" takes a word");
+        }
+    } else if (verb == "workbook") {
+        std::string r = needWord(rest, "new");
+        noMore(r);
+        if (a.words[0] != "new") throw ScenarioError(number, "workbook: only \"workbook new\" is known");
+    } else if (verb == "sheet") {
+        needText(rest);
+    } else if (verb == "put" || verb == "type") {
+        std::string r = needWord(rest, "the cell");
+        NeedReference(verb, a.words[0], verb == "type", number);
+        needText(r);
+    } else if (verb == "enter") {
+        needText(rest);
+    } else if (verb == "paste") {
+        std::string r = needWord(rest, "the cell");
+        NeedReference(verb, a.words[0], true, number);
+        if (Trim(r).empty()) throw ScenarioError(number, "paste: the values are missing");
+        for (const auto& piece : Split(r, '|', number)) a.texts.push_back(Text(piece, number));
+        NeedRoom(verb, a.words[0], static_cast<long>(a.texts.size()), 1, number);
+    } else if (verb == "clear" || verb == "select") {
+        std::string r = needWord(rest, verb == "clear" ? "the range" : "the cell");
+        noMore(r);
+    } else if (verb == "edit") {
+        std::string r = needWord(rest, "on or off");
+        noMore(r);
+        if (a.words[0] != "on" && a.words[0] != "off") throw ScenarioError(number, "edit: say \"on\" or \"off\"");
+    } else if (verb == "click") {
+        std::string r = needWord(rest, "the command word");
+        noMore(r);
+        NeedCommandWord(a.words[0], number);
+    } else if (verb == "answer") {
+        std::string r = needWord(rest, "the dialog");
+        NeedDialog(a.words[0], number);
+        auto steps = Split(r, ';', number);
+        // A semicolon at the end is forgiven; an empty step elsewhere is not.
+        if (steps.size() > 1 && Trim(steps.back()).empty()) steps.pop_back();
+        for (auto& step : steps) {
+            std::string s = Trim(step);
+            if (s.empty()) throw ScenarioError(number, "answer: a dialog step is empty");
+            CheckStep(s, number);
+            a.texts.push_back(s);
+        }
+    } else if (verb == "msgbox") {
+        std::string r = needWord(rest, "the answer");
+        noMore(r);
+        if (S::BoxAnswer(a.words[0]) == 0)
+            throw ScenarioError(number, "msgbox: \"" + Shown(a.words[0]) +
+                                            "\" is not one of OK, Cancel, Yes, No, Abort, Retry, Ignore");
+    } else if ((verb == "inputbox" || verb == "folder" || verb == "savefile") && Trim(rest) == "cancel") {
+        a.words.push_back("cancel");
+    } else if (verb == "inputbox" || verb == "folder") {
+        if (Trim(rest).empty()) throw ScenarioError(number, verb + ": the answer is missing");
+        a.texts.push_back(Text(rest, number));
+    } else if (verb == "savefile") {
+        if (Trim(rest).empty()) throw ScenarioError(number, "savefile: the path is missing");
+        // PATH [TYPE]: a quoted path, or a path without blanks, then maybe a type.
+        std::string r = Trim(rest);
+        std::string path, type;
+        if (r.front() == '"') {
+            size_t close = 1;
+            bool esc = false;
+            for (; close < r.size(); ++close) {
+                if (esc) esc = false;
+                else if (r[close] == '\\') esc = true;
+                else if (r[close] == '"') break;
+            }
+            path = Text(r.substr(0, close + 1), number);
+            type = Trim(r.substr(std::min(close + 1, r.size())));
+        } else {
+            auto [w, more] = FirstWord(r);
+            path = w;
+            type = Trim(more);
+        }
+        static const std::set<std::string> types = {"", "bmp", "emf", "gif", "jpg", "png", "tif"};
+        if (!types.count(type)) throw ScenarioError(number, "savefile: \"" + Shown(type) + "\" is not a picture type");
+        a.texts = {path, type};
+    } else if (verb == "dump" || verb == "chartsheet") {
+        needText(rest);
+    } else if (verb == "setting") {
+        std::string r = needWord(rest, "the key");
+        if (Trim(r).empty()) throw ScenarioError(number, "setting: the value is missing");
+        a.texts.push_back(Text(r, number));
+    } else if (verb == "format") {
+        // The font styles of the host's cell format: Regular, Italic, Bold, Bold Italic.
+        std::string r = needWord(rest, "the range");
+        std::set<std::string> style;
+        for (; !Trim(r).empty();) {
+            auto [w, more] = FirstWord(r);
+            if (w != "regular" && w != "bold" && w != "italic")
+                throw ScenarioError(number, "format: \"" + Shown(w) + "\" is not a font style; say regular, bold, "
+                                                                      "italic or bold italic");
+            if (!style.insert(w).second) throw ScenarioError(number, "format: \"" + w + "\" is written twice");
+            r = more;
+        }
+        if (style.empty() || (style.count("regular") && style.size() > 1))
+            throw ScenarioError(number, "format: say regular, bold, italic or bold italic");
+        for (const auto& w : style) a.words.push_back(w);
+    } else if (verb == "events") {
+        std::string r = needWord(rest, "on or off");
+        noMore(r);
+        if (a.words[0] != "on" && a.words[0] != "off") throw ScenarioError(number, "events: say \"on\" or \"off\"");
+    } else if (verb == "paste-block") {
+        std::string r = needWord(rest, "the cell");
+        NeedReference(verb, a.words[0], true, number);
+        if (Trim(r).empty()) throw ScenarioError(number, "paste-block: the values are missing");
+        size_t width = 0;
+        for (const auto& row : Split(r, '|', number)) {
+            std::vector<std::string> columns;
+            for (const auto& piece : Split(row, ';', number)) columns.push_back(Text(piece, number));
+            width = std::max(width, columns.size());
+            a.rows.push_back(std::move(columns));
+        }
+        NeedRoom(verb, a.words[0], static_cast<long>(a.rows.size()), static_cast<long>(width), number);
+    } else if (verb == "printer") {
+        if (Trim(rest).empty()) throw ScenarioError(number, "printer: the paper sizes are missing");
+        for (std::string r = rest; !Trim(r).empty();) {
+            auto [w, more] = FirstWord(r);
+            if (w.empty() || w.size() > 5 || w.find_first_not_of("0123456789") != std::string::npos)
+                throw ScenarioError(number, "printer: \"" + Shown(w) + "\" is not a paper size number");
+            a.words.push_back(w);
+            r = more;
+        }
+    } else if (verb == "shape") {
+        std::string r = needWord(rest, "what to do");
+        const std::string form = a.words[0];
+        if (!ShapeForms().count(form))
+            throw ScenarioError(number, "shape: \"" + Shown(form) +
+                                            "\" is not one of add, textbox, line, picture, group, ungroup, "
+                                            "delete, rename, select");
+        if (form == "add") {
+            r = needWord(r, "the AutoShape type");
+            if (a.words[1].size() > 3 || a.words[1].find_first_not_of("0123456789") != std::string::npos)
+                throw ScenarioError(number, "shape add: \"" + Shown(a.words[1]) + "\" is not an AutoShape type number");
+        }
+        if (form == "picture") {
+            r = needWord(r, "the cell");
+            if (Trim(r).empty()) throw ScenarioError(number, "shape picture: the picture file is missing");
+            a.texts.push_back(Text(r, number));
+            if (a.texts.back().empty()) throw ScenarioError(number, "shape picture: the picture file is missing");
+        } else if (form == "add" || form == "textbox" || form == "line") {
+            r = needWord(r, "the cell");
+            if (form == "line") {
+                r = needWord(r, "the end cell");
+                noMore(r);
+            } else if (!Trim(r).empty()) {
+                a.texts.push_back(Text(r, number));
+            }
+        } else {
+            if (Trim(r).empty()) throw ScenarioError(number, "shape " + form + ": the shape name is missing");
+            for (const auto& piece : Split(r, '|', number)) {
+                std::string name = Text(piece, number);
+                if (name.empty()) throw ScenarioError(number, "shape " + form + ": a shape name is empty");
+                a.texts.push_back(name);
+            }
+            size_t want = form == "rename" ? 2 : form == "group" ? 0 : form == "select" ? 0 : 1;
+            if (form == "group" && a.texts.size() < 2)
+                throw ScenarioError(number, "shape group: name two shapes or more, separated by |");
+            if (want != 0 && a.texts.size() != want)
+                throw ScenarioError(number, form == "rename" ? "shape rename: write OLD NAME | NEW NAME"
+                                                             : "shape " + form + ": name one shape");
+        }
+    } else if (verb == "font") {
+        FontLine(a, rest, number);
+    } else if (verb == "colour") {
+        std::string r = needWord(rest, "the colour");
+        noMore(r);
+        if (a.words[0] != "cancel" && S::Colour(a.words[0]) < 0)
+            throw ScenarioError(number, "colour: \"" + Shown(a.words[0]) +
+                                            "\" is not a colour written #RRGGBB (#FF0000 is red), nor cancel");
+    } else {
+        const auto close = CloseTo(verb, Verbs());
+        throw ScenarioError(number, "unknown action \"" + Shown(verb) + "\"" +
+                                        (close.empty() ? "" : "; did you mean " + Listed(close, "or") + "?"));
+    }
+    return a;
+}
+
+}  // namespace
+
 std::vector<Action> Scenario::Parse(const std::string& text) {
+    // A file saved with a byte-order mark starts with its three bytes.
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    const bool marked = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
     std::vector<Action> actions;
+    std::vector<std::pair<int, std::string>> errors;
     int number = 0;
-    for (const std::string& raw : Lines(text)) {
+    for (const std::string& raw : Lines(marked ? text.substr(kByteOrderMark.size()) : text)) {
         ++number;
         std::string line = Trim(raw);
         if (line.empty() || line.front() == '#') continue;
-        Action a;
-        a.line = number;
-        a.source = line;
-        // Named copies, not bindings: the checks below capture them.
-        const auto first = FirstWord(line);
-        const std::string& verb = first.first;
-        const std::string& rest = first.second;
-        a.verb = verb;
-        auto needWord = [&](const std::string& r, const char* what) {
-            auto [w, more] = FirstWord(r);
-            if (w.empty()) throw ScenarioError(number, verb + ": " + what + " is missing");
-            a.words.push_back(w);
-            return more;
-        };
-        auto noMore = [&](const std::string& r) {
-            if (!Trim(r).empty()) throw ScenarioError(number, verb + ": unexpected \"" + Shown(Trim(r)) + "\"");
-        };
-        auto needText = [&](const std::string& r) {
-            if (Trim(r).empty()) throw ScenarioError(number, verb + ": the text is missing");
-            a.texts.push_back(Text(r, number));
-        };
-
-        if (verb == "version") {
-            std::string r = needWord(rest, "the version");
-            noMore(r);
-            const std::string& v = a.words[0];
-            size_t dot = v.find('.');
-            bool ok = dot != std::string::npos && dot > 0 && dot + 1 < v.size() &&
-                      v.find_first_not_of("0123456789.") == std::string::npos && v.find('.', dot + 1) == std::string::npos;
-            // Compared as written: a number of any length is no reason to fail.
-            std::string major = ok ? v.substr(0, dot) : "";
-            major.erase(0, std::min(major.find_first_not_of('0'), major.size()));
-            ok = ok && major.size() <= 2 && !major.empty() && std::stoi(major) >= 9 && std::stoi(major) <= 16;
-            if (!ok) throw ScenarioError(number, "version: \"" + Shown(v) + "\" is not a host version from 9.0 to 16.0");
-        } else if (verb == "connect" || verb == "connect-late" || verb == "disconnect" || verb == "save" ||
-                   verb == "print") {
-            noMore(rest);
-        } else if (verb == "close") {
-            if (!Trim(rest).empty()) {
-                std::string r = needWord(rest, "cancel");
-                noMore(r);
-                if (a.words[0] != "cancel") throw ScenarioError(number, "close: only \"close cancel\" takes a word");
-            }
-        } else if (verb == "workbook") {
-            std::string r = needWord(rest, "new");
-            noMore(r);
-            if (a.words[0] != "new") throw ScenarioError(number, "workbook: only \"workbook new\" is known");
-        } else if (verb == "sheet") {
-            needText(rest);
-        } else if (verb == "put" || verb == "type") {
-            std::string r = needWord(rest, "the cell");
-            needText(r);
-        } else if (verb == "enter") {
-            needText(rest);
-        } else if (verb == "paste") {
-            std::string r = needWord(rest, "the cell");
-            if (Trim(r).empty()) throw ScenarioError(number, "paste: the values are missing");
-            for (const auto& piece : Split(r, '|', number)) a.texts.push_back(Text(piece, number));
-        } else if (verb == "clear" || verb == "select") {
-            std::string r = needWord(rest, verb == "clear" ? "the range" : "the cell");
-            noMore(r);
-        } else if (verb == "edit") {
-            std::string r = needWord(rest, "on or off");
-            noMore(r);
-            if (a.words[0] != "on" && a.words[0] != "off") throw ScenarioError(number, "edit: say \"on\" or \"off\"");
-        } else if (verb == "click") {
-            std::string r = needWord(rest, "the command word");
-            noMore(r);
-        } else if (verb == "answer") {
-            std::string r = needWord(rest, "the dialog");
-            auto steps = Split(r, ';', number);
-            // A semicolon at the end is forgiven; an empty step elsewhere is not.
-            if (steps.size() > 1 && Trim(steps.back()).empty()) steps.pop_back();
-            for (auto& step : steps) {
-                std::string s = Trim(step);
-                if (s.empty()) throw ScenarioError(number, "answer: a dialog step is empty");
-                CheckStep(s, number);
-                a.texts.push_back(s);
-            }
-        } else if (verb == "msgbox") {
-            std::string r = needWord(rest, "the answer");
-            noMore(r);
-            if (BoxAnswer(a.words[0]) == 0)
-                throw ScenarioError(number, "msgbox: \"" + Shown(a.words[0]) +
-                                                "\" is not one of OK, Cancel, Yes, No, Abort, Retry, Ignore");
-        } else if ((verb == "inputbox" || verb == "folder" || verb == "savefile") && Trim(rest) == "cancel") {
-            a.words.push_back("cancel");
-        } else if (verb == "inputbox" || verb == "folder") {
-            if (Trim(rest).empty()) throw ScenarioError(number, verb + ": the answer is missing");
-            a.texts.push_back(Text(rest, number));
-        } else if (verb == "savefile") {
-            if (Trim(rest).empty()) throw ScenarioError(number, "savefile: the path is missing");
-            // PATH [TYPE]: a quoted path, or a path without blanks, then maybe a type.
-            std::string r = Trim(rest);
-            std::string path, type;
-            if (r.front() == '"') {
-                size_t close = 1;
-                bool esc = false;
-                for (; close < r.size(); ++close) {
-                    if (esc) esc = false;
-                    else if (r[close] == '\\') esc = true;
-                    else if (r[close] == '"') break;
-                }
-                path = Text(r.substr(0, close + 1), number);
-                type = Trim(r.substr(std::min(close + 1, r.size())));
-            } else {
-                auto [w, more] = FirstWord(r);
-                path = w;
-                type = Trim(more);
-            }
-            static const std::set<std::string> types = {"", "bmp", "emf", "gif", "jpg", "png", "tif"};
-            if (!types.count(type)) throw ScenarioError(number, "savefile: \"" + Shown(type) + "\" is not a picture type");
-            a.texts = {path, type};
-        } else if (verb == "dump" || verb == "chartsheet") {
-            needText(rest);
-        } else if (verb == "setting") {
-            std::string r = needWord(rest, "the key");
-            if (Trim(r).empty()) throw ScenarioError(number, "setting: the value is missing");
-            a.texts.push_back(Text(r, number));
-        } else if (verb == "format") {
-            // The font styles of the host's cell format: Regular, Italic, Bold, Bold Italic.
-            std::string r = needWord(rest, "the range");
-            std::set<std::string> style;
-            for (; !Trim(r).empty();) {
-                auto [w, more] = FirstWord(r);
-                if (w != "regular" && w != "bold" && w != "italic")
-                    throw ScenarioError(number, "format: \"" + Shown(w) + "\" is not a font style; say regular, bold, "
-                                                                          "italic or bold italic");
-                if (!style.insert(w).second) throw ScenarioError(number, "format: \"" + w + "\" is written twice");
-                r = more;
-            }
-            if (style.empty() || (style.count("regular") && style.size() > 1))
-                throw ScenarioError(number, "format: say regular, bold, italic or bold italic");
-            for (const auto& w : style) a.words.push_back(w);
-        } else if (verb == "events") {
-            std::string r = needWord(rest, "on or off");
-            noMore(r);
-            if (a.words[0] != "on" && a.words[0] != "off") throw ScenarioError(number, "events: say \"on\" or \"off\"");
-        } else if (verb == "paste-block") {
-            std::string r = needWord(rest, "the cell");
-            if (Trim(r).empty()) throw ScenarioError(number, "paste-block: the values are missing");
-            for (const auto& row : Split(r, '|', number)) {
-                std::vector<std::string> columns;
-                for (const auto& piece : Split(row, ';', number)) columns.push_back(Text(piece, number));
-                a.rows.push_back(std::move(columns));
-            }
-        } else if (verb == "printer") {
-            if (Trim(rest).empty()) throw ScenarioError(number, "printer: the paper sizes are missing");
-            for (std::string r = rest; !Trim(r).empty();) {
-                auto [w, more] = FirstWord(r);
-                if (w.empty() || w.size() > 5 || w.find_first_not_of("0123456789") != std::string::npos)
-                    throw ScenarioError(number, "printer: \"" + Shown(w) + "\" is not a paper size number");
-                a.words.push_back(w);
-                r = more;
-            }
-        } else if (verb == "shape") {
-            std::string r = needWord(rest, "what to do");
-            const std::string form = a.words[0];
-            if (!ShapeForms().count(form))
-                throw ScenarioError(number, "shape: \"" + Shown(form) +
-                                                "\" is not one of add, textbox, line, picture, group, ungroup, "
-                                                "delete, rename, select");
-            if (form == "add") {
-                r = needWord(r, "the AutoShape type");
-                if (a.words[1].size() > 3 || a.words[1].find_first_not_of("0123456789") != std::string::npos)
-                    throw ScenarioError(number, "shape add: \"" + Shown(a.words[1]) + "\" is not an AutoShape type number");
-            }
-            if (form == "picture") {
-                r = needWord(r, "the cell");
-                if (Trim(r).empty()) throw ScenarioError(number, "shape picture: the picture file is missing");
-                a.texts.push_back(Text(r, number));
-                if (a.texts.back().empty()) throw ScenarioError(number, "shape picture: the picture file is missing");
-            } else if (form == "add" || form == "textbox" || form == "line") {
-                r = needWord(r, "the cell");
-                if (form == "line") {
-                    r = needWord(r, "the end cell");
-                    noMore(r);
-                } else if (!Trim(r).empty()) {
-                    a.texts.push_back(Text(r, number));
-                }
-            } else {
-                if (Trim(r).empty()) throw ScenarioError(number, "shape " + form + ": the shape name is missing");
-                for (const auto& piece : Split(r, '|', number)) {
-                    std::string name = Text(piece, number);
-                    if (name.empty()) throw ScenarioError(number, "shape " + form + ": a shape name is empty");
-                    a.texts.push_back(name);
-                }
-                size_t want = form == "rename" ? 2 : form == "group" ? 0 : form == "select" ? 0 : 1;
-                if (form == "group" && a.texts.size() < 2)
-                    throw ScenarioError(number, "shape group: name two shapes or more, separated by |");
-                if (want != 0 && a.texts.size() != want)
-                    throw ScenarioError(number, form == "rename" ? "shape rename: write OLD NAME | NEW NAME"
-                                                                 : "shape " + form + ": name one shape");
-            }
-        } else {
-            throw ScenarioError(number, "unknown action \"" + Shown(verb) + "\"");
+        try {
+            actions.push_back(ParseLine(line, number));
+        } catch (const ScenarioError& e) {
+            errors.emplace_back(e.Line(), e.what());
         }
-        actions.push_back(std::move(a));
     }
+    if (!errors.empty()) throw ScenarioError(std::move(errors));
     return actions;
+}
+
+std::string Scenario::ReferenceProblem(const std::string& word, bool cellOnly) {
+    const size_t bang = word.rfind('!');
+    if (bang == 0) return "names no sheet before its !";
+    const std::string area = bang == std::string::npos ? word : word.substr(bang + 1);
+    const size_t colon = area.find(':');
+    if (colon != std::string::npos && cellOnly) return "is a range; a cell is wanted here, such as B3";
+    const Cell first = ReadCell(area.substr(0, colon));
+    if (!first.problem.empty()) return first.problem;
+    if (colon != std::string::npos) {
+        const Cell last = ReadCell(area.substr(colon + 1));
+        if (!last.problem.empty()) return last.problem;
+    }
+    return "";
+}
+
+long Scenario::Colour(const std::string& written) {
+    if (written.size() != 7 || written[0] != '#' ||
+        written.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        return -1;
+    const long rgb = std::stol(written.substr(1), nullptr, 16);
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
 }  // namespace quillfen::app

@@ -2,18 +2,24 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillfen::app {
 
-// A line of a scenario the program cannot read.
+// A line of a scenario the program cannot read; from Parse, the first of
+// them, with every one in All().
 class ScenarioError : public std::runtime_error {
 public:
-    ScenarioError(int line, const std::string& what) : std::runtime_error(what), line_(line) {}
+    ScenarioError(int line, const std::string& what) : std::runtime_error(what), line_(line), all_{{line, what}} {}
+    explicit ScenarioError(std::vector<std::pair<int, std::string>> all)
+        : std::runtime_error(all.at(0).second), line_(all.at(0).first), all_(std::move(all)) {}
     int Line() const { return line_; }
+    const std::vector<std::pair<int, std::string>>& All() const { return all_; }
 
 private:
     int line_;
+    std::vector<std::pair<int, std::string>> all_;
 };
 
 // One action of a scenario, as read from its line. `words` holds the words
@@ -33,7 +39,8 @@ struct Action {
 // start with '#' skipped.
 class Scenario {
 public:
-    // Raises ScenarioError for the first malformed line.
+    // Raises ScenarioError naming every malformed line (a byte-order mark
+    // at the start is skipped).
     static std::vector<Action> Parse(const std::string& text);
 
     // A text as a line writes it: the rest of the line with the blanks around
@@ -52,6 +59,14 @@ public:
 
     // The message box answers by name, and their values.
     static long BoxAnswer(const std::string& name);
+
+    // Why a word is not a reference to a cell (cellOnly) or to cells, A1 style,
+    // maybe on another sheet ("B3", "B2:D4", "Sheet2!B3"); empty when it is one.
+    static std::string ReferenceProblem(const std::string& word, bool cellOnly);
+
+    // A colour written #RRGGBB as the host keeps it (&H00BBGGRR&); -1 when
+    // the text is no such colour.
+    static long Colour(const std::string& written);
 };
 
 }  // namespace quillfen::app

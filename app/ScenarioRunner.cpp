@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ConfigSetting.h"
+#include "PictureNames.h"
 #include "SheetDump.h"
 #include "UserShapes.h"
 #include "foundation/MGlobalVariables.h"
@@ -42,7 +43,17 @@ struct LineFailure {
 
 std::string Absolute(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
 
+// The host version's surface for messages: "the ribbon" or "the command bar".
+std::string Surface(bool commandBar, const std::string& version) {
+    return std::string(commandBar ? "the command bar" : "the ribbon") + " (host version " + version + ")";
+}
+
 }  // namespace
+
+std::string ScenarioRunner::ScenarioPath(const std::string& path) const {
+    if (options_.outFolder.empty() || fs::path(path).is_absolute()) return Absolute(path);
+    return (fs::absolute(options_.outFolder) / path).lexically_normal().string();
+}
 
 ScenarioRunner::ScenarioRunner(RunOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err) {}
@@ -70,7 +81,9 @@ void ScenarioRunner::EnsureHost() {
         else if (e.kind == "ribbon") out_ << "  ribbon: " << e.text << "\n";
         else if (e.kind == "shell") out_ << "  opened " << e.text << "\n";
         else if (e.kind == "help") out_ << "  help topic " << e.Detail("topic") << ": " << e.text << "\n";
+        else if (e.kind == "font" || e.kind == "colour") out_ << "  " << e.kind << " dialog: " << e.text << "\n";
     });
+    standin::DialogsOf(*host_).SetPictureNames(SymbolPictureNames(options_.installFolder));
     session_ = std::make_unique<standin::HostSession>(*host_);
 }
 
@@ -139,17 +152,34 @@ void ScenarioRunner::Click(const std::string& word) {
                     id = c.id;
                     break;
                 }
-        if (id.empty()) throw LineFailure{word + ": not available in this build"};
+        if (id.empty()) throw LineFailure{NotOnSurface(word, commandBar)};
         click = session_->ClickControl(id);
     }
     switch (click) {
         case standin::HostSession::Click::Disabled: throw LineFailure{word + " is disabled"};
         case standin::HostSession::Click::Hidden: throw LineFailure{word + " is hidden"};
-        case standin::HostSession::Click::NoSuchControl: throw LineFailure{word + ": not available in this build"};
+        case standin::HostSession::Click::NoSuchControl: throw LineFailure{NotOnSurface(word, commandBar)};
         case standin::HostSession::Click::Done: break;
     }
     const CommandWords::Row* row = commandBar ? CommandWords::FindCommandBar(word) : CommandWords::FindRibbon(word);
     if (row == nullptr || !row->available) throw LineFailure{word + ": not available in this build"};
+}
+
+std::string ScenarioRunner::NotOnSurface(const std::string& word, bool commandBar) const {
+    const std::string where = Surface(commandBar, host_->App().Version());
+    // The word of the same command on this surface, when it has one.
+    const CommandWords::Row* row = nullptr;
+    for (const auto& r : CommandWords::Table())
+        if (r.word == word) row = &r;
+    if (row == nullptr) return "\"" + word + "\" is not a command word";
+    for (const auto& r : CommandWords::Table())
+        if (r.command == row->command && (commandBar ? r.onCommandBar : r.onRibbon))
+            return "click " + word + ": " + where + " has no such control; there the command's word is " + r.word;
+    const bool elsewhere = commandBar ? row->onRibbon : row->onCommandBar;
+    return "click " + word + ": " + where + " has no such control" +
+           (elsewhere ? std::string("; it is on ") + (commandBar ? "the ribbon of versions 12 and later"
+                                                                  : "the command bar of versions 9 to 11")
+                      : std::string(""));
 }
 
 void ScenarioRunner::ShapeLine(const Action& a) {
@@ -174,7 +204,7 @@ void ScenarioRunner::ShapeLine(const Action& a) {
         } else if (form == "picture") {
             host_->ResolveReference(a.words.at(1));
             about = "shape picture \"" + Scenario::Shown(a.texts.at(0)) + "\"";
-            made = shapes.AddPicture(a.words.at(1), Absolute(a.texts.at(0)));
+            made = shapes.AddPicture(a.words.at(1), ScenarioPath(a.texts.at(0)));
         } else if (form == "textbox") made = shapes.AddTextbox(a.words.at(1), text);
         else if (form == "line") made = shapes.AddLine(a.words.at(1), a.words.at(2));
         else if (form == "group") made = shapes.Group(a.texts);
@@ -287,14 +317,25 @@ void ScenarioRunner::Do(const Action& a) {
         if (a.words.empty()) host.QueueInputBox(text(0));
         else host.QueueInputBox(std::nullopt);
     } else if (v == "savefile") {
-        if (a.words.empty()) standin::CommonDialogsOf(host).QueueSaveFile(standin::SaveFileAnswer{Absolute(text(0)), text(1)});
+        if (a.words.empty()) standin::CommonDialogsOf(host).QueueSaveFile(standin::SaveFileAnswer{ScenarioPath(text(0)), text(1)});
         else standin::CommonDialogsOf(host).QueueSaveFile(std::nullopt);
     } else if (v == "folder") {
-        if (a.words.empty()) host.QueueFolder(Absolute(text(0)));
+        if (a.words.empty()) host.QueueFolder(ScenarioPath(text(0)));
         else host.QueueFolder(std::nullopt);
+    } else if (v == "font") {
+        if (word(0) == "cancel") {
+            standin::CommonDialogsOf(host).QueueFont(std::nullopt);
+        } else {
+            const bool bold = std::count(a.words.begin(), a.words.end(), "bold") > 0;
+            const bool italic = std::count(a.words.begin(), a.words.end(), "italic") > 0;
+            standin::CommonDialogsOf(host).QueueFont(ui::FontChoice{text(0), std::stof(word(0)), bold, italic});
+        }
+    } else if (v == "colour") {
+        if (word(0) == "cancel") standin::CommonDialogsOf(host).QueueColor(std::nullopt);
+        else standin::CommonDialogsOf(host).QueueColor(Scenario::Colour(word(0)));
     } else if (v == "dump") {
-        SheetDump::Write(host, Absolute(text(0)));
-        out_ << "  dump " << Absolute(text(0)) << "\n";
+        SheetDump::Write(host, ScenarioPath(text(0)));
+        out_ << "  dump " << ScenarioPath(text(0)) << "\n";
     } else {
         throw LineFailure{"unknown action \"" + v + "\""};
     }

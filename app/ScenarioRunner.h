@@ -21,6 +21,7 @@ struct RunOptions {
     std::string scenarioName;  // as the user gave it, for messages
     std::string dumpPath;      // --dump; empty: none
     std::string home;          // --home; empty: the user's own folders
+    std::string outFolder;     // --out: the scenario's relative paths start there; empty: the current folder
     std::string installFolder;
 };
 
@@ -42,6 +43,10 @@ private:
     void Click(const std::string& word);
     void ShapeLine(const Action& a);
     void Fail(int line, const std::string& what);
+    // A path written in the scenario: a relative one starts at the output folder.
+    std::string ScenarioPath(const std::string& path) const;
+    // Why a command word cannot be clicked on this host's surface.
+    std::string NotOnSurface(const std::string& word, bool commandBar) const;
 
     RunOptions options_;
     std::ostream& out_;

@@ -18,6 +18,7 @@ namespace quillfen::app {
 namespace {
 
 using Json = nlohmann::json;
+namespace fs = std::filesystem;
 
 class ScenarioRunnerTest : public ProgramRun {
 protected:
@@ -321,6 +322,91 @@ TEST_F(ScenarioRunnerTest, TheStylePickerIsWorkedByMouse) {
         "answer frmStyles click picTab(1); mousemove picPanel(1) 142 86; mouseup picPanel(1) 142 86; "
         "click optApplyStyle(1); click cmdOK\n");
     EXPECT_EQ(hovered, before);
+}
+
+TEST_F(ScenarioRunnerTest, TheFontAndColourDialogsAreAnsweredByLinesQueuedBeforeTheClick) {
+    auto r = RunScenario(
+        "connect\nfont \"Arial Black\" 11 bold\nanswer frmSettings click cmdAction(4); click cmdOK\n"
+        "click quillfensettings\n"
+        "font Georgia 9 italic\ncolour #C00000\n"
+        "answer frmAdvancedSettings uncheck chkBranchesUseDefaultFont; click cmdBranchLabelFont; "
+        "click cmdBranchLabelColor; click cmdOK\n"
+        "answer frmSettings click cmdAction(6); click cmdOK\nclick quillfensettings\n"
+        // Cancelled: the font and colour stay.
+        "font cancel\ncolour cancel\n"
+        "answer frmAdvancedSettings click cmdBranchLabelFont; click cmdBranchLabelColor; click cmdOK\n"
+        "answer frmSettings click cmdAction(6); click cmdOK\nclick quillfensettings\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string cfg = ConfigFile();
+    for (const char* line : {"FontName=Arial Black", "FontSize=11", "FontBold=True", "FontItalic=False",
+                             "BranchFontName=Georgia", "BranchFontSize=9", "BranchFontItalic=True",
+                             "BranchFontColor=192", "BranchesUseDefaultFont=False"})
+        EXPECT_NE(cfg.find(line), std::string::npos) << line << " in " << cfg;
+    for (const char* said : {"  font dialog: Arial Black 11 bold\n", "  colour dialog: #C00000\n",
+                             "  font dialog: cancel\n", "  colour dialog: cancel\n"})
+        EXPECT_NE(r.out.find(said), std::string::npos) << said;
+    // Unanswered, the dialog stops the scenario at the click.
+    r = RunScenario("connect\nanswer frmSettings click cmdAction(4); click cmdOK\nclick quillfensettings\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("scenario.qfs:3: the font dialog was shown but no answer was queued"), std::string::npos)
+        << r.err;
+}
+
+// The wizard's symbol list is pictures whose values are the symbol id less
+// one: a name says what it means, a number is the item's value.
+TEST_F(ScenarioRunnerTest, AListCellTakesAnItemByNameAndANumberIsItsValue) {
+    auto symbolOf = [&](const std::string& steps) {
+        Json dump = Dumped("connect\nput B2 Receive order\nput B3 Ship order\nanswer frmFlowchartWizard " + steps +
+                           "; click cmdOK\nclick flowchartwizard\n");
+        std::pair<long, std::string> got{0, ""};
+        for (const auto& shape : Sheet(dump, "Sheet1")["shapes"])
+            if (shape["text"] == "Receive order") got = {shape["autoshape"].get<long>(), shape["line"].dump()};
+        return got;
+    };
+    EXPECT_EQ(symbolOf("cell iGridShapes 1 symbol_id Decision").first, 63);
+    EXPECT_EQ(symbolOf("cell iGridShapes 1 symbol_id process").first, 61);
+    EXPECT_EQ(symbolOf("cell iGridShapes 1 symbol_id 61").first, 62);
+    EXPECT_EQ(symbolOf("cell iGridShapes 1 style_id Style 5"), symbolOf("cell iGridShapes 1 style_id 128"));
+    EXPECT_NE(symbolOf("cell iGridShapes 1 style_id Style 5").second, symbolOf("cell iGridShapes 1 style_id Style 50").second);
+    auto r = RunScenario("connect\nput B2 One\nanswer frmFlowchartWizard cell iGridShapes 1 symbol_id Proces; "
+                         "click cmdOK\nclick flowchartwizard\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("has no item \"Proces\" (its items: Process, Alternate Process, Decision"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(ScenarioRunnerTest, AControlTheDialogDoesNotHaveIsNamedWithTheDialogsControls) {
+    auto r = RunScenario(
+        "connect\nanswer frmStart click cmdOK\nclick startflowcharting\nenter One\n"
+        "answer frmTerminator click cmdYes\nclick stopflowcharting\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("scenario.qfs:6: frmTerminator has no control cmdYes; its controls: txtTerminator, "
+                         "chkSetDefaultTerminatorText, txtCell, cmdSelectRange, cmdOK, cmdCancel"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(ScenarioRunnerTest, ACommandOfTheOtherSurfaceIsNamedWithItsWordThere) {
+    struct Case {
+        const char* version;
+        const char* word;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"11.0", "helpcontents",
+         "click helpcontents: the command bar (host version 11.0) has no such control; there the command's word is "
+         "quillfenhelp"},
+        {"16.0", "quillfenhelp", "click quillfenhelp: the ribbon (host version 16.0) has no such control; there the command's word is helpcontents"},
+        {"16.0", "symboltoolbars",
+         "click symboltoolbars: the ribbon (host version 16.0) has no such control; it is on the command bar of "
+         "versions 9 to 11"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Path("home"));
+        auto r = RunScenario(std::string("version ") + c.version + "\nconnect\nclick " + c.word + "\n");
+        EXPECT_EQ(r.status, 1) << c.word;
+        EXPECT_NE(r.err.find(std::string("scenario.qfs:3: ") + c.says), std::string::npos) << r.err;
+    }
 }
 
 // Each malformed or impossible use fails its line, names it, and exits 1.

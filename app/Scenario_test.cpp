@@ -102,6 +102,39 @@ TEST(ScenarioTest, MalformedLinesNameTheirLine) {
         {"inputbox\n", 1, "missing"},
         {"dump\n", 1, "missing"},
         {"click\n", 1, "missing"},
+        {"click startflowchartin\n", 1, "\"startflowchartin\" is not a command word; did you mean startflowcharting?"},
+        {"click go\n", 1, "is not a command word; the command words are checkforupdates, helpcontents"},
+        {"answer frmStrat click cmdOK\n", 1,
+         "the add-in has no dialog \"frmStrat\"; did you mean frmStart? its dialogs are frmAbout, "},
+        {"put AA0 x\n", 1, "put: \"AA0\" has no row 0: rows go from 1 to 1048576"},
+        {"type XFE3 x\n", 1, "type: \"XFE3\" is past the last column, XFD"},
+        {"type B2:C3 x\n", 1, "type: \"B2:C3\" is a range; a cell is wanted here"},
+        {"put B2:C0 x\n", 1, "has no row 0"},
+        {"paste 3B x\n", 1, "paste: \"3B\" is not a cell address such as B3 or Sheet2!B3"},
+        {"paste B1048576 a | b\n", 1, "paste B1048576: the block of 2 rows by 1 column does not fit on the sheet"},
+        {"paste-block XFC1 a; b; c; d\n", 1,
+         "paste-block XFC1: the block of 1 row by 4 columns does not fit on the sheet there (its last column would "
+         "be past XFD)"},
+        {"answer frmStart click optGrid(99999999999999999999)\n", 1,
+         "dialog step \"click optGrid(99999999999999999999)\": the index 99999999999999999999 of optGrid is not a "
+         "number from 0 to 32767"},
+        {"answer frmStart click optGrid(x)\n", 1, "the index x of optGrid is not a number"},
+        {"answer frmStart key F99999999999999999999\n", 1,
+         "\"F99999999999999999999\" is not a key; the keys are ENTER, ESC, TAB and F1 to F12"},
+        {"answer frmStart key F13\n", 1, "is not a key"},
+        {"answer frmSettings row iGridShapes 99999999999999999999\n", 1,
+         "the row 99999999999999999999 is not a number from 1 to 2147483647"},
+        {"answer frmSettings cell iGridShapes 0 prefix P\n", 1, "the row 0 is not a number from 1"},
+        {"answer frmSettings rows iGridShapes 1 99999999999999999999\n", 1, "the row 99999999999999999999"},
+        {"answer frmInsertTree scroll scrSpacing 99999\n", 1, "the value 99999 is not a whole number from -32768"},
+        {"font Arial\n", 1, "font: write font NAME SIZE [bold] [italic], or font cancel"},
+        {"font 12\n", 1, "font: write font NAME SIZE"},
+        {"font Arial 0\n", 1, "font: the size 0 is not from 1 to 1638 points"},
+        {"font Arial 99999999999999999999\n", 1, "is not from 1 to 1638 points"},
+        {"font Arial 10 bold bold\n", 1, "font: \"bold\" is written twice"},
+        {"colour red\n", 1, "colour: \"red\" is not a colour written #RRGGBB"},
+        {"colour #12345\n", 1, "is not a colour written #RRGGBB"},
+        {"colour\n", 1, "the colour is missing"},
     };
     for (const Case& c : cases) {
         try {
@@ -139,8 +172,9 @@ TEST(ScenarioTest, TheReferenceListsEveryLineAndStepTheParserAccepts) {
     std::stringstream doc;
     doc << in.rdbuf();
     auto lines = Scenario::LineForms(), steps = Scenario::StepForms();
-    EXPECT_EQ(ReferenceForms(doc.str(), "## Lines", "## Dialog steps"), std::set<std::string>(lines.begin(), lines.end()));
-    EXPECT_EQ(ReferenceForms(doc.str(), "## Dialog steps", "## Dump"), std::set<std::string>(steps.begin(), steps.end()));
+    EXPECT_EQ(ReferenceForms(doc.str(), "## Lines", "## Command words"), std::set<std::string>(lines.begin(), lines.end()));
+    EXPECT_EQ(ReferenceForms(doc.str(), "## Dialog steps", "## Lists in grids"),
+              std::set<std::string>(steps.begin(), steps.end()));
     // And the parser knows each form it lists.
     for (const auto& form : lines) {
         try {
@@ -152,11 +186,49 @@ TEST(ScenarioTest, TheReferenceListsEveryLineAndStepTheParserAccepts) {
     }
     for (const auto& step : steps) {
         try {
-            Scenario::Parse("answer frmX " + step + "\n");
+            Scenario::Parse("answer frmStart " + step + "\n");
         } catch (const ScenarioError& e) {
             EXPECT_EQ(std::string(e.what()).find("unknown dialog step"), std::string::npos) << step;
         }
     }
+}
+
+TEST(ScenarioTest, AByteOrderMarkAtTheStartIsSkipped) {
+    auto actions = Scenario::Parse("\xEF\xBB\xBF" "version 12.0\nput B3 x\n");
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].verb, "version");
+    // Elsewhere it is no blank.
+    EXPECT_THROW(Scenario::Parse("put B3 x\n\xEF\xBB\xBF" "connect\n"), ScenarioError);
+}
+
+TEST(ScenarioTest, EveryMalformedLineIsReported) {
+    try {
+        Scenario::Parse("connect\nfly\nput B3\n\nclick go\nput B4 fine\n");
+        ADD_FAILURE() << "no error";
+    } catch (const ScenarioError& e) {
+        ASSERT_EQ(e.All().size(), 3u);
+        EXPECT_EQ(e.Line(), 2);
+        EXPECT_EQ(e.All()[1].first, 3);
+        EXPECT_EQ(e.All()[2].first, 5);
+        EXPECT_NE(e.All()[2].second.find("is not a command word"), std::string::npos);
+    }
+}
+
+TEST(ScenarioTest, FontAndColourAnswersAreRead) {
+    auto actions = Scenario::Parse(
+        "font \"Arial Black\" 11 bold\nfont Times New Roman 9.5 italic bold\nfont cancel\n"
+        "colour #C00000\ncolour cancel\nput Sheet2!$B$3 x\nput B2:D4 x\n");
+    ASSERT_EQ(actions.size(), 7u);
+    EXPECT_EQ(actions[0].texts, std::vector<std::string>{"Arial Black"});
+    EXPECT_EQ(actions[0].words, (std::vector<std::string>{"11", "bold"}));
+    EXPECT_EQ(actions[1].texts, std::vector<std::string>{"Times New Roman"});
+    EXPECT_EQ(actions[1].words, (std::vector<std::string>{"9.5", "bold", "italic"}));
+    EXPECT_EQ(actions[2].words, std::vector<std::string>{"cancel"});
+    EXPECT_EQ(actions[3].words, std::vector<std::string>{"#C00000"});
+    // The host keeps red in the low byte.
+    EXPECT_EQ(Scenario::Colour("#C00000"), 0x0000C0);
+    EXPECT_EQ(Scenario::Colour("#0000ff"), 0xFF0000);
+    EXPECT_EQ(Scenario::Colour("C00000"), -1);
 }
 
 TEST(ScenarioTest, BoxAnswersByName) {

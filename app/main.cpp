@@ -1,7 +1,10 @@
 // quillfen: plays the spreadsheet program and its user for one scenario
 // script against the in-memory host, with the add-in connected.
 #include <malloc.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,34 +24,49 @@ namespace fs = std::filesystem;
 constexpr int kLargestHeapBlock = 32 << 20;
 constexpr int kKeptFreeHeap = 256 << 20;
 
+// The malformed lines named before the rest are only counted.
+constexpr size_t kMostMalformedShown = 20;
+
+// Standard input as a scenario, and its name in messages.
+constexpr const char* kStandardInput = "-";
+constexpr const char* kStandardInputName = "stdin";
+
+const char* kUsageLine = "usage: quillfen run SCENARIO.qfs [--dump FILE.json] [--home DIR] [--out DIR]\n";
+
 const char* kUsage =
-    "usage: quillfen run SCENARIO.qfs [--dump FILE.json] [--home DIR]\n"
+    "usage: quillfen run SCENARIO.qfs [--dump FILE.json] [--home DIR] [--out DIR]\n"
     "       quillfen --help\n"
+    "       quillfen --version\n"
     "\n"
     "Runs a scenario: the host's and the user's actions, one per line, with the\n"
-    "add-in connected. --dump writes the sheets, shapes and what the add-in showed\n"
-    "as JSON at the end; --home keeps the per-user files and settings under DIR.\n"
+    "add-in connected. SCENARIO.qfs may be - for standard input.\n"
+    "  --dump FILE.json  writes the sheets, shapes and what the add-in showed as\n"
+    "                    JSON at the end (FILE's folder must exist)\n"
+    "  --home DIR        keeps the per-user files and settings under DIR\n"
+    "  --out DIR         resolves the scenario's relative paths (pictures saved,\n"
+    "                    dumps, pictures inserted) against DIR, made when missing;\n"
+    "                    without it, against the current folder\n"
     "\n"
     "Every scenario line, dialog step and dump field is described in\n"
-    "docs/scenarios.md.\n";
+    "docs/scenarios.md (installed in share/doc/quillfen).\n";
 
-// The install files: share/quillfen beside an installed program, else the
-// build's resources folder.
-std::string InstallFolder() {
+// A wrong command line: the message, then the usage when the words were wrong.
+struct Refused {
+    std::string what;
+    bool usage = true;
+};
+
+std::string ProgramPath() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path installed = exe.parent_path().parent_path() / "share" / "quillfen";
-        if (fs::exists(installed / "quillfen.cfg", ec)) return installed.string();
-    }
-    return QF_RESOURCES_DIR;
+    return ec ? std::string() : exe.string();
 }
 
-// Why --home DIR cannot hold the user's files, or "" when it can: it must
-// be a folder that exists or can be made, and files must be writable in it.
-std::string HomeProblem(const std::string& home) {
+// Why DIR cannot hold files, or "" when it can: it must be a folder that
+// exists or can be made, and files must be writable in it.
+std::string FolderProblem(const std::string& folder) {
     std::error_code ec;
-    fs::path dir(home);
+    fs::path dir(folder);
     if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) return "is not a folder";
     if (!fs::exists(dir, ec) && (!fs::create_directories(dir, ec) || ec)) return "cannot be made as a folder";
     fs::path probe = dir / ".quillfen-probe";
@@ -60,63 +78,148 @@ std::string HomeProblem(const std::string& home) {
     return "";
 }
 
-int Run(const std::vector<std::string>& args) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << kUsage;
-        return 0;
-    }
-    quillfen::app::RunOptions options;
+// Why the dump cannot be written at PATH, or "": checked before the
+// scenario runs, so a long run does not end in a lost dump.
+std::string DumpProblem(const std::string& path) {
+    std::error_code ec;
+    const fs::path file(path);
+    if (fs::is_directory(file, ec)) return "is a folder";
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (!fs::is_directory(folder, ec)) return "cannot be written: the folder " + folder.string() + " does not exist";
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "cannot be written: the folder " + folder.string() + " " + std::strerror(errno);
+    return "";
+}
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
     std::string scenario;
-    bool ok = !args.empty() && args[0] == "run";
-    for (size_t i = 1; ok && i < args.size(); ++i) {
-        if ((args[i] == "--dump" || args[i] == "--home") && i + 1 < args.size()) {
-            (args[i] == "--dump" ? options.dumpPath : options.home) = args[i + 1];
-            ++i;
-        } else if (!args[i].empty() && args[i][0] != '-' && scenario.empty()) {
-            scenario = args[i];
+    quillfen::app::RunOptions options;
+};
+
+// Reads the arguments; a wrong one is Refused with what was wrong.
+CommandLine Read(const std::vector<std::string>& args) {
+    CommandLine c;
+    if (args.empty()) throw Refused{"say what to run: quillfen run SCENARIO.qfs"};
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        c.help = true;
+        return c;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        c.version = true;
+        return c;
+    }
+    if (args[0] != "run") {
+        // A scenario given without the word before it.
+        std::error_code ec;
+        const std::string& first = args[0];
+        const bool looksLikeScenario = first == kStandardInput || fs::is_regular_file(first, ec) ||
+                                       (first.size() > 4 && first.compare(first.size() - 4, 4, ".qfs") == 0);
+        if (looksLikeScenario) {
+            std::string line = "quillfen run";
+            for (const auto& a : args) line += " " + a;
+            throw Refused{"did you mean: " + line};
+        }
+        if (!first.empty() && first[0] == '-') throw Refused{"unknown option " + first};
+        throw Refused{"unknown command " + first + "; the command is run"};
+    }
+    std::string* given[3] = {&c.options.dumpPath, &c.options.home, &c.options.outFolder};
+    const char* names[3] = {"--dump", "--home", "--out"};
+    const char* needs[3] = {"a file", "a folder", "a folder"};
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        int option = -1;
+        for (int k = 0; k < 3; ++k)
+            if (a == names[k]) option = k;
+        if (option >= 0) {
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1][0] == '-')
+                throw Refused{std::string(names[option]) + " needs " + needs[option]};
+            if (!given[option]->empty()) throw Refused{std::string(names[option]) + " is given twice"};
+            *given[option] = args[++i];
+        } else if (a == kStandardInput || (!a.empty() && a[0] != '-')) {
+            if (!c.scenario.empty()) throw Refused{"one scenario at a time: " + c.scenario + " and " + a};
+            c.scenario = a;
         } else {
-            ok = false;
+            throw Refused{"unknown option " + a};
         }
     }
-    if (!ok || scenario.empty()) {
-        std::cerr << kUsage;
-        return 2;
+    if (c.scenario.empty()) throw Refused{"run needs a scenario: quillfen run SCENARIO.qfs"};
+    return c;
+}
+
+// The scenario's text; a Refused with the reason when it cannot be read.
+std::string ScenarioText(const std::string& scenario) {
+    std::stringstream text;
+    if (scenario == kStandardInput) {
+        text << std::cin.rdbuf();
+        if (std::cin.bad()) throw Refused{"cannot read the scenario from standard input", false};
+        return text.str();
     }
     std::error_code ec;
-    if (fs::is_directory(scenario, ec)) {
-        std::cerr << "quillfen: " << scenario << " is a folder, not a scenario\n";
-        return 2;
-    }
+    if (fs::is_directory(scenario, ec)) throw Refused{scenario + " is a folder, not a scenario", false};
+    errno = 0;
     std::ifstream in(scenario, std::ios::binary);
-    std::stringstream text;
-    if (!in || !(text << in.rdbuf())) {
-        std::cerr << "quillfen: cannot read " << scenario << "\n";
-        return 2;
-    }
-    if (!options.home.empty()) {
-        std::string problem = HomeProblem(options.home);
-        if (!problem.empty()) {
-            std::cerr << "quillfen: --home " << options.home << " " << problem << "\n";
-            return 2;
+    if (!in) throw Refused{"cannot read " + scenario + ": " + std::strerror(errno != 0 ? errno : ENOENT), false};
+    // An empty file is an empty scenario, not an error.
+    if (in.peek() != std::ifstream::traits_type::eof() && !(text << in.rdbuf()))
+        throw Refused{"cannot read " + scenario + ": " + std::strerror(errno != 0 ? errno : EIO), false};
+    return text.str();
+}
+
+int Run(const std::vector<std::string>& args) {
+    CommandLine c;
+    std::string text;
+    try {
+        c = Read(args);
+        if (c.help) {
+            std::cout << kUsage;
+            return 0;
         }
-    }
-    options.scenarioName = scenario;
-    options.installFolder = InstallFolder();
-    // Without its install files every start would fail without a word.
-    const std::string missing = quillfen::app::InstallCheck::FirstMissing(options.installFolder);
-    if (!missing.empty()) {
-        std::cerr << quillfen::app::InstallCheck::Message(missing);
+        if (c.version) {
+            std::cout << "quillfen " << QF_VERSION << "\n";
+            return 0;
+        }
+        text = ScenarioText(c.scenario);
+        for (auto [folder, option] : {std::pair{c.options.home, "--home"}, std::pair{c.options.outFolder, "--out"}}) {
+            if (folder.empty()) continue;
+            const std::string problem = FolderProblem(folder);
+            if (!problem.empty()) throw Refused{std::string(option) + " " + folder + " " + problem, false};
+        }
+        if (!c.options.dumpPath.empty()) {
+            const std::string problem = DumpProblem(c.options.dumpPath);
+            if (!problem.empty()) throw Refused{"--dump " + c.options.dumpPath + " " + problem, false};
+        }
+    } catch (const Refused& r) {
+        std::cerr << "quillfen: " << r.what << "\n";
+        if (r.usage) std::cerr << kUsageLine << "(quillfen --help tells more)\n";
         return 2;
     }
 
+    const std::string program = ProgramPath();
+    c.options.installFolder = quillfen::app::InstallCheck::DataFolder(program);
+    const std::string problem = quillfen::app::InstallCheck::Problem(c.options.installFolder, program);
+    if (!problem.empty()) {
+        std::cerr << problem;
+        return 2;
+    }
+    c.options.scenarioName = c.scenario == kStandardInput ? kStandardInputName : c.scenario;
+
     std::vector<quillfen::app::Action> actions;
     try {
-        actions = quillfen::app::Scenario::Parse(text.str());
+        actions = quillfen::app::Scenario::Parse(text);
     } catch (const quillfen::app::ScenarioError& e) {
-        std::cerr << scenario << ":" << e.Line() << ": " << e.what() << "\n";
+        // Enough to fix a scenario by; a file that is no scenario at all is
+        // not echoed line by line.
+        const auto& all = e.All();
+        for (size_t i = 0; i < all.size() && i < kMostMalformedShown; ++i)
+            std::cerr << c.options.scenarioName << ":" << all[i].first << ": " << all[i].second << "\n";
+        if (all.size() > kMostMalformedShown)
+            std::cerr << c.options.scenarioName << ": and " << all.size() - kMostMalformedShown
+                      << " more malformed lines\n";
         return 1;
     }
-    quillfen::app::ScenarioRunner runner(options, std::cout, std::cerr);
+    quillfen::app::ScenarioRunner runner(c.options, std::cout, std::cerr);
     return runner.Run(actions);
 }
 

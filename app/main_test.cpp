@@ -2,6 +2,9 @@
 // prints and the dump it writes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -49,23 +52,145 @@ TEST_F(ProgramRun, BadArgumentsNameWhatIsWrongAndExitWith2) {
     fs::create_directories(Path("afolder"));
     Write(Path("afile"), "x");
     Write(Path("ok.qfs"), "put B3 one\n");
+    Write(Path("secret.qfs"), "put B3 one\n");
+    fs::permissions(Path("secret.qfs"), fs::perms::none);
     struct Case {
         std::vector<std::string> args;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
+        {{}, "say what to run: quillfen run SCENARIO.qfs"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"run", Path("ok.qfs"), "--bogus"}, "unknown option --bogus"},
+        {{"run", Path("ok.qfs"), "--home"}, "--home needs a folder"},
+        {{"run", Path("ok.qfs"), "--home", "--dump", "x.json"}, "--home needs a folder"},
+        {{"run", Path("ok.qfs"), "--out"}, "--out needs a folder"},
+        {{"run", Path("ok.qfs"), "--home", "a", "--home", "b"}, "--home is given twice"},
+        {{Path("ok.qfs"), "--home", "h"}, "did you mean: quillfen run " + Path("ok.qfs") + " --home h"},
+        {{"walk", Path("ok.qfs")}, "unknown command walk; the command is run"},
+        {{"run"}, "run needs a scenario"},
+        {{"run", Path("ok.qfs"), Path("afile")}, "one scenario at a time"},
         {{"run", Path("afolder")}, "afolder is a folder, not a scenario"},
-        {{"run", Path("missing.qfs")}, "cannot read"},
+        {{"run", Path("missing.qfs")}, "cannot read " },
         {{"run", Path("ok.qfs"), "--home", Path("afile")}, "afile is not a folder"},
         {{"run", Path("ok.qfs"), "--home", "/proc/quillfen-home"}, "--home /proc/quillfen-home cannot be made"},
-        {{"run"}, "usage"},
-        {{"walk", Path("ok.qfs")}, "usage"},
+        {{"run", Path("ok.qfs"), "--out", Path("afile")}, "--out " },
+        {{"run", Path("ok.qfs"), "--dump", Path("nofolder/state.json")}, "the folder "},
+        {{"run", Path("ok.qfs"), "--dump", Path("afolder")}, "afolder is a folder"},
     };
     for (const Case& c : cases) {
         auto r = RunProgram(c.args);
-        EXPECT_EQ(r.status, 2) << c.args.back();
+        EXPECT_EQ(r.status, 2) << (c.args.empty() ? "" : c.args.back());
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+    // A scenario that cannot be read is named with the reason.
+    auto r = RunProgram({"run", Path("missing.qfs")});
+    EXPECT_NE(r.err.find("cannot read " + Path("missing.qfs") + ": No such file or directory"), std::string::npos)
+        << r.err;
+    if (::geteuid() != 0) {
+        r = RunProgram({"run", Path("secret.qfs")});
+        EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(ProgramRun, VersionNamesTheProgramsVersion) {
+    auto r = RunProgram({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("quillfen ", 0), 0u) << r.out;
+    EXPECT_TRUE(r.out.size() > 9 && std::isdigit(static_cast<unsigned char>(r.out[9]))) << r.out;
+}
+
+TEST_F(ProgramRun, AScenarioIsReadFromStandardInputAndNamedStdin) {
+    Write(Path("piped.qfs"), "put B3 one\ndump piped.json\nfly\n");
+    auto r = RunProgram({"run", "-", "--home", Path("home")}, {}, Path("piped.qfs"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("stdin:3: unknown action \"fly\""), std::string::npos) << r.err;
+    Write(Path("piped.qfs"), "put B3 one\ndump piped.json\n");
+    r = RunProgram({"run", "-", "--home", Path("home")}, {}, Path("piped.qfs"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Read(Path("piped.json")).find("\"one\""), std::string::npos);
+}
+
+// Nothing runs until every line has been read: each malformed one is named.
+TEST_F(ProgramRun, EveryMalformedLineIsNamedAndNothingRuns) {
+    auto r = RunScenario("dump first.json\nfly\nput AA0 x\nput B3 fine\nclick stratflowcharting\n");
+    EXPECT_EQ(r.status, 1);
+    for (const char* said : {"scenario.qfs:2: unknown action \"fly\"", "scenario.qfs:3: put: \"AA0\" has no row 0",
+                             "scenario.qfs:5: click: \"stratflowcharting\" is not a command word; did you mean "
+                             "startflowcharting?"})
+        EXPECT_NE(r.err.find(said), std::string::npos) << said << " in " << r.err;
+    EXPECT_FALSE(fs::exists(Path("first.json")));
+    EXPECT_EQ(r.out, "");
+    // A file that is no scenario at all is not echoed line by line.
+    std::string garbage;
+    for (int i = 0; i < 5000; ++i) garbage += "fly " + std::to_string(i) + "\n";
+    r = RunScenario(garbage);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("scenario.qfs:20: unknown action \"fly\""), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.find("scenario.qfs:21: "), std::string::npos);
+    EXPECT_NE(r.err.find("scenario.qfs: and 4980 more malformed lines"), std::string::npos);
+}
+
+TEST_F(ProgramRun, ADumpThatCouldNotBeWrittenIsRefusedBeforeTheScenarioRuns) {
+    auto r = RunScenario("dump first.json\n", {"--dump", Path("nofolder/state.json")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--dump " + Path("nofolder/state.json") + " cannot be written: the folder " +
+                         Path("nofolder") + " does not exist"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(Path("first.json")));
+}
+
+// --out is where the scenario's relative paths start, written or read; the
+// folder is made; without it they start at the current folder.
+TEST_F(ProgramRun, TheScenariosRelativePathsStartAtTheOutputFolder) {
+    const std::string script =
+        "connect\nanswer frmStart click cmdOK\nclick startflowcharting\nenter One\n"
+        "answer frmTerminator click cmdCancel\nclick stopflowcharting\n"
+        "answer frmExport click cmdSave\nsavefile chart.png png\nclick savepicture\n"
+        "shape picture B20 chart.png\ndump state.json\n";
+    auto r = RunScenario(script, {"--out", Path("out/pictures")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(Path("out/pictures/chart.png")));
+    EXPECT_NE(Read(Path("out/pictures/state.json")).find("\"Picture "), std::string::npos);
+    EXPECT_FALSE(fs::exists(Path("chart.png")));
+    fs::remove_all(Path("home"));
+    r = RunScenario(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(Path("chart.png")));
+    EXPECT_TRUE(fs::exists(Path("state.json")));
+}
+
+// An installed copy reads its data beside itself, wherever it is, and says
+// what to do when it is missing.
+TEST_F(ProgramRun, TheProgramFindsItsDataBesideItsOwnFolder) {
+    const std::string script = "shape add 61 B2 Step\ndump state.json\n";
+    const std::string program = InstallCopy("opt");
+    Write(Path("scenario.qfs"), script);
+    auto r = RunProgram({"run", "scenario.qfs", "--home", Path("home")}, {}, "", program);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The host's shape geometry is compiled into the program: an install
+    // without the definitions it was compiled from draws all the same.
+    const std::string bare = InstallCopy("bare", {"presetShapeDefinitions.xml", "autoshape-types.tsv"});
+    r = RunProgram({"run", "scenario.qfs", "--home", Path("home-bare")}, {}, "", bare);
+    EXPECT_EQ(r.status, 0) << r.err;
+    fs::create_directories(Path("lone/bin"));
+    fs::copy_file(program, Path("lone/bin/quillfen"));
+    r = RunProgram({"run", "scenario.qfs"}, {}, "", Path("lone/bin/quillfen"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the data folder " + Path("lone/share/quillfen") + " is missing"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cmake --install"), std::string::npos) << r.err;
+}
+
+// The add-in's own install files are the add-in's to look for: without
+// quillfen.cfg the run goes on until the add-in says it cannot find it.
+TEST_F(ProgramRun, AMissingAddInInstallFileIsReportedByTheAddIn) {
+    const std::string program = InstallCopy("opt", {"quillfen.cfg"});
+    Write(Path("scenario.qfs"), "connect\nanswer frmStart click cmdOK\nclick startflowcharting\n");
+    auto r = RunProgram({"run", "scenario.qfs", "--home", Path("home")}, {}, "", program);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("scenario.qfs:3: message box \"Cannot Locate Critical File\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("The original Quillfen configuration file cannot be found."), std::string::npos) << r.err;
 }
 
 // libgsf (with GLib, gio and libxml2) and FreeImage (with its codecs) cost a

@@ -1,5 +1,6 @@
 #include "platform/standin/ui/CommonDialogs.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/standin/ScriptFailure.h"
@@ -51,19 +52,29 @@ std::string FirstExtension(const std::string& pattern) {
     return pattern.substr(star + 2, end == std::string::npos ? std::string::npos : end - star - 2);
 }
 
+// A colour as the host keeps it (&H00BBGGRR&) written #RRGGBB.
+std::string RgbText(long colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02lX%02lX%02lX", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return text;
+}
+
 }  // namespace
 
 std::optional<ui::FontChoice> CommonDialogs::ChooseFont(const ui::FontRequest& request) {
     fontRequests_.push_back(request);
     auto answer = Next(fonts_, "font");
-    if (onShown_) onShown_("font", answer ? answer->name + " " + VbRules::CStr(answer->size) : "cancel");
+    if (onShown_)
+        onShown_("font", answer ? answer->name + " " + VbRules::CStr(answer->size) + (answer->bold ? " bold" : "") +
+                                      (answer->italic ? " italic" : "")
+                                : "cancel");
     return answer;
 }
 
 std::optional<long> CommonDialogs::ChooseColor(const ui::ColorRequest& request) {
     colorRequests_.push_back(request);
     auto answer = Next(colors_, "colour");
-    if (onShown_) onShown_("colour", answer ? std::to_string(*answer) : "cancel");
+    if (onShown_) onShown_("colour", answer ? RgbText(*answer) : "cancel");
     return answer;
 }
 

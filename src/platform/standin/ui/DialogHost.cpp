@@ -86,7 +86,7 @@ void DialogHost::ShowModal(ui::Form& form, ui::Form* owner) {
         ~Leave() { running.pop_back(); }
     } leave{running_};
     f->ShowForUser();
-    UserDriver user(*f);
+    UserDriver user(*f, pictureNames_);
     try {
         script(user);
     } catch (...) {

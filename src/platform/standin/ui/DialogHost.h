@@ -50,6 +50,9 @@ public:
     // The dialogs that are running now, innermost last.
     const std::vector<Form*>& Running() const { return running_; }
 
+    // How scripts name the pictures of lists that have no text (see UserDriver).
+    void SetPictureNames(std::function<std::string(const std::string&)> names) { pictureNames_ = std::move(names); }
+
     void OnShow(std::function<void(const ModalShow&)> listener) { onShow_ = std::move(listener); }
     void OnFailure(std::function<void(const std::string&)> listener) { onFailure_ = std::move(listener); }
 
@@ -61,6 +64,7 @@ private:
     std::vector<Form*> running_;
     std::function<void(const ModalShow&)> onShow_;
     std::function<void(const std::string&)> onFailure_;
+    std::function<std::string(const std::string&)> pictureNames_;
 };
 
 }  // namespace quillfen::standin

@@ -252,6 +252,40 @@ TEST_F(DialogHostTest, StepsWrittenAsAScenarioWritesThem) {
     }
 }
 
+// A number too long for its step fails the step by name, not with the
+// message of a conversion deep inside.
+TEST_F(DialogHostTest, ANumberOutOfRangeInAStepFailsNamingTheStep) {
+    frmSample dlg;
+    for (const std::string step : {"click optKind(99999999999999999999)", "key F99999999999999999999",
+                                   "row iGridItems 99999999999999999999", "scroll scrSpacing 99999999999999999999",
+                                   "cell iGridItems 99999999999999999999 text x"}) {
+        host_.Queue("frmSample", [step](UserDriver& u) { u.Run(step); });
+        try {
+            dlg.Show();
+            ADD_FAILURE() << "no failure for " << step;
+        } catch (const ScriptFailure& f) {
+            const std::string what = f.what();
+            EXPECT_TRUE(what.find(step) != std::string::npos || what.find("9999999999") != std::string::npos)
+                << step << " -> " << what;
+        }
+    }
+}
+
+TEST_F(DialogHostTest, AControlTheDialogDoesNotHaveIsNamedWithTheControlsAStepCanActOn) {
+    frmSample dlg;
+    host_.QueueSteps("frmSample", {"click cmdGo"});
+    try {
+        dlg.Show();
+        ADD_FAILURE() << "no failure";
+    } catch (const ScriptFailure& f) {
+        // The panel answers nothing; the label and the image answer a click.
+        EXPECT_EQ(std::string(f.what()),
+                  "frmSample has no control cmdGo; its controls: txtName, chkDashed, optKind(0), optKind(1), cboSize, "
+                  "scrSpacing, lblNote, imgKind, iGridItems, cmdOK, cmdCancel, cmdNested, cmdAgain");
+    }
+    EXPECT_EQ(UserDriver::Controls(dynamic_cast<Form&>(dlg.Form())).size(), 13u);
+}
+
 TEST_F(DialogHostTest, UnusedScriptsAreLeftOver) {
     host_.Queue("frmStart", [](UserDriver& u) { u.Key("ESC"); });
     EXPECT_EQ(host_.Leftovers(), std::vector<std::string>{"an unused answer for frmStart"});

@@ -6,7 +6,9 @@
 #include "platform/standin/drawing/TextMeasurer.h"
 #include "platform/standin/ScriptFailure.h"
 #include "platform/ui/ImageList.h"
+#include "platform/os/Picture.h"
 #include "runtime/VbError.h"
+#include "runtime/VbRules.h"
 
 namespace quillfen::standin {
 
@@ -381,7 +383,19 @@ long Grid::Commit(long row, long col, const std::string& text, const ui::Value& 
     return args.result;
 }
 
-long Grid::UserEditCell(long row, const ui::GridCol& col, const std::string& text) {
+std::string Grid::PictureName(const ui::GridComboItem& item,
+                              const std::function<std::string(const std::string&)>& pictureNames) const {
+    if (!pictureNames || imageList_ == nullptr || item.icon < 0) return "";
+    try {
+        const auto picture = imageList_->ItemPicture(item.icon + 1);
+        return picture ? pictureNames(picture->Source()) : "";
+    } catch (const VbError&) {
+        return "";
+    }
+}
+
+long Grid::UserEditCell(long row, const ui::GridCol& col, const std::string& text,
+                        const std::function<std::string(const std::string&)>& pictureNames) {
     long c = 0;
     try {
         c = ColIndex(col);
@@ -404,10 +418,29 @@ long Grid::UserEditCell(long row, const ui::GridCol& col, const std::string& tex
         }
         case ui::GridCellType::kCombo: {
             const auto& items = List(data.combo).items;
-            auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.text == text; });
-            if (it == items.end())
-                it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.value.ToText() == text; });
-            if (it == items.end()) throw ScriptFailure(Label() + " list " + data.combo + " has no item \"" + text + "\"");
+            const std::string wanted = VbRules::Trim(text);
+            auto find = [&](auto matches) { return std::find_if(items.begin(), items.end(), matches); };
+            auto it = find([&](const auto& i) { return i.text == text; });
+            if (it == items.end() && !wanted.empty())
+                it = find([&](const auto& i) { return VbRules::Trim(i.text) == wanted; });
+            if (it == items.end() && !wanted.empty())
+                it = find([&](const auto& i) { return i.text.empty() && VbRules::TextEquals(PictureName(i, pictureNames), wanted); });
+            if (it == items.end()) it = find([&](const auto& i) { return i.value.ToText() == text; });
+            if (it == items.end()) {
+                // What the list does take: its items' names, else their values.
+                std::string names;
+                size_t shown = 0;
+                for (const auto& i : items) {
+                    std::string name = VbRules::Trim(i.text);
+                    if (name.empty()) name = PictureName(i, pictureNames);
+                    if (name.empty() || ++shown > 8) continue;
+                    names += (names.empty() ? "" : ", ") + name;
+                }
+                if (shown > 8) names += ", ...";
+                throw ScriptFailure(Label() + " list " + data.combo + " has no item \"" + text + "\"" +
+                                    (names.empty() ? " (its items have no names: give an item's value)"
+                                                   : " (its items: " + names + "; or give an item's value)"));
+            }
             const ui::GridComboItem item = *it;
             return Commit(row, c, item.text, item.value, item.icon);
         }

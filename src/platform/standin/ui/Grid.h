@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,10 +104,14 @@ public:
     void UserSelectRows(const std::vector<long>& rows);
     // Clicks the first shown row whose cell in col shows text; answers the row.
     long UserPickRow(const ui::GridCol& col, const std::string& text);
-    // Edits a cell as its kind allows: types into a text cell, picks the
-    // item with that text (or value) from a combo cell, sets a check-box cell
-    // ("1"/"0", "True"/"False"). Answers the before-commit result.
-    long UserEditCell(long row, const ui::GridCol& col, const std::string& text);
+    // Edits a cell as its kind allows: types into a text cell, picks an
+    // item from a combo cell, sets a check-box cell ("1"/"0",
+    // "True"/"False"). A combo item is picked by its text (blanks around it
+    // aside), by what its picture shows (pictureNames, by the picture's
+    // source, for items that have only a picture), or by its value.
+    // Answers the before-commit result.
+    long UserEditCell(long row, const ui::GridCol& col, const std::string& text,
+                      const std::function<std::string(const std::string&)>& pictureNames = {});
     // Clicks a check-box cell.
     long UserToggleCheck(long row, const ui::GridCol& col);
 
@@ -150,6 +155,9 @@ private:
     void UserPrepare(long row, long col);
     long Commit(long row, long col, const std::string& text, const ui::Value& value, long pickedIcon);
     long TextWidth(const std::string& text, const ui::Font& font) const;
+    // What an item's picture shows, by pictureNames; "" when unknown.
+    std::string PictureName(const ui::GridComboItem& item,
+                            const std::function<std::string(const std::string&)>& pictureNames) const;
 
     std::map<std::string, ui::Value> options_;
     ui::Font cellFont_;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/Picture.h"
 #include "platform/standin/ui/ControlFactory.h"
+#include "platform/standin/ui/ImageList.h"
 #include "platform/standin/ui/Form.h"
 #include "platform/standin/ScriptFailure.h"
 #include "platform/ui/Form.h"
@@ -347,6 +349,51 @@ TEST_F(GridTest, FittingAndStretchingWidths) {
     grid_->SetWidth(400 * 15);
     grid_->StretchCol("rest");
     EXPECT_EQ(grid_->ColWidth("short") + grid_->ColWidth("long") + grid_->ColWidth("rest"), 398);
+}
+
+// A list cell takes an item as a user sees it: by its text, by what its
+// picture shows when it has no text, or by its value.
+TEST_F(GridTest, AListCellTakesAnItemByItsTextItsPicturesNameOrItsValue) {
+    ImageList pictures("imlGrid");
+    for (const char* source : {"pics/Symbol32_061.png", "pics/Symbol32_062.png"})
+        pictures.AddPicture(os::Picture::Bitmap(1, 1, {0}, source));
+    grid_->SetImageList(&pictures);
+    grid_->AddComboList("Symbols");
+    grid_->AddComboItem("Symbols", "", 60L, 0);  // picture 0: a Process
+    grid_->AddComboItem("Symbols", "", 61L, 1);  // picture 1: an Alternate Process
+    grid_->AddComboList("Entries");
+    grid_->AddComboItem("Entries", " ", 0L);
+    grid_->AddComboItem("Entries", "  3  ", 3L);
+    grid_->AddCol("symbol", "Symbol");
+    grid_->AddCol("arrow", "Arrow");
+    grid_->SetColCellType("symbol", ui::GridCellType::kCombo, "Symbols");
+    grid_->SetColCellType("arrow", ui::GridCellType::kCombo, "Entries");
+    grid_->AddRow();
+    ShowForm();
+    const auto names = [](const std::string& source) -> std::string {
+        if (source == "pics/Symbol32_061.png") return "Process";
+        if (source == "pics/Symbol32_062.png") return "Alternate Process";
+        return "";
+    };
+    grid_->UserEditCell(1, "symbol", "alternate process", names);
+    EXPECT_EQ(grid_->CellValue(1, "symbol").ToText(), "61");
+    grid_->UserEditCell(1, "symbol", "Process", names);
+    EXPECT_EQ(grid_->CellValue(1, "symbol").ToText(), "60");
+    // A number is the item's value: 61 is the second picture.
+    grid_->UserEditCell(1, "symbol", "61", names);
+    EXPECT_EQ(grid_->CellIcon(1, "symbol"), 1);
+    grid_->UserEditCell(1, "arrow", "3", names);
+    EXPECT_EQ(grid_->CellText(1, "arrow"), "  3  ");
+    try {
+        grid_->UserEditCell(1, "symbol", "Proces", names);
+        ADD_FAILURE() << "no failure";
+    } catch (const ScriptFailure& f) {
+        EXPECT_NE(std::string(f.what()).find("has no item \"Proces\" (its items: Process, Alternate Process"),
+                  std::string::npos)
+            << f.what();
+    }
+    // Without names for the pictures only the values are left.
+    EXPECT_THROW(grid_->UserEditCell(1, "symbol", "Process"), ScriptFailure);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/standin/ui/Grid.h"
 #include "platform/standin/ui/Image.h"
 #include "platform/standin/ui/Label.h"
+#include "platform/standin/ui/Line.h"
 #include "platform/standin/ui/ListBox.h"
 #include "platform/standin/ui/OptionButton.h"
 #include "platform/standin/ui/PictureBox.h"
@@ -16,8 +17,47 @@
 #include "platform/standin/ScriptFailure.h"
 #include "platform/standin/ui/TextBox.h"
 #include "platform/standin/ui/VScrollBar.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Line.h"
+#include "platform/ui/PictureBox.h"
+#include "runtime/VbError.h"
 
 namespace quillfen::standin {
+
+namespace {
+
+constexpr int kLargestIndex = 32767;
+
+// A count or index written as at most `digits` digits, no sign; -1 otherwise.
+long Digits(const std::string& word, size_t digits) {
+    if (word.empty() || word.size() > digits || word.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stol(word);
+}
+
+bool Answers(Widget& w) {
+    ui::Control* control = nullptr;
+    try {
+        control = &w.AsControl();
+    } catch (const VbError&) {
+        return false;  // an image list: no control on the form
+    }
+    ui::Control& c = *control;
+    if (auto* l = dynamic_cast<ui::Label*>(&c)) return l->Click.Connected();
+    if (auto* i = dynamic_cast<ui::Image*>(&c)) return i->Click.Connected();
+    if (auto* p = dynamic_cast<ui::PictureBox*>(&c))
+        return p->Click.Connected() || p->MouseDown.Connected() || p->MouseMove.Connected();
+    return dynamic_cast<ui::Line*>(&c) == nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> UserDriver::Controls(const Form& form) {
+    std::vector<std::string> names;
+    for (Widget* w : form.Widgets())
+        if (Answers(*w)) names.push_back(w->Label());
+    return names;
+}
 
 Widget& UserDriver::Find(const std::string& control) const {
     std::string name = control;
@@ -25,13 +65,17 @@ Widget& UserDriver::Find(const std::string& control) const {
     const auto open = control.find('(');
     if (open != std::string::npos && control.back() == ')') {
         name = control.substr(0, open);
-        const std::string digits = control.substr(open + 1, control.size() - open - 2);
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
-            throw ScriptFailure(form_.Name() + ": bad control name " + control);
-        index = std::stoi(digits);
+        const long n = Digits(control.substr(open + 1, control.size() - open - 2), 5);
+        if (n < 0 || n > kLargestIndex)
+            throw ScriptFailure(form_.Name() + ": bad control name " + control + " (an index is from 0 to 32767)");
+        index = static_cast<int>(n);
     }
     Widget* w = form_.Find(name, index);
-    if (w == nullptr) throw ScriptFailure(form_.Name() + " has no control " + control);
+    if (w == nullptr) {
+        std::string list;
+        for (const auto& c : Controls(form_)) list += (list.empty() ? "" : ", ") + c;
+        throw ScriptFailure(form_.Name() + " has no control " + control + "; its controls: " + list);
+    }
     return *w;
 }
 
@@ -120,7 +164,7 @@ void UserDriver::Pick(const std::string& grid, const std::string& key, const std
 }
 
 long UserDriver::Cell(const std::string& grid, long row, const std::string& key, const std::string& value) {
-    return As<Grid>(grid, "grid").UserEditCell(row, key, value);
+    return As<Grid>(grid, "grid").UserEditCell(row, key, value, pictureNames_);
 }
 
 void UserDriver::Scroll(const std::string& control, int value) {
@@ -186,9 +230,18 @@ double Coordinate(const std::string& word, const std::string& step) {
 }
 
 long Number(const std::string& word, const std::string& step) {
-    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
-        throw ScriptFailure("a number is missing in: " + step);
-    return std::stol(word);
+    const long n = Digits(word, 9);
+    if (n < 0) throw ScriptFailure("a number from 0 to 999999999 is missing in: " + step);
+    return n;
+}
+
+// A scroll bar's value: a whole number, maybe negative.
+int ScrollValue(const std::string& word, const std::string& step) {
+    const bool negative = !word.empty() && word[0] == '-';
+    const long n = Digits(negative ? word.substr(1) : word, 5);
+    if (n < 0 || n > 32768 || (!negative && n > 32767))
+        throw ScriptFailure("a whole number from -32768 to 32767 is missing in: " + step);
+    return static_cast<int>(negative ? -n : n);
 }
 
 }  // namespace
@@ -211,7 +264,7 @@ void UserDriver::Run(const std::string& step) {
     if (verb == "set") return Set(control, RestText(step, at));
     if (verb == "type") return Type(control, RestText(step, at));
     if (verb == "choose") return Choose(control, RestText(step, at));
-    if (verb == "scroll") return Scroll(control, static_cast<int>(Number(NextWord(step, at), step)));
+    if (verb == "scroll") return Scroll(control, ScrollValue(NextWord(step, at), step));
     if (verb == "mousedown" || verb == "mousemove" || verb == "mouseup") {
         const double x = Coordinate(NextWord(step, at), step);
         const double y = Coordinate(NextWord(step, at), step);
@@ -244,9 +297,9 @@ int UserDriver::KeyCode(const std::string& name) {
     if (upper == "ENTER" || upper == "RETURN") return ui::kKeyEnter;
     if (upper == "ESC" || upper == "ESCAPE") return ui::kKeyEscape;
     if (upper == "TAB") return 9;
-    if (upper.size() >= 2 && upper[0] == 'F' && upper.find_first_not_of("0123456789", 1) == std::string::npos) {
-        const int n = std::stoi(upper.substr(1));
-        if (n >= 1 && n <= 12) return ui::kKeyF1 + n - 1;
+    if (upper.size() >= 2 && upper[0] == 'F') {
+        const long n = Digits(upper.substr(1), 2);
+        if (n >= 1 && n <= 12) return ui::kKeyF1 + static_cast<int>(n) - 1;
     }
     throw ScriptFailure("unknown key " + name);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,13 @@ class Widget;
 // control, an item that is not there.
 class UserDriver {
 public:
-    explicit UserDriver(Form& form) : form_(form) {}
+    // What a picture shows, by the picture's source (a file), as a user
+    // would name it; "" when it has no name. Lists of pictures without text
+    // take their items by these names.
+    using PictureNames = std::function<std::string(const std::string& source)>;
+
+    explicit UserDriver(Form& form, PictureNames pictureNames = {})
+        : form_(form), pictureNames_(std::move(pictureNames)) {}
 
     Form& GetForm() const { return form_; }
 
@@ -63,14 +70,21 @@ public:
     void Run(const std::string& step);
 
     static int KeyCode(const std::string& name);
-    // The control a step names; fails the script when there is none.
+    // The control a step names; fails the script, listing the controls,
+    // when there is none.
     Widget& Find(const std::string& control) const;
+    // The controls of a dialog a step can act on, as steps name them
+    // ("cmdOK", "optGrid(2)"), in the dialog's order: buttons, boxes, lists,
+    // grids and scroll bars, and the labels, images and picture boxes that
+    // answer a click or the mouse.
+    static std::vector<std::string> Controls(const Form& form);
 
 private:
     template <class T>
     T& As(const std::string& control, const char* what) const;
 
     Form& form_;
+    PictureNames pictureNames_;
 };
 
 }  // namespace quillfen::standin

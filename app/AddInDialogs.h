@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The dialogs the add-in shows, by class; each names its window as its
+// class. A scenario's answers are checked against them, and the
+// reference's test makes each one and checks that no dialog class of the
+// add-in is missing here.
+#define QF_ADDIN_DIALOGS(X) \
+    X(frmAbout) \
+    X(frmAdvancedSettings) \
+    X(frmBranchLabelPrompt) \
+    X(frmEventViewer) \
+    X(frmExport) \
+    X(frmFlowLineInsert) \
+    X(frmFlowLinePrompt) \
+    X(frmFlowLineStyles) \
+    X(frmFlowchartWizard) \
+    X(frmHelp) \
+    X(frmInsertTree) \
+    X(frmRestart) \
+    X(frmSelectShapes) \
+    X(frmSettings) \
+    X(frmStart) \
+    X(frmStyleWizard) \
+    X(frmStyles) \
+    X(frmSymbolLists) \
+    X(frmTerminator) \
+    X(frmTextBox)
+
+namespace quillfen::app::AddInDialogs {
+
+// Their names, sorted.
+const std::vector<std::string>& Names();
+
+}  // namespace quillfen::app::AddInDialogs
