@@ -262,7 +262,7 @@ void CInteractiveFlowcharter::StopFlowcharting(bool SkipTerminator) {
             if (AddStopTerminator()) {
                 FitTerminator();
                 bool showPrompt = false;
-                if (m_LastShapeName.empty()) showPrompt = MShapeRanges::GetNonTemplateShapeCount() > 1;
+                if (m_LastShapeName.empty()) showPrompt = MShapeRanges::GetNonTemplateShapeCount(2) > 1;
                 if (config.AddFlowLine) AddFlowLineConnector(showPrompt);
                 m_EntryCell = wks.Cells(m_CurrentShape->BottomRightCell().Row() + 1, m_CurrentColumn);
                 m_EntryCell.Select();
@@ -350,7 +350,7 @@ std::string CInteractiveFlowcharter::GetLastShapeName() {
 void CInteractiveFlowcharter::AddFlowLineConnector(bool ShowPrompt) {
     Trap({kModule, "AddFlowLineConnector", kLogOnly, std::string(" (AddFlowLineConnector - 0)")}, [&] {
         if (!m_ws) m_ws = std::dynamic_pointer_cast<excel::Worksheet>(App().ActiveSheet());
-        if (MShapeRanges::GetNonTemplateShapeCount() < 2) {
+        if (MShapeRanges::GetNonTemplateShapeCount(2) < 2) {
             MErrorHandler::LogEvent(kModule, "AddFlowLineConnector", "Shape count < 2");
             return;
         }
@@ -553,7 +553,7 @@ bool CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
                                             m_CurrentRow, m_LastRow);
         direction = alignment.FlowDirection();
     } else {
-        showPrompt = MShapeRanges::GetNonTemplateShapeCount() > 1;
+        showPrompt = MShapeRanges::GetNonTemplateShapeCount(2) > 1;
         direction = config.FlowDirection == 1 ? 1 : 2;
     }
     if (config.AddFlowLine) AddFlowLineConnector(showPrompt);

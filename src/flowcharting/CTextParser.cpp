@@ -202,7 +202,7 @@ bool CTextParser::IsReservedKeyword(const std::shared_ptr<excel::Worksheet>& oWk
                 if (!m_Text.empty()) AddLabelTextBox(sheet, oConfig, sCellAddress, m_Text);
             }
             dialog.Unload();
-        } else if (MShapeRanges::GetNonTemplateShapeCount() < 1) {
+        } else if (MShapeRanges::GetNonTemplateShapeCount(1) < 1) {
             Service(platform::Current().messageBoxes)
                 .MsgBox("There must be at least 1 shape on the current worksheet\r\nto use the Insert Branch feature.",
                         ui::vbExclamation | ui::vbOKOnly, "Cannot Insert Branch");

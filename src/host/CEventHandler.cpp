@@ -104,7 +104,7 @@ bool CEventHandler::StartInteractiveFlowcharting() {
         App().SetScreenUpdating(true);
         config = std::make_shared<CConfig>();
         config->LoadConfigData();
-        if (MShapeRanges::GetNonTemplateShapeCount() > 0) {
+        if (MShapeRanges::GetNonTemplateShapeCount(1) > 0) {
             result = ShowRestartForm(config);
             return;
         }
@@ -333,7 +333,7 @@ void CEventHandler::ExtractText() {
 void CEventHandler::InsertFlowLine() {
     std::unique_ptr<frmFlowLineInsert> dlg;
     Trap({m_ModuleName, "InsertFlowLine", kEntryPoint}, [&] {
-        if (MShapeRanges::GetNonTemplateShapeCount() < 2) {
+        if (MShapeRanges::GetNonTemplateShapeCount(2) < 2) {
             MsgBox(std::string("There must be at least 2 shapes on the current\r\n") +
                        "worksheet to use the Insert Flow Line feature.",
                    ui::vbOKOnly | ui::vbExclamation, "Cannot Insert Flow Line");
@@ -351,7 +351,7 @@ void CEventHandler::InsertFlowLine() {
 void CEventHandler::InsertBranch() {
     std::unique_ptr<frmInsertTree> dlg;
     Trap({m_ModuleName, "InsertBranch", kEntryPoint}, [&] {
-        if (MShapeRanges::GetNonTemplateShapeCount() < 1) {
+        if (MShapeRanges::GetNonTemplateShapeCount(1) < 1) {
             MsgBox(std::string("There must be at least 1 shape on the current worksheet\r\n") +
                        "to use the Insert Branch feature",
                    ui::vbOKOnly | ui::vbExclamation, "Cannot Insert Branch");
@@ -453,7 +453,7 @@ void CEventHandler::ShowStyleWizard() {
     std::unique_ptr<frmStyleWizard> dlg;
     Trap({m_ModuleName, "ShowStyleWizard", kEntryPoint}, [&] {
         if (NoActiveWorksheet()) return;
-        if (MShapeRanges::GetNonTemplateShapeCount() == 0) {
+        if (MShapeRanges::GetNonTemplateShapeCount(1) == 0) {
             MsgBox(std::string("No symbols were found on the current worksheet.") + "\r\n" +
                        "The Style Editor is used to change the format" + "\r\n" + "of symbols in an existing flowchart.",
                    ui::vbOKOnly | ui::vbExclamation, "No Symbols Found");
