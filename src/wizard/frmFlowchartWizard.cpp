@@ -714,7 +714,8 @@ void frmFlowchartWizard::ConnectEntries(const std::shared_ptr<excel::Shape>& sou
                                                  static_cast<std::int32_t>(from.Column()),
                                                  static_cast<std::int32_t>(into.Row()),
                                                  static_cast<std::int32_t>(from.Row()));
-        const bool adjacent = alignment.IsAdjacent(sheet, source, to, direction);
+        // Only an aligned pair's line depends on what stands between them.
+        const bool adjacent = aligned && alignment.IsAdjacent(sheet, source, to, direction);
         const std::int32_t angle = aligned ? 0 : GetAngleBetweenShapes(*source, *to);
         const WizardLayout::LineSides sides = WizardLayout::ChooseSides(aligned, adjacent, direction, angle);
         const CConfig& config = Obj(m_Config);
