@@ -31,6 +31,7 @@ StandinShapes::StandinShapes(excel::Worksheet& sheet, standin::Faults& faults) :
 StandinShapes::~StandinShapes() {
     // Handles that outlive the sheet raise instead of reaching a dead sheet.
     std::set<StandinShape*> seen;
+    for (const auto& s : *made_) Detach(*s, seen);
     for (const auto& s : shapes_) Detach(*s, seen);
     for (const auto& d : dissolved_) {
         Detach(*d.group, seen);
@@ -71,7 +72,7 @@ std::shared_ptr<excel::Shape> StandinShapes::Item(long index) {
     if (index < 1 || index > static_cast<long>(shapes_.size())) {
         throw VbError(vberr::kInvalidProcedureCall, "The index into the specified collection is out of bounds.");
     }
-    return shapes_[static_cast<size_t>(index - 1)];
+    return std::shared_ptr<excel::Shape>(made_, shapes_[static_cast<size_t>(index - 1)].get());
 }
 
 size_t StandinShapes::FoldedHash::operator()(std::string_view name) const {
@@ -149,6 +150,7 @@ std::shared_ptr<excel::ShapeRange> StandinShapes::Range(const std::vector<std::s
 std::shared_ptr<StandinShape> StandinShapes::Make(ShapeKind kind, long autoShapeType, const std::string& baseName) {
     ++counter_;
     auto s = std::make_shared<StandinShape>(*this, kind, autoShapeType, baseName + " " + std::to_string(counter_));
+    made_->push_back(s);
     shapes_.push_back(s);
     Index(*s);
     return s;
@@ -277,6 +279,7 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
     for (const auto& s : shapes) shapes_.erase(std::find(shapes_.begin(), shapes_.end(), s));
     ++counter_;
     auto group = std::make_shared<StandinShape>(*this, ShapeKind::Group, -2, "Group " + std::to_string(counter_));
+    made_->push_back(group);
     Index(*group);
     for (const auto& s : shapes) {
         s->parent_ = group;

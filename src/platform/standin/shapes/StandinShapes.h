@@ -134,6 +134,13 @@ private:
 
     excel::Worksheet& sheet_;
     standin::Faults& faults_;
+    // Every shape made on the sheet, deleted ones too, for as long as the
+    // sheet or a handle from Item(index) lives. Those handles share this
+    // one owner instead of each shape's own: a scan that visits every shape
+    // then counts its handles on one count the cache keeps, not on one per
+    // shape spread over the heap.
+    std::shared_ptr<std::vector<std::shared_ptr<StandinShape>>> made_ =
+        std::make_shared<std::vector<std::shared_ptr<StandinShape>>>();
     std::vector<std::shared_ptr<StandinShape>> shapes_;
     std::vector<std::weak_ptr<StandinShape>> selection_;
     std::vector<Dissolved> dissolved_;
