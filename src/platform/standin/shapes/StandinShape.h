@@ -157,7 +157,8 @@ private:
     void Use(const char (&member)[N]) const {
         if (!owner_ || deleted_ || dissolved_) Gone();
         faults_->Check(member);
-        faults_->CheckOn(std::string_view(member, N - 1), name_);
+        // The name lies outside the first cache line: read only when needed.
+        if (faults_->AnyArmed()) faults_->CheckOn(std::string_view(member, N - 1), name_);
     }
     [[noreturn]] static void Gone();
     bool IsVersion12() const;
