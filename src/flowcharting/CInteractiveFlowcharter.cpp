@@ -470,26 +470,23 @@ void CInteractiveFlowcharter::m_ws_Change(const excel::Range& Target) {
         for (long c = 1; c <= columns; ++c) {
             const excel::Range column = Target.Columns(c);
             const long rows = column.RowsCount();
-            // Blank cells above the first entry of a column do not make it
-            // lose its own cell.
-            bool first = true;
-            for (long r = 1; r <= rows; ++r) {
-                if (ProcessCell(column.Cells(r, 1), first)) first = false;
-            }
+            // Only the column's top cell takes its own place, blank or not;
+            // every entry below it goes on at the run's entry cells.
+            for (long r = 1; r <= rows; ++r) ProcessCell(column.Cells(r, 1), r == 1);
         }
         CFlowLineFormatter formatter;
         formatter.SetFlowLineOrder(*m_ws);
     });
 }
 
-bool CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) {
-    if (VbRules::Trim(cell.Text()).empty()) return false;
+void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) {
+    if (VbRules::Trim(cell.Text()).empty()) return;
     CConfig& config = VbRules::Obj(m_Config);
 
     m_Text = ValueText(cell.Value());
     if (config.Capitalize) m_Text = CTextParser::CapitalizeFirst(m_Text);
     // A restarted run has no entry cell until its first symbol: an entry
-    // before that takes its own cell.
+    // before that takes its own cell (even under a blank top cell).
     if (first || !m_EntryCell) {
         m_CurrentRow = cell.Row();
         m_CurrentColumn = cell.Column();
@@ -522,7 +519,7 @@ bool CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
                 m_LastColumn = m_CurrentColumn;
             });
         }
-        return true;
+        return;
     }
     m_Text = m_TextParser->Text();
     m_ShapeType = m_TextParser->ShapeType();
@@ -536,7 +533,7 @@ bool CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
         // The typed text is never lost: it stays in its cell for the user.
         MErrorHandler::LogEvent(kModule, "m_ws_Change",
                                 "No symbol added; the entry stays in cell " + cell.AddressLocal(false, false));
-        return true;
+        return;
     }
     cell.ClearContents();
     {
@@ -566,7 +563,6 @@ bool CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
     m_LastShapeName = m_CurrentShape->Name();
     m_LastRow = m_CurrentRow;
     m_LastColumn = m_CurrentColumn;
-    return true;
 }
 
 }  // namespace quillfen

@@ -46,8 +46,9 @@ private:
     void Class_Initialize();
     void Class_Terminate();
     void m_ws_Change(const excel::Range& Target);
-    // False for a blank cell, which is no entry.
-    bool ProcessCell(const excel::Range& cell, bool first);
+    // One cell of a change; first: the top cell of its column. A blank cell
+    // is no entry and is left alone.
+    void ProcessCell(const excel::Range& cell, bool first);
     bool AddStopTerminator();
     void AddFlowLineConnector(bool ShowPrompt);
     std::string GetLastShapeName();

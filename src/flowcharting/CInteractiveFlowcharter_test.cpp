@@ -350,6 +350,30 @@ TEST_P(FlowchartingRunTest, ALabelOrCommandWordInAPastedColumnIsHandledAtItsOwnC
     Stop(true);
 }
 
+// A blank top cell is the column's first cell all the same: the entries
+// under it go on at the run's entry cells, joined by the default flow line.
+TEST_P(FlowchartingRunTest, APastedColumnWithABlankTopCellGoesOnAtTheEntryCells) {
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("One");
+    auto one = SymbolWithText("One");
+    ASSERT_TRUE(one);
+    const std::string entry = Active();
+    host().UserPaste("P5", {{""}, {"Alpha"}, {"Beta"}});
+    auto alpha = SymbolWithText("Alpha");
+    auto beta = SymbolWithText("Beta");
+    ASSERT_TRUE(alpha && beta);
+    EXPECT_EQ(alpha->TopLeftCell().AddressLocal(false, false), entry);
+    EXPECT_EQ(beta->TopLeftCell().Row(), RowBelow(*alpha));
+    EXPECT_EQ(beta->TopLeftCell().Column(), alpha->TopLeftCell().Column());
+    for (const char* cell : {"P6", "P7"}) EXPECT_EQ(Sheet()->Range(cell).Text(), "") << cell;
+    EXPECT_EQ(Dialogs().Shows().size(), 0u);  // no flow-line prompt
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == one->Name() && l.to == alpha->Name());
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(run->LastShapeName(), beta->Name());
+    Stop(true);
+}
+
 TEST_P(FlowchartingRunTest, AfterARestartAPastedColumnWithABlankTopCellBecomesSymbols) {
     ASSERT_TRUE(Start());
     host().UserEnterActive("Earlier");
