@@ -33,6 +33,7 @@
 #include "shapes/CShapeAlignment.h"
 #include "shapes/CShapeDimensions.h"
 #include "shapes/CShapeFormatter.h"
+#include "shapes/TextPieces.h"
 
 namespace quillfen {
 
@@ -484,7 +485,7 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
     CConfig& config = VbRules::Obj(m_Config);
 
     m_Text = ValueText(cell.Value());
-    if (config.Capitalize) m_Text = CTextParser::CapitalizeFirst(m_Text);
+    if (config.Capitalize) m_Text = CapitalizeFirst(m_Text);
     // A restarted run has no entry cell until its first symbol: an entry
     // before that takes its own cell (even under a blank top cell).
     if (first || !m_EntryCell) {

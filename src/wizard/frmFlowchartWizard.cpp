@@ -651,7 +651,7 @@ void frmFlowchartWizard::CreateFlowchart() {
             excel::Shape& s = VbRules::Obj(shape);
             grid.SetCellValue(i, "shapename", s.Name());
             std::string text = grid.CellValue(i, "entry").ToText();
-            if (config.Capitalize) text = CEntryClassifier::CapitalizeFirst(text);
+            if (config.Capitalize) text = CapitalizeFirst(text);
             // The cell is emptied only once its text is safely in the symbol.
             const std::string source = grid.CellValue(i, "celladdress").ToText();
             if (PutText(s, text))

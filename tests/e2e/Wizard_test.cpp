@@ -170,6 +170,18 @@ TEST_F(WizardTest, ALinkBetweenSymbolsNotAlignedDoesNotLookForShapesInTheWay) {
     EXPECT_EQ(ErrorLog().find("IsAdjacent"), std::string::npos) << ErrorLog();
 }
 
+// Creation capitalises the first letter of every symbol's text, accented
+// and Cyrillic ones too.
+TEST_F(WizardTest, SymbolTextsBeginWithACapitalInAnyScript) {
+    Put({{"B2", "\xC3\xBC" "ber pr\xC3\xBC" "fen"}, {"B3", "\xD0\xB4\xD0\xB0\xD0\xBB\xD0\xB5\xD0\xB5"}});
+    Answer("frmFlowchartWizard", {"click cmdOK"});
+    ASSERT_EQ(Press("FlowchartWizard"), Click::Done);
+    const auto symbols = SymbolsByText();
+    EXPECT_EQ(symbols.count("\xC3\x9C" "ber pr\xC3\xBC" "fen"), 1u);                 // Über prüfen
+    EXPECT_EQ(symbols.count("\xD0\x94\xD0\xB0\xD0\xBB\xD0\xB5\xD0\xB5"), 1u);  // Далее
+    EXPECT_EQ(symbols.size(), 2u);
+}
+
 TEST_F(WizardTest, CancelLeavesTheSheetAsItWas) {
     Put({{"B2", "Start"}, {"B3", "Check stock"}});
     const double width = Sheet().Range("A1").ColumnWidth();
