@@ -216,7 +216,13 @@ void CEventHandler::SetPageLayout(CConfig& oConfig) {
             layout.SetPageLayout(VbRules::Obj(target), oConfig);
         }
         const std::string& start = oConfig.UseTempStartLocation ? oConfig.TempStartLocation : oConfig.StartLocation;
-        VbRules::Obj(target).Range(start).Select();
+        // A start cell the sheet cannot take is the run's to report ("Invalid
+        // Entry", when it starts): no error box here first. Nothing is
+        // selected and snapping stays as it was, as after an error.
+        excel::Worksheet& sheet = VbRules::Obj(target);
+        excel::Range cell;
+        if (!IgnoreErrors([&] { cell = sheet.Range(start); })) return;
+        cell.Select();
         layout.SnapToGrid(true);
         layout.SnapToShape(true);
     });

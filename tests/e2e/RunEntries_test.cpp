@@ -22,6 +22,7 @@
 #include "platform/standin/session/HostSession.h"
 #include "platform/standin/ui/DialogHost.h"
 #include "platform/standin/ui/UiStandins.h"
+#include "platform/ui/MessageBoxes.h"
 #include "support/StandinTest.h"
 #include "e2e/RibbonTest.h"
 
@@ -56,6 +57,27 @@ protected:
     }
     std::string ActiveText() { return app().ActiveCell().Text(); }
 };
+
+// A start cell the sheet does not have, typed into the start dialog: the
+// user is told once, by the run's own "Invalid Entry" message; no error box
+// comes first, C3 is selected and no run starts.
+TEST_F(RunEntriesTest, AStartCellTheSheetCannotTakeGetsOnlyTheInvalidEntryMessage) {
+    app().Worksheets().Add()->SetName("Sheet2");
+    for (const char* cell : {"AA0", "B", "3", "Sheet2!C3"}) {
+        host().App().ActiveBook()->Sheets().Item(1)->Activate();
+        host().Journal().Clear();
+        Answer("frmStart", {std::string("set txtCell ") + cell, "click cmdOK"});
+        host().QueueMsgBox(ui::vbOK, "An invalid cell location was entered for the Terminator.");
+        ASSERT_EQ(Press("StartFlowcharting"), Click::Done) << cell;
+        const auto boxes = host().Journal().OfKind("msgbox");
+        ASSERT_EQ(boxes.size(), 1u) << cell;
+        EXPECT_EQ(boxes[0].title, "Invalid Entry") << cell;
+        EXPECT_EQ(app().ActiveCell().Address(false, false), "C3") << cell;
+        EXPECT_EQ(Shapes().Count(), 0) << cell;
+        EXPECT_FALSE(addIn->EventHandler()->FlowchartingInProgress()) << cell;
+        EXPECT_TRUE(app().EnableEvents() && app().ScreenUpdating()) << cell;
+    }
+}
 
 TEST_F(RunEntriesTest, ARunWithLabelsFlowLinesAndABranch) {
     Answer("frmStart", {"click cmdOK"});
