@@ -133,19 +133,16 @@ void CInteractiveFlowcharter::RestartFlowcharting(std::shared_ptr<CConfig> oConf
 bool CInteractiveFlowcharter::StartFlowcharting(std::shared_ptr<CConfig> oConfig) {
     bool result = true;
     RestoreSwitches restore{false};
+    std::shared_ptr<excel::Shape> terminator;
     const bool ran = Trap({kModule, "StartFlowcharting"}, [&] {
         m_Config = std::move(oConfig);
         CConfig& config = VbRules::Obj(m_Config);
         const std::string address = config.UseTempStartLocation ? config.TempStartLocation : config.StartLocation;
         if (!IgnoreErrors([&] { m_EntryCell = VbRules::Obj(m_ws).Range(address); })) {
-            IgnoreErrors([&] { m_ws->Range("C3").Select(); });
-            result = false;
-            ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-            if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
-            boxes->MsgBox(
+            RefuseStartCell(
                 "An invalid cell location was entered for the Terminator.\r\nIf you still wish to add a "
-                "terminator,\r\nyou may manually add one using the Autoshapes\r\non the Drawing toolbar.",
-                ui::vbExclamation | ui::vbOKOnly, "Invalid Entry");
+                "terminator,\r\nyou may manually add one using the Autoshapes\r\non the Drawing toolbar.");
+            result = false;
             return;
         }
         App().SetScreenUpdating(false);
@@ -161,17 +158,32 @@ bool CInteractiveFlowcharter::StartFlowcharting(std::shared_ptr<CConfig> oConfig
             m_ws->Shapes().AddShape(kTerminator, static_cast<float>(m_EntryCell.Left()),
                                     static_cast<float>(m_EntryCell.Top()), m_Symbols->GetWidth(kTerminator) * u,
                                     m_Symbols->GetMinHeight(kTerminator) * u);
+        terminator = m_CurrentShape;
         m_CurrentShape->TextFrame().Characters()->SetText(m_Text);
         m_ShapeFormatter->SetAllFormatSettings(m_CurrentShape, config, m_Symbols->GetStyle(kTerminator));
         FitTerminator();
-        UpdateGuides();
 
         // The first entry cell: at least two row units of room below the terminator.
         excel::Shape& start = *m_CurrentShape;
         long row = start.BottomRightCell().Row() + 2;
+        const long lastRow = m_ws->MaxRows();
         const double bottom = static_cast<double>(start.Top()) + static_cast<double>(start.Height());
-        if (m_ws->Cells(row, m_CurrentColumn).Top() - bottom < 2.0 * u) ++row;
+        if (row <= lastRow && m_ws->Cells(row, m_CurrentColumn).Top() - bottom < 2.0 * u) ++row;
         if (MGlobalVariables::ExcelVersion >= 12) ++row;
+        if (row > lastRow) {
+            // The sheet ends first: no run, and no terminator left behind.
+            const std::string startCell = m_EntryCell.AddressLocal(false, false);
+            IgnoreErrors([&] { start.Delete(); });
+            terminator.reset();
+            m_CurrentShape.reset();
+            RefuseStartCell("There is no room below cell " + startCell +
+                            " for the Terminator and the first entry.\r\nPlease choose a start cell higher up on "
+                            "the sheet.");
+            result = false;
+            return;
+        }
+        // The guides only once the run has its first entry cell.
+        UpdateGuides();
         App().SetScreenUpdating(true);
         m_EntryCell = m_ws->Cells(row, m_CurrentColumn);
         m_EntryCell.Select();
@@ -179,7 +191,21 @@ bool CInteractiveFlowcharter::StartFlowcharting(std::shared_ptr<CConfig> oConfig
         m_LastRow = m_CurrentRow;
         m_LastColumn = m_CurrentColumn;
     });
+    if (!ran && terminator) {
+        // A start that did not come about leaves no half-made terminator.
+        IgnoreErrors([&] { terminator->Delete(); });
+        m_CurrentShape.reset();
+        m_LastShapeName.clear();
+    }
     return ran && result;
+}
+
+void CInteractiveFlowcharter::RefuseStartCell(const std::string& why) {
+    IgnoreErrors([&] { m_ws->Range("C3").Select(); });
+    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
+    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
+    App().SetScreenUpdating(true);
+    boxes->MsgBox(why, ui::vbExclamation | ui::vbOKOnly, "Invalid Entry");
 }
 
 void CInteractiveFlowcharter::FitTerminator() {

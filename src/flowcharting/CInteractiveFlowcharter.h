@@ -50,6 +50,8 @@ private:
     // is no entry and is left alone.
     void ProcessCell(const excel::Range& cell, bool first);
     bool AddStopTerminator();
+    // The start cell cannot start a run: C3 is selected and the user told why.
+    void RefuseStartCell(const std::string& why);
     void AddFlowLineConnector(bool ShowPrompt);
     std::string GetLastShapeName();
     void SelectNextCell(std::int32_t Direction);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -796,6 +797,52 @@ TEST_P(FlowchartingRunTest, AnInvalidStartCellIsRefused) {
     EXPECT_EQ(Shapes().Count(), 0);
     run.reset();
     app().SetScreenUpdating(true);
+}
+
+// A start cell so low on the sheet that the Start terminator and the first
+// entry cell below it do not fit, or a terminator text so long that its
+// terminator reaches the sheet's end: the user is told, C3 is selected, and
+// neither the terminator nor the guide shading is left behind.
+TEST_P(FlowchartingRunTest, AStartTooLowOnTheSheetIsRefusedAndLeavesNothing) {
+    const long last = Sheet()->MaxRows();
+    std::string longText = "Start";
+    for (int i = 0; i < 25; ++i) longText += " and then";  // within the 255 characters hosts before 12 take
+    struct Case {
+        long row;
+        std::string text;
+    } cases[] = {{last - 2, "Start"}, {last - 8, longText}};  // "Start" would fit there
+    for (const Case& c : cases) {
+        config->StartLocation = "D" + std::to_string(c.row);
+        config->StartTerminatorText = c.text;
+        config->ShowGuides = true;
+        host().QueueMsgBox(ui::vbOK, "There is no room below cell " + config->StartLocation +
+                                         " for the Terminator and the first entry.");
+        EXPECT_FALSE(Start()) << c.row;
+        EXPECT_EQ(Active(), "C3") << c.row;
+        EXPECT_EQ(Shapes().Count(), 0) << c.row;
+        EXPECT_NE(Sheet()->Cells(c.row, 1).Interior().ColorIndex(), std::optional<long>(15)) << c.row;
+        EXPECT_NE(Sheet()->Cells(1, 4).Interior().ColorIndex(), std::optional<long>(15)) << c.row;
+        EXPECT_TRUE(app().ScreenUpdating()) << c.row;
+        EXPECT_EQ(run->LastShapeName(), "") << c.row;
+        run.reset();
+    }
+    // A start that fails on the way for another reason is only logged, and
+    // takes its terminator away too.
+    config->StartLocation = "D5";
+    config->StartTerminatorText = "Start";
+    host().Fail("Shape.BottomRightCell", 1004, "Refused", 1);
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(Shapes().Count(), 0);
+    EXPECT_NE(Log().find("CInteractiveFlowcharter.StartFlowcharting"), std::string::npos) << Log();
+    EXPECT_TRUE(app().ScreenUpdating());
+    run.reset();
+    // A start cell with just enough room starts the run: a two-row
+    // terminator, two free rows (and from 12 on one more), the entry row.
+    config->StartLocation = "D" + std::to_string(last - (V12() ? 5 : 4));
+    config->StartTerminatorText = "Start";
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(Shapes().Count(), 1);
+    Stop(true);
 }
 
 TEST_P(FlowchartingRunTest, DeletingCellsAddsNothing) {
