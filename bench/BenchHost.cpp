@@ -6,6 +6,7 @@
 #include "foundation/MErrorHandler.h"
 #include "foundation/MGlobalVariables.h"
 #include "host/dsrConnect.h"
+#include "platform/excel/Range.h"
 #include "platform/excel/Shapes.h"
 #include "platform/standin/Host.h"
 #include "platform/standin/Worksheet.h"
@@ -67,6 +68,18 @@ void BenchHost::Chain(int n) {
     Start();
     for (int k = 1; k <= n; ++k) Enter(k);
     Stop();
+}
+
+void BenchHost::WriteEntries(int n) {
+    // The stand-in's own writing, not the add-in's calls.
+    standin::Faults::Quiet quiet(host_->Faults());
+    excel::Worksheet& sheet = *host_->ActiveWorksheet();
+    for (int k = 1; k <= n; ++k) sheet.Cells(k + 1, 2).SetValue(EntryText(k).c_str());
+}
+
+void BenchHost::RunWizard() {
+    standin::DialogsOf(*host_).QueueSteps("frmFlowchartWizard", {"click cmdOK"});
+    Press("FlowchartWizard");
 }
 
 void BenchHost::Restyle(bool alternate) {

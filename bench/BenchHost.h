@@ -36,6 +36,11 @@ public:
     void Stop();
     // Start, the first n entries, Stop.
     void Chain(int n);
+    // The chain's first n entry texts written down column B from row 2, as
+    // text already on the sheet before the wizard (no run is going).
+    void WriteEntries(int n);
+    // The Flowchart Wizard read the sheet and OK drew the whole chart.
+    void RunWizard();
     // The style wizard gives every symbol one shape style and every flow line
     // one line style; `alternate` picks the other pair of styles.
     void Restyle(bool alternate);

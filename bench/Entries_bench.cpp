@@ -1,6 +1,7 @@
 // Typing a chain into the sheet, entry by entry, with a decision every
 // fifth entry: the whole run, and the time of the N-th entry alone with the
-// number of host calls it makes (CPU time).
+// number of host calls it makes (CPU time). And the same chain written on
+// the sheet beforehand, read and drawn at once by the Flowchart Wizard.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -67,7 +68,43 @@ void NthEntry(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(NthEntry)->Arg(10)->Arg(100)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(NthEntry)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The wizard's whole OK from the sheet's text: reading the entries into its
+// grid, then the symbols, labels and flow lines.
+void WizardChart(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchHost host;
+        host.WriteEntries(n);
+        state.ResumeTiming();
+        try {
+            host.RunWizard();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        state.PauseTiming();
+        const std::string trouble = host.Trouble();
+        if (!trouble.empty()) {
+            state.SkipWithError(trouble.c_str());
+            break;
+        }
+        state.counters["shapes"] = static_cast<double>(host.ShapeCount());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(WizardChart)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillfen::bench

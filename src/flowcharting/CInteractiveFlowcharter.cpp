@@ -33,6 +33,7 @@
 #include "shapes/CShapeAlignment.h"
 #include "shapes/CShapeDimensions.h"
 #include "shapes/CShapeFormatter.h"
+#include "shapes/TextPieces.h"
 
 namespace quillfen {
 
@@ -132,19 +133,16 @@ void CInteractiveFlowcharter::RestartFlowcharting(std::shared_ptr<CConfig> oConf
 bool CInteractiveFlowcharter::StartFlowcharting(std::shared_ptr<CConfig> oConfig) {
     bool result = true;
     RestoreSwitches restore{false};
+    std::shared_ptr<excel::Shape> terminator;
     const bool ran = Trap({kModule, "StartFlowcharting"}, [&] {
         m_Config = std::move(oConfig);
         CConfig& config = VbRules::Obj(m_Config);
         const std::string address = config.UseTempStartLocation ? config.TempStartLocation : config.StartLocation;
         if (!IgnoreErrors([&] { m_EntryCell = VbRules::Obj(m_ws).Range(address); })) {
-            IgnoreErrors([&] { m_ws->Range("C3").Select(); });
-            result = false;
-            ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-            if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
-            boxes->MsgBox(
+            RefuseStartCell(
                 "An invalid cell location was entered for the Terminator.\r\nIf you still wish to add a "
-                "terminator,\r\nyou may manually add one using the Autoshapes\r\non the Drawing toolbar.",
-                ui::vbExclamation | ui::vbOKOnly, "Invalid Entry");
+                "terminator,\r\nyou may manually add one using the Autoshapes\r\non the Drawing toolbar.");
+            result = false;
             return;
         }
         App().SetScreenUpdating(false);
@@ -160,17 +158,32 @@ bool CInteractiveFlowcharter::StartFlowcharting(std::shared_ptr<CConfig> oConfig
             m_ws->Shapes().AddShape(kTerminator, static_cast<float>(m_EntryCell.Left()),
                                     static_cast<float>(m_EntryCell.Top()), m_Symbols->GetWidth(kTerminator) * u,
                                     m_Symbols->GetMinHeight(kTerminator) * u);
+        terminator = m_CurrentShape;
         m_CurrentShape->TextFrame().Characters()->SetText(m_Text);
         m_ShapeFormatter->SetAllFormatSettings(m_CurrentShape, config, m_Symbols->GetStyle(kTerminator));
         FitTerminator();
-        UpdateGuides();
 
         // The first entry cell: at least two row units of room below the terminator.
         excel::Shape& start = *m_CurrentShape;
         long row = start.BottomRightCell().Row() + 2;
+        const long lastRow = m_ws->MaxRows();
         const double bottom = static_cast<double>(start.Top()) + static_cast<double>(start.Height());
-        if (m_ws->Cells(row, m_CurrentColumn).Top() - bottom < 2.0 * u) ++row;
+        if (row <= lastRow && m_ws->Cells(row, m_CurrentColumn).Top() - bottom < 2.0 * u) ++row;
         if (MGlobalVariables::ExcelVersion >= 12) ++row;
+        if (row > lastRow) {
+            // The sheet ends first: no run, and no terminator left behind.
+            const std::string startCell = m_EntryCell.AddressLocal(false, false);
+            IgnoreErrors([&] { start.Delete(); });
+            terminator.reset();
+            m_CurrentShape.reset();
+            RefuseStartCell("There is no room below cell " + startCell +
+                            " for the Terminator and the first entry.\r\nPlease choose a start cell higher up on "
+                            "the sheet.");
+            result = false;
+            return;
+        }
+        // The guides only once the run has its first entry cell.
+        UpdateGuides();
         App().SetScreenUpdating(true);
         m_EntryCell = m_ws->Cells(row, m_CurrentColumn);
         m_EntryCell.Select();
@@ -178,7 +191,21 @@ bool CInteractiveFlowcharter::StartFlowcharting(std::shared_ptr<CConfig> oConfig
         m_LastRow = m_CurrentRow;
         m_LastColumn = m_CurrentColumn;
     });
+    if (!ran && terminator) {
+        // A start that did not come about leaves no half-made terminator.
+        IgnoreErrors([&] { terminator->Delete(); });
+        m_CurrentShape.reset();
+        m_LastShapeName.clear();
+    }
     return ran && result;
+}
+
+void CInteractiveFlowcharter::RefuseStartCell(const std::string& why) {
+    IgnoreErrors([&] { m_ws->Range("C3").Select(); });
+    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
+    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
+    App().SetScreenUpdating(true);
+    boxes->MsgBox(why, ui::vbExclamation | ui::vbOKOnly, "Invalid Entry");
 }
 
 void CInteractiveFlowcharter::FitTerminator() {
@@ -262,7 +289,7 @@ void CInteractiveFlowcharter::StopFlowcharting(bool SkipTerminator) {
             if (AddStopTerminator()) {
                 FitTerminator();
                 bool showPrompt = false;
-                if (m_LastShapeName.empty()) showPrompt = MShapeRanges::GetNonTemplateShapeCount() > 1;
+                if (m_LastShapeName.empty()) showPrompt = MShapeRanges::GetNonTemplateShapeCount(2) > 1;
                 if (config.AddFlowLine) AddFlowLineConnector(showPrompt);
                 m_EntryCell = wks.Cells(m_CurrentShape->BottomRightCell().Row() + 1, m_CurrentColumn);
                 m_EntryCell.Select();
@@ -350,7 +377,7 @@ std::string CInteractiveFlowcharter::GetLastShapeName() {
 void CInteractiveFlowcharter::AddFlowLineConnector(bool ShowPrompt) {
     Trap({kModule, "AddFlowLineConnector", kLogOnly, std::string(" (AddFlowLineConnector - 0)")}, [&] {
         if (!m_ws) m_ws = std::dynamic_pointer_cast<excel::Worksheet>(App().ActiveSheet());
-        if (MShapeRanges::GetNonTemplateShapeCount() < 2) {
+        if (MShapeRanges::GetNonTemplateShapeCount(2) < 2) {
             MErrorHandler::LogEvent(kModule, "AddFlowLineConnector", "Shape count < 2");
             return;
         }
@@ -470,26 +497,23 @@ void CInteractiveFlowcharter::m_ws_Change(const excel::Range& Target) {
         for (long c = 1; c <= columns; ++c) {
             const excel::Range column = Target.Columns(c);
             const long rows = column.RowsCount();
-            // Blank cells above the first entry of a column do not make it
-            // lose its own cell.
-            bool first = true;
-            for (long r = 1; r <= rows; ++r) {
-                if (ProcessCell(column.Cells(r, 1), first)) first = false;
-            }
+            // Only the column's top cell takes its own place, blank or not;
+            // every entry below it goes on at the run's entry cells.
+            for (long r = 1; r <= rows; ++r) ProcessCell(column.Cells(r, 1), r == 1);
         }
         CFlowLineFormatter formatter;
         formatter.SetFlowLineOrder(*m_ws);
     });
 }
 
-bool CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) {
-    if (VbRules::Trim(cell.Text()).empty()) return false;
+void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) {
+    if (VbRules::Trim(cell.Text()).empty()) return;
     CConfig& config = VbRules::Obj(m_Config);
 
     m_Text = ValueText(cell.Value());
-    if (config.Capitalize) m_Text = CTextParser::CapitalizeFirst(m_Text);
+    if (config.Capitalize) m_Text = CapitalizeFirst(m_Text);
     // A restarted run has no entry cell until its first symbol: an entry
-    // before that takes its own cell.
+    // before that takes its own cell (even under a blank top cell).
     if (first || !m_EntryCell) {
         m_CurrentRow = cell.Row();
         m_CurrentColumn = cell.Column();
@@ -522,7 +546,7 @@ bool CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
                 m_LastColumn = m_CurrentColumn;
             });
         }
-        return true;
+        return;
     }
     m_Text = m_TextParser->Text();
     m_ShapeType = m_TextParser->ShapeType();
@@ -536,7 +560,7 @@ bool CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
         // The typed text is never lost: it stays in its cell for the user.
         MErrorHandler::LogEvent(kModule, "m_ws_Change",
                                 "No symbol added; the entry stays in cell " + cell.AddressLocal(false, false));
-        return true;
+        return;
     }
     cell.ClearContents();
     {
@@ -553,7 +577,7 @@ bool CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
                                             m_CurrentRow, m_LastRow);
         direction = alignment.FlowDirection();
     } else {
-        showPrompt = MShapeRanges::GetNonTemplateShapeCount() > 1;
+        showPrompt = MShapeRanges::GetNonTemplateShapeCount(2) > 1;
         direction = config.FlowDirection == 1 ? 1 : 2;
     }
     if (config.AddFlowLine) AddFlowLineConnector(showPrompt);
@@ -566,7 +590,6 @@ bool CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
     m_LastShapeName = m_CurrentShape->Name();
     m_LastRow = m_CurrentRow;
     m_LastColumn = m_CurrentColumn;
-    return true;
 }
 
 }  // namespace quillfen

@@ -46,9 +46,12 @@ private:
     void Class_Initialize();
     void Class_Terminate();
     void m_ws_Change(const excel::Range& Target);
-    // False for a blank cell, which is no entry.
-    bool ProcessCell(const excel::Range& cell, bool first);
+    // One cell of a change; first: the top cell of its column. A blank cell
+    // is no entry and is left alone.
+    void ProcessCell(const excel::Range& cell, bool first);
     bool AddStopTerminator();
+    // The start cell cannot start a run: C3 is selected and the user told why.
+    void RefuseStartCell(const std::string& why);
     void AddFlowLineConnector(bool ShowPrompt);
     std::string GetLastShapeName();
     void SelectNextCell(std::int32_t Direction);

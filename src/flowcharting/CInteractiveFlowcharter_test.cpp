@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,30 @@ TEST_P(FlowchartingRunTest, ALabelOrCommandWordInAPastedColumnIsHandledAtItsOwnC
     EXPECT_EQ(three->TopLeftCell().Row(), RowBelow(*two));
     EXPECT_EQ(Lines().size(), 3u);
     ExpectDialogsRanWithEventsOff(1);
+    Stop(true);
+}
+
+// A blank top cell is the column's first cell all the same: the entries
+// under it go on at the run's entry cells, joined by the default flow line.
+TEST_P(FlowchartingRunTest, APastedColumnWithABlankTopCellGoesOnAtTheEntryCells) {
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("One");
+    auto one = SymbolWithText("One");
+    ASSERT_TRUE(one);
+    const std::string entry = Active();
+    host().UserPaste("P5", {{""}, {"Alpha"}, {"Beta"}});
+    auto alpha = SymbolWithText("Alpha");
+    auto beta = SymbolWithText("Beta");
+    ASSERT_TRUE(alpha && beta);
+    EXPECT_EQ(alpha->TopLeftCell().AddressLocal(false, false), entry);
+    EXPECT_EQ(beta->TopLeftCell().Row(), RowBelow(*alpha));
+    EXPECT_EQ(beta->TopLeftCell().Column(), alpha->TopLeftCell().Column());
+    for (const char* cell : {"P6", "P7"}) EXPECT_EQ(Sheet()->Range(cell).Text(), "") << cell;
+    EXPECT_EQ(Dialogs().Shows().size(), 0u);  // no flow-line prompt
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == one->Name() && l.to == alpha->Name());
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(run->LastShapeName(), beta->Name());
     Stop(true);
 }
 
@@ -772,6 +797,52 @@ TEST_P(FlowchartingRunTest, AnInvalidStartCellIsRefused) {
     EXPECT_EQ(Shapes().Count(), 0);
     run.reset();
     app().SetScreenUpdating(true);
+}
+
+// A start cell so low on the sheet that the Start terminator and the first
+// entry cell below it do not fit, or a terminator text so long that its
+// terminator reaches the sheet's end: the user is told, C3 is selected, and
+// neither the terminator nor the guide shading is left behind.
+TEST_P(FlowchartingRunTest, AStartTooLowOnTheSheetIsRefusedAndLeavesNothing) {
+    const long last = Sheet()->MaxRows();
+    std::string longText = "Start";
+    for (int i = 0; i < 25; ++i) longText += " and then";  // within the 255 characters hosts before 12 take
+    struct Case {
+        long row;
+        std::string text;
+    } cases[] = {{last - 2, "Start"}, {last - 8, longText}};  // "Start" would fit there
+    for (const Case& c : cases) {
+        config->StartLocation = "D" + std::to_string(c.row);
+        config->StartTerminatorText = c.text;
+        config->ShowGuides = true;
+        host().QueueMsgBox(ui::vbOK, "There is no room below cell " + config->StartLocation +
+                                         " for the Terminator and the first entry.");
+        EXPECT_FALSE(Start()) << c.row;
+        EXPECT_EQ(Active(), "C3") << c.row;
+        EXPECT_EQ(Shapes().Count(), 0) << c.row;
+        EXPECT_NE(Sheet()->Cells(c.row, 1).Interior().ColorIndex(), std::optional<long>(15)) << c.row;
+        EXPECT_NE(Sheet()->Cells(1, 4).Interior().ColorIndex(), std::optional<long>(15)) << c.row;
+        EXPECT_TRUE(app().ScreenUpdating()) << c.row;
+        EXPECT_EQ(run->LastShapeName(), "") << c.row;
+        run.reset();
+    }
+    // A start that fails on the way for another reason is only logged, and
+    // takes its terminator away too.
+    config->StartLocation = "D5";
+    config->StartTerminatorText = "Start";
+    host().Fail("Shape.BottomRightCell", 1004, "Refused", 1);
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(Shapes().Count(), 0);
+    EXPECT_NE(Log().find("CInteractiveFlowcharter.StartFlowcharting"), std::string::npos) << Log();
+    EXPECT_TRUE(app().ScreenUpdating());
+    run.reset();
+    // A start cell with just enough room starts the run: a two-row
+    // terminator, two free rows (and from 12 on one more), the entry row.
+    config->StartLocation = "D" + std::to_string(last - (V12() ? 5 : 4));
+    config->StartTerminatorText = "Start";
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(Shapes().Count(), 1);
+    Stop(true);
 }
 
 TEST_P(FlowchartingRunTest, DeletingCellsAddsNothing) {

@@ -27,6 +27,7 @@
 #include "platform/os/SystemInfo.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
+#include "shapes/TextPieces.h"
 
 namespace quillfen {
 
@@ -48,80 +49,12 @@ VbLocale UserLocale() {
     return system ? system->Locale() : VbLocale{};
 }
 
-// UTF-8 text as code points; a malformed byte stands for itself.
-std::vector<char32_t> Decode(const std::string& s) {
-    std::vector<char32_t> out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
-}
-
-std::string Encode(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
-
-// Upper case of the letters users type in entries: ASCII, Latin-1, Latin
-// Extended-A, Greek and Cyrillic. Anything else is left as it is.
-char32_t Upper(char32_t c) {
-    if (c >= U'a' && c <= U'z') return c - 32;
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
-    if (c == 0xFF) return 0x178;
-    if (c >= 0x100 && c <= 0x17F) {
-        const bool oddLower = (c < 0x130) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
-        const bool evenLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (oddLower && (c % 2 == 1)) return c - 1;
-        if (evenLower && (c % 2 == 0)) return c - 1;
-        if (c == 0x131) return U'I';
-        return c;
-    }
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;
-    if (c >= 0x430 && c <= 0x44F) return c - 0x20;
-    if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-    return c;
-}
-
 }  // namespace
 
 CTextParser::CTextParser() : m_ModuleName("CParseText") {}
 
 bool CTextParser::IsNotAlpha(const std::string& text, std::size_t position) {
     return KeywordSearch::IsNotAlpha(text, position);
-}
-
-std::string CTextParser::CapitalizeFirst(const std::string& text) {
-    if (text.empty()) return text;
-    const std::vector<char32_t> cps = Decode(text.substr(0, 4));
-    const std::string first = Encode(cps.front());
-    // A malformed first byte is left alone.
-    if (text.compare(0, first.size(), first) != 0) return text;
-    return Encode(Upper(cps.front())) + text.substr(first.size());
 }
 
 void CTextParser::ResetProperties() {
@@ -202,7 +135,7 @@ bool CTextParser::IsReservedKeyword(const std::shared_ptr<excel::Worksheet>& oWk
                 if (!m_Text.empty()) AddLabelTextBox(sheet, oConfig, sCellAddress, m_Text);
             }
             dialog.Unload();
-        } else if (MShapeRanges::GetNonTemplateShapeCount() < 1) {
+        } else if (MShapeRanges::GetNonTemplateShapeCount(1) < 1) {
             Service(platform::Current().messageBoxes)
                 .MsgBox("There must be at least 1 shape on the current worksheet\r\nto use the Insert Branch feature.",
                         ui::vbExclamation | ui::vbOKOnly, "Cannot Insert Branch");
@@ -284,11 +217,7 @@ std::int16_t CTextParser::SetShapeTypeFromSpecialRules(const CConfig& oConfig, c
 
 bool CTextParser::IsOnPageConnector(const std::string& text) {
     return Trap({m_ModuleName, "IsOnPageConnector"}, false, [&] {
-        const std::vector<char32_t> cps = Decode(text);
-        if (cps.size() > 2) return false;
-        for (char32_t c : cps)
-            if (Upper(c) != c) return false;
-        return true;
+        return CharCount(text) <= 2 && VbRules::UCase(text) == text;
     });
 }
 

@@ -38,8 +38,6 @@ public:
     // Whole-word test of the keyword search: the character at a 1-based
     // position is not an ASCII letter.
     static bool IsNotAlpha(const std::string& text, std::size_t position);
-    // The first character upper-cased, the rest kept (UTF-8 aware).
-    static std::string CapitalizeFirst(const std::string& text);
 
 private:
     void ResetProperties();

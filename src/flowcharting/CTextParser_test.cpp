@@ -17,6 +17,7 @@
 #include "platform/standin/ui/DialogHost.h"
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/standin/ui/UserDriver.h"
+#include "shapes/TextPieces.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {
@@ -237,8 +238,8 @@ TEST(TextParserWords, OnlyAsciiLettersJoinWords) {
     EXPECT_TRUE(CTextParser::IsNotAlpha("END2", 4));
     EXPECT_TRUE(CTextParser::IsNotAlpha("END \xC3\x89", 5));
     EXPECT_TRUE(CTextParser::IsNotAlpha("END", 4));  // past the end
-    EXPECT_EQ(CTextParser::CapitalizeFirst("\xD0\xB4\xD0\xB0"), "\xD0\x94\xD0\xB0");  // да -> Да
-    EXPECT_EQ(CTextParser::CapitalizeFirst("1st"), "1st");
+    EXPECT_EQ(CapitalizeFirst("\xD0\xB4\xD0\xB0"), "\xD0\x94\xD0\xB0");  // да -> Да
+    EXPECT_EQ(CapitalizeFirst("1st"), "1st");
 }
 
 }  // namespace

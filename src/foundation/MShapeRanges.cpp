@@ -18,17 +18,18 @@ bool IsTemplateShapeName(const std::string& name) {
     return trimmed.size() >= 8 && VbRules::TextEquals(trimmed.substr(0, 8), "TEMPLATE");
 }
 
-std::int32_t GetNonTemplateShapeCount() {
+std::int32_t GetNonTemplateShapeCount(std::int32_t stopAt) {
     return Trap<std::int32_t>({"MShapeRanges", "GetNonTemplateShapeCount", kEntryPoint}, 0, [&]() -> std::int32_t {
         if (!MGlobalVariables::ExcelApp) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
         excel::Application& app = *MGlobalVariables::ExcelApp;
         const auto sheet = app.ActiveSheet();
         if (!sheet || sheet->Kind() != excel::SheetKind::Worksheet) return 0;
         excel::Shapes& shapes = static_cast<excel::Worksheet&>(*sheet).Shapes();
-        if (shapes.Count() == 0) return 0;
+        const long total = shapes.Count();
+        if (total == 0) return 0;
         std::int32_t count = 0;
         // Top-level shapes only: a group counts once.
-        for (long i = 1; i <= shapes.Count(); ++i) {
+        for (long i = 1; i <= total && count < stopAt; ++i) {
             const auto shape = shapes.Item(i);
             const long type = shape->Type();
             const bool counted = type == excel::msoAutoShape || type == excel::msoGroup || type == excel::msoLine ||

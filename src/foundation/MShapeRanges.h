@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace quillfen::excel {
@@ -15,7 +16,10 @@ namespace quillfen::MShapeRanges {
 // not counting a template's decoration (names that begin with "TEMPLATE"
 // once trimmed, in any case). 0 when the active sheet is not a worksheet.
 // An entry point: a failure is shown to the user and the count is 0.
-std::int32_t GetNonTemplateShapeCount();
+// Counting stops once `stopAt` shapes are found: a caller that only asks
+// whether there are fewer than 2 passes 2, and the shapes after the second
+// are not visited.
+std::int32_t GetNonTemplateShapeCount(std::int32_t stopAt = std::numeric_limits<std::int32_t>::max());
 
 // The relative A1 address of the smallest block holding every non-empty cell
 // ("B3:F20", or "B3"); empty when there is none. Every failure is ignored.

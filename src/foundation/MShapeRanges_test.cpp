@@ -68,6 +68,34 @@ TEST_F(MShapeRangesTest, AFailureIsShownAndCountsZero) {
     EXPECT_NE(boxes[0].text.find("Type refused (GetNonTemplateShapeCount)"), std::string::npos);
 }
 
+// "Fewer than 2?" needs no more than two shapes counted: the count stops
+// there, and the shapes behind them are not visited at all.
+TEST_F(MShapeRangesTest, ACountAskedToStopEndsAtThatManyShapes) {
+    Named(Shapes().AddShape(1, 0, 0, 500, 20), "TEMPLATE_Title");
+    Shapes().AddShape(61, 10, 10, 100, 30);
+    Named(Shapes().AddShape(1, 0, 30, 500, 20), " template frame");
+    Shapes().AddLine(0, 0, 50, 50);
+    Named(Shapes().AddShape(61, 10, 100, 100, 30), "Unreadable");
+    Shapes().AddShape(61, 10, 200, 100, 30);
+    host().Fail("Shape.Type@Unreadable", 1004, "Type refused");
+    struct Case {
+        std::int32_t stopAt;
+        std::int32_t count;
+        long visited;
+    } cases[] = {{1, 1, 2}, {2, 2, 4}};
+    for (const Case& c : cases) {
+        host().Faults().ResetCalls();
+        EXPECT_EQ(MShapeRanges::GetNonTemplateShapeCount(c.stopAt), c.count) << c.stopAt;
+        EXPECT_EQ(host().Faults().CallsOf("Shapes.Item"), c.visited) << c.stopAt;
+        EXPECT_EQ(host().Faults().CallsOf("Shapes.Count"), 1) << c.stopAt;
+    }
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+    // Asked for the whole count, it reaches the refusing shape.
+    host().QueueMsgBox(ui::vbOK);
+    EXPECT_EQ(MShapeRanges::GetNonTemplateShapeCount(), 0);
+    EXPECT_EQ(host().Journal().OfKind("msgbox").size(), 1u);
+}
+
 struct UsedCase {
     std::vector<const char*> cells;
     const char* address;

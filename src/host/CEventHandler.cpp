@@ -103,7 +103,7 @@ bool CEventHandler::StartInteractiveFlowcharting() {
         App().SetScreenUpdating(true);
         config = std::make_shared<CConfig>();
         config->LoadConfigData();
-        if (MShapeRanges::GetNonTemplateShapeCount() > 0) {
+        if (MShapeRanges::GetNonTemplateShapeCount(1) > 0) {
             result = ShowRestartForm(config);
             return;
         }
@@ -215,7 +215,13 @@ void CEventHandler::SetPageLayout(CConfig& oConfig) {
             layout.SetPageLayout(VbRules::Obj(target), oConfig);
         }
         const std::string& start = oConfig.UseTempStartLocation ? oConfig.TempStartLocation : oConfig.StartLocation;
-        VbRules::Obj(target).Range(start).Select();
+        // A start cell the sheet cannot take is the run's to report ("Invalid
+        // Entry", when it starts): no error box here first. Nothing is
+        // selected and snapping stays as it was, as after an error.
+        excel::Worksheet& sheet = VbRules::Obj(target);
+        excel::Range cell;
+        if (!IgnoreErrors([&] { cell = sheet.Range(start); })) return;
+        cell.Select();
         layout.SnapToGrid(true);
         layout.SnapToShape(true);
     });
@@ -328,7 +334,7 @@ void CEventHandler::ExtractText() {
 void CEventHandler::InsertFlowLine() {
     std::unique_ptr<frmFlowLineInsert> dlg;
     Trap({m_ModuleName, "InsertFlowLine", kEntryPoint}, [&] {
-        if (MShapeRanges::GetNonTemplateShapeCount() < 2) {
+        if (MShapeRanges::GetNonTemplateShapeCount(2) < 2) {
             MsgBox(std::string("There must be at least 2 shapes on the current\r\n") +
                        "worksheet to use the Insert Flow Line feature.",
                    ui::vbOKOnly | ui::vbExclamation, "Cannot Insert Flow Line");
@@ -346,7 +352,7 @@ void CEventHandler::InsertFlowLine() {
 void CEventHandler::InsertBranch() {
     std::unique_ptr<frmInsertTree> dlg;
     Trap({m_ModuleName, "InsertBranch", kEntryPoint}, [&] {
-        if (MShapeRanges::GetNonTemplateShapeCount() < 1) {
+        if (MShapeRanges::GetNonTemplateShapeCount(1) < 1) {
             MsgBox(std::string("There must be at least 1 shape on the current worksheet\r\n") +
                        "to use the Insert Branch feature",
                    ui::vbOKOnly | ui::vbExclamation, "Cannot Insert Branch");
@@ -448,7 +454,7 @@ void CEventHandler::ShowStyleWizard() {
     std::unique_ptr<frmStyleWizard> dlg;
     Trap({m_ModuleName, "ShowStyleWizard", kEntryPoint}, [&] {
         if (NoActiveWorksheet()) return;
-        if (MShapeRanges::GetNonTemplateShapeCount() == 0) {
+        if (MShapeRanges::GetNonTemplateShapeCount(1) == 0) {
             MsgBox(std::string("No symbols were found on the current worksheet.") + "\r\n" +
                        "The Style Editor is used to change the format" + "\r\n" + "of symbols in an existing flowchart.",
                    ui::vbOKOnly | ui::vbExclamation, "No Symbols Found");

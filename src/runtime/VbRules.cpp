@@ -69,10 +69,78 @@ std::string RTrim(std::string_view text) {
     return std::string(text.substr(0, n));
 }
 
+namespace {
+
+// The upper case of a character as the host maps it, for the letters users
+// type: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic. Anything else
+// is its own upper case.
+char32_t UpperCharacter(char32_t c) {
+    if (c >= U'a' && c <= U'z') return c - 32;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+    if (c == 0xFF) return 0x178;
+    if (c >= 0x100 && c <= 0x17F) {
+        const bool oddLower = (c < 0x130) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+        const bool evenLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (oddLower && (c % 2 == 1)) return c - 1;
+        if (evenLower && (c % 2 == 0)) return c - 1;
+        if (c == 0x131) return U'I';
+        return c;
+    }
+    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;
+    if (c >= 0x430 && c <= 0x44F) return c - 0x20;
+    if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+    return c;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
 std::string UCase(std::string_view text) {
-    std::string s(text);
-    for (char& c : s) c = Upper(c);
-    return s;
+    // Whole characters of the UTF-8 text; a byte that starts no well-formed
+    // character stays as it is.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += Upper(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        const std::size_t len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool wellFormed = len != 0 && i + len <= text.size();
+        char32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (std::size_t k = 1; wellFormed && k < len; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            wellFormed = (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!wellFormed) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        AppendUtf8(out, UpperCharacter(cp));
+        i += len;
+    }
+    return out;
 }
 
 std::string LCase(std::string_view text) {

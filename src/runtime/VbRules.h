@@ -20,8 +20,10 @@ std::string Trim(std::string_view text);
 std::string LTrim(std::string_view text);
 std::string RTrim(std::string_view text);
 
-// ASCII letters only; other bytes pass unchanged.
+// Whole characters of UTF-8 text, as the host's UCase maps them (letters of
+// Latin, Greek and Cyrillic scripts); other characters pass unchanged.
 std::string UCase(std::string_view text);
+// ASCII letters only; other bytes pass unchanged.
 std::string LCase(std::string_view text);
 
 // Text comparison ignoring case: -1, 0 or 1.

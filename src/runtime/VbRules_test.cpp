@@ -176,9 +176,30 @@ TEST(VbRules, TrimRemovesSpacesOnly) {
     EXPECT_EQ(RTrim("  a "), "  a");
 }
 
-TEST(VbRules, CaseRulesAreAscii) {
-    EXPECT_EQ(UCase("Stop-1 \xC3\xA9"), "STOP-1 \xC3\xA9");
+TEST(VbRules, UCaseUpperCasesWholeCharacters) {
+    struct Case {
+        const char* text;
+        const char* upper;
+    } cases[] = {
+        {"Stop-1 \xC3\xA9", "STOP-1 \xC3\x89"},                          // é
+        {"\xD0\xB4\xD0\xB0", "\xD0\x94\xD0\x90"},                        // да
+        {"D: \xC3\xA4ndern", "D: \xC3\x84NDERN"},                          // ändern
+        {"\xC3\xBC" "ber pr\xC3\xBC" "fen", "\xC3\x9C" "BER PR\xC3\x9C" "FEN"},  // über prüfen
+        {"\xCE\xB1\xCF\x89", "\xCE\x91\xCE\xA9"},                        // αω
+        {"\xC3\xBF", "\xC5\xB8"},                                          // ÿ
+        {"\xC4\xB1", "I"},                                                  // dotless i
+        {"\xC3\x9F \xC3\xB7 \xE6\x97\xA5", "\xC3\x9F \xC3\xB7 \xE6\x97\xA5"},   // ß ÷ 日 have none
+        {"a\xC3", "A\xC3"},                                                 // a cut character stays
+        {"\xC3(b", "\xC3(B"},
+        {"\xBF\xE4x", "\xBF\xE4X"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UCase(c.text), c.upper) << c.text;
+}
+
+TEST(VbRules, OtherCaseRulesAreAscii) {
     EXPECT_EQ(LCase("ABC"), "abc");
+    EXPECT_EQ(LCase("\xC3\x89"), "\xC3\x89");
     EXPECT_TRUE(TextEquals("Settings", "SETTINGS"));
     EXPECT_FALSE(TextEquals("Setting", "Settings"));
     EXPECT_LT(TextCompare("apple", "Banana"), 0);

@@ -75,17 +75,58 @@ bool CShapeAlignment::IsAdjacent(excel::Worksheet& wks, const std::shared_ptr<ex
     bool result = true;
     Trap({m_ModuleName, "IsAdjacent"}, 0, [&] {
         const Box last = BoxOf(shpLast), next = BoxOf(shpNew);
-        const std::string lastName = shpLast->Name();
-        const std::string newName = shpNew->Name();
+        // No other direction has anything in the way.
+        if (FlowDirection < kDirUp || FlowDirection > kDirLeft) return 0;
+        const bool vertical = FlowDirection == kDirUp || FlowDirection == kDirDown;
+        // Strictly between the two centres in the direction of travel: for up
+        // and down the shape's vertical centre, for right and left its
+        // horizontal one. (A direction against the centres leaves no room.)
+        float from = 0, to = 0;
+        switch (FlowDirection) {
+            case kDirUp: from = next.cy(); to = last.cy(); break;
+            case kDirDown: from = last.cy(); to = next.cy(); break;
+            case kDirRight: from = last.cx(); to = next.cx(); break;
+            default: from = next.cx(); to = last.cx(); break;
+        }
+        // Across the way, the shape must span the previous symbol's centre line.
+        const float line = vertical ? last.cx() : last.cy();
+        std::string lastName, newName;
+        bool namesRead = false;
         excel::Shapes& shapes = wks.Shapes();
         const long count = shapes.Count();
+        // Each shape is asked only what decides it: where it starts along
+        // the way (a shape starting at or past the far centre cannot have
+        // its centre before it: sizes are never negative), its size along
+        // the way, then where it lies across it; only then its type (lines
+        // and text boxes never count) and, for a shape that stands in the
+        // way, its name, since the two symbols themselves (and the group of
+        // the previous one) never count. The first shape in the way settles
+        // the answer: nothing after it can make the way free.
         for (long i = 1; i <= count; ++i) {
             const std::shared_ptr<excel::Shape> s = shapes.Item(i);
-            const std::string name = s->Name();
-            // Names compare exactly here, letter case included.
-            if (name == lastName || name == newName) continue;
+            if (vertical) {
+                const float top = s->Top();
+                if (top >= to) continue;
+                if (!StrictlyWithin(from, top + s->Height() / 2.0f, to)) continue;
+                const float left = s->Left();
+                if (!StrictlyWithin(left, line, left + s->Width())) continue;
+            } else {
+                const float left = s->Left();
+                if (left >= to) continue;
+                if (!StrictlyWithin(from, left + s->Width() / 2.0f, to)) continue;
+                const float top = s->Top();
+                if (!StrictlyWithin(top, line, top + s->Height())) continue;
+            }
             const long type = s->Type();
             if (type == excel::msoLine || type == excel::msoTextBox) continue;
+            if (!namesRead) {
+                lastName = shpLast->Name();
+                newName = shpNew->Name();
+                namesRead = true;
+            }
+            // Names compare exactly here, letter case included.
+            const std::string name = s->Name();
+            if (name == lastName || name == newName) continue;
             if (type == excel::msoGroup) {
                 // A Decision grouped with its labels is still the previous symbol.
                 bool holdsLast = false;
@@ -94,16 +135,8 @@ bool CShapeAlignment::IsAdjacent(excel::Worksheet& wks, const std::shared_ptr<ex
                 for (long k = 1; k <= n && !holdsLast; ++k) holdsLast = items.Item(k)->Name() == lastName;
                 if (holdsLast) continue;
             }
-            const Box b = BoxOf(s);
-            bool blocks = false;
-            switch (FlowDirection) {
-                case kDirUp: blocks = StrictlyWithin(next.cy(), b.cy(), last.cy()) && StrictlyWithin(b.left, last.cx(), b.right()); break;
-                case kDirRight: blocks = StrictlyWithin(last.cx(), b.cx(), next.cx()) && StrictlyWithin(b.top, last.cy(), b.bottom()); break;
-                case kDirDown: blocks = StrictlyWithin(last.cy(), b.cy(), next.cy()) && StrictlyWithin(b.left, last.cx(), b.right()); break;
-                case kDirLeft: blocks = StrictlyWithin(next.cx(), b.cx(), last.cx()) && StrictlyWithin(b.top, last.cy(), b.bottom()); break;
-                default: result = true; break;
-            }
-            if (blocks) result = false;
+            result = false;
+            return 0;
         }
         return 0;
     });

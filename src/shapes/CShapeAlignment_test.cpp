@@ -145,6 +145,35 @@ TEST_F(CShapeAlignmentTest, NamesAreComparedWithTheirCase) {
     EXPECT_TRUE(align.IsAdjacent(*Sheet(), last, next, 7));  // no such direction
 }
 
+// A shape is asked where it lies before anything else; its type only when it
+// stands in the way, and its name only when it is not a line or text box
+// (it may be one of the two symbols). The first shape in the way settles the
+// answer: the shapes behind it are not visited.
+TEST_F(CShapeAlignmentTest, OnlyAShapeInTheWayIsAskedItsNameAndTheFirstOneSettlesIt) {
+    auto last = Box(100, 100);  // centre 160,115
+    auto next = Box(100, 300);  // centre 160,315
+    Box(400, 200);              // level with the way, beside it
+    Box(100, 0);                // across the centre line, above the way
+    SheetShapes().AddConnector(excel::msoConnectorElbow, 160, 130, 160, 300);
+    host().Faults().ResetCalls();
+    EXPECT_TRUE(align.IsAdjacent(*Sheet(), last, next, kDirDown));
+    EXPECT_EQ(host().Faults().CallsOf("Shape.Name.Get"), 0);
+    EXPECT_EQ(host().Faults().CallsOf("Shape.Type"), 0);
+    // The two symbols' boxes, then across the way only for the shapes level
+    // with it: the one beside it and the flow line (whose edge is on the line).
+    EXPECT_EQ(host().Faults().CallsOf("Shape.Left"), 4);
+
+    auto blocker = Box(140, 200, 40, 30);
+    Box(140, 250, 40, 30)->SetName("Behind");
+    host().Fail("Shape.Type@Behind", 1004, "Type refused");
+    host().Faults().ResetCalls();
+    EXPECT_FALSE(align.IsAdjacent(*Sheet(), last, next, kDirDown));
+    EXPECT_EQ(host().Faults().CallsOf("Shape.Type"), 1);
+    EXPECT_EQ(host().Faults().CallsOf("Shape.Name.Get"), 3);  // the two symbols and the blocker
+    EXPECT_EQ(host().Faults().CallsOf("Shapes.Item"), 6);  // up to the blocker
+    EXPECT_FALSE(Logged("CShapeAlignment", "IsAdjacent")) << Log();
+}
+
 TEST_F(CShapeAlignmentTest, BlockersForEachDirection) {
     struct Case {
         float newLeft, newTop;

@@ -4,6 +4,7 @@
 #include "platform/excel/Characters.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/TextFrame.h"
+#include "runtime/VbRules.h"
 
 namespace quillfen {
 
@@ -35,6 +36,11 @@ std::string CharMid(const std::string& text, std::size_t start, std::size_t coun
     if (count == std::string::npos) return text.substr(begin);
     const std::size_t end = begin + ByteOffset(text.substr(begin), count);
     return text.substr(begin, end - begin);
+}
+
+std::string CapitalizeFirst(const std::string& text) {
+    const std::string first = CharMid(text, 1, 1);
+    return VbRules::UCase(first) + text.substr(first.size());
 }
 
 std::vector<TextPiece> SplitIntoPieces(const std::string& text) {

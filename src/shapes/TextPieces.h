@@ -23,6 +23,9 @@ struct TextPiece {
 // like the host's string functions.
 std::size_t CharCount(const std::string& text);
 std::string CharMid(const std::string& text, std::size_t start, std::size_t count = std::string::npos);
+// The text with its first character upper-cased as UCase does it and the
+// rest kept: how entries are capitalised.
+std::string CapitalizeFirst(const std::string& text);
 
 // The pieces of a text, in order: starts 1, 251, 501, ... Characters are
 // counted as code points, so a piece never splits one.

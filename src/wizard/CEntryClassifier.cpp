@@ -71,8 +71,6 @@ std::int16_t CEntryClassifier::SetShapeTypeFromSpecialRules(const std::string& t
 
 std::int16_t CEntryClassifier::SetShapeTypeFromKeywordSearch(const std::string& text) const {
     return Trap({m_ModuleName, "SetShapeTypeFromKeywordSearch"}, std::int16_t{0}, [&] {
-        // Upper-casing keeps every byte where it was, so word edges found in
-        // the upper-case text hold in the text too.
         if (const RuleRow* row = KeywordSearch::FirstMatch(VbRules::UCase(text), m_Keywords))
             return VbRules::CInt((*row)[1], UserLocale());
         return std::int16_t{0};
@@ -81,11 +79,6 @@ std::int16_t CEntryClassifier::SetShapeTypeFromKeywordSearch(const std::string& 
 
 bool CEntryClassifier::IsOnPageConnector(const std::string& text) {
     return CharCount(text) <= 2 && VbRules::UCase(text) == text;
-}
-
-std::string CEntryClassifier::CapitalizeFirst(const std::string& text) {
-    if (text.empty()) return text;
-    return VbRules::UCase(text.substr(0, 1)) + text.substr(1);
 }
 
 }  // namespace quillfen

@@ -28,8 +28,6 @@ public:
     std::int16_t SetShapeTypeFromSpecialRules(const std::string& text) const;
     std::int16_t SetShapeTypeFromKeywordSearch(const std::string& text) const;
     static bool IsOnPageConnector(const std::string& text);
-    // The first character upper-cased, the rest as it was.
-    static std::string CapitalizeFirst(const std::string& text);
 
 private:
     std::string m_ModuleName;

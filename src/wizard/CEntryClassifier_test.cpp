@@ -84,6 +84,25 @@ TEST_F(CEntryClassifierTest, PrefixSpecialAndKeywordRulesInThatOrder) {
     }
 }
 
+// Upper-casing takes whole characters, in every script the host's UCase
+// knows: a short lower-case word is no on-page reference, and the prefix
+// rule capitalises an accented first letter.
+TEST_F(CEntryClassifierTest, LettersBeyondAsciiAreUpperCasedWhole) {
+    const Case cases[] = {
+        {"\xD0\xB4\xD0\xB0", 61, "\xD0\xB4\xD0\xB0"},          // да: lower case, a Process
+        {"\xD0\x94\xD0\x90", 73, "\xD0\x94\xD0\x90"},          // ДА: a Connector
+        {"\xC3\xA9", 61, "\xC3\xA9"},                            // é
+        {"\xC3\x89", 73, "\xC3\x89"},                            // É
+        {"D: \xC3\xA4ndern", 63, "\xC3\x84ndern"},                 // ändern becomes Ändern
+        {"d:\xC3\xBC" "ber pr\xC3\xBC" "fen", 63, "\xC3\x9C" "ber pr\xC3\xBC" "fen"},
+    };
+    for (const Case& c : cases) {
+        const auto [id, text] = Classify(c.text);
+        EXPECT_EQ(id, c.id) << c.text;
+        EXPECT_EQ(text, c.result) << c.text;
+    }
+}
+
 TEST_F(CEntryClassifierTest, SettingsSwitchTheirRulesOff) {
     struct SettingCase {
         const char* what;

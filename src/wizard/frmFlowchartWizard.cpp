@@ -629,7 +629,7 @@ void frmFlowchartWizard::CreateFlowchart() {
             excel::Shape& s = VbRules::Obj(shape);
             grid.SetCellValue(i, "shapename", s.Name());
             std::string text = grid.CellValue(i, "entry").ToText();
-            if (config.Capitalize) text = CEntryClassifier::CapitalizeFirst(text);
+            if (config.Capitalize) text = CapitalizeFirst(text);
             // The cell is emptied only once its text is safely in the symbol.
             const std::string source = grid.CellValue(i, "celladdress").ToText();
             if (PutText(s, text))
@@ -692,7 +692,8 @@ void frmFlowchartWizard::ConnectEntries(const std::shared_ptr<excel::Shape>& sou
                                                  static_cast<std::int32_t>(from.Column()),
                                                  static_cast<std::int32_t>(into.Row()),
                                                  static_cast<std::int32_t>(from.Row()));
-        const bool adjacent = alignment.IsAdjacent(sheet, source, to, direction);
+        // Only an aligned pair's line depends on what stands between them.
+        const bool adjacent = aligned && alignment.IsAdjacent(sheet, source, to, direction);
         const std::int32_t angle = aligned ? 0 : GetAngleBetweenShapes(*source, *to);
         const WizardLayout::LineSides sides = WizardLayout::ChooseSides(aligned, adjacent, direction, angle);
         const CConfig& config = Obj(m_Config);

@@ -48,6 +48,14 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
 
     // The sheet's object model and the application: dialogs' own controls,
     // files and settings are left out.
+    //
+    // Where the same answer needs fewer calls, the add-in asks fewer: "fewer
+    // than 2 symbols?" stops counting at the second symbol, and reads the
+    // sheet's shape count once; a shape that might stand between two
+    // symbols is asked where it lies along the way and across it, and only
+    // a shape in the way is asked its type, then its name (or its group's
+    // members); the first shape in the way ends the search. The drawing is
+    // the same.
     const std::map<std::string, long> expected = {
         {"ActiveCell", 1}, {"ActiveWindow", 17}, {"ActiveWorkbook", 1}, {"DisplayAlerts", 2}, {"EnableEvents", 29},
         {"GetSetting", 2}, {"Hwnd", 4}, {"SaveSetting", 46}, {"ScreenUpdating", 65}, {"Version", 1},
@@ -55,7 +63,7 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
         {"ConnectorFormat.BeginConnect", 13}, {"ConnectorFormat.EndConnect", 13},
         {"Fill.ForeColor", 38}, {"Fill.Solid", 15}, {"Fill.Visible", 15},
         {"Font.Bold", 20}, {"Font.Color", 20}, {"Font.Italic", 20}, {"Font.Name", 20}, {"Font.Size", 20},
-        {"GroupItems.Count", 10}, {"GroupItems.Item", 28},
+        {"GroupItems.Count", 2}, {"GroupItems.Item", 4},
         {"Interior.Color", 41},
         {"Line.EndArrowheadLength", 13}, {"Line.EndArrowheadStyle", 13}, {"Line.EndArrowheadWidth", 13},
         {"Line.ForeColor", 30}, {"Line.Style", 15}, {"Line.Visible", 24}, {"Line.Weight", 15},
@@ -65,14 +73,14 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
         {"Range.Top", 17}, {"Range.Value", 12},
         {"Shadow.Visible", 15},
         {"Shape.AutoShapeType", 163}, {"Shape.BottomRightCell", 16}, {"Shape.ConnectionSiteCount", 26},
-        {"Shape.Connector", 220}, {"Shape.ConnectorFormat", 26}, {"Shape.Fill", 49}, {"Shape.GroupItems", 12},
-        {"Shape.Height", 306}, {"Shape.Left", 338}, {"Shape.Line", 108}, {"Shape.Name.Get", 549},
+        {"Shape.Connector", 220}, {"Shape.ConnectorFormat", 26}, {"Shape.Fill", 49}, {"Shape.GroupItems", 4},
+        {"Shape.Height", 336}, {"Shape.Left", 188}, {"Shape.Line", 108}, {"Shape.Name.Get", 139},
         {"Shape.Placement", 26}, {"Shape.RerouteConnections", 12}, {"Shape.Shadow", 15}, {"Shape.ShapeStyle", 13},
-        {"Shape.TextFrame", 365}, {"Shape.TextFrame2", 70}, {"Shape.Top", 318}, {"Shape.TopLeftCell", 25},
-        {"Shape.Type", 681}, {"Shape.Ungroup", 2}, {"Shape.Width", 368}, {"Shape.ZOrder", 113},
+        {"Shape.TextFrame", 365}, {"Shape.TextFrame2", 70}, {"Shape.Top", 348}, {"Shape.TopLeftCell", 25},
+        {"Shape.Type", 339}, {"Shape.Ungroup", 2}, {"Shape.Width", 218}, {"Shape.ZOrder", 113},
         {"ShapeRange.Group", 2}, {"ShapeRange.Regroup", 2},
-        {"Shapes.AddConnector", 13}, {"Shapes.AddShape", 15}, {"Shapes.AddTextbox", 5}, {"Shapes.Count", 288},
-        {"Shapes.Item", 803}, {"Shapes.Range", 4},
+        {"Shapes.AddConnector", 13}, {"Shapes.AddShape", 15}, {"Shapes.AddTextbox", 5}, {"Shapes.Count", 64},
+        {"Shapes.Item", 618}, {"Shapes.Range", 4},
         {"TextFrame.AutoMargins", 4}, {"TextFrame.AutoSize", 61}, {"TextFrame.Characters", 214},
         {"TextFrame.HorizontalAlignment", 16}, {"TextFrame.MarginBottom", 4}, {"TextFrame.MarginLeft", 4},
         {"TextFrame.MarginRight", 4}, {"TextFrame.MarginTop", 4}, {"TextFrame.Orientation", 19},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "platform/standin/session/HostSession.h"
 #include "platform/standin/ui/DialogHost.h"
 #include "platform/standin/ui/UiStandins.h"
+#include "platform/ui/MessageBoxes.h"
 #include "support/StandinTest.h"
 #include "e2e/RibbonTest.h"
 
@@ -56,6 +59,35 @@ protected:
     }
     std::string ActiveText() { return app().ActiveCell().Text(); }
 };
+
+// A start cell the sheet does not have, typed into the start dialog, or one
+// too low on the sheet for the Start terminator and the first entry: the
+// user is told once, by the run's own "Invalid Entry" message; no error box
+// comes first, C3 is selected, no run starts and nothing is left drawn or
+// shaded.
+TEST_F(RunEntriesTest, AStartCellTheSheetCannotTakeGetsOnlyTheInvalidEntryMessage) {
+    app().Worksheets().Add()->SetName("Sheet2");
+    const char* const invalid = "An invalid cell location was entered for the Terminator.";
+    const char* const noRoom = "There is no room below cell A1048574 for the Terminator and the first entry.";
+    const std::pair<const char*, const char*> cases[] = {
+        {"AA0", invalid}, {"B", invalid}, {"3", invalid}, {"Sheet2!C3", invalid}, {"A1048574", noRoom}};
+    for (const auto& [cell, why] : cases) {
+        host().App().ActiveBook()->Sheets().Item(1)->Activate();
+        host().Journal().Clear();
+        Answer("frmStart", {std::string("set txtCell ") + cell, "click cmdOK"});
+        host().QueueMsgBox(ui::vbOK, why);
+        ASSERT_EQ(Press("StartFlowcharting"), Click::Done) << cell;
+        // No guide shading (grey, colour index 15) of the start cell's row.
+        EXPECT_NE(host().ActiveWorksheet()->Range("B1048574").Interior().ColorIndex(), std::optional<long>(15)) << cell;
+        const auto boxes = host().Journal().OfKind("msgbox");
+        ASSERT_EQ(boxes.size(), 1u) << cell;
+        EXPECT_EQ(boxes[0].title, "Invalid Entry") << cell;
+        EXPECT_EQ(app().ActiveCell().Address(false, false), "C3") << cell;
+        EXPECT_EQ(Shapes().Count(), 0) << cell;
+        EXPECT_FALSE(addIn->EventHandler()->FlowchartingInProgress()) << cell;
+        EXPECT_TRUE(app().EnableEvents() && app().ScreenUpdating()) << cell;
+    }
+}
 
 TEST_F(RunEntriesTest, ARunWithLabelsFlowLinesAndABranch) {
     Answer("frmStart", {"click cmdOK"});

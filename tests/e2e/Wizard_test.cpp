@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +67,10 @@ protected:
         }
         std::sort(out.begin(), out.end());
         return out;
+    }
+    std::string ErrorLog() {
+        std::ifstream in(UserFolder() + "/error.log");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     std::vector<std::string> Labels() {
         std::vector<std::string> out;
@@ -148,6 +154,32 @@ TEST_F(WizardTest, TwoColumnsOfStepsBecomeAFlowchartWithTheUsersEdits) {
     EXPECT_EQ(shown.front().Detail("name"), "frmFlowchartWizard");
     EXPECT_NE(shown.front().Detail("ownerHwnd"), "0");
     EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+}
+
+// A link between symbols that are not aligned takes its sides from the
+// angle between them: whether anything stands between them does not change
+// the line, so the sheet's shapes are not searched for it.
+TEST_F(WizardTest, ALinkBetweenSymbolsNotAlignedDoesNotLookForShapesInTheWay) {
+    Put({{"B2", "Take the order"}, {"D9", "Send the invoice"}});
+    Shapes().AddShape(1, 900, 900, 20, 20)->SetName("Fence");
+    host().Fail("Shape.Type@Fence", 1004, "Type refused");
+    Answer("frmFlowchartWizard", {"cell iGridShapes 1 connect1 2", "click cmdOK"});
+    ASSERT_EQ(Press("FlowchartWizard"), Click::Done);
+    host().Faults().ClearAll();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Take the order/right -> Send the invoice/left"}));
+    EXPECT_EQ(ErrorLog().find("IsAdjacent"), std::string::npos) << ErrorLog();
+}
+
+// Creation capitalises the first letter of every symbol's text, accented
+// and Cyrillic ones too.
+TEST_F(WizardTest, SymbolTextsBeginWithACapitalInAnyScript) {
+    Put({{"B2", "\xC3\xBC" "ber pr\xC3\xBC" "fen"}, {"B3", "\xD0\xB4\xD0\xB0\xD0\xBB\xD0\xB5\xD0\xB5"}});
+    Answer("frmFlowchartWizard", {"click cmdOK"});
+    ASSERT_EQ(Press("FlowchartWizard"), Click::Done);
+    const auto symbols = SymbolsByText();
+    EXPECT_EQ(symbols.count("\xC3\x9C" "ber pr\xC3\xBC" "fen"), 1u);                 // Über prüfen
+    EXPECT_EQ(symbols.count("\xD0\x94\xD0\xB0\xD0\xBB\xD0\xB5\xD0\xB5"), 1u);  // Далее
+    EXPECT_EQ(symbols.size(), 2u);
 }
 
 TEST_F(WizardTest, CancelLeavesTheSheetAsItWas) {

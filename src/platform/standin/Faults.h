@@ -27,6 +27,8 @@ public:
     void Clear(std::string_view member);
     void ClearAll() { armed_.clear(); }
     bool Armed(std::string_view member) const { return !armed_.empty() && armed_.find(member) != armed_.end(); }
+    // Whether any fault is armed at all.
+    bool AnyArmed() const { return !armed_.empty(); }
     // Counts the call, then raises the armed error of the member, if any.
     void Check(std::string_view member) {
         Count(member);

@@ -14,25 +14,31 @@ VbError Failed(const char* member) {
 // Glues one end: the target must be a live shape of the same sheet with
 // that site.
 template <class End>
-void Connect(StandinShape& connector, End& end, const std::shared_ptr<excel::Shape>& shape, long site, const char* member) {
+std::shared_ptr<StandinShape> Connect(StandinShape& connector, End& end, const std::shared_ptr<excel::Shape>& shape,
+                                      long site, const char* member) {
     auto target = std::dynamic_pointer_cast<StandinShape>(shape);
     if (!target || !target->Alive() || target.get() == &connector) throw Failed(member);
     const long count = target->ConnectionSiteCount();
     if (site < 1 || site > count) throw VbError(vberr::kApplicationDefined, "The specified value is out of range.");
-    end.shape = target;
+    // The shape itself, not the handle it came by (which may share another
+    // owner): the glue lets go when the shape goes.
+    end.shape = target->shared_from_this();
     end.site = site;
+    return target;
 }
 
 }  // namespace
 
 void StandinConnectorFormat::BeginConnect(const std::shared_ptr<excel::Shape>& shape, long site) {
     connector_.Use("ConnectorFormat.BeginConnect");
-    Connect(connector_, connector_.begin_, shape, site, "BeginConnect");
+    Connect(connector_, connector_.begin_, shape, site, "BeginConnect")->GluedBy(connector_);
+    connector_.LineChanged();
 }
 
 void StandinConnectorFormat::EndConnect(const std::shared_ptr<excel::Shape>& shape, long site) {
     connector_.Use("ConnectorFormat.EndConnect");
-    Connect(connector_, connector_.end_, shape, site, "EndConnect");
+    Connect(connector_, connector_.end_, shape, site, "EndConnect")->GluedBy(connector_);
+    connector_.LineChanged();
 }
 
 void StandinConnectorFormat::BeginDisconnect() {
@@ -94,6 +100,7 @@ void StandinConnectorFormat::SetType(long type) {
     connector_.Use("ConnectorFormat.Type");
     if (type < 1 || type > 3) throw VbError(vberr::kApplicationDefined, "The specified value is out of range.");
     connector_.connectorType_ = type;
+    connector_.LineChanged();
 }
 
 }  // namespace quillfen::standin

@@ -156,6 +156,7 @@ void StandinShape::SetAutoShapeType(long type) {
     if (kind_ != ShapeKind::AutoShape) throw NotFor("an AutoShape");
     if (!AutoShapeGeometry::Instance().HasType(static_cast<int>(type))) throw OutOfRange();
     autoShapeType_ = type;
+    Moved();
     TextChanged();
 }
 
@@ -180,7 +181,7 @@ GeomRect StandinShape::Box() {
         return r;
     }
     if (IsLineLike()) return CachedPath().box;
-    return GeomRect{left_, top_, left_ + width_, top_ + height_};
+    return GeomRect{left_, top_, static_cast<double>(left_) + width_, static_cast<double>(top_) + height_};
 }
 
 void StandinShape::SetBoxRaw(double left, double top, double width, double height) {
@@ -188,6 +189,16 @@ void StandinShape::SetBoxRaw(double left, double top, double width, double heigh
     top_ = static_cast<float>(top);
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
+    Moved();
+}
+
+void StandinShape::Moved() {
+    if (IsLineLike()) boxValid_ = false;
+    for (StandinShape* line : gluedLines_) line->boxValid_ = false;
+}
+
+void StandinShape::GluedBy(StandinShape& line) {
+    if (std::find(gluedLines_.begin(), gluedLines_.end(), &line) == gluedLines_.end()) gluedLines_.push_back(&line);
 }
 
 void StandinShape::MoveBy(double dx, double dy) {
@@ -199,9 +210,11 @@ void StandinShape::MoveBy(double dx, double dy) {
             EndPoint(*e);
             if (e->site == 0) e->point = GeomPoint{static_cast<float>(e->point.x + dx), static_cast<float>(e->point.y + dy)};
         }
+        LineChanged();
     } else {
         left_ = static_cast<float>(left_ + dx);
         top_ = static_cast<float>(top_ + dy);
+        Moved();
     }
 }
 
@@ -215,6 +228,7 @@ void StandinShape::ScaleFrom(double ox, double oy, double kx, double ky) {
                 e->point = GeomPoint{static_cast<float>(ox + (e->point.x - ox) * kx), static_cast<float>(oy + (e->point.y - oy) * ky)};
             }
         }
+        LineChanged();
     } else {
         SetBoxRaw(ox + (left_ - ox) * kx, oy + (top_ - oy) * ky, width_ * kx, height_ * ky);
     }
@@ -222,6 +236,7 @@ void StandinShape::ScaleFrom(double ox, double oy, double kx, double ky) {
 
 float StandinShape::Left() {
     Use("Shape.Left");
+    if (IsLineLike()) return LineBox().left_;
     return static_cast<float>(Box().left);
 }
 
@@ -233,6 +248,7 @@ void StandinShape::SetLeft(float points) {
 
 float StandinShape::Top() {
     Use("Shape.Top");
+    if (IsLineLike()) return LineBox().top_;
     return static_cast<float>(Box().top);
 }
 
@@ -243,6 +259,7 @@ void StandinShape::SetTop(float points) {
 
 float StandinShape::Width() {
     Use("Shape.Width");
+    if (IsLineLike()) return LineBox().width_;
     return static_cast<float>(Box().Width());
 }
 
@@ -255,12 +272,14 @@ void StandinShape::SetWidth(float points) {
         return;
     }
     width_ = points;
+    Moved();
     // With word wrap on, AutoSize keeps the new width and refits the height.
     if (text_.autoSize == 1 && IsVersion12() && text_.wordWrap != 0) Refit();
 }
 
 float StandinShape::Height() {
     Use("Shape.Height");
+    if (IsLineLike()) return LineBox().height_;
     return static_cast<float>(Box().Height());
 }
 
@@ -273,6 +292,7 @@ void StandinShape::SetHeight(float points) {
         return;
     }
     height_ = points;
+    Moved();
 }
 
 excel::Range StandinShape::TopLeftCell() {
@@ -315,10 +335,18 @@ std::vector<std::shared_ptr<StandinShape>>& StandinShape::Container() {
 
 size_t StandinShape::IndexInContainer() {
     auto& list = Container();
-    // The place found last time is right unless the list changed since;
-    // then one pass renumbers every sibling.
-    if (zIndex_ < list.size() && list[zIndex_].get() == this) return zIndex_;
-    for (size_t i = 0; i < list.size(); ++i) list[i]->zIndex_ = i;
+    // The place found last time, or near it: the list changes a few places at
+    // a time (a shape sent one step back, one put in front or at the back),
+    // so the search widens from there. It reads the list alone, not the
+    // other shapes, which on a large sheet are mostly out of the cache.
+    const size_t n = list.size();
+    if (n == 0) return zIndex_;
+    const size_t hint = std::min(zIndex_, n - 1);
+    for (size_t d = 0; d < n; ++d) {
+        if (hint + d < n && list[hint + d].get() == this) return zIndex_ = hint + d;
+        if (d > 0 && d <= hint && list[hint - d].get() == this) return zIndex_ = hint - d;
+        if (hint + d >= n && d >= hint) break;
+    }
     return zIndex_;
 }
 
@@ -356,6 +384,7 @@ long StandinShape::ZOrderPosition() {
 void StandinShape::MarkDeleted() {
     if (owner_ && !deleted_) owner_->Unindex(*this);
     deleted_ = true;
+    Moved();
     for (const auto& c : children_) c->MarkDeleted();
 }
 
@@ -509,6 +538,7 @@ GeomPoint StandinShape::EndPoint(End& end) {
         // The shape it was glued to is gone: the end stays where it was.
         end.site = 0;
         end.shape.reset();
+        LineChanged();
     }
     return end.point;
 }
@@ -517,6 +547,7 @@ void StandinShape::FreezeEnd(End& end) {
     EndPoint(end);
     end.site = 0;
     end.shape.reset();
+    LineChanged();
 }
 
 GeomPoint StandinShape::BeginPoint() { return EndPoint(begin_); }
@@ -579,7 +610,13 @@ bool StandinShape::Unchanged(const End& end, const EndInputs& in) {
 
 const StandinShape::PathCache& StandinShape::CachedPath() {
     PathCache& c = path_;
-    if (c.valid && c.connectorType == connectorType_ && Unchanged(begin_, c.begin) && Unchanged(end_, c.end)) return c;
+    // Nothing that the path depends on has changed since it was worked out
+    // (every change of the line or of a shape it is glued to says so).
+    if (boxValid_) return c;
+    if (c.valid && c.connectorType == connectorType_ && Unchanged(begin_, c.begin) && Unchanged(end_, c.end)) {
+        KeepLineBox();
+        return c;
+    }
     c.path = PathOf();  // brings glued ends up to date first
     c.begin = InputsOf(begin_);
     c.end = InputsOf(end_);
@@ -595,7 +632,17 @@ const StandinShape::PathCache& StandinShape::CachedPath() {
         r.bottom = std::max(r.bottom, p.y);
     }
     c.valid = true;
+    KeepLineBox();
     return c;
+}
+
+void StandinShape::KeepLineBox() {
+    const GeomRect& b = path_.box;
+    left_ = static_cast<float>(b.left);
+    top_ = static_cast<float>(b.top);
+    width_ = static_cast<float>(b.Width());
+    height_ = static_cast<float>(b.Height());
+    boxValid_ = true;
 }
 
 StandinShape::Path StandinShape::PathOf() {
@@ -675,6 +722,7 @@ void StandinShape::RerouteConnections() {
     }
     if (bs) begin_.site = static_cast<long>(bi) + 1;
     if (es) end_.site = static_cast<long>(ei) + 1;
+    LineChanged();
 }
 
 // --- groups ---
@@ -757,6 +805,7 @@ void StandinShape::Refit() {
         width_ = static_cast<float>(size.width);
         height_ = static_cast<float>(size.height);
     }
+    Moved();
 }
 
 // --- drawing ---

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,13 +25,19 @@ class StandinConnectorFormat;
 class StandinGroupShapes;
 struct ImagePixels;
 
-enum class ShapeKind { AutoShape, TextBox, Line, Connector, Group, Picture };
+enum class ShapeKind : std::uint8_t { AutoShape, TextBox, Line, Connector, Group, Picture };
 
 // One drawing object of a stand-in sheet. Positions are kept in sheet
 // coordinates (points from the sheet's top-left corner) for every shape,
 // group members included; a group's box is the box around its members and
 // a connector's the box around its path.
-class StandinShape : public excel::Shape, public std::enable_shared_from_this<StandinShape> {
+//
+// A scan of the sheet asks every shape the same few members (Type,
+// Connector, Left, Top, Width, Height): what they read is kept together in
+// the object's first cache line, so visiting a shape touches that line and
+// nothing else (a connector's box is kept there too, worked out again only
+// after its ends or the shapes they are glued to have changed).
+class alignas(64) StandinShape : public excel::Shape, public std::enable_shared_from_this<StandinShape> {
 public:
     StandinShape(StandinShapes& owner, ShapeKind kind, long autoShapeType, std::string name);
     ~StandinShape() override;
@@ -77,7 +84,7 @@ public:
     // --- The stand-in's own side: state for tests and for drawing. ---
     // Some hosts report a connector drawn as a line with the line's type
     // (9); a test can make this shape answer another Type (0: its own).
-    void SetReportedType(long type) { reportedType_ = type; }
+    void SetReportedType(long type) { reportedType_ = static_cast<std::int32_t>(type); }
     // A test can make Ungroup answer without taking this group apart (an
     // empty range, no error), as a host that ignores the call would.
     void SetUngroupIgnored(bool on) { ungroupIgnored_ = on; }
@@ -150,7 +157,8 @@ private:
     void Use(const char (&member)[N]) const {
         if (!owner_ || deleted_ || dissolved_) Gone();
         faults_->Check(member);
-        faults_->CheckOn(std::string_view(member, N - 1), name_);
+        // The name lies outside the first cache line: read only when needed.
+        if (faults_->AnyArmed()) faults_->CheckOn(std::string_view(member, N - 1), name_);
     }
     [[noreturn]] static void Gone();
     bool IsVersion12() const;
@@ -164,6 +172,21 @@ private:
     void MoveBy(double dx, double dy);
     void ScaleFrom(double originX, double originY, double kx, double ky);
     void SetBoxRaw(double left, double top, double width, double height);
+    // This shape's place, size, type or life changed: the lines glued to it
+    // must work out their paths again (and a line's own box is stale).
+    void Moved();
+    // A line's ends or kind changed.
+    void LineChanged() { boxValid_ = false; }
+    // A line with its box up to date (left_ ... height_), as the members
+    // answer it.
+    StandinShape& LineBox() {
+        if (!boxValid_) CachedPath();
+        return *this;
+    }
+    // Keeps the path's box as the members answer it; the path is current.
+    void KeepLineBox();
+    // Remembers that a line has an end glued to this shape.
+    void GluedBy(StandinShape& line);
     GeomPoint EndPoint(End& end);
     void FreezeEnd(End& end);
     std::vector<GeomPoint> PathPoints();  // polyline, curves sampled
@@ -221,17 +244,25 @@ private:
     // container is unchanged.
     size_t IndexInContainer();
 
+    // --- The first cache line (after the two bases' pointers). ---
     StandinShapes* owner_;
     Faults* faults_;  // the owner's
     ShapeKind kind_;
-    long autoShapeType_;
-    std::string name_;
     bool deleted_ = false;
     bool dissolved_ = false;  // an ungrouped group, waiting to be regrouped
-    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool boxValid_ = false;   // a line's box below is its path's, up to date
+    std::int32_t reportedType_ = 0;
+    // The box: of an AutoShape, text box or picture its own; of a line or
+    // connector the members' answers for its path's box while boxValid_.
+    // (Groups use their members'.)
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    // --- The rest. ---
+    long autoShapeType_;
+    std::string name_;
     long placement_ = 1;
-    long reportedType_ = 0;
     bool ungroupIgnored_ = false;
+    // Lines with an end glued to this shape (some may since have let go).
+    std::vector<StandinShape*> gluedLines_;
     long shapeStyle_ = 0;
     FillState fill_;
     LineState line_;

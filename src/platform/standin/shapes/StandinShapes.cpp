@@ -19,6 +19,8 @@ namespace quillfen::standin {
 
 namespace {
 
+constexpr size_t kAhead = 8;
+
 VbError OutOfRange() { return VbError(vberr::kApplicationDefined, "The specified value is out of range."); }
 VbError NotFound() { return VbError(vberr::kInvalidProcedureCall, "The item with the specified name wasn't found."); }
 
@@ -31,6 +33,7 @@ StandinShapes::StandinShapes(excel::Worksheet& sheet, standin::Faults& faults) :
 StandinShapes::~StandinShapes() {
     // Handles that outlive the sheet raise instead of reaching a dead sheet.
     std::set<StandinShape*> seen;
+    for (const auto& s : *made_) Detach(*s, seen);
     for (const auto& s : shapes_) Detach(*s, seen);
     for (const auto& d : dissolved_) {
         Detach(*d.group, seen);
@@ -71,7 +74,11 @@ std::shared_ptr<excel::Shape> StandinShapes::Item(long index) {
     if (index < 1 || index > static_cast<long>(shapes_.size())) {
         throw VbError(vberr::kInvalidProcedureCall, "The index into the specified collection is out of bounds.");
     }
-    return shapes_[static_cast<size_t>(index - 1)];
+    const size_t i = static_cast<size_t>(index - 1);
+    // Scans ask for the shapes in turn: the ones a few places ahead are
+    // fetched into the cache while this one is read.
+    if (i + kAhead < shapes_.size()) __builtin_prefetch(shapes_[i + kAhead].get());
+    return std::shared_ptr<excel::Shape>(made_, shapes_[i].get());
 }
 
 size_t StandinShapes::FoldedHash::operator()(std::string_view name) const {
@@ -146,9 +153,16 @@ std::shared_ptr<excel::ShapeRange> StandinShapes::Range(const std::vector<std::s
     return std::make_shared<StandinShapeRange>(*this, std::move(found));
 }
 
+std::shared_ptr<StandinShape> StandinShapes::New(ShapeKind kind, long autoShapeType, std::string name) {
+    auto s = std::allocate_shared<StandinShape>(ShapeArenaAllocator<StandinShape>(arena_), *this, kind, autoShapeType,
+                                                std::move(name));
+    made_->push_back(s);
+    return s;
+}
+
 std::shared_ptr<StandinShape> StandinShapes::Make(ShapeKind kind, long autoShapeType, const std::string& baseName) {
     ++counter_;
-    auto s = std::make_shared<StandinShape>(*this, kind, autoShapeType, baseName + " " + std::to_string(counter_));
+    auto s = New(kind, autoShapeType, baseName + " " + std::to_string(counter_));
     shapes_.push_back(s);
     Index(*s);
     return s;
@@ -281,7 +295,7 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
     });
     for (const auto& s : shapes) shapes_.erase(std::find(shapes_.begin(), shapes_.end(), s));
     ++counter_;
-    auto group = std::make_shared<StandinShape>(*this, ShapeKind::Group, -2, "Group " + std::to_string(counter_));
+    auto group = New(ShapeKind::Group, -2, "Group " + std::to_string(counter_));
     Index(*group);
     for (const auto& s : shapes) {
         s->parent_ = group;

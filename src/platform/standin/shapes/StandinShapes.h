@@ -9,6 +9,7 @@
 
 #include "platform/excel/Shapes.h"
 #include "platform/standin/Faults.h"
+#include "platform/standin/shapes/ShapeArena.h"
 #include "platform/standin/shapes/StandinShape.h"
 
 namespace quillfen::excel {
@@ -105,6 +106,7 @@ private:
 
     std::shared_ptr<StandinShape> Find(const std::string& name);
     std::shared_ptr<StandinShape> Make(ShapeKind kind, long autoShapeType, const std::string& baseName);
+    std::shared_ptr<StandinShape> New(ShapeKind kind, long autoShapeType, std::string name);
     void Select(const std::shared_ptr<StandinShape>& shape, bool replace);
     void Unselect(const StandinShape& shape);
     std::shared_ptr<StandinShape> Group(std::vector<std::shared_ptr<StandinShape>> shapes);
@@ -134,6 +136,14 @@ private:
 
     excel::Worksheet& sheet_;
     standin::Faults& faults_;
+    std::shared_ptr<ShapeArena> arena_ = std::make_shared<ShapeArena>();
+    // Every shape made on the sheet, deleted ones too, for as long as the
+    // sheet or a handle from Item(index) lives. Those handles share this
+    // one owner instead of each shape's own: a scan that visits every shape
+    // then counts its handles on one count the cache keeps, not on one per
+    // shape spread over the heap.
+    std::shared_ptr<std::vector<std::shared_ptr<StandinShape>>> made_ =
+        std::make_shared<std::vector<std::shared_ptr<StandinShape>>>();
     std::vector<std::shared_ptr<StandinShape>> shapes_;
     std::vector<std::weak_ptr<StandinShape>> selection_;
     std::vector<Dissolved> dissolved_;

@@ -662,6 +662,12 @@ TEST_F(StandinShapesFixedMetricTest, GluedEndsFollowEveryChangeOfTheirShapesSize
              g->SetHeight(g->Height() * 1.5f);
              g->SetWidth(g->Width() / 2);
          }},
+        {"group moved", [this](const ShapePtr& t, const ShapePtr& o) {
+             ShapePtr g = Shapes().Range({t->Name(), o->Name()})->Group();
+             g->SetLeft(g->Left() + 40);
+             g->SetTop(g->Top() + 25);
+         }},
+        {"rows resized", [this](const ShapePtr&, const ShapePtr&) { Sheet().Range("A1:A20").SetRowHeight(22.5); }},
     };
     for (const Change& c : changes) {
         while (Shapes().Count() > 0) Shapes().Item(1)->Delete();
@@ -689,6 +695,68 @@ TEST_F(StandinShapesFixedMetricTest, GluedEndsFollowEveryChangeOfTheirShapesSize
         EXPECT_EQ(line->Width(), fresh->Width()) << c.what;
         EXPECT_EQ(line->Height(), fresh->Height()) << c.what;
     }
+}
+
+// A connector's box, read through its members, follows every change of its
+// own: its kind, its ends let go or moved, its sites rerouted. Each is
+// compared with a connector drawn afresh the same way.
+TEST_F(StandinShapesFixedMetricTest, AConnectorsBoxFollowsEveryChangeOfItsOwn) {
+    struct Change {
+        const char* what;
+        std::function<void(const ShapePtr& line)> apply;
+    };
+    const Change changes[] = {
+        {"curved", [](const ShapePtr& l) { l->ConnectorFormat().SetType(excel::msoConnectorCurve); }},
+        {"straight", [](const ShapePtr& l) { l->ConnectorFormat().SetType(excel::msoConnectorStraight); }},
+        {"begin let go", [](const ShapePtr& l) { l->ConnectorFormat().BeginDisconnect(); }},
+        {"end let go and moved", [](const ShapePtr& l) {
+             l->ConnectorFormat().EndDisconnect();
+             l->SetLeft(l->Left() + 30);
+         }},
+        {"rerouted", [](const ShapePtr& l) { l->RerouteConnections(); }},
+    };
+    for (const Change& c : changes) {
+        while (Shapes().Count() > 0) Shapes().Item(1)->Delete();
+        ShapePtr upper = Process(100, 50, 120, 30);
+        ShapePtr lower = Process(300, 150, 120, 30);
+        ShapePtr line = Shapes().AddConnector(excel::msoConnectorElbow, 0, 0, 10, 10);
+        line->ConnectorFormat().BeginConnect(upper, 2);
+        line->ConnectorFormat().EndConnect(lower, 1);
+        (void)line->Top();  // read once, so a stale copy would show
+        c.apply(line);
+        auto& connector = dynamic_cast<StandinShape&>(*line);
+        excel::ConnectorFormat& f = line->ConnectorFormat();
+        const GeomPoint b = connector.BeginPoint(), e = connector.EndPoint();
+        ShapePtr fresh = Shapes().AddConnector(f.Type(), static_cast<float>(b.x), static_cast<float>(b.y),
+                                               static_cast<float>(e.x), static_cast<float>(e.y));
+        if (f.BeginConnected()) fresh->ConnectorFormat().BeginConnect(upper, f.BeginConnectionSite());
+        if (f.EndConnected()) fresh->ConnectorFormat().EndConnect(lower, f.EndConnectionSite());
+        EXPECT_EQ(line->Left(), fresh->Left()) << c.what;
+        EXPECT_EQ(line->Top(), fresh->Top()) << c.what;
+        EXPECT_EQ(line->Width(), fresh->Width()) << c.what;
+        EXPECT_EQ(line->Height(), fresh->Height()) << c.what;
+    }
+}
+
+// Handles from Item(index) keep the shape they name usable for as long as
+// they live: after the shape, or its whole sheet, is gone they raise.
+TEST_F(StandinShapesTest, HandlesFromItemRaiseOnceTheirShapeOrSheetIsGone) {
+    ShapePtr kept, deleted;
+    {
+        std::shared_ptr<excel::Worksheet> sheet = app().Worksheets().Add();
+        sheet->Shapes().AddShape(61, 0, 0, 10, 10);
+        sheet->Shapes().AddShape(61, 0, 20, 10, 10);
+        kept = sheet->Shapes().Item(1);
+        deleted = sheet->Shapes().Item(2);
+        deleted->Delete();
+        EXPECT_EQ(ErrorOf([&] { (void)deleted->Left(); }), vberr::kApplicationDefined);
+        EXPECT_EQ(kept->Top(), 0.0f);
+        app().SetDisplayAlerts(false);
+        sheet->Delete();
+        app().SetDisplayAlerts(true);
+    }
+    EXPECT_EQ(ErrorOf([&] { (void)kept->Left(); }), vberr::kApplicationDefined);
+    EXPECT_EQ(ErrorOf([&] { (void)deleted->Name(); }), vberr::kApplicationDefined);
 }
 
 TEST_F(StandinShapesTest, ZOrderPositionsFollowEveryChangeOfTheOrder) {
