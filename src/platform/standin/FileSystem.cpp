@@ -284,10 +284,6 @@ void ReplaceFile(const std::string& path, std::initializer_list<std::span<const 
         ::unlink(tmp.c_str());
         throw FileError(err);
     }
-    // The new name reaches the disk with the folder's entries. The file is
-    // whole under either name, so a folder that cannot be flushed is no failure.
-    Fd folder{::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd >= 0) (void)::fsync(folder.fd);
 }
 
 void AppendToFile(const std::string& path, std::string_view bytes) {
