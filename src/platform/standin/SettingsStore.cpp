@@ -14,6 +14,26 @@ namespace quillfen::standin {
 
 SettingsStore::SettingsStore(Faults& faults, std::string backingFile) : faults_(faults), file_(std::move(backingFile)) {
     Load();
+    stored_ = values_;
+}
+
+SettingsStore::~SettingsStore() {
+    try {
+        Flush();
+    } catch (const VbError&) {
+    }
+}
+
+void SettingsStore::Flush() {
+    if (!changed_) return;
+    changed_ = false;
+    try {
+        Store();
+    } catch (const VbError&) {
+        values_ = stored_;
+        throw;
+    }
+    stored_ = values_;
 }
 
 std::string SettingsStore::Id(const std::string& app, const std::string& section, const std::string& key) {
@@ -33,7 +53,6 @@ void SettingsStore::Save(const std::string& app, const std::string& section, con
                          const std::string& value) {
     faults_.Check("SaveSetting");
     std::string id = Id(app, section, key);
-    std::vector<Value> before = values_;
     bool found = false;
     for (auto& v : values_)
         if (VbRules::UCase(v.section + "\\" + v.key) == id) {
@@ -41,26 +60,15 @@ void SettingsStore::Save(const std::string& app, const std::string& section, con
             found = true;
         }
     if (!found) values_.push_back({app + "\\" + section, key, value});
-    StoreOrRestore(std::move(before));
+    changed_ = !file_.empty();
 }
 
 void SettingsStore::Delete(const std::string& app, const std::string& section, const std::string& key) {
     faults_.Check("DeleteSetting");
     std::string id = Id(app, section, key);
-    std::vector<Value> before = values_;
     auto n = std::erase_if(values_, [&](const Value& v) { return VbRules::UCase(v.section + "\\" + v.key) == id; });
     if (n == 0) throw VbError(vberr::kInvalidProcedureCall, "Invalid procedure call or argument");
-    StoreOrRestore(std::move(before));
-}
-
-// A change the file refused is no change: the store answers what it holds.
-void SettingsStore::StoreOrRestore(std::vector<Value> before) {
-    try {
-        Store();
-    } catch (const VbError&) {
-        values_ = std::move(before);
-        throw;
-    }
+    changed_ = !file_.empty();
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsStore::ReadSection(const std::string& app,
