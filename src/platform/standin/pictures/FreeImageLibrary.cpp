@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -202,6 +203,32 @@ std::vector<uint8_t> BmpHeaders(FIBITMAP* bitmap) {
     return h;
 }
 
+// Sums `by` rows of `bytes` bytes each, byte by byte, into `columns`, then
+// each run of `bx` pixels of them into one pixel of `out`, rounded. The
+// bytes are added column-wise first, so the adding runs over whole rows.
+template <typename Sum>
+void AverageBlockRow(FIBITMAP* bitmap, unsigned h, unsigned firstRow, unsigned by, unsigned bx, unsigned rw,
+                     std::vector<Sum>& columns, BYTE* out) {
+    std::fill(columns.begin(), columns.end(), Sum{0});
+    const size_t bytes = columns.size();
+    for (unsigned k = 0; k < by; ++k) {
+        const BYTE* row = Fi().FreeImage_GetScanLine(bitmap, static_cast<int>(h - 1 - (firstRow + k)));
+        Sum* c = columns.data();
+        for (size_t i = 0; i < bytes; ++i) c[i] += row[i];
+    }
+    const uint64_t area = static_cast<uint64_t>(bx) * by;
+    for (unsigned rx = 0; rx < rw; ++rx) {
+        uint64_t sum[3] = {0, 0, 0};
+        const Sum* c = columns.data() + 3 * static_cast<size_t>(rx) * bx;
+        for (unsigned i = 0; i < bx; ++i, c += 3) {
+            sum[0] += c[0];
+            sum[1] += c[1];
+            sum[2] += c[2];
+        }
+        for (int k = 0; k < 3; ++k) out[3 * static_cast<size_t>(rx) + k] = static_cast<BYTE>((sum[k] + area / 2) / area);
+    }
+}
+
 // The 24-bit bitmap averaged over blocks of whole pixels, as small as keeps
 // it at least twice the target size in each direction; null when no block
 // of more than one pixel fits (or for other depths).
@@ -214,26 +241,17 @@ FIBITMAP* Reduce(FIBITMAP* bitmap, long width, long height) {
     const unsigned rw = w / bx, rh = h / by;
     FIBITMAP* out = Fi().FreeImage_Allocate(static_cast<int>(rw), static_cast<int>(rh), 24, 0, 0, 0);
     if (out == nullptr) return nullptr;
-    std::vector<uint64_t> sums(static_cast<size_t>(rw) * 3);
-    const uint64_t area = static_cast<uint64_t>(bx) * by;
     // Rows counted from the top, so the blocks line up with the top-left
-    // corner; a remainder at the right and bottom is left out.
+    // corner; a remainder at the right and bottom is left out. A column of
+    // a block fits 32 bits while its bytes can add up to no more.
+    const size_t bytes = 3 * static_cast<size_t>(rw) * bx;
+    const bool narrow = by <= UINT32_MAX / 255;
+    std::vector<uint32_t> columns32(narrow ? bytes : 0);
+    std::vector<uint64_t> columns64(narrow ? 0 : bytes);
     for (unsigned ry = 0; ry < rh; ++ry) {
-        std::fill(sums.begin(), sums.end(), uint64_t{0});
-        for (unsigned k = 0; k < by; ++k) {
-            const BYTE* row = Fi().FreeImage_GetScanLine(bitmap, static_cast<int>(h - 1 - (ry * by + k)));
-            for (unsigned rx = 0; rx < rw; ++rx) {
-                const BYTE* p = row + 3 * static_cast<size_t>(rx) * bx;
-                uint64_t* sum = &sums[3 * static_cast<size_t>(rx)];
-                for (unsigned i = 0; i < bx; ++i, p += 3) {
-                    sum[0] += p[0];
-                    sum[1] += p[1];
-                    sum[2] += p[2];
-                }
-            }
-        }
-        BYTE* out_row = Fi().FreeImage_GetScanLine(out, static_cast<int>(rh - 1 - ry));
-        for (size_t i = 0; i < sums.size(); ++i) out_row[i] = static_cast<BYTE>((sums[i] + area / 2) / area);
+        BYTE* row = Fi().FreeImage_GetScanLine(out, static_cast<int>(rh - 1 - ry));
+        if (narrow) AverageBlockRow(bitmap, h, ry * by, by, bx, rw, columns32, row);
+        else AverageBlockRow(bitmap, h, ry * by, by, bx, rw, columns64, row);
     }
     return out;
 }

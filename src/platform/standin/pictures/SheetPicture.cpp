@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <climits>
 #include <fstream>
 #include <functional>
@@ -240,6 +242,7 @@ private:
         long long x = 0, y = 0, width = 0, height = 0;
     };
 
+    static_assert(std::endian::native == std::endian::little, "pixels are copied in memory order");
     void Keep(cairo_surface_t* surface) {
         cairo_surface_flush(surface);
         const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -248,13 +251,13 @@ private:
             const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
             uint8_t* out = dib_->data() + kHeader + stride_ * static_cast<size_t>(height_ - 1 - (tile_.y + y)) +
                            3 * static_cast<size_t>(tile_.x);
-            for (long long x = 0; x < tile_.width; ++x) {
-                // Opaque, so the premultiplied channels are the colour itself.
-                const uint32_t p = row[x];
-                out[3 * x] = static_cast<uint8_t>(p);
-                out[3 * x + 1] = static_cast<uint8_t>(p >> 8);
-                out[3 * x + 2] = static_cast<uint8_t>(p >> 16);
-            }
+            // Opaque, so the premultiplied channels are the colour itself:
+            // blue, green and red are a pixel's first three bytes in memory.
+            // Each pixel is stored whole, its fourth byte written over by the
+            // next one's; the last stores only its three.
+            const long long last = tile_.width - 1;
+            for (long long x = 0; x < last; ++x) std::memcpy(out + 3 * x, row + x, 4);
+            std::memcpy(out + 3 * last, row + last, 3);
         }
     }
 
