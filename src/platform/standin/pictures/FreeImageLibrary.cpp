@@ -15,6 +15,7 @@
 
 #include "platform/os/Picture.h"
 #include "platform/standin/Faults.h"
+#include "platform/standin/FileSystem.h"
 #include "platform/standin/pictures/EmfWriter.h"
 #include "platform/standin/pictures/FreeImageFunctions.h"
 #include "platform/standin/pictures/LargeBlock.h"
@@ -146,37 +147,33 @@ std::optional<PlainBmp> ReadPlainBmpHeader(std::ifstream& in, const std::string&
     return bmp;
 }
 
-// Whether the file's pixels are exactly the bitmap's, read in pieces of a
-// megabyte (the file is read whole either way).
-bool SamePixels(std::ifstream& in, const PlainBmp& bmp, FIBITMAP* bitmap) {
+// Whether the file's pixels are exactly the bitmap's (the file is read whole
+// either way).
+bool SamePixels(const std::string& path, const PlainBmp& bmp, FIBITMAP* bitmap) {
     if (Fi().FreeImage_GetImageType(bitmap) != FIT_BITMAP || Fi().FreeImage_GetBPP(bitmap) != 24 ||
         Fi().FreeImage_GetWidth(bitmap) != bmp.width || Fi().FreeImage_GetHeight(bitmap) != bmp.height ||
         Fi().FreeImage_GetPitch(bitmap) != bmp.pitch || Fi().FreeImage_GetDotsPerMeterX(bitmap) != bmp.DotsX() ||
         Fi().FreeImage_GetDotsPerMeterY(bitmap) != bmp.DotsY() || !Fi().FreeImage_HasPixels(bitmap))
         return false;
     const uint8_t* bits = Fi().FreeImage_GetBits(bitmap);
-    std::vector<char> piece(size_t{1} << 20);
-    in.clear();
-    if (!in.seekg(static_cast<std::streamoff>(bmp.offset))) return false;
-    for (size_t done = 0; done < bmp.Bytes();) {
-        const size_t n = std::min(piece.size(), bmp.Bytes() - done);
-        if (!in.read(piece.data(), static_cast<std::streamsize>(n)) || std::memcmp(piece.data(), bits + done, n) != 0)
-            return false;
-        done += n;
-    }
-    return true;
+    return ReadPieces(path, bmp.offset, bmp.Bytes(), [&bits](std::span<const uint8_t> piece) {
+        const bool same = std::memcmp(piece.data(), bits, piece.size()) == 0;
+        bits += piece.size();
+        return same;
+    });
 }
 
 // The file read into a DIB block: the information header, then the rows as
 // they stand in the file.
-std::shared_ptr<std::vector<uint8_t>> ReadPlainBmp(std::ifstream& in, const PlainBmp& bmp) {
+std::shared_ptr<std::vector<uint8_t>> ReadPlainBmp(const std::string& path, const PlainBmp& bmp) {
     auto block = MakeLargeBlock(40 + bmp.Bytes());
     std::copy(bmp.info, bmp.info + 40, block->begin());
-    in.clear();
-    if (!in.seekg(static_cast<std::streamoff>(bmp.offset)) ||
-        !in.read(reinterpret_cast<char*>(block->data() + 40), static_cast<std::streamsize>(bmp.Bytes())))
-        return nullptr;
-    return block;
+    uint8_t* to = block->data() + 40;
+    const bool read = ReadPieces(path, bmp.offset, bmp.Bytes(), [&to](std::span<const uint8_t> piece) {
+        to = std::copy(piece.begin(), piece.end(), to);
+        return true;
+    });
+    return read ? block : nullptr;
 }
 
 // The file header and information header of a BMP file holding a 24-bit
@@ -526,7 +523,7 @@ bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, 
             for (const auto& [h, bitmap] : images_)
                 if (h != handle) held.push_back(bitmap);
             for (const auto& candidate : held) {
-                if (SamePixels(in, *bmp, candidate.get())) {
+                if (SamePixels(path, *bmp, candidate.get())) {
                     image = candidate;
                     break;
                 }
@@ -534,7 +531,7 @@ bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, 
             if (!image) {
                 std::shared_ptr<std::vector<uint8_t>> block;
                 try {
-                    block = ReadPlainBmp(in, *bmp);
+                    block = ReadPlainBmp(path, *bmp);
                 } catch (const std::bad_alloc&) {
                     return Fail("There is not enough memory to read the picture file " + path);
                 }
