@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/excel/Application.h"
 #include "platform/excel/ShapeConstants.h"
@@ -271,6 +273,14 @@ void StandinShapes::Select(const std::shared_ptr<StandinShape>& shape, bool repl
     selection_.push_back(shape);
 }
 
+std::unordered_set<const StandinShape*> StandinShapes::SelectedSet() const {
+    std::unordered_set<const StandinShape*> selected;
+    selected.reserve(selection_.size());
+    for (const auto& w : selection_)
+        if (auto s = w.lock()) selected.insert(s.get());
+    return selected;
+}
+
 void StandinShapes::Unselect(const StandinShape& shape) {
     selection_.erase(std::remove_if(selection_.begin(), selection_.end(), [&](const auto& w) { return w.lock().get() == &shape; }),
                      selection_.end());
@@ -287,13 +297,20 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
     }
     if (distinct.size() < 2) throw VbError(vberr::kApplicationDefined, "Group method of ShapeRange class failed");
     // Members keep their z-order; the group takes the front-most one's place.
-    auto index = [&](const std::shared_ptr<StandinShape>& s) { return std::find(shapes_.begin(), shapes_.end(), s) - shapes_.begin(); };
+    // Places and the selection are looked up once, not once per member: the
+    // export groups every shape of a long flowchart.
+    std::unordered_map<const StandinShape*, long> place;
+    place.reserve(shapes_.size());
+    for (size_t i = 0; i < shapes_.size(); ++i) place.emplace(shapes_[i].get(), static_cast<long>(i));
+    const auto index = [&](const std::shared_ptr<StandinShape>& s) {
+        const auto it = place.find(s.get());
+        return it != place.end() ? it->second : static_cast<long>(shapes_.size());
+    };
     std::sort(shapes.begin(), shapes.end(), [&](const auto& a, const auto& b) { return index(a) < index(b); });
     const auto front = index(shapes.back()) - static_cast<long>(shapes.size() - 1);
-    const bool wasSelected = std::all_of(shapes.begin(), shapes.end(), [&](const auto& s) {
-        return std::any_of(selection_.begin(), selection_.end(), [&](const auto& w) { return w.lock() == s; });
-    });
-    for (const auto& s : shapes) shapes_.erase(std::find(shapes_.begin(), shapes_.end(), s));
+    const std::unordered_set<const StandinShape*> selected = SelectedSet();
+    const bool wasSelected = std::all_of(shapes.begin(), shapes.end(), [&](const auto& s) { return selected.count(s.get()) > 0; });
+    std::erase_if(shapes_, [&](const auto& s) { return distinct.count(s.get()) > 0; });
     ++counter_;
     auto group = New(ShapeKind::Group, -2, "Group " + std::to_string(counter_));
     Index(*group);
@@ -320,7 +337,9 @@ std::vector<std::shared_ptr<StandinShape>> StandinShapes::Ungroup(StandinShape& 
     dissolved_.push_back(Dissolved{self, members});
     Unselect(group);
     if (wasSelected) {
-        for (const auto& m : members) Select(m, false);
+        std::unordered_set<const StandinShape*> selected = SelectedSet();
+        for (const auto& m : members)
+            if (selected.insert(m.get()).second) selection_.push_back(m);
     }
     return members;
 }
