@@ -300,8 +300,9 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
     // Places and the selection are looked up once, not once per member: the
     // export groups every shape of a long flowchart.
     std::unordered_map<const StandinShape*, long> place;
-    place.reserve(shapes_.size());
-    for (size_t i = 0; i < shapes_.size(); ++i) place.emplace(shapes_[i].get(), static_cast<long>(i));
+    place.reserve(distinct.size());
+    for (size_t i = 0; i < shapes_.size(); ++i)
+        if (distinct.count(shapes_[i].get()) > 0) place.emplace(shapes_[i].get(), static_cast<long>(i));
     const auto index = [&](const std::shared_ptr<StandinShape>& s) {
         const auto it = place.find(s.get());
         return it != place.end() ? it->second : static_cast<long>(shapes_.size());
