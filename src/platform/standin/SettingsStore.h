@@ -48,7 +48,9 @@ private:
         std::string section;  // "app\section" as first written
         std::string key;
         std::string value;
+        std::string id;  // "APP\SECTION\KEY", upper case, as lookups compare it
     };
+    static Value MakeValue(std::string section, std::string key, std::string value);
     static std::string Id(const std::string& app, const std::string& section, const std::string& key);
     void Load();
     void Store();

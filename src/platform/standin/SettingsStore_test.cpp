@@ -42,8 +42,10 @@ TEST_F(SettingsStoreTest, ValuesReachTheFileTogetherAtTheFlush) {
         EXPECT_EQ(store.GetSetting("Quillfen", "CommandBarSettings", "Left"), "310");
         store.Flush();
         EXPECT_EQ(standin::SettingsStore(faults, File()).GetSetting("Quillfen", "CommandBarSettings", "Top"), "-20");
-        store.Save("Quillfen", "CommandBarSettings", "Left", "400");
-        store.Delete("Quillfen", "CommandBarSettings", "Top");
+        // Names compare without case; the first spelling is the one kept.
+        store.Save("QUILLFEN", "commandbarsettings", "LEFT", "400");
+        store.Delete("quillfen", "CommandBarSettings", "top");
+        EXPECT_EQ(store.GetSetting("Quillfen", "CommandBarSettings", "left"), "400");
         EXPECT_EQ(ReadFile(File()), "[Quillfen\\CommandBarSettings]\r\nLeft=310\r\nTop=-20\r\n");
     }
     EXPECT_EQ(ReadFile(File()), "[Quillfen\\CommandBarSettings]\r\nLeft=400\r\n");
