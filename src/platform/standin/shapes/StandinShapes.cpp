@@ -297,21 +297,30 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
     }
     if (distinct.size() < 2) throw VbError(vberr::kApplicationDefined, "Group method of ShapeRange class failed");
     // Members keep their z-order; the group takes the front-most one's place.
-    // Places and the selection are looked up once, not once per member: the
-    // export groups every shape of a long flowchart.
-    std::unordered_map<const StandinShape*, long> place;
-    place.reserve(distinct.size());
+    // One pass over the sheet's shapes finds the members' places (in order),
+    // and one more takes them out: the export groups every shape of a long
+    // flowchart, typing a decision groups three.
+    const std::vector<StandinShape*> members(distinct.begin(), distinct.end());  // in address order
+    std::vector<size_t> places;
+    places.reserve(members.size());
     for (size_t i = 0; i < shapes_.size(); ++i)
-        if (distinct.count(shapes_[i].get()) > 0) place.emplace(shapes_[i].get(), static_cast<long>(i));
-    const auto index = [&](const std::shared_ptr<StandinShape>& s) {
-        const auto it = place.find(s.get());
-        return it != place.end() ? it->second : static_cast<long>(shapes_.size());
-    };
-    std::sort(shapes.begin(), shapes.end(), [&](const auto& a, const auto& b) { return index(a) < index(b); });
-    const auto front = index(shapes.back()) - static_cast<long>(shapes.size() - 1);
+        if (std::binary_search(members.begin(), members.end(), shapes_[i].get())) places.push_back(i);
+    if (places.size() != members.size()) throw VbError(vberr::kApplicationDefined, "Group method of ShapeRange class failed");
+    shapes.clear();
+    for (size_t i : places) shapes.push_back(shapes_[i]);
+    const auto front = static_cast<long>(places.back()) - static_cast<long>(places.size() - 1);
     const std::unordered_set<const StandinShape*> selected = SelectedSet();
     const bool wasSelected = std::all_of(shapes.begin(), shapes.end(), [&](const auto& s) { return selected.count(s.get()) > 0; });
-    std::erase_if(shapes_, [&](const auto& s) { return distinct.count(s.get()) > 0; });
+    size_t kept = 0;
+    for (size_t i = 0, next = 0; i < shapes_.size(); ++i) {
+        if (next < places.size() && places[next] == i) {
+            ++next;
+            continue;
+        }
+        if (kept != i) shapes_[kept] = std::move(shapes_[i]);
+        ++kept;
+    }
+    shapes_.resize(kept);
     ++counter_;
     auto group = New(ShapeKind::Group, -2, "Group " + std::to_string(counter_));
     Index(*group);
