@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <utility>
@@ -146,6 +147,77 @@ int WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// Contents this large go between memory and the disk without the page
+// cache (O_DIRECT), through an aligned piece of memory: the export's
+// temporary bitmap is tens of megabytes, written once and read back once,
+// and copying it into fresh cache pages and out again cost more than
+// drawing it. Smaller files, and file systems that refuse it, use the cache.
+constexpr std::uint64_t kDirectFrom = std::uint64_t{16} << 20;
+constexpr std::size_t kDirectAlign = 4096;
+constexpr std::size_t kDirectPiece = std::size_t{1} << 20;
+
+struct AlignedPiece {
+    std::uint8_t* data = nullptr;
+    AlignedPiece() {
+        void* p = nullptr;
+        if (::posix_memalign(&p, kDirectAlign, kDirectPiece) == 0) data = static_cast<std::uint8_t*>(p);
+    }
+    ~AlignedPiece() { std::free(data); }
+    AlignedPiece(const AlignedPiece&) = delete;
+    AlignedPiece& operator=(const AlignedPiece&) = delete;
+};
+
+// Sets or clears O_DIRECT on the descriptor; false when it cannot be set.
+bool SetDirect(int fd, bool on) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return false;
+    return ::fcntl(fd, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) == 0;
+}
+
+// Writes the bytes at the file's end, straight to the disk while `direct`
+// holds and the piece is whole blocks; anything else, and whatever a direct
+// write refused or cut short (a full disk, a size limit), goes through the
+// cache, which reports the reason.
+int WritePiece(int fd, bool& direct, const std::uint8_t* data, std::size_t size) {
+    std::size_t done = 0;
+    if (direct && size % kDirectAlign == 0) {
+        ssize_t n = -1;
+        do n = ::write(fd, data, size);
+        while (n < 0 && errno == EINTR);
+        if (n == static_cast<ssize_t>(size)) return 0;
+        done = n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    if (direct) direct = !SetDirect(fd, false);
+    if (direct) return EIO;
+    return WriteAll(fd, data + done, size - done);
+}
+
+// Writes the parts one after the other (0: written).
+int WriteParts(int fd, std::initializer_list<std::span<const std::uint8_t>> parts) {
+    std::uint64_t total = 0;
+    for (std::span<const std::uint8_t> part : parts) total += part.size();
+    AlignedPiece piece;
+    bool direct = total >= kDirectFrom && piece.data != nullptr && SetDirect(fd, true);
+    if (!direct) {
+        for (std::span<const std::uint8_t> part : parts)
+            if (const int err = WriteAll(fd, part.data(), part.size()); err != 0) return err;
+        return 0;
+    }
+    std::size_t filled = 0;
+    for (std::span<const std::uint8_t> part : parts) {
+        for (std::size_t at = 0; at < part.size();) {
+            const std::size_t n = std::min(kDirectPiece - filled, part.size() - at);
+            std::memcpy(piece.data + filled, part.data() + at, n);
+            filled += n;
+            at += n;
+            if (filled < kDirectPiece) continue;
+            if (const int err = WritePiece(fd, direct, piece.data, filled); err != 0) return err;
+            filled = 0;
+        }
+    }
+    return filled > 0 ? WritePiece(fd, direct, piece.data, filled) : 0;
+}
+
 std::atomic<unsigned> g_tempCounter{0};
 
 // A new empty file in the folder, named from the first three characters of
@@ -242,6 +314,39 @@ std::string ReadFileEnd(const std::string& path, std::size_t maxBytes, bool& cut
     return std::string(FileSystem::FromLineStart(window));
 }
 
+bool ReadPieces(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                const std::function<bool(std::span<const std::uint8_t>)>& piece) {
+    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    AlignedPiece buffer;
+    if (buffer.data == nullptr) return false;
+    bool direct = length >= kDirectFrom && SetDirect(file.fd, true);
+    // Direct reads begin on a block; what lies before the offset is skipped.
+    std::uint64_t at = direct ? offset & ~std::uint64_t{kDirectAlign - 1} : offset;
+    const std::uint64_t end = offset + length;
+    while (at < end) {
+        const std::size_t want = direct ? kDirectPiece : static_cast<std::size_t>(std::min<std::uint64_t>(kDirectPiece, end - at));
+        const ssize_t n = ::pread(file.fd, buffer.data, want, static_cast<off_t>(at));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            // Refused direct (a read cut short leaves the next one off its
+            // block): the rest through the cache.
+            if (direct && errno == EINVAL && SetDirect(file.fd, false)) {
+                direct = false;
+                continue;
+            }
+            return false;
+        }
+        if (n == 0) return false;
+        const std::uint64_t from = std::max(at, offset), to = std::min(at + static_cast<std::uint64_t>(n), end);
+        if (to > from && !piece(std::span<const std::uint8_t>(buffer.data + (from - at), static_cast<std::size_t>(to - from))))
+            return false;
+        at += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
 void ReplaceFile(const std::string& path, std::string_view bytes) {
     ReplaceFile(path, {std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())});
 }
@@ -269,8 +374,7 @@ void ReplaceFile(const std::string& path, std::initializer_list<std::span<const 
     int err = 0;
     // A replaced file keeps its permissions.
     if (exists && ::fchmod(file.fd, st.st_mode & 07777) != 0) err = errno;
-    for (std::span<const std::uint8_t> part : parts)
-        if (err == 0) err = WriteAll(file.fd, part.data(), part.size());
+    if (err == 0) err = WriteParts(file.fd, parts);
     // On disk before the name is moved: otherwise a crash right after the
     // rename may leave an empty file in place of the old one.
     if (err == 0 && ::fsync(file.fd) != 0) err = errno;

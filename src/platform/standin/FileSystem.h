@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -31,6 +32,14 @@ std::string ReadRegularFile(const std::string& path, std::size_t limit);
 // The last `maxBytes` bytes of a regular file at most, from a line's start;
 // `cut` tells whether anything before them was left out.
 std::string ReadFileEnd(const std::string& path, std::size_t maxBytes, bool& cut);
+
+// Hands over `length` bytes of a regular file from `offset` to `piece`, in
+// order, a megabyte at most at a time. False when the file is not a regular
+// one, cannot be read, ends before, or `piece` answers false. Large reads
+// (and large replaces below) go between memory and the disk without
+// filling the page cache.
+bool ReadPieces(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                const std::function<bool(std::span<const std::uint8_t>)>& piece);
 
 // Replaces a file with new content whole or not at all: the content goes to a
 // new temporary file beside it, every write checked, flushed to disk and

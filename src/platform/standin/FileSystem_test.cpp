@@ -105,6 +105,73 @@ TEST_F(FileSystemTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
     }
 }
 
+// Bytes that differ from place to place, so that a piece out of place shows.
+std::string Pattern(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + (i >> 12) * 7 + seed) & 0xFF);
+    return bytes;
+}
+
+std::span<const std::uint8_t> Bytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// Large contents go to the disk by another way than small ones (past the
+// page cache, in whole blocks): written whole, in parts of any length, or
+// refused with the old file kept, wherever the disk fills up.
+TEST_F(FileSystemTest, ALargeFileIsReplacedWholeOrNotAtAll) {
+    const std::string path = TempFolder() + "/large.bmp";
+    WriteFile(path, "old");
+    const std::string header = Pattern(54, 1), body = Pattern((std::size_t{17} << 20) + 5, 2);
+    standin::ReplaceFile(path, {Bytes(header), Bytes(body)});
+    EXPECT_TRUE(ReadFile(path) == header + body);
+    const std::string other = Pattern(body.size(), 3);
+    for (std::uintmax_t room : {std::uintmax_t{0}, std::uintmax_t{5} << 20, (std::uintmax_t{5} << 20) + 100, body.size()}) {
+        SCOPED_TRACE(room);
+        long error = 0;
+        {
+            testing::FullDisk full(room);
+            error = ErrorOf([&] { standin::ReplaceFile(path, {Bytes(header), Bytes(other)}); });
+        }
+        EXPECT_EQ(error, vberr::kDiskFull);
+        EXPECT_TRUE(ReadFile(path) == header + body);
+        EXPECT_EQ(Names(TempFolder()), std::set<std::string>{"large.bmp"});
+    }
+}
+
+// A file's bytes from any place, handed over in order a megabyte at most
+// at a time, whether read past the page cache (large reads) or through it.
+TEST_F(FileSystemTest, PiecesOfAFileAreHandedOverInOrder) {
+    const std::string path = TempFolder() + "/large.bmp";
+    const std::string bytes = Pattern((std::size_t{17} << 20) + 5, 4);
+    WriteFile(path, bytes);
+    const auto read = [&](std::uint64_t offset, std::uint64_t length, std::string& out) {
+        out.clear();
+        return standin::ReadPieces(path, offset, length, [&out](std::span<const std::uint8_t> piece) {
+            EXPECT_LE(piece.size(), std::size_t{1} << 20);
+            out.append(reinterpret_cast<const char*>(piece.data()), piece.size());
+            return true;
+        });
+    };
+    const std::pair<std::uint64_t, std::uint64_t> ranges[] = {
+        {54, bytes.size() - 54}, {0, bytes.size()}, {4097, (std::uint64_t{17} << 20) - 4097}, {10, 100}, {bytes.size(), 0}};
+    for (const auto& [offset, length] : ranges) {
+        SCOPED_TRACE(std::to_string(offset) + " + " + std::to_string(length));
+        std::string out;
+        EXPECT_TRUE(read(offset, length, out));
+        EXPECT_TRUE(out == bytes.substr(offset, length));
+    }
+    // Past the end, or stopped by the reader: not read.
+    std::string out;
+    EXPECT_FALSE(read(54, bytes.size() - 53, out));
+    EXPECT_FALSE(read(bytes.size() - 10, 11, out));
+    int pieces = 0;
+    EXPECT_FALSE(standin::ReadPieces(path, 0, bytes.size(), [&pieces](std::span<const std::uint8_t>) { return ++pieces < 2; }));
+    EXPECT_EQ(pieces, 2);
+    EXPECT_FALSE(standin::ReadPieces(TempFolder(), 0, 1, [](std::span<const std::uint8_t>) { return true; }));
+    EXPECT_FALSE(standin::ReadPieces(TempFolder() + "/missing", 0, 1, [](std::span<const std::uint8_t>) { return true; }));
+}
+
 TEST_F(FileSystemTest, AReplacedFileKeepsItsModeAndALinkStaysALink) {
     const std::string path = TempFolder() + "/quillfen.cfg";
     for (unsigned mode : {0640u, 0604u, 0666u}) {

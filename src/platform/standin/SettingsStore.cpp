@@ -14,6 +14,31 @@ namespace quillfen::standin {
 
 SettingsStore::SettingsStore(Faults& faults, std::string backingFile) : faults_(faults), file_(std::move(backingFile)) {
     Load();
+    stored_ = values_;
+}
+
+SettingsStore::~SettingsStore() {
+    try {
+        Flush();
+    } catch (const VbError&) {
+    }
+}
+
+void SettingsStore::Flush() {
+    if (!changed_) return;
+    changed_ = false;
+    try {
+        Store();
+    } catch (const VbError&) {
+        values_ = stored_;
+        throw;
+    }
+    stored_ = values_;
+}
+
+SettingsStore::Value SettingsStore::MakeValue(std::string section, std::string key, std::string value) {
+    std::string id = VbRules::UCase(section + "\\" + key);
+    return {std::move(section), std::move(key), std::move(value), std::move(id)};
 }
 
 std::string SettingsStore::Id(const std::string& app, const std::string& section, const std::string& key) {
@@ -25,7 +50,7 @@ std::optional<std::string> SettingsStore::Read(const std::string& app, const std
     faults_.Check("GetSetting");
     std::string id = Id(app, section, key);
     for (const auto& v : values_)
-        if (VbRules::UCase(v.section + "\\" + v.key) == id) return v.value;
+        if (v.id == id) return v.value;
     return std::nullopt;
 }
 
@@ -33,34 +58,22 @@ void SettingsStore::Save(const std::string& app, const std::string& section, con
                          const std::string& value) {
     faults_.Check("SaveSetting");
     std::string id = Id(app, section, key);
-    std::vector<Value> before = values_;
     bool found = false;
     for (auto& v : values_)
-        if (VbRules::UCase(v.section + "\\" + v.key) == id) {
+        if (v.id == id) {
             v.value = value;
             found = true;
         }
-    if (!found) values_.push_back({app + "\\" + section, key, value});
-    StoreOrRestore(std::move(before));
+    if (!found) values_.push_back(MakeValue(app + "\\" + section, key, value));
+    changed_ = !file_.empty();
 }
 
 void SettingsStore::Delete(const std::string& app, const std::string& section, const std::string& key) {
     faults_.Check("DeleteSetting");
     std::string id = Id(app, section, key);
-    std::vector<Value> before = values_;
-    auto n = std::erase_if(values_, [&](const Value& v) { return VbRules::UCase(v.section + "\\" + v.key) == id; });
+    auto n = std::erase_if(values_, [&](const Value& v) { return v.id == id; });
     if (n == 0) throw VbError(vberr::kInvalidProcedureCall, "Invalid procedure call or argument");
-    StoreOrRestore(std::move(before));
-}
-
-// A change the file refused is no change: the store answers what it holds.
-void SettingsStore::StoreOrRestore(std::vector<Value> before) {
-    try {
-        Store();
-    } catch (const VbError&) {
-        values_ = std::move(before);
-        throw;
-    }
+    changed_ = !file_.empty();
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsStore::ReadSection(const std::string& app,
@@ -89,7 +102,7 @@ void SettingsStore::Load() {
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
         } else if (auto eq = line.find('='); eq != std::string::npos && !section.empty()) {
-            values_.push_back({section, line.substr(0, eq), line.substr(eq + 1)});
+            values_.push_back(MakeValue(section, line.substr(0, eq), line.substr(eq + 1)));
         }
     }
 }

@@ -14,11 +14,26 @@ class Faults;
 // player puts it in the per-user folder). Application, section and key are
 // compared without case, as the registry does. Faults: "SaveSetting",
 // "GetSetting", "DeleteSetting". A file that cannot be read is refused when
-// the store is made (VbError naming it); a change the file cannot take
-// raises and changes nothing, in memory or on disk.
+// the store is made (VbError naming it).
+//
+// As the host's registry does, a change is made in memory and reaches the
+// disk later, with every other change made meanwhile: the file is replaced
+// whole at Flush (the host session flushes when its call into the add-in is
+// over) and when the store goes. A first start saves some fifty values one
+// by one, each of which would otherwise replace and flush the whole file.
 class SettingsStore : public os::SettingsStore {
 public:
     explicit SettingsStore(Faults& faults, std::string backingFile = "");
+    // Writes what is not written yet; a refusal then is the same as at Flush.
+    ~SettingsStore() override;
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Writes the changes made since the last write, the file replaced whole.
+    // A write the disk refuses raises the file error and changes nothing on
+    // disk, and the store goes back to what the file holds: the changes are
+    // lost, not left to be written by a later flush in another state.
+    void Flush();
 
     std::optional<std::string> Read(const std::string& app, const std::string& section,
                                     const std::string& key) override;
@@ -33,14 +48,17 @@ private:
         std::string section;  // "app\section" as first written
         std::string key;
         std::string value;
+        std::string id;  // "APP\SECTION\KEY", upper case, as lookups compare it
     };
+    static Value MakeValue(std::string section, std::string key, std::string value);
     static std::string Id(const std::string& app, const std::string& section, const std::string& key);
     void Load();
     void Store();
-    void StoreOrRestore(std::vector<Value> before);
     Faults& faults_;
     std::string file_;
     std::vector<Value> values_;  // in the order first saved
+    std::vector<Value> stored_;  // as the file holds them
+    bool changed_ = false;       // since the last write
 };
 
 }  // namespace quillfen::standin

@@ -31,6 +31,33 @@ protected:
     standin::Faults faults;
 };
 
+// The file is written once for many values, at the flush or when the store
+// goes, not once per value.
+TEST_F(SettingsStoreTest, ValuesReachTheFileTogetherAtTheFlush) {
+    {
+        standin::SettingsStore store(faults, File());
+        store.Save("Quillfen", "CommandBarSettings", "Left", "310");
+        store.Save("Quillfen", "CommandBarSettings", "Top", "-20");
+        EXPECT_FALSE(fs::exists(File()));
+        EXPECT_EQ(store.GetSetting("Quillfen", "CommandBarSettings", "Left"), "310");
+        store.Flush();
+        EXPECT_EQ(standin::SettingsStore(faults, File()).GetSetting("Quillfen", "CommandBarSettings", "Top"), "-20");
+        // Names compare without case; the first spelling is the one kept.
+        store.Save("QUILLFEN", "commandbarsettings", "LEFT", "400");
+        store.Delete("quillfen", "CommandBarSettings", "top");
+        EXPECT_EQ(store.GetSetting("Quillfen", "CommandBarSettings", "left"), "400");
+        EXPECT_EQ(ReadFile(File()), "[Quillfen\\CommandBarSettings]\r\nLeft=310\r\nTop=-20\r\n");
+    }
+    EXPECT_EQ(ReadFile(File()), "[Quillfen\\CommandBarSettings]\r\nLeft=400\r\n");
+    // A value the store refuses at the call is refused there, file or not.
+    faults.Fail("SaveSetting", 70, "Permission denied", 1);
+    faults.Fail("DeleteSetting", 70, "Permission denied", 1);
+    standin::SettingsStore store(faults, File());
+    EXPECT_EQ(testing::ErrorOf([&] { store.Save("Quillfen", "CommandBarSettings", "Left", "1"); }), 70);
+    EXPECT_EQ(testing::ErrorOf([&] { store.Delete("Quillfen", "CommandBarSettings", "Left"); }), 70);
+    EXPECT_EQ(store.GetSetting("Quillfen", "CommandBarSettings", "Left"), "400");
+}
+
 TEST_F(SettingsStoreTest, AWriteTheDiskRefusesChangesNothing) {
     {
         standin::SettingsStore store(faults, File());
@@ -44,16 +71,23 @@ TEST_F(SettingsStoreTest, AWriteTheDiskRefusesChangesNothing) {
         long error = 0;
         {
             testing::FullDisk full(room);
-            error = testing::ErrorOf([&] { store.Save("Quillfen", "CommandBarSettings", "Left", "1200"); });
+            store.Save("Quillfen", "CommandBarSettings", "Left", "1200");
+            store.Save("Quillfen", "CommandBarSettings", "Width", "99");
+            error = testing::ErrorOf([&] { store.Flush(); });
         }
         EXPECT_EQ(error, vberr::kDiskFull);
         EXPECT_EQ(ReadFile(File()), before);
+        // The store answers what the file holds, and has nothing left to write.
         EXPECT_EQ(store.GetSetting("Quillfen", "CommandBarSettings", "Left"), "310");
+        EXPECT_EQ(store.GetSetting("Quillfen", "CommandBarSettings", "Width", "none"), "none");
         EXPECT_EQ(Names(), std::set<std::string>{"registry.ini"});
+        store.Flush();
+        EXPECT_EQ(ReadFile(File()), before);
     }
     {
         testing::FullDisk full(0);
-        EXPECT_EQ(testing::ErrorOf([&] { store.Delete("Quillfen", "CommandBarSettings", "Top"); }), vberr::kDiskFull);
+        store.Delete("Quillfen", "CommandBarSettings", "Top");
+        EXPECT_EQ(testing::ErrorOf([&] { store.Flush(); }), vberr::kDiskFull);
     }
     EXPECT_EQ(store.GetSetting("Quillfen", "CommandBarSettings", "Top"), "-20");
     EXPECT_EQ(standin::SettingsStore(faults, File()).GetSetting("Quillfen", "CommandBarSettings", "Left"), "310");

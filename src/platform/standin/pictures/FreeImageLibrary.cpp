@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "platform/os/Picture.h"
 #include "platform/standin/Faults.h"
+#include "platform/standin/FileSystem.h"
 #include "platform/standin/pictures/EmfWriter.h"
 #include "platform/standin/pictures/FreeImageFunctions.h"
 #include "platform/standin/pictures/LargeBlock.h"
@@ -145,37 +147,33 @@ std::optional<PlainBmp> ReadPlainBmpHeader(std::ifstream& in, const std::string&
     return bmp;
 }
 
-// Whether the file's pixels are exactly the bitmap's, read in pieces of a
-// megabyte (the file is read whole either way).
-bool SamePixels(std::ifstream& in, const PlainBmp& bmp, FIBITMAP* bitmap) {
+// Whether the file's pixels are exactly the bitmap's (the file is read whole
+// either way).
+bool SamePixels(const std::string& path, const PlainBmp& bmp, FIBITMAP* bitmap) {
     if (Fi().FreeImage_GetImageType(bitmap) != FIT_BITMAP || Fi().FreeImage_GetBPP(bitmap) != 24 ||
         Fi().FreeImage_GetWidth(bitmap) != bmp.width || Fi().FreeImage_GetHeight(bitmap) != bmp.height ||
         Fi().FreeImage_GetPitch(bitmap) != bmp.pitch || Fi().FreeImage_GetDotsPerMeterX(bitmap) != bmp.DotsX() ||
         Fi().FreeImage_GetDotsPerMeterY(bitmap) != bmp.DotsY() || !Fi().FreeImage_HasPixels(bitmap))
         return false;
     const uint8_t* bits = Fi().FreeImage_GetBits(bitmap);
-    std::vector<char> piece(size_t{1} << 20);
-    in.clear();
-    if (!in.seekg(static_cast<std::streamoff>(bmp.offset))) return false;
-    for (size_t done = 0; done < bmp.Bytes();) {
-        const size_t n = std::min(piece.size(), bmp.Bytes() - done);
-        if (!in.read(piece.data(), static_cast<std::streamsize>(n)) || std::memcmp(piece.data(), bits + done, n) != 0)
-            return false;
-        done += n;
-    }
-    return true;
+    return ReadPieces(path, bmp.offset, bmp.Bytes(), [&bits](std::span<const uint8_t> piece) {
+        const bool same = std::memcmp(piece.data(), bits, piece.size()) == 0;
+        bits += piece.size();
+        return same;
+    });
 }
 
 // The file read into a DIB block: the information header, then the rows as
 // they stand in the file.
-std::shared_ptr<std::vector<uint8_t>> ReadPlainBmp(std::ifstream& in, const PlainBmp& bmp) {
+std::shared_ptr<std::vector<uint8_t>> ReadPlainBmp(const std::string& path, const PlainBmp& bmp) {
     auto block = MakeLargeBlock(40 + bmp.Bytes());
     std::copy(bmp.info, bmp.info + 40, block->begin());
-    in.clear();
-    if (!in.seekg(static_cast<std::streamoff>(bmp.offset)) ||
-        !in.read(reinterpret_cast<char*>(block->data() + 40), static_cast<std::streamsize>(bmp.Bytes())))
-        return nullptr;
-    return block;
+    uint8_t* to = block->data() + 40;
+    const bool read = ReadPieces(path, bmp.offset, bmp.Bytes(), [&to](std::span<const uint8_t> piece) {
+        to = std::copy(piece.begin(), piece.end(), to);
+        return true;
+    });
+    return read ? block : nullptr;
 }
 
 // The file header and information header of a BMP file holding a 24-bit
@@ -202,6 +200,32 @@ std::vector<uint8_t> BmpHeaders(FIBITMAP* bitmap) {
     return h;
 }
 
+// Sums `by` rows of `bytes` bytes each, byte by byte, into `columns`, then
+// each run of `bx` pixels of them into one pixel of `out`, rounded. The
+// bytes are added column-wise first, so the adding runs over whole rows.
+template <typename Sum>
+void AverageBlockRow(FIBITMAP* bitmap, unsigned h, unsigned firstRow, unsigned by, unsigned bx, unsigned rw,
+                     std::vector<Sum>& columns, BYTE* out) {
+    std::fill(columns.begin(), columns.end(), Sum{0});
+    const size_t bytes = columns.size();
+    for (unsigned k = 0; k < by; ++k) {
+        const BYTE* row = Fi().FreeImage_GetScanLine(bitmap, static_cast<int>(h - 1 - (firstRow + k)));
+        Sum* c = columns.data();
+        for (size_t i = 0; i < bytes; ++i) c[i] += row[i];
+    }
+    const uint64_t area = static_cast<uint64_t>(bx) * by;
+    for (unsigned rx = 0; rx < rw; ++rx) {
+        uint64_t sum[3] = {0, 0, 0};
+        const Sum* c = columns.data() + 3 * static_cast<size_t>(rx) * bx;
+        for (unsigned i = 0; i < bx; ++i, c += 3) {
+            sum[0] += c[0];
+            sum[1] += c[1];
+            sum[2] += c[2];
+        }
+        for (int k = 0; k < 3; ++k) out[3 * static_cast<size_t>(rx) + k] = static_cast<BYTE>((sum[k] + area / 2) / area);
+    }
+}
+
 // The 24-bit bitmap averaged over blocks of whole pixels, as small as keeps
 // it at least twice the target size in each direction; null when no block
 // of more than one pixel fits (or for other depths).
@@ -214,26 +238,17 @@ FIBITMAP* Reduce(FIBITMAP* bitmap, long width, long height) {
     const unsigned rw = w / bx, rh = h / by;
     FIBITMAP* out = Fi().FreeImage_Allocate(static_cast<int>(rw), static_cast<int>(rh), 24, 0, 0, 0);
     if (out == nullptr) return nullptr;
-    std::vector<uint64_t> sums(static_cast<size_t>(rw) * 3);
-    const uint64_t area = static_cast<uint64_t>(bx) * by;
     // Rows counted from the top, so the blocks line up with the top-left
-    // corner; a remainder at the right and bottom is left out.
+    // corner; a remainder at the right and bottom is left out. A column of
+    // a block fits 32 bits while its bytes can add up to no more.
+    const size_t bytes = 3 * static_cast<size_t>(rw) * bx;
+    const bool narrow = by <= UINT32_MAX / 255;
+    std::vector<uint32_t> columns32(narrow ? bytes : 0);
+    std::vector<uint64_t> columns64(narrow ? 0 : bytes);
     for (unsigned ry = 0; ry < rh; ++ry) {
-        std::fill(sums.begin(), sums.end(), uint64_t{0});
-        for (unsigned k = 0; k < by; ++k) {
-            const BYTE* row = Fi().FreeImage_GetScanLine(bitmap, static_cast<int>(h - 1 - (ry * by + k)));
-            for (unsigned rx = 0; rx < rw; ++rx) {
-                const BYTE* p = row + 3 * static_cast<size_t>(rx) * bx;
-                uint64_t* sum = &sums[3 * static_cast<size_t>(rx)];
-                for (unsigned i = 0; i < bx; ++i, p += 3) {
-                    sum[0] += p[0];
-                    sum[1] += p[1];
-                    sum[2] += p[2];
-                }
-            }
-        }
-        BYTE* out_row = Fi().FreeImage_GetScanLine(out, static_cast<int>(rh - 1 - ry));
-        for (size_t i = 0; i < sums.size(); ++i) out_row[i] = static_cast<BYTE>((sums[i] + area / 2) / area);
+        BYTE* row = Fi().FreeImage_GetScanLine(out, static_cast<int>(rh - 1 - ry));
+        if (narrow) AverageBlockRow(bitmap, h, ry * by, by, bx, rw, columns32, row);
+        else AverageBlockRow(bitmap, h, ry * by, by, bx, rw, columns64, row);
     }
     return out;
 }
@@ -508,7 +523,7 @@ bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, 
             for (const auto& [h, bitmap] : images_)
                 if (h != handle) held.push_back(bitmap);
             for (const auto& candidate : held) {
-                if (SamePixels(in, *bmp, candidate.get())) {
+                if (SamePixels(path, *bmp, candidate.get())) {
                     image = candidate;
                     break;
                 }
@@ -516,7 +531,7 @@ bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, 
             if (!image) {
                 std::shared_ptr<std::vector<uint8_t>> block;
                 try {
-                    block = ReadPlainBmp(in, *bmp);
+                    block = ReadPlainBmp(path, *bmp);
                 } catch (const std::bad_alloc&) {
                     return Fail("There is not enough memory to read the picture file " + path);
                 }

@@ -447,6 +447,55 @@ TEST_F(FreeImageLibraryTest, ALargeReductionKeepsEachAreasColour) {
     }
 }
 
+// The filter runs on the exact averages of whole blocks, each rounded to the
+// nearest level, the blocks counted from the top-left corner: a picture of
+// every level gives the same preview as the filter over those averages.
+TEST_F(FreeImageLibraryTest, ALargeReductionFiltersTheRoundedBlockAverages) {
+    const int width = 61, height = 4003;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    uint32_t seed = 12345;
+    for (auto& p : pixels) {
+        seed = seed * 1103515245 + 12345;
+        p = (seed >> 8) & 0xFFFFFF;
+    }
+    const long handle = Capture(*os::Picture::Bitmap(width, height, pixels));
+    struct Case {
+        long w, h, filter;
+    } cases[] = {{3, 200, os::kFilterBSpline}, {30, 1000, FILTER_BOX}, {61, 150, FILTER_BILINEAR}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        const int bx = std::max(1, static_cast<int>(width / (2 * c.w))), by = std::max(1, static_cast<int>(height / (2 * c.h)));
+        const int rw = width / bx, rh = height / by;
+        FIBITMAP* blocks = FreeImage_Allocate(rw, rh, 24);
+        for (int ry = 0; ry < rh; ++ry)
+            for (int rx = 0; rx < rw; ++rx)
+                for (int k = 0; k < 3; ++k) {
+                    uint64_t sum = 0;
+                    for (int y = ry * by; y < (ry + 1) * by; ++y)
+                        for (int x = rx * bx; x < (rx + 1) * bx; ++x) sum += (pixels[static_cast<size_t>(y) * width + x] >> (8 * k)) & 0xFF;
+                    const uint64_t area = static_cast<uint64_t>(bx) * by;
+                    // Red is the pixel's low byte and a bitmap's third.
+                    FreeImage_GetScanLine(blocks, rh - 1 - ry)[3 * rx + 2 - k] = static_cast<BYTE>((sum + area / 2) / area);
+                }
+        FIBITMAP* expected = FreeImage_Rescale(blocks, static_cast<int>(c.w), static_cast<int>(c.h), static_cast<FREE_IMAGE_FILTER>(c.filter));
+        long work = 0;
+        ASSERT_TRUE(lib_.Clone(handle, work));
+        ASSERT_TRUE(lib_.Rescale(work, c.w, c.h, c.filter)) << lib_.LastErrorText();
+        std::shared_ptr<os::Picture> small;
+        ASSERT_TRUE(lib_.ToPicture(work, small));
+        int differing = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const BYTE* p = FreeImage_GetScanLine(expected, static_cast<int>(c.h - 1 - y)) + 3 * x;
+                differing += small->Pixel(x, y) != (p[2] | (p[1] << 8) | (static_cast<uint32_t>(p[0]) << 16));
+            }
+        EXPECT_EQ(differing, 0);
+        FreeImage_Unload(expected);
+        FreeImage_Unload(blocks);
+        lib_.Free(work);
+    }
+}
+
 TEST_F(FreeImageLibraryTest, GifAndJpegRefuseSidesBeyondTheirLimitNamingIt) {
     // 70,000 pixels tall: more than a 16-bit side holds.
     const long handle = LoadThrough(FreeImage_Allocate(3, 70000, 24), FIF_BMP, "tall.bmp");

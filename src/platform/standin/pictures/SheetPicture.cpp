@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <climits>
 #include <fstream>
 #include <functional>
@@ -179,13 +181,16 @@ public:
         };
         try {
             if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) throw OutOfMemory();
+            // White to begin with; each tile is made white again as it is
+            // kept, while its rows are at hand.
+            std::memset(pixels, 0xFF, bytes);
+            cairo_surface_mark_dirty(surface);
             for (long long ty = 0; ty < height_; ty += tileHeight_) {
                 for (long long tx = 0; tx < width_; tx += tileWidth_) {
                     tile_ = {tx, ty, std::min<long long>(tileWidth_, width_ - tx), std::min<long long>(tileHeight_, height_ - ty)};
                     // A fresh context per tile: nothing of the last tile's state carries over.
                     cr_ = cairo_create(surface);
                     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) throw OutOfMemory();
-                    Rect(tx, ty, tile_.width, tile_.height, kWhite);
                     draw();
                     Keep(surface);
                     release();
@@ -240,22 +245,31 @@ private:
         long long x = 0, y = 0, width = 0, height = 0;
     };
 
+    static_assert(std::endian::native == std::endian::little, "pixels are copied in memory order");
+    // Copies the tile's pixels into the picture and leaves the surface
+    // white for the next tile.
     void Keep(cairo_surface_t* surface) {
         cairo_surface_flush(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
+        unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
         for (long long y = 0; y < tile_.height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
             uint8_t* out = dib_->data() + kHeader + stride_ * static_cast<size_t>(height_ - 1 - (tile_.y + y)) +
                            3 * static_cast<size_t>(tile_.x);
-            for (long long x = 0; x < tile_.width; ++x) {
-                // Opaque, so the premultiplied channels are the colour itself.
-                const uint32_t p = row[x];
-                out[3 * x] = static_cast<uint8_t>(p);
-                out[3 * x + 1] = static_cast<uint8_t>(p >> 8);
-                out[3 * x + 2] = static_cast<uint8_t>(p >> 16);
-            }
+            // Opaque, so the premultiplied channels are the colour itself:
+            // blue, green and red are a pixel's first three bytes in memory.
+            // Each pixel is stored whole, its fourth byte written over by the
+            // next one's; the last stores only its three.
+            const long long last = tile_.width - 1;
+            for (long long x = 0; x < last; ++x) std::memcpy(out + 3 * x, row + x, 4);
+            std::memcpy(out + 3 * last, row + last, 3);
+            std::fill_n(row, tile_.width, 0xFFFFFFFFu);
         }
+        // A tile at the right or bottom edge uses part of the surface; what
+        // was drawn beyond it is cleared too.
+        if (tile_.width < tileWidth_ || tile_.height < tileHeight_)
+            std::memset(data, 0xFF, static_cast<size_t>(stride) * static_cast<size_t>(tileHeight_));
+        cairo_surface_mark_dirty(surface);
     }
 
     static constexpr size_t kHeader = 40;

@@ -283,5 +283,33 @@ TEST_F(SheetPictureTest, APictureTallerThanOneDrawingTileIsDrawnWhole) {
               0);
 }
 
+// Wider than a drawing tile: tiles of a few rows each, the last of every
+// row of tiles narrower than the others. What a narrow tile drew beyond its
+// own width is gone before the next row's full tile is drawn: every shape
+// comes out exactly as it does alone, and nothing between them.
+TEST_F(SheetPictureTest, APictureWiderThanOneDrawingTileIsDrawnWhole) {
+    std::vector<std::shared_ptr<standin::StandinShape>> shapes;
+    for (int i = 0; i < 40; ++i) shapes.push_back(Standin(Box(10 + 700.0f * i, 10 + 5.0f * (i % 3), 650, 45, i % 2 ? kRed : kBlue)));
+    auto wide = SheetPicture::OfShapes(Sheet(), shapes, false);
+    const auto box = SheetPicture::ShapesBox(shapes);
+    ASSERT_GT(wide->Width(), 32767);
+    EXPECT_EQ(wide->Width(), box.Width());
+    for (const auto& s : shapes) {
+        auto alone = SheetPicture::OfShapes(Sheet(), {s}, false);
+        const auto own = SheetPicture::ShapesBox({s});
+        const int dx = static_cast<int>(own.left - box.left), dy = static_cast<int>(own.top - box.top);
+        int differing = 0;
+        for (int y = 0; y < alone->Height(); ++y)
+            for (int x = 0; x < alone->Width(); ++x)
+                if (alone->Pixel(x, y) != wide->Pixel(x + dx, y + dy)) ++differing;
+        EXPECT_EQ(differing, 0) << s->NameValue();
+    }
+    for (size_t i = 0; i + 1 < shapes.size(); ++i) {
+        const int gapLeft = static_cast<int>(Standin(shapes[i])->Bounds().right * 4 / 3 - box.left) + 2;
+        const int gapRight = static_cast<int>(Standin(shapes[i + 1])->Bounds().left * 4 / 3 - box.left) - 2;
+        EXPECT_EQ(Inked(*wide, gapLeft, 0, gapRight, wide->Height()), 0) << i;
+    }
+}
+
 }  // namespace
 }  // namespace quillfen

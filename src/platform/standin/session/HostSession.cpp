@@ -4,12 +4,37 @@
 #include "platform/office/RibbonExtensibility.h"
 #include "platform/standin/Application.h"
 #include "platform/standin/Host.h"
+#include "platform/standin/SettingsStore.h"
 #include "platform/standin/session/Ribbon.h"
 #include "runtime/VbError.h"
 
 namespace quillfen::standin {
 
 HostSession::HostSession(Host& host) : host_(host) {}
+
+namespace {
+
+// The settings the add-in saved during a call reach the disk when the call
+// is over, however it ended. A write the disk refuses is the host's own
+// failure, after the add-in's call: nobody is told, and the file keeps what
+// it held.
+class SettingsFlush {
+public:
+    explicit SettingsFlush(Host& host) : host_(host) {}
+    ~SettingsFlush() {
+        try {
+            host_.Settings().Flush();
+        } catch (const VbError&) {
+        }
+    }
+    SettingsFlush(const SettingsFlush&) = delete;
+    SettingsFlush& operator=(const SettingsFlush&) = delete;
+
+private:
+    Host& host_;
+};
+
+}  // namespace
 
 // The host closing unloads the add-in, which therefore has to outlive the
 // session.
@@ -23,6 +48,7 @@ HostSession::~HostSession() {
 void HostSession::Connect(office::AddInConnection& addIn, bool afterStartup) {
     if (addIn_) throw VbError(vberr::kApplicationDefined, "The add-in is already connected");
     addIn_ = &addIn;
+    const SettingsFlush flush(host_);
     ribbon_.reset();
     ribbonErrors_.clear();
     Application& app = host_.App();
@@ -42,6 +68,7 @@ void HostSession::Connect(office::AddInConnection& addIn, bool afterStartup) {
 void HostSession::Disconnect() {
     if (!addIn_) return;
     office::AddInConnection* addIn = addIn_;
+    const SettingsFlush flush(host_);
     addIn->OnDisconnection(office::ext_dm_HostShutdown);
     addIn_ = nullptr;
     ribbon_.reset();
@@ -53,6 +80,7 @@ HostSession::Click HostSession::ClickControl(const std::string& controlId) {
     if (!c || c->onAction.empty()) return Click::NoSuchControl;
     if (!ribbon_->Visible(controlId)) return Click::Hidden;
     if (!ribbon_->Enabled(controlId)) return Click::Disabled;
+    const SettingsFlush flush(host_);
     ribbon_->Press(controlId);
     return Click::Done;
 }

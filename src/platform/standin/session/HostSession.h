@@ -17,7 +17,8 @@ class Ribbon;
 // its ribbon description and binds the callbacks, reports its start-up
 // complete, passes the user's clicks on the add-in's controls, and
 // disconnects it. The workbook and cell actions of the user are the
-// Host's own.
+// Host's own. When each of its calls into the add-in is over, the settings
+// the add-in saved meanwhile are written to the settings store's file.
 class HostSession {
 public:
     enum class Click { Done, NoSuchControl, Hidden, Disabled };

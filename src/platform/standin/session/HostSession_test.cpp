@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@
 #include "platform/office/RibbonUI.h"
 #include "platform/os/Picture.h"
 #include "platform/standin/Application.h"
+#include "platform/standin/Host.h"
+#include "platform/standin/SettingsStore.h"
 #include "platform/standin/session/Ribbon.h"
+#include "runtime/VbError.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {
@@ -196,6 +200,34 @@ TEST_F(HostSessionTest, ClosingTheHostDisconnects) {
         session.Connect(addIn);
     }
     EXPECT_EQ(addIn.calls.back(), "disconnect");
+}
+
+// The settings store kept on disk, as a user's registry is.
+class HostSessionSettingsTest : public HostSessionTest {
+protected:
+    std::string SettingsFile() const override { return UserFolder() + "/registry.ini"; }
+    std::string Stored() const { return std::filesystem::exists(SettingsFile()) ? ReadFile(SettingsFile()) : "<none>"; }
+};
+
+// What the add-in saves during a call is written when the call is over,
+// however it ended, all of it at once; nothing is written during the call.
+TEST_F(HostSessionSettingsTest, SettingsSavedDuringACallAreWrittenWhenItIsOver) {
+    RecordingAddIn addIn(kTwoButtons);
+    std::vector<std::string> seen;
+    auto& settings = host().Settings();
+    addIn.callbacks_.onAction["Act"] = [&](const office::RibbonControl& c) {
+        settings.Save("Quillfen", "Settings", "Left", c.Id());
+        settings.Save("Quillfen", "Settings", "Top", "20");
+        seen.push_back(Stored());
+        if (c.Id() == "btnShow") throw VbError(vberr::kApplicationDefined, "failed");
+    };
+    HostSession session(host());
+    session.Connect(addIn);
+    EXPECT_EQ(session.ClickControl("btnGo"), HostSession::Click::Done);
+    EXPECT_EQ(Stored(), "[Quillfen\\Settings]\r\nLeft=btnGo\r\nTop=20\r\n");
+    EXPECT_THROW(session.ClickControl("btnShow"), VbError);
+    EXPECT_EQ(Stored(), "[Quillfen\\Settings]\r\nLeft=btnShow\r\nTop=20\r\n");
+    EXPECT_EQ(seen, (std::vector<std::string>{"<none>", "[Quillfen\\Settings]\r\nLeft=btnGo\r\nTop=20\r\n"}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/excel/Application.h"
 #include "platform/excel/ShapeConstants.h"
@@ -271,6 +273,14 @@ void StandinShapes::Select(const std::shared_ptr<StandinShape>& shape, bool repl
     selection_.push_back(shape);
 }
 
+std::unordered_set<const StandinShape*> StandinShapes::SelectedSet() const {
+    std::unordered_set<const StandinShape*> selected;
+    selected.reserve(selection_.size());
+    for (const auto& w : selection_)
+        if (auto s = w.lock()) selected.insert(s.get());
+    return selected;
+}
+
 void StandinShapes::Unselect(const StandinShape& shape) {
     selection_.erase(std::remove_if(selection_.begin(), selection_.end(), [&](const auto& w) { return w.lock().get() == &shape; }),
                      selection_.end());
@@ -287,13 +297,30 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
     }
     if (distinct.size() < 2) throw VbError(vberr::kApplicationDefined, "Group method of ShapeRange class failed");
     // Members keep their z-order; the group takes the front-most one's place.
-    auto index = [&](const std::shared_ptr<StandinShape>& s) { return std::find(shapes_.begin(), shapes_.end(), s) - shapes_.begin(); };
-    std::sort(shapes.begin(), shapes.end(), [&](const auto& a, const auto& b) { return index(a) < index(b); });
-    const auto front = index(shapes.back()) - static_cast<long>(shapes.size() - 1);
-    const bool wasSelected = std::all_of(shapes.begin(), shapes.end(), [&](const auto& s) {
-        return std::any_of(selection_.begin(), selection_.end(), [&](const auto& w) { return w.lock() == s; });
-    });
-    for (const auto& s : shapes) shapes_.erase(std::find(shapes_.begin(), shapes_.end(), s));
+    // One pass over the sheet's shapes finds the members' places (in order),
+    // and one more takes them out: the export groups every shape of a long
+    // flowchart, typing a decision groups three.
+    const std::vector<StandinShape*> members(distinct.begin(), distinct.end());  // in address order
+    std::vector<size_t> places;
+    places.reserve(members.size());
+    for (size_t i = 0; i < shapes_.size(); ++i)
+        if (std::binary_search(members.begin(), members.end(), shapes_[i].get())) places.push_back(i);
+    if (places.size() != members.size()) throw VbError(vberr::kApplicationDefined, "Group method of ShapeRange class failed");
+    shapes.clear();
+    for (size_t i : places) shapes.push_back(shapes_[i]);
+    const auto front = static_cast<long>(places.back()) - static_cast<long>(places.size() - 1);
+    const std::unordered_set<const StandinShape*> selected = SelectedSet();
+    const bool wasSelected = std::all_of(shapes.begin(), shapes.end(), [&](const auto& s) { return selected.count(s.get()) > 0; });
+    size_t kept = 0;
+    for (size_t i = 0, next = 0; i < shapes_.size(); ++i) {
+        if (next < places.size() && places[next] == i) {
+            ++next;
+            continue;
+        }
+        if (kept != i) shapes_[kept] = std::move(shapes_[i]);
+        ++kept;
+    }
+    shapes_.resize(kept);
     ++counter_;
     auto group = New(ShapeKind::Group, -2, "Group " + std::to_string(counter_));
     Index(*group);
@@ -320,7 +347,9 @@ std::vector<std::shared_ptr<StandinShape>> StandinShapes::Ungroup(StandinShape& 
     dissolved_.push_back(Dissolved{self, members});
     Unselect(group);
     if (wasSelected) {
-        for (const auto& m : members) Select(m, false);
+        std::unordered_set<const StandinShape*> selected = SelectedSet();
+        for (const auto& m : members)
+            if (selected.insert(m.get()).second) selection_.push_back(m);
     }
     return members;
 }

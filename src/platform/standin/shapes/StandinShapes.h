@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/excel/Shapes.h"
@@ -109,6 +110,8 @@ private:
     std::shared_ptr<StandinShape> New(ShapeKind kind, long autoShapeType, std::string name);
     void Select(const std::shared_ptr<StandinShape>& shape, bool replace);
     void Unselect(const StandinShape& shape);
+    // The shapes selected now, for lookups by address.
+    std::unordered_set<const StandinShape*> SelectedSet() const;
     std::shared_ptr<StandinShape> Group(std::vector<std::shared_ptr<StandinShape>> shapes);
     std::vector<std::shared_ptr<StandinShape>> Ungroup(StandinShape& group);
     std::shared_ptr<StandinShape> Regroup(StandinShape& member);

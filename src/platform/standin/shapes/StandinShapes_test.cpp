@@ -570,6 +570,38 @@ TEST_F(StandinShapesTest, SelectionFollowsSelectGroupAndUngroup) {
     EXPECT_EQ(Layer().Selection().size(), 1u);
 }
 
+// Grouping members scattered among other shapes, given in any order: every
+// other shape keeps its place, the group takes the front-most member's, and
+// the selection goes to the group only when every member was selected;
+// ungrouped, a selected group's members join what else is selected, once.
+TEST_F(StandinShapesTest, AGroupOfScatteredMembersKeepsEveryOtherPlaceAndTheSelection) {
+    for (const char* n : {"A", "B", "C", "D", "E", "F", "G"}) Process(0, 0)->SetName(n);
+    const auto names = [](const auto& shapes) {
+        std::vector<std::string> out;
+        for (const auto& s : shapes) out.push_back(s->Name());
+        return out;
+    };
+    Shapes().Range({"B"})->Select(true);
+    Shapes().Range({"F", "D"})->Select(false);
+    ShapePtr partial = Shapes().Range({"F", "B", "D", "C"})->Group();
+    partial->SetName("Partial");
+    EXPECT_EQ(ZNames(), (std::vector<std::string>{"A", "E", "Partial", "G"}));
+    EXPECT_EQ(names(Layer().Selection()), (std::vector<std::string>{"B", "F", "D"}));
+    partial->Ungroup();
+    EXPECT_EQ(ZNames(), (std::vector<std::string>{"A", "E", "B", "C", "D", "F", "G"}));
+
+    Shapes().Range({"G"})->Select(true);
+    Shapes().Range({"E", "A"})->Select(false);
+    ShapePtr whole = Shapes().Range({"E", "G", "A"})->Group();
+    whole->SetName("Whole");
+    EXPECT_EQ(ZNames(), (std::vector<std::string>{"B", "C", "D", "F", "Whole"}));
+    EXPECT_EQ(names(Layer().Selection()), std::vector<std::string>{"Whole"});
+    Shapes().Range({"C"})->Select(false);
+    whole->Ungroup();
+    EXPECT_EQ(ZNames(), (std::vector<std::string>{"B", "C", "D", "F", "A", "E", "G"}));
+    EXPECT_EQ(names(Layer().Selection()), (std::vector<std::string>{"C", "A", "E", "G"}));
+}
+
 TEST_F(StandinShapesTest, AutoSizeMeasuresWithTheRealFontOfTheText) {
     ShapePtr p = Process(0, 0);
     excel::Font& font = p->TextFrame().Characters()->Font();
