@@ -352,40 +352,70 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
 }
 
 void ReplaceFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts) {
+    ReplacingFile file(path);
+    file.WriteParts(parts);
+    file.Commit();
+}
+
+ReplacingFile::ReplacingFile(const std::string& path) {
     if (path.empty()) throw VbError(vberr::kBadFileName, "Bad file name or number");
-    std::string target = path;
+    target_ = path;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // A link stays a link: the file it leads to is the one replaced.
         std::error_code ec;
         const fs::path real = fs::canonical(path, ec);
-        if (!ec) target = real.string();
+        if (!ec) target_ = real.string();
     }
-    if (!ParentExists(target)) throw VbError(vberr::kPathNotFound, "Path not found");
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (!ParentExists(target_)) throw VbError(vberr::kPathNotFound, "Path not found");
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) throw IsFolder(path);
     if (exists && !S_ISREG(st.st_mode)) throw NotRegular(path);
     // A file the user made read-only is not written, as the host refuses to.
-    if (exists && ::access(target.c_str(), W_OK) != 0) throw FileError(EACCES);
+    if (exists && ::access(target_.c_str(), W_OK) != 0) throw FileError(EACCES);
 
-    const fs::path parent = fs::path(target).parent_path();
-    std::string tmp;
-    Fd file{CreateLockedTemp(parent.empty() ? "." : parent.string(), tmp)};
-    int err = 0;
+    const fs::path parent = fs::path(target_).parent_path();
+    fd_ = CreateLockedTemp(parent.empty() ? "." : parent.string(), temp_);
     // A replaced file keeps its permissions.
-    if (exists && ::fchmod(file.fd, st.st_mode & 07777) != 0) err = errno;
-    if (err == 0) err = WriteParts(file.fd, parts);
+    if (exists && ::fchmod(fd_, st.st_mode & 07777) != 0) Fail(errno);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+}
+
+void ReplacingFile::Fail(int err) {
+    ::close(std::exchange(fd_, -1));
+    ::unlink(temp_.c_str());
+    throw FileError(err);
+}
+
+void ReplacingFile::Write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) throw FileError(EBADF);
+    if (const int err = WriteAll(fd_, bytes.data(), bytes.size()); err != 0) Fail(err);
+}
+
+void ReplacingFile::WriteParts(std::initializer_list<std::span<const std::uint8_t>> parts) {
+    if (fd_ < 0) throw FileError(EBADF);
+    if (const int err = standin::WriteParts(fd_, parts); err != 0) Fail(err);
+}
+
+void ReplacingFile::Commit() {
+    if (fd_ < 0) throw FileError(EBADF);
+    int err = 0;
     // On disk before the name is moved: otherwise a crash right after the
     // rename may leave an empty file in place of the old one.
-    if (err == 0 && ::fsync(file.fd) != 0) err = errno;
+    if (::fsync(fd_) != 0) err = errno;
     // The lock stays with a second descriptor until the rename, so that the
     // file is never taken for a leftover.
-    Fd lock{err == 0 ? ::dup(file.fd) : -1};
+    Fd lock{err == 0 ? ::dup(fd_) : -1};
     if (err == 0 && lock.fd < 0) err = errno;
-    if (::close(file.Release()) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+    if (::close(std::exchange(fd_, -1)) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) err = errno;
     if (err != 0) {
-        ::unlink(tmp.c_str());
+        ::unlink(temp_.c_str());
         throw FileError(err);
     }
 }

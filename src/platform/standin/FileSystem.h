@@ -50,6 +50,28 @@ bool ReadPieces(const std::string& path, std::uint64_t offset, std::uint64_t len
 // Every writer of a user file goes through here.
 void ReplaceFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts);
 void ReplaceFile(const std::string& path, std::string_view bytes);
+
+// The same, for content made while it is written (an encoder's output): the
+// temporary file is made at once, written piece by piece, and put in place
+// by Commit; one that goes uncommitted, or whose write failed, is removed,
+// the old file as it was. Raises as ReplaceFile does.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const std::string& path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    void Write(std::span<const std::uint8_t> bytes);
+    void WriteParts(std::initializer_list<std::span<const std::uint8_t>> parts);
+    void Commit();
+
+private:
+    [[noreturn]] void Fail(int err);
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+};
 // Appends to a regular file, creating it when missing: the bytes are
 // appended whole or not at all, so a failed append (a full disk) leaves the
 // earlier content as it was. The host's file errors as above.

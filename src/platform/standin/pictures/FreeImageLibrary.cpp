@@ -21,6 +21,7 @@
 #include "platform/standin/pictures/LargeBlock.h"
 #include "platform/standin/pictures/PictureFileWriter.h"
 #include "platform/standin/pictures/PngEncoder.h"
+#include "runtime/VbError.h"
 
 namespace quillfen::standin {
 
@@ -59,6 +60,8 @@ constexpr SaveType kSaveTypes[] = {
 };
 
 constexpr unsigned kMaxSide16 = 65535;
+// The encoded PNG goes to its file in pieces of this size.
+constexpr size_t kPngBuffer = size_t{1} << 16;
 
 const char* SaveTypeName(long format) {
     for (const SaveType& t : kSaveTypes)
@@ -462,17 +465,46 @@ bool FreeImageLibrary::Save(long handle, const std::string& path, long format, l
         return Written(path);
     }
     if (format == os::kImageFormatPng && flags == 0 && Fi().FreeImage_GetBPP(toWrite) == 24) {
-        // The usual PNG of a capture: encoded in one pass by our own encoder.
-        std::vector<uint8_t> png;
-        std::string reason;
+        // The usual PNG of a capture: encoded in one pass by our own encoder,
+        // straight into the file that replaces the old one once it is whole
+        // (the encoded file is not held in memory beside the picture).
         const int w = static_cast<int>(Fi().FreeImage_GetWidth(toWrite)), h = static_cast<int>(Fi().FreeImage_GetHeight(toWrite));
-        const bool encoded = PngEncoder::Encode(
-            w, h, Fi().FreeImage_GetDotsPerMeterX(toWrite),
-            [toWrite, h](int y) -> const uint8_t* { return Fi().FreeImage_GetScanLine(toWrite, h - 1 - y); }, png, reason);
-        converted.reset();
-        if (!encoded) return Fail("The image could not be written to " + path + " as PNG: " + reason);
-        std::string error;
-        if (!PictureFileWriter::Write(path, png, error)) return Fail(error);
+        const auto cannotWrite = [&](const VbError& e) {
+            return Fail("The image could not be written to " + path + ": " + e.Description());
+        };
+        try {
+            ReplacingFile file(path);
+            std::vector<uint8_t> buffer;
+            buffer.reserve(kPngBuffer);
+            std::optional<VbError> refused;
+            const auto flush = [&] {
+                try {
+                    file.Write(buffer);
+                } catch (const VbError& e) {
+                    refused = e;
+                    return false;
+                }
+                buffer.clear();
+                return true;
+            };
+            std::string reason;
+            const bool encoded = PngEncoder::Encode(
+                w, h, Fi().FreeImage_GetDotsPerMeterX(toWrite),
+                [toWrite, h](int y) -> const uint8_t* { return Fi().FreeImage_GetScanLine(toWrite, h - 1 - y); },
+                [&](std::span<const uint8_t> bytes) {
+                    if (buffer.size() + bytes.size() > kPngBuffer && !flush()) return false;
+                    buffer.insert(buffer.end(), bytes.begin(), bytes.end());
+                    return true;
+                },
+                reason);
+            converted.reset();
+            if (refused) return cannotWrite(*refused);
+            if (!encoded) return Fail("The image could not be written to " + path + " as PNG: " + reason);
+            if (!flush()) return cannotWrite(*refused);
+            file.Commit();
+        } catch (const VbError& e) {
+            return cannotWrite(e);
+        }
         return Written(path);
     }
 

@@ -14,6 +14,7 @@
 #include "platform/standin/Faults.h"
 #include "platform/standin/pictures/EmfWriter.h"
 #include "runtime/VbError.h"
+#include "support/FullDisk.h"
 
 namespace quillfen::standin {
 namespace {
@@ -267,6 +268,32 @@ TEST_F(FreeImageLibraryTest, SaveReplacesAnExistingFileWhole) {
     ASSERT_TRUE(lib_.Save(handle, path, os::kImageFormatPng, 0, true)) << lib_.LastErrorText();
     EXPECT_EQ(Read(path).type, FIF_PNG);
     EXPECT_EQ(Files(), std::vector<std::string>{"flowchart.png"});
+}
+
+// The PNG goes to its file as it is encoded: a disk that fills up on the
+// way, before the first piece or after many, leaves the old file whole and
+// no temporary file, with the disk's reason.
+TEST_F(FreeImageLibraryTest, APngTheDiskCannotTakeLeavesTheOldFile) {
+    const std::string path = Path("flowchart.png");
+    std::ofstream(path) << "the picture saved before";
+    const long handle = Capture(*Noise(600, 400));
+    for (std::uintmax_t room : {std::uintmax_t{0}, std::uintmax_t{100}, std::uintmax_t{300000}}) {
+        SCOPED_TRACE(room);
+        bool saved = true;
+        {
+            testing::FullDisk full(room);
+            saved = lib_.Save(handle, path, os::kImageFormatPng, 0, true);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_NE(lib_.LastErrorText().find("The image could not be written to " + path), std::string::npos) << lib_.LastErrorText();
+        std::ifstream in(path);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the picture saved before");
+        EXPECT_EQ(Files(), std::vector<std::string>{"flowchart.png"});
+    }
+    ASSERT_TRUE(lib_.Save(handle, path, os::kImageFormatPng, 0, true)) << lib_.LastErrorText();
+    EXPECT_EQ(Read(path).pixels, Noise(600, 400)->Pixels());
+    EXPECT_EQ(Read(path).width, 600);
+    EXPECT_GT(fs::file_size(path), std::uintmax_t{300000});
 }
 
 TEST_F(FreeImageLibraryTest, SaveFailuresAnswerFalseWithAText) {

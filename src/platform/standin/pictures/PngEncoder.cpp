@@ -9,19 +9,21 @@ namespace quillfen::standin {
 
 namespace {
 
-struct Sink {
-    std::vector<uint8_t>* out;
-    bool full = false;
+constexpr const char* kRefused = "the picture's bytes could not be kept";
+
+struct SinkState {
+    const PngEncoder::Sink* sink;
 };
 
 void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+    auto* state = static_cast<SinkState*>(png_get_io_ptr(png));
+    bool taken = false;
     try {
-        sink->out->insert(sink->out->end(), data, data + length);
+        taken = (*state->sink)(std::span<const uint8_t>(data, length));
     } catch (const std::bad_alloc&) {
-        sink->full = true;
-        png_error(png, "out of memory");
+        taken = false;
     }
+    if (!taken) png_error(png, kRefused);
 }
 
 void Flush(png_structp) {}
@@ -55,8 +57,23 @@ bool Run(png_structp png, png_infop info, int width, int height, unsigned dotsPe
 }  // namespace
 
 bool PngEncoder::Encode(int width, int height, unsigned dotsPerMeter, const RowSource& row, std::vector<uint8_t>& out, std::string& error) {
-    error.clear();
     out.clear();
+    const bool done = Encode(
+        width, height, dotsPerMeter, row,
+        [&out](std::span<const uint8_t> bytes) {
+            out.insert(out.end(), bytes.begin(), bytes.end());
+            return true;
+        },
+        error);
+    if (!done) {
+        out.clear();
+        if (error == kRefused) error = "out of memory";
+    }
+    return done;
+}
+
+bool PngEncoder::Encode(int width, int height, unsigned dotsPerMeter, const RowSource& row, const Sink& sink, std::string& error) {
+    error.clear();
     if (width < 1 || height < 1) {
         error = "The picture is empty";
         return false;
@@ -68,14 +85,11 @@ bool PngEncoder::Encode(int width, int height, unsigned dotsPerMeter, const RowS
         error = "out of memory";
         return false;
     }
-    Sink sink{&out};
-    png_set_write_fn(png, &sink, WriteBytes, Flush);
+    SinkState state{&sink};
+    png_set_write_fn(png, &state, WriteBytes, Flush);
     const bool done = Run(png, info, width, height, dotsPerMeter, row);
     png_destroy_write_struct(&png, &info);
-    if (!done) {
-        out.clear();
-        if (error.empty()) error = "PNG error";
-    }
+    if (!done && error.empty()) error = "PNG error";
     return done;
 }
 

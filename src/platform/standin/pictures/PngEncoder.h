@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,14 @@ public:
     // false with a reason when the picture cannot be encoded.
     static bool Encode(int width, int height, unsigned dotsPerMeter, const RowSource& row, std::vector<uint8_t>& out,
                        std::string& error);
+
+    // Takes the encoded bytes as they come, in order; false stops the
+    // encode (the sink keeps its own reason).
+    using Sink = std::function<bool(std::span<const uint8_t> bytes)>;
+    // The same, the file handed to the sink piece by piece rather than held
+    // whole; false when the picture cannot be encoded (a reason in `error`)
+    // or the sink refused a piece.
+    static bool Encode(int width, int height, unsigned dotsPerMeter, const RowSource& row, const Sink& sink, std::string& error);
 };
 
 }  // namespace quillfen::standin
