@@ -257,6 +257,22 @@ TEST_F(SheetPictureTest, APictureIsSizedAgainstTheLimitsTheProcessRunsUnder) {
     EXPECT_EQ(WEXITSTATUS(status), 0);  // 1: drawn all the same; 3: even a small one refused
 }
 
+// Each shape of a picture drawn in tiles comes out exactly as it does drawn
+// alone, whichever tiles it crosses.
+void ExpectEachDrawnAsAlone(standin::Worksheet& sheet, const os::Picture& whole, const standin::PixelBox& box,
+                            const std::vector<std::shared_ptr<standin::StandinShape>>& shapes) {
+    for (const auto& s : shapes) {
+        auto alone = SheetPicture::OfShapes(sheet, {s}, false);
+        const auto own = SheetPicture::ShapesBox({s});
+        const int dx = static_cast<int>(own.left - box.left), dy = static_cast<int>(own.top - box.top);
+        int differing = 0;
+        for (int y = 0; y < alone->Height(); ++y)
+            for (int x = 0; x < alone->Width(); ++x)
+                if (alone->Pixel(x, y) != whole.Pixel(x + dx, y + dy)) ++differing;
+        EXPECT_EQ(differing, 0) << s->NameValue();
+    }
+}
+
 TEST_F(SheetPictureTest, APictureTallerThanOneDrawingTileIsDrawnWhole) {
     // Shapes every 700 pt down to 42,000 pt (56,000 px): some cross the
     // places where one tile of the drawing ends and the next begins.
@@ -267,16 +283,7 @@ TEST_F(SheetPictureTest, APictureTallerThanOneDrawingTileIsDrawnWhole) {
     ASSERT_GT(tall->Height(), 32767);
     EXPECT_EQ(tall->Height(), box.Height());
     // Each shape comes out exactly as it does drawn alone.
-    for (const auto& s : shapes) {
-        auto alone = SheetPicture::OfShapes(Sheet(), {s}, false);
-        const auto own = SheetPicture::ShapesBox({s});
-        const int dx = static_cast<int>(own.left - box.left), dy = static_cast<int>(own.top - box.top);
-        int differing = 0;
-        for (int y = 0; y < alone->Height(); ++y)
-            for (int x = 0; x < alone->Width(); ++x)
-                if (alone->Pixel(x, y) != tall->Pixel(x + dx, y + dy)) ++differing;
-        EXPECT_EQ(differing, 0) << s->NameValue();
-    }
+    ExpectEachDrawnAsAlone(Sheet(), *tall, box, shapes);
     // Nothing between them.
     EXPECT_EQ(Inked(*tall, 0, static_cast<int>(Standin(shapes[0])->Bounds().bottom * 4 / 3 - box.top) + 2, tall->Width(),
                     static_cast<int>(Standin(shapes[1])->Bounds().top * 4 / 3 - box.top) - 2),
@@ -294,16 +301,7 @@ TEST_F(SheetPictureTest, APictureWiderThanOneDrawingTileIsDrawnWhole) {
     const auto box = SheetPicture::ShapesBox(shapes);
     ASSERT_GT(wide->Width(), 32767);
     EXPECT_EQ(wide->Width(), box.Width());
-    for (const auto& s : shapes) {
-        auto alone = SheetPicture::OfShapes(Sheet(), {s}, false);
-        const auto own = SheetPicture::ShapesBox({s});
-        const int dx = static_cast<int>(own.left - box.left), dy = static_cast<int>(own.top - box.top);
-        int differing = 0;
-        for (int y = 0; y < alone->Height(); ++y)
-            for (int x = 0; x < alone->Width(); ++x)
-                if (alone->Pixel(x, y) != wide->Pixel(x + dx, y + dy)) ++differing;
-        EXPECT_EQ(differing, 0) << s->NameValue();
-    }
+    ExpectEachDrawnAsAlone(Sheet(), *wide, box, shapes);
     for (size_t i = 0; i + 1 < shapes.size(); ++i) {
         const int gapLeft = static_cast<int>(Standin(shapes[i])->Bounds().right * 4 / 3 - box.left) + 2;
         const int gapRight = static_cast<int>(Standin(shapes[i + 1])->Bounds().left * 4 / 3 - box.left) - 2;
