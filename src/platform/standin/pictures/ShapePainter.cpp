@@ -669,6 +669,9 @@ void ShapePainter::Paint(cairo_t* cr, StandinShape& shape) {
 GeomRect ShapePainter::Extent(StandinShape& shape) {
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(scratch);
+    // Measured as a picture at 100 % draws it (96 pixels an inch), where
+    // text goes on that pixel grid.
+    cairo_scale(cr, 4.0 / 3.0, 4.0 / 3.0);
     Canvas canvas(cr, true);
     PaintShape(canvas, shape);
     cairo_destroy(cr);

@@ -19,7 +19,8 @@ public:
     // The shape, or a group's members back to front.
     static void Paint(cairo_t* cr, StandinShape& shape);
     // What painting the shape may touch, in sheet points: its box grown by
-    // its line, arrowheads, shadow and any text that runs out of it.
+    // its line, arrowheads, shadow and any text that runs out of it, as a
+    // picture at 100 % draws it.
     static GeomRect Extent(StandinShape& shape);
 };
 
