@@ -382,7 +382,7 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
     const Grid g = GridOf(sheet, a, box);
     const long gridRgb = GridlineColour(app.MajorVersion());
     const auto layers = sheet.FillLayers();
-    const FontSpec font{app.StandardFont(), app.StandardFontSize(), false, false};
+    const FontSpec standard{app.StandardFont(), app.StandardFontSize(), false, false};
     const TextMeasurer& measurer = TextMeasurer::Current();
     const VbLocale locale = app.GetHost().System().Locale();
     std::map<std::pair<long, long>, excel::CellValue> values;
@@ -417,7 +417,7 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
         if (y0 == 0) canvas.Rect(x0, 0, x1 - x0, 1, gridRgb);
     }
 
-    // Values as displayed, in the sheet's standard font.
+    // Values as displayed, in the sheet's standard font in each cell's style.
     cairo_t* cr = canvas.Context();
     canvas.UseSheetPoints(box.left, box.top);
     const GeomRect view = canvas.TileInPoints(box.left, box.top);
@@ -429,6 +429,9 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
         if (bottom < view.top || top > view.bottom) continue;  // another tile's
         const std::string text = Worksheet::DisplayText(value, locale);
         if (text.empty()) continue;
+        FontSpec font = standard;
+        font.bold = sheet.BoldAt(row, column);
+        font.italic = sheet.ItalicAt(row, column);
         const double width = measurer.TextWidth(text, font);
         double x = left + kTextPadding;
         double clipRight = right;

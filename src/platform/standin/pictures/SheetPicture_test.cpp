@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/excel/FillFormat.h"
 #include "platform/excel/ColorFormat.h"
@@ -138,6 +140,49 @@ TEST_F(SheetPictureTest, TextSitsInItsCellAndRunsOnOverEmptyNeighboursOnly) {
     EXPECT_EQ(g->Pixel(63, 5), kWhitePixel);
     EXPECT_EQ(g->Pixel(63, 19), grey);
     EXPECT_EQ(g->Pixel(63, 25), grey);
+}
+
+// A cell formatted bold or italic (as the heading Extract Text writes) is
+// drawn in that style of the sheet's font: each style draws its own
+// pixels, bold darker than regular; a bold number still ends at its cell's
+// right padding, measured in the face it is drawn in.
+TEST_F(SheetPictureTest, CellTextIsDrawnInTheCellsFontStyle) {
+    struct Style {
+        const char* name;
+        bool bold, italic;
+    };
+    const Style styles[] = {{"regular", false, false}, {"bold", true, false}, {"italic", false, true}, {"bold italic", true, true}};
+    std::vector<std::shared_ptr<os::Picture>> drawn;
+    std::vector<int> ink, numberEnds;
+    for (const Style& style : styles) {
+        RestartHost("16.0");
+        Sheet().Range("B2").SetValue("Flowchart steps");
+        Sheet().Range("B3").SetValue(excel::CellValue(123456.0));
+        Sheet().Range("B2:B3").Font().SetBold(style.bold);
+        Sheet().Range("B2:B3").Font().SetItalic(style.italic);
+        drawn.push_back(Picture("B2:C3", false));
+        const os::Picture& p = *drawn.back();
+        int darkness = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < p.Width(); ++x) darkness += 255 - static_cast<int>((p.Pixel(x, y) >> 8) & 0xFF);
+        ink.push_back(darkness);
+        int end = -1;
+        for (int x = 0; x < 64; ++x)
+            if (Inked(p, x, 20, x + 1, 40) > 0) end = x;
+        numberEnds.push_back(end);
+    }
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(styles[i].name);
+        EXPECT_NEAR(numberEnds[i], 61, 1);  // 2 px from the cell's last pixel
+        for (size_t j = 0; j < i; ++j) {
+            bool same = true;
+            for (int y = 0; y < 20 && same; ++y)
+                for (int x = 0; x < drawn[i]->Width() && same; ++x) same = drawn[i]->Pixel(x, y) == drawn[j]->Pixel(x, y);
+            EXPECT_FALSE(same) << "drawn as " << styles[j].name;
+        }
+    }
+    EXPECT_GT(ink[1], ink[0] * 5 / 4);  // bold strokes are heavier
+    EXPECT_GT(ink[3], ink[2] * 5 / 4);
 }
 
 TEST_F(SheetPictureTest, TextStopsAtTheBlocksEdge) {
