@@ -180,6 +180,10 @@ struct Glyph {
     double x;  // the origin, in user space
 };
 
+// Text whose em is larger than this many device pixels (36 points at 100 %)
+// is drawn where it was measured: its letters are pixels apart already.
+constexpr double kLargestSnappedEm = 48;
+
 // Where the context only scales and moves (as a picture's does), small text
 // goes on the pixel grid as the host draws it: the baseline and each
 // glyph's origin on whole device pixels, and two letters the design holds
@@ -192,6 +196,7 @@ void SnapToPixels(cairo_t* cr, std::vector<Glyph>& glyphs, double& baseline, dou
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return;
+    if (size * std::max(m.xx, m.yy) > kLargestSnappedEm) return;
     const auto toDevice = [&m](double x) { return m.xx * x + m.x0; };
     const auto toUser = [&m](double x) { return (x - m.x0) / m.xx; };
     baseline = (std::floor(m.yy * baseline + m.y0 + 0.5) - m.y0) / m.yy;
