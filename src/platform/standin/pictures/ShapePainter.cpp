@@ -645,6 +645,10 @@ void DrawText(Canvas& canvas, StandinShape& shape) {
     }
     if (layout->lines.empty()) return;
     const TextState& text = shape.TextData();
+    const TextPainter::Anchor anchor = text.horizontalAlignment == kAlignCenter || text.horizontalAlignment == kAlignDistributed
+                                           ? TextPainter::Anchor::kMiddle
+                                       : text.horizontalAlignment == kAlignRight ? TextPainter::Anchor::kEnd
+                                                                                 : TextPainter::Anchor::kStart;
     cairo_t* cr = canvas.cr();
     // The lines within the clip (a tile of a picture), and one more each
     // way for ink that reaches out of its line.
@@ -664,10 +668,10 @@ void DrawText(Canvas& canvas, StandinShape& shape) {
             // The line's box, and the glyphs' ink where it reaches past it.
             if (!line.text.empty()) canvas.TakeRect({line.x, y, line.x + line.width, y + layout->lineHeight});
             cairo_new_path(cr);
-            TextPainter::AddLinePath(cr, line.text, text.font, line.x, y + layout->ascent);
+            TextPainter::AddLinePath(cr, line.text, text.font, line.x, y + layout->ascent, anchor);
             canvas.Fill();
         } else {
-            TextPainter::DrawLine(cr, line.text, text.font, text.color, line.x, y + layout->ascent);
+            TextPainter::DrawLine(cr, line.text, text.font, text.color, line.x, y + layout->ascent, anchor);
         }
     }
 }

@@ -448,10 +448,13 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
         const double width = measurer.TextWidth(text, font);
         double x = left + kTextPadding;
         double clipRight = right;
+        TextPainter::Anchor anchor = TextPainter::Anchor::kStart;
         if (std::holds_alternative<double>(value)) {
             x = right - kTextPadding - width;
+            anchor = TextPainter::Anchor::kEnd;
         } else if (std::holds_alternative<bool>(value)) {
             x = left + (right - left - width) / 2;
+            anchor = TextPainter::Anchor::kMiddle;
         } else {
             // Text runs on over empty neighbours, up to the next value or
             // the block's edge.
@@ -473,7 +476,7 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
         cairo_save(cr);
         cairo_rectangle(cr, left, top, clipRight - left, bottom - top);
         cairo_clip(cr);
-        TextPainter::DrawLine(cr, text, font, 0, x, baseline);
+        TextPainter::DrawLine(cr, text, font, 0, x, baseline, anchor);
         cairo_restore(cr);
     }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -138,24 +139,30 @@ private:
 };
 
 // Whole pixels as near the exact places as keeps the bounds: the least
-// squares under at[i] - at[i-1] >= apart[i] (apart[0] is not used), found by
-// pooling adjacent violators of order on exact[i] less the bounds summed;
-// whole bounds and rounding keep that order, and so the bounds.
-std::vector<double> OnWholePixels(const std::vector<double>& exact, const std::vector<double>& apart) {
+// squares under at[i] - at[i-1] >= apart[i] (apart[0] is not used), with
+// the place `pinned` (if any) kept as it is, found by pooling adjacent
+// violators of order on exact[i] less the bounds summed; whole bounds and
+// rounding keep that order, and so the bounds.
+std::vector<double> OnWholePixels(const std::vector<double>& exact, const std::vector<double>& apart,
+                                  std::optional<size_t> pinned) {
     struct Block {
         double sum;
         double count;
         size_t first;
-        double Mean() const { return sum / count; }
+        std::optional<double> pin;  // the pinned place's value, which the block takes
+        double Mean() const { return pin ? *pin : sum / count; }
     };
     std::vector<double> shift(exact.size(), 0);
     std::vector<Block> blocks;
     for (size_t i = 0; i < exact.size(); ++i) {
         if (i > 0) shift[i] = shift[i - 1] + apart[i];
-        blocks.push_back({exact[i] - shift[i], 1, i});
+        const double value = exact[i] - shift[i];
+        blocks.push_back({value, 1, i, pinned == i ? std::optional<double>(value) : std::nullopt});
         while (blocks.size() > 1 && blocks[blocks.size() - 2].Mean() > blocks.back().Mean()) {
-            blocks[blocks.size() - 2].sum += blocks.back().sum;
-            blocks[blocks.size() - 2].count += blocks.back().count;
+            Block& into = blocks[blocks.size() - 2];
+            into.sum += blocks.back().sum;
+            into.count += blocks.back().count;
+            if (blocks.back().pin) into.pin = blocks.back().pin;
             blocks.pop_back();
         }
     }
@@ -188,11 +195,11 @@ constexpr double kLargestSnappedEm = 48;
 // goes on the pixel grid as the host draws it: the baseline and each
 // glyph's origin on whole device pixels, and two letters the design holds
 // apart keep a column of background between them (at 8 points a "c" close
-// to an "l" reads as a "d"). Letters the design lets touch come no closer
-// than the whole pixels between their places. The glyphs stay as near
-// their measured places as that allows, so the line keeps its measured
-// width give or take a pixel or two.
-void SnapToPixels(cairo_t* cr, std::vector<Glyph>& glyphs, double& baseline, double size) {
+// to an "l" reads as a "d"). No two glyphs come closer than their places
+// rounded. The glyphs stay as near their measured places as that allows,
+// the anchored one at its own, so the line keeps its measured width give
+// or take a pixel or two.
+void SnapToPixels(cairo_t* cr, std::vector<Glyph>& glyphs, double& baseline, double size, TextPainter::Anchor anchor) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return;
@@ -221,7 +228,7 @@ void SnapToPixels(cairo_t* cr, std::vector<Glyph>& glyphs, double& baseline, dou
         if (exact.empty()) {
             apart.push_back(0);
         } else {
-            const double closest = std::floor(at - exact.back());
+            const double closest = std::floor(at - exact.back() + 0.5);
             const bool heldApart = at + ink.designLeft > lastDesign;
             apart.push_back(heldApart ? std::max(closest, lastInk - ink.first + 1) : closest);
         }
@@ -231,7 +238,10 @@ void SnapToPixels(cairo_t* cr, std::vector<Glyph>& glyphs, double& baseline, dou
         lastDesign = at + ink.designRight;
     }
     for (auto& [face, font] : fonts) cairo_scaled_font_destroy(font);
-    const std::vector<double> placed = OnWholePixels(exact, apart);
+    std::optional<size_t> pinned;
+    if (!exact.empty() && anchor != TextPainter::Anchor::kMiddle)
+        pinned = anchor == TextPainter::Anchor::kStart ? 0 : exact.size() - 1;
+    const std::vector<double> placed = OnWholePixels(exact, apart, pinned);
     for (size_t k = 0; k < inked.size(); ++k) glyphs[inked[k]].x = toUser(placed[k]);
 }
 
@@ -241,7 +251,8 @@ void SnapToPixels(cairo_t* cr, std::vector<Glyph>& glyphs, double& baseline, dou
 // face's unhinted advance, then on the pixel grid where there is one.
 // Control characters take their advance but draw nothing (their
 // missing-glyph box would show).
-std::vector<Run> PlaceGlyphs(cairo_t* cr, std::string_view line, const FontSpec& font, double x, double baseline) {
+std::vector<Run> PlaceGlyphs(cairo_t* cr, std::string_view line, const FontSpec& font, double x, double baseline,
+                             TextPainter::Anchor anchor) {
     FaceCache& cache = FaceCache::Instance();
     std::vector<Glyph> glyphs;
     double pen = x;
@@ -249,7 +260,7 @@ std::vector<Run> PlaceGlyphs(cairo_t* cr, std::string_view line, const FontSpec&
         if (!c.control) glyphs.push_back({cache.Face(*c.face), c.glyph, pen});
         pen += c.advance;
     }
-    SnapToPixels(cr, glyphs, baseline, font.size);
+    SnapToPixels(cr, glyphs, baseline, font.size, anchor);
     std::vector<Run> runs;
     for (const Glyph& g : glyphs) {
         if (runs.empty() || runs.back().face != g.face) runs.push_back(Run{g.face, {}});
@@ -268,21 +279,22 @@ void UseFace(cairo_t* cr, cairo_font_face_t* face, double size) {
 }  // namespace
 
 void TextPainter::DrawLine(cairo_t* cr, std::string_view line, const FontSpec& font, long rgb, double x,
-                           double baseline) {
+                           double baseline, Anchor anchor) {
     if (line.empty() || font.size <= 0) return;
     cairo_save(cr);
     cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
-    for (const Run& run : PlaceGlyphs(cr, line, font, x, baseline)) {
+    for (const Run& run : PlaceGlyphs(cr, line, font, x, baseline, anchor)) {
         UseFace(cr, run.face, font.size);
         cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
     }
     cairo_restore(cr);
 }
 
-void TextPainter::AddLinePath(cairo_t* cr, std::string_view line, const FontSpec& font, double x, double baseline) {
+void TextPainter::AddLinePath(cairo_t* cr, std::string_view line, const FontSpec& font, double x, double baseline,
+                              Anchor anchor) {
     if (line.empty() || font.size <= 0) return;
     cairo_save(cr);
-    for (const Run& run : PlaceGlyphs(cr, line, font, x, baseline)) {
+    for (const Run& run : PlaceGlyphs(cr, line, font, x, baseline, anchor)) {
         UseFace(cr, run.face, font.size);
         cairo_glyph_path(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
     }

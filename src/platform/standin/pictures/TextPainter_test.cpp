@@ -40,6 +40,7 @@ public:
         TextPainter::DrawLine(cr_, text, font, rgb, x, baseline);
         cairo_surface_flush(surface_);
     }
+    cairo_t* Context() { return cr_; }
     int Width() const { return cairo_image_surface_get_width(surface_); }
     int Height() const { return cairo_image_surface_get_height(surface_); }
     uint32_t Pixel(int px, int py) const {
@@ -236,6 +237,32 @@ TEST(TextPainterTest, SmallLettersKeepAGapBetweenThemAtOneHundredPercent) {
         EXPECT_GE(first, 3 * kScreen - 2);
         EXPECT_LE(last + 1, (3 + measurer.TextWidth(line, font)) * kScreen + 2);
     }
+}
+
+// Setting letters apart may widen a line by a pixel or two; the end the
+// text is aligned by stays where it was measured: the first letter of a
+// line aligned left, the last of one aligned right, inked as each alone.
+TEST(TextPainterTest, TheAlignedEndOfASmallLineKeepsItsMeasuredPlace) {
+    const FontTextMeasurer& measurer = FontTextMeasurer::Instance();
+    const FontSpec tahoma{"Tahoma", 8};
+    const std::string line = "Receive claim";
+    const double x = 3.2;
+    auto inked = [](const Strip& strip) {
+        std::pair<int, int> ends{-1, -1};
+        for (int px = 0; px < strip.Width(); ++px) {
+            if (!strip.ColumnInked(px)) continue;
+            if (ends.first < 0) ends.first = px;
+            ends.second = px;
+        }
+        return ends;
+    };
+    Strip start(80, 20, kScreen), end(80, 20, kScreen), first(80, 20, kScreen), last(80, 20, kScreen);
+    start.Draw(line, tahoma, x, 14);
+    first.Draw("R", tahoma, x, 14);
+    EXPECT_EQ(inked(start).first, inked(first).first);
+    TextPainter::DrawLine(end.Context(), line, tahoma, 0, x, 14, TextPainter::Anchor::kEnd);
+    TextPainter::DrawLine(last.Context(), "m", tahoma, 0, x + measurer.TextWidth("Receive clai", tahoma), 14);
+    EXPECT_EQ(inked(end).second, inked(last).second);
 }
 
 TEST(TextPainterTest, AnEmptyLineDrawsNothing) {
