@@ -2,7 +2,7 @@
 // symbols with text, every third with a shadow, and the flow lines between
 // them), as the shape painter draws them for a capture (the behaviour is
 // checked by ShapePainterTest.AHundredShapesWithTextShadowsAndFlowLinesAllPaint);
-// and measuring text.
+// measuring text; and the picture of a symbol holding a long entry.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -15,12 +15,15 @@
 #include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/LineFormat.h"
 #include "platform/excel/ShadowFormat.h"
+#include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
+#include "platform/excel/TextFrame2.h"
 #include "platform/standin/Host.h"
 #include "platform/standin/Worksheet.h"
 #include "platform/standin/drawing/FontTextMeasurer.h"
 #include "platform/standin/pictures/ShapePainter.h"
+#include "platform/standin/pictures/SheetPicture.h"
 #include "platform/standin/shapes/StandinShape.h"
 
 namespace quillfen::bench {
@@ -80,6 +83,33 @@ void MeasureInALongFontName(benchmark::State& state) {
     }
 }
 BENCHMARK(MeasureInALongFontName)->Arg(6)->Arg(100000)->Arg(1000000);
+
+// Save as Picture of a symbol whose entry is as long as the argument, in
+// words: the symbol keeps its width and grows tall with the wrapped text,
+// so the picture is drawn in many tiles, and each of them shows a few of
+// the text's lines.
+void PictureOfALongEntry(benchmark::State& state) {
+    BenchHost host;
+    auto sheet = host.Host().ActiveWorksheet();
+    const std::string words[] = {"receive", "order", "check", "credit", "ship", "items", "claim", "invoice"};
+    std::string text;
+    for (size_t i = 0; text.size() < static_cast<size_t>(state.range(0)); ++i) {
+        if (!text.empty()) text += ' ';
+        text += words[(i * 7 + i / 3) % 8];
+    }
+    text.resize(static_cast<size_t>(state.range(0)));
+    auto symbol = sheet->Shapes().AddShape(67, 30, 105, 120, 40);
+    symbol->TextFrame2().SetWordWrap(excel::msoTrue);
+    symbol->TextFrame().Characters()->SetText(text);
+    symbol->TextFrame2().SetAutoSize(excel::msoAutoSizeShapeToFitText);
+    const std::vector<std::shared_ptr<standin::StandinShape>> shapes{std::dynamic_pointer_cast<standin::StandinShape>(symbol)};
+    for (auto _ : state) {
+        auto picture = standin::SheetPicture::OfShapes(*sheet, shapes, false);
+        benchmark::DoNotOptimize(picture);
+    }
+    state.counters["height_pt"] = symbol->Height();
+}
+BENCHMARK(PictureOfALongEntry)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillfen::bench

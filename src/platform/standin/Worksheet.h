@@ -78,6 +78,9 @@ public:
     std::map<long, double> OwnColumnWidths() const;
     // Fill layers for dumps: (area, colour or nothing for "no fill").
     std::vector<std::pair<excel::CellArea, std::optional<long>>> FillLayers() const;
+    // A cell's font style, for pictures.
+    bool BoldAt(long row, long column) const { return bold_.At(row, column); }
+    bool ItalicAt(long row, long column) const { return italic_.At(row, column); }
 
     // The host's reading of typed text: a leading apostrophe keeps text;
     // numbers (with the locale's separators, a sign, an exponent or a

@@ -20,7 +20,8 @@ namespace {
 
 // fonts-wine installs its faces here, outside the folders fontconfig scans.
 constexpr const char* kWineFontDir = "/usr/share/wine/fonts";
-constexpr const char* kFallbackFamily = "DejaVu Sans";
+// What fontconfig's rules give a name they do not know.
+constexpr const char* kUnknownFamily = "sans-serif";
 
 std::string Lower(std::string_view text) {
     std::string s(text);
@@ -135,7 +136,10 @@ bool FileOf(FcPattern* found, FontTextMeasurer::ResolvedFont& out) {
 
 }  // namespace
 
-// Called with the lock held.
+// Called with the lock held. The face fontconfig matches for the family:
+// the family's own where the machine has it, else the one its rules put
+// in its place (a serif for Georgia, the default sans-serif face for a
+// name they do not know), as the host substitutes a font it lacks.
 FontTextMeasurer::ResolvedFont FontTextMeasurer::Match(const std::string& family, bool bold, bool italic) const {
     FcConfig* config = static_cast<FcConfig*>(config_);
     FcPattern* pattern = PatternFor(config, family, bold, italic);
@@ -144,20 +148,7 @@ FontTextMeasurer::ResolvedFont FontTextMeasurer::Match(const std::string& family
     FcPatternDestroy(pattern);
     if (!found) return {};
     ResolvedFont out;
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(found, FC_INDEX, 0, &index);
-        // fontconfig always answers something; only a face of the family
-        // asked for counts.
-        FcChar8* fam = nullptr;
-        for (int i = 0; FcPatternGetString(found, FC_FAMILY, i, &fam) == FcResultMatch; ++i) {
-            if (Lower(reinterpret_cast<const char*>(fam)) == Lower(family)) {
-                out = ResolvedFont{reinterpret_cast<const char*>(file), index, reinterpret_cast<const char*>(fam)};
-                break;
-            }
-        }
-    }
+    if (!FileOf(found, out)) out = {};
     FcPatternDestroy(found);
     return out;
 }
@@ -203,12 +194,8 @@ FontTextMeasurer::Font& FontTextMeasurer::FontFor(const FontSpec& spec) const {
     auto font = std::make_unique<Font>();
     font->bold = spec.bold;
     font->italic = spec.italic;
-    font->family = beyond ? kFallbackFamily : FamilyFor(spec.name);
-    ResolvedFont r = Match(font->family, spec.bold, spec.italic);
-    if (r.file.empty()) {
-        font->family = kFallbackFamily;
-        r = Match(font->family, spec.bold, spec.italic);
-    }
+    font->family = beyond ? kUnknownFamily : FamilyFor(spec.name);
+    const ResolvedFont r = Match(font->family, spec.bold, spec.italic);
     if (r.file.empty()) {
         fonts_.erase(key);
         throw VbError(vberr::kApplicationDefined, "No font found for " + (beyond ? spec.name.substr(0, 40) + "..." : spec.name));

@@ -15,11 +15,13 @@ namespace quillfen::standin {
 // Measures text with the fonts installed on the machine, through fontconfig
 // and FreeType. The host's fonts resolve to Debian's metric-compatible faces
 // (Arial, Times New Roman, Courier New to Liberation; Calibri to Carlito;
-// Tahoma to the face fonts-wine installs outside fontconfig's folders); any
-// name with no face of its own falls back to DejaVu Sans. A character the
-// face lacks (Japanese in Tahoma) is measured, and drawn, in the first
-// installed face fontconfig ranks for the font that has it, as the host
-// falls back to a font that has the script.
+// Tahoma to the face fonts-wine installs outside fontconfig's folders); a
+// name with no face of its own is measured, and drawn, in the face
+// fontconfig matches for it (Georgia in a serif, an unknown name in the
+// default sans-serif face). A character the face lacks (Japanese in
+// Tahoma) is measured, and drawn, in the first installed face fontconfig
+// ranks for the font that has it, as the host falls back to a font that
+// has the script.
 class FontTextMeasurer : public TextMeasurer {
 public:
     // The host selects a face by a name of at most 31 characters; a longer

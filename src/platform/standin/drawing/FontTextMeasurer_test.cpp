@@ -34,6 +34,27 @@ TEST(FontTextMeasurerTest, HostFontsResolveToTheirMetricCompatibleFaces) {
     }
 }
 
+// A font the machine lacks is measured (and so drawn) in the face
+// fontconfig matches for its name, as the host substitutes one: Georgia in
+// a serif, Consolas in a monospaced face, not all in one sans-serif face.
+TEST(FontTextMeasurerTest, AFontTheMachineLacksIsMeasuredInTheFaceFontconfigMatchesForIt) {
+    const ResolveCase cases[] = {
+        {"Georgia", false, "DejaVu Serif", "DejaVuSerif.ttf"},
+        {"Georgia", true, "DejaVu Serif", "DejaVuSerif-Bold.ttf"},
+        {"Consolas", false, "DejaVu Sans Mono", "DejaVuSansMono.ttf"},
+    };
+    for (const ResolveCase& c : cases) {
+        const FontSpec font{c.name, 10, c.bold, false};
+        const auto r = M().Resolve(font);
+        EXPECT_EQ(r.family, c.family) << c.name;
+        const std::string end = c.fileEnd;
+        ASSERT_GE(r.file.size(), end.size()) << c.name;
+        EXPECT_EQ(r.file.substr(r.file.size() - end.size()), end) << c.name;
+        EXPECT_DOUBLE_EQ(M().TextWidth("Receive claim", font), M().TextWidth("Receive claim", FontSpec{c.family, 10, c.bold, false}))
+            << c.name;
+    }
+}
+
 TEST(FontTextMeasurerTest, WidthsAreTheFontsUnscaledAdvancesAtThePointSize) {
     // Arial's (and Liberation Sans') capital A advances 1366 of 2048 units.
     EXPECT_DOUBLE_EQ(M().TextWidth("A", FontSpec{"Arial", 10}), 10.0 * 1366 / 2048);

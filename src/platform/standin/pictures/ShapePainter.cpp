@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/standin/drawing/AutoShapeGeometry.h"
@@ -84,9 +86,11 @@ void Unite(GeomRect& into, bool& any, const GeomRect& r) {
 // the bounds of what would be drawn.
 class Canvas {
 public:
-    explicit Canvas(cairo_t* cr, bool measuring) : cr_(cr), measuring_(measuring) {}
+    Canvas(cairo_t* cr, bool measuring, ShapePainter::TextLayouts* layouts)
+        : cr_(cr), measuring_(measuring), layouts_(layouts) {}
     cairo_t* cr() const { return cr_; }
     bool Measuring() const { return measuring_; }
+    ShapePainter::TextLayouts* Layouts() const { return layouts_; }
 
     void Fill() {
         if (measuring_) Take(cairo_fill_extents);
@@ -111,6 +115,7 @@ private:
 
     cairo_t* cr_;
     bool measuring_;
+    ShapePainter::TextLayouts* layouts_;
     GeomRect bounds_;
     bool any_ = false;
 };
@@ -558,13 +563,27 @@ std::string TrimEndBlanks(std::string s) {
     return s;
 }
 
+// A shape's text laid out: its lines where they go.
+struct TextLayout {
+    struct Line {
+        std::string text;
+        double x = 0;
+        double width = 0;
+    };
+    std::vector<Line> lines;
+    double top = 0;  // of the first line
+    double lineHeight = 0;
+    double ascent = 0;
+};
+
 // The text in the preset's text rectangle less the margins, broken into
 // lines exactly as AutoSize measures it, so text the shape was fitted to
 // fits. Text taller than the frame runs out of it, as on the host.
-void DrawText(Canvas& canvas, StandinShape& shape) {
+TextLayout LayOut(StandinShape& shape) {
+    TextLayout out;
     const TextState& text = shape.TextData();
     const int type = shape.GeometryType();
-    if (text.text.empty() || type == 0) return;
+    if (text.text.empty() || type == 0) return out;
     const GeomRect box = shape.Bounds();
     const GeomRect rect = AutoShapeGeometry::Instance().TextRect(type, box.Width(), box.Height());
     const double left = box.left + rect.left + text.marginLeft;
@@ -575,37 +594,85 @@ void DrawText(Canvas& canvas, StandinShape& shape) {
     // Hosts before 12 have no wrap switch: text wraps at the frame unless
     // AutoSize fits the frame to the unwrapped text.
     const bool wrap = shape.Version12() ? text.wordWrap != 0 : text.autoSize == 0;
-    const std::vector<std::string> lines = AutoSizeModel::Lines(
+    std::vector<std::string> lines = AutoSizeModel::Lines(
         shape.TextValue(), text.font, measurer, wrap ? std::optional<double>(std::max(0.0, right - left)) : std::nullopt);
-    const double lineHeight = measurer.LineHeight(text.font);
-    const double blockHeight = lineHeight * static_cast<double>(lines.size());
-    double y = top;
+    out.lineHeight = measurer.LineHeight(text.font);
+    const double blockHeight = out.lineHeight * static_cast<double>(lines.size());
+    out.top = top;
     if (text.verticalAlignment == kAlignCenter || text.verticalAlignment == kAlignDistributed) {
-        y = top + (bottom - top - blockHeight) / 2;
+        out.top = top + (bottom - top - blockHeight) / 2;
     } else if (text.verticalAlignment == kAlignBottom) {
-        y = bottom - blockHeight;
+        out.top = bottom - blockHeight;
     }
-    const double ascent = TextPainter::Ascent(text.font);
-    for (const std::string& raw : lines) {
+    out.ascent = TextPainter::Ascent(text.font);
+    out.lines.reserve(lines.size());
+    for (std::string& raw : lines) {
         // A wrapped line's trailing blanks take no room.
-        const std::string line = wrap ? TrimEndBlanks(raw) : raw;
-        const double width = measurer.TextWidth(line, text.font);
-        double x = left;
+        TextLayout::Line line{wrap ? TrimEndBlanks(std::move(raw)) : std::move(raw)};
+        line.width = measurer.TextWidth(line.text, text.font);
+        line.x = left;
         if (text.horizontalAlignment == kAlignCenter || text.horizontalAlignment == kAlignDistributed) {
-            x = left + (right - left - width) / 2;
+            line.x = left + (right - left - line.width) / 2;
         } else if (text.horizontalAlignment == kAlignRight) {
-            x = right - width;
+            line.x = right - line.width;
         }
+        out.lines.push_back(std::move(line));
+    }
+    return out;
+}
+
+}  // namespace
+
+struct ShapePainter::TextLayouts::Store {
+    std::unordered_map<const StandinShape*, TextLayout> byShape;
+};
+
+ShapePainter::TextLayouts::TextLayouts() : store_(std::make_unique<Store>()) {}
+ShapePainter::TextLayouts::~TextLayouts() = default;
+
+namespace {
+
+void DrawText(Canvas& canvas, StandinShape& shape) {
+    TextLayout own;
+    const TextLayout* layout = &own;
+    if (ShapePainter::TextLayouts* layouts = canvas.Layouts()) {
+        auto& store = layouts->Get().byShape;
+        auto it = store.find(&shape);
+        if (it == store.end()) it = store.emplace(&shape, LayOut(shape)).first;
+        layout = &it->second;
+    } else {
+        own = LayOut(shape);
+    }
+    if (layout->lines.empty()) return;
+    const TextState& text = shape.TextData();
+    const TextPainter::Anchor anchor = text.horizontalAlignment == kAlignCenter || text.horizontalAlignment == kAlignDistributed
+                                           ? TextPainter::Anchor::kMiddle
+                                       : text.horizontalAlignment == kAlignRight ? TextPainter::Anchor::kEnd
+                                                                                 : TextPainter::Anchor::kStart;
+    cairo_t* cr = canvas.cr();
+    // The lines within the clip (a tile of a picture), and one more each
+    // way for ink that reaches out of its line.
+    size_t first = 0, end = layout->lines.size();
+    if (!canvas.Measuring() && layout->lineHeight > 0) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        const double from = std::floor((y1 - layout->top) / layout->lineHeight) - 1;
+        const double to = std::ceil((y2 - layout->top) / layout->lineHeight) + 1;
+        first = static_cast<size_t>(std::clamp(from, 0.0, static_cast<double>(end)));
+        end = static_cast<size_t>(std::clamp(to, static_cast<double>(first), static_cast<double>(end)));
+    }
+    for (size_t i = first; i < end; ++i) {
+        const TextLayout::Line& line = layout->lines[i];
+        const double y = layout->top + layout->lineHeight * static_cast<double>(i);
         if (canvas.Measuring()) {
             // The line's box, and the glyphs' ink where it reaches past it.
-            if (!line.empty()) canvas.TakeRect({x, y, x + width, y + lineHeight});
-            cairo_new_path(canvas.cr());
-            TextPainter::AddLinePath(canvas.cr(), line, text.font, x, y + ascent);
+            if (!line.text.empty()) canvas.TakeRect({line.x, y, line.x + line.width, y + layout->lineHeight});
+            cairo_new_path(cr);
+            TextPainter::AddLinePath(cr, line.text, text.font, line.x, y + layout->ascent, anchor);
             canvas.Fill();
         } else {
-            TextPainter::DrawLine(canvas.cr(), line, text.font, text.color, x, y + ascent);
+            TextPainter::DrawLine(cr, line.text, text.font, text.color, line.x, y + layout->ascent, anchor);
         }
-        y += lineHeight;
     }
 }
 
@@ -633,7 +700,7 @@ void PaintShape(Canvas& canvas, StandinShape& shape) {
     if (shadow.visible != 0) {
         const Pass pass{true, FromRgb(shadow.foreColor)};
         if (canvas.Measuring()) {
-            Canvas body(cr, true);
+            Canvas body(cr, true, canvas.Layouts());
             DrawBody(body, shape, outline, pass);
             if (body.Any()) {
                 const GeomRect b = body.Bounds();
@@ -661,15 +728,18 @@ void PaintShape(Canvas& canvas, StandinShape& shape) {
 
 }  // namespace
 
-void ShapePainter::Paint(cairo_t* cr, StandinShape& shape) {
-    Canvas canvas(cr, false);
+void ShapePainter::Paint(cairo_t* cr, StandinShape& shape, TextLayouts* layouts) {
+    Canvas canvas(cr, false, layouts);
     PaintShape(canvas, shape);
 }
 
-GeomRect ShapePainter::Extent(StandinShape& shape) {
+GeomRect ShapePainter::Extent(StandinShape& shape, TextLayouts* layouts) {
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(scratch);
-    Canvas canvas(cr, true);
+    // Measured as a picture at 100 % draws it (96 pixels an inch), where
+    // text goes on that pixel grid.
+    cairo_scale(cr, 4.0 / 3.0, 4.0 / 3.0);
+    Canvas canvas(cr, true, layouts);
     PaintShape(canvas, shape);
     cairo_destroy(cr);
     cairo_surface_destroy(scratch);

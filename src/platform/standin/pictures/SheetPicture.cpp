@@ -344,11 +344,11 @@ PixelBox SheetPicture::RangeBox(Worksheet& sheet, const excel::CellArea& a) {
             Px(sheet.RowTop(a.bottom + 1))};
 }
 
-PixelBox SheetPicture::ShapesBox(const std::vector<std::shared_ptr<StandinShape>>& shapes) {
+PixelBox SheetPicture::ShapesBox(const std::vector<std::shared_ptr<StandinShape>>& shapes, ShapePainter::TextLayouts* layouts) {
     bool any = false;
     GeomRect u;
     for (const auto& s : shapes) {
-        const GeomRect e = ShapePainter::Extent(*s);
+        const GeomRect e = ShapePainter::Extent(*s, layouts);
         if (!any) u = e;
         u = {std::min(u.left, e.left), std::min(u.top, e.top), std::max(u.right, e.right),
              std::max(u.bottom, e.bottom)};
@@ -382,13 +382,26 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
     const Grid g = GridOf(sheet, a, box);
     const long gridRgb = GridlineColour(app.MajorVersion());
     const auto layers = sheet.FillLayers();
-    const FontSpec font{app.StandardFont(), app.StandardFontSize(), false, false};
+    const FontSpec standard{app.StandardFont(), app.StandardFontSize(), false, false};
     const TextMeasurer& measurer = TextMeasurer::Current();
     const VbLocale locale = app.GetHost().System().Locale();
     std::map<std::pair<long, long>, excel::CellValue> values;
     for (auto& [cell, value] : sheet.ValueCells())
         if (cell.top >= a.top && cell.top <= a.bottom && cell.left >= a.left && cell.left <= a.right)
             values.emplace(std::make_pair(cell.top, cell.left), value);
+    // The sheet's shapes over the block, with what they may touch: found
+    // once, each tile paints those that reach into it.
+    ShapePainter::TextLayouts layouts;
+    std::vector<std::pair<StandinShape*, GeomRect>> over;
+    if (auto* shapes = dynamic_cast<StandinShapes*>(&sheet.Shapes())) {
+        const double l = sheet.ColumnLeft(a.left), t = sheet.RowTop(a.top);
+        const double r = sheet.ColumnLeft(a.right + 1), b = sheet.RowTop(a.bottom + 1);
+        for (const auto& s : shapes->TopLevel()) {
+            if (!s->Alive()) continue;
+            const GeomRect extent = ShapePainter::Extent(*s, &layouts);
+            if (Overlaps(extent, l, t, r, b)) over.emplace_back(s.get(), extent);
+        }
+    }
     canvas.Draw([&] {
     if (gridlines) DrawGridlines(canvas, g, gridRgb, box.Width(), box.Height());
 
@@ -417,7 +430,7 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
         if (y0 == 0) canvas.Rect(x0, 0, x1 - x0, 1, gridRgb);
     }
 
-    // Values as displayed, in the sheet's standard font.
+    // Values as displayed, in the sheet's standard font in each cell's style.
     cairo_t* cr = canvas.Context();
     canvas.UseSheetPoints(box.left, box.top);
     const GeomRect view = canvas.TileInPoints(box.left, box.top);
@@ -429,13 +442,19 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
         if (bottom < view.top || top > view.bottom) continue;  // another tile's
         const std::string text = Worksheet::DisplayText(value, locale);
         if (text.empty()) continue;
+        FontSpec font = standard;
+        font.bold = sheet.BoldAt(row, column);
+        font.italic = sheet.ItalicAt(row, column);
         const double width = measurer.TextWidth(text, font);
         double x = left + kTextPadding;
         double clipRight = right;
+        TextPainter::Anchor anchor = TextPainter::Anchor::kStart;
         if (std::holds_alternative<double>(value)) {
             x = right - kTextPadding - width;
+            anchor = TextPainter::Anchor::kEnd;
         } else if (std::holds_alternative<bool>(value)) {
             x = left + (right - left - width) / 2;
+            anchor = TextPainter::Anchor::kMiddle;
         } else {
             // Text runs on over empty neighbours, up to the next value or
             // the block's edge.
@@ -457,22 +476,16 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
         cairo_save(cr);
         cairo_rectangle(cr, left, top, clipRight - left, bottom - top);
         cairo_clip(cr);
-        TextPainter::DrawLine(cr, text, font, 0, x, baseline);
+        TextPainter::DrawLine(cr, text, font, 0, x, baseline, anchor);
         cairo_restore(cr);
     }
 
     // The sheet's shapes over the block, back to front; the picture's edge clips them.
-    if (auto* shapes = dynamic_cast<StandinShapes*>(&sheet.Shapes())) {
-        const double l = sheet.ColumnLeft(a.left), t = sheet.RowTop(a.top);
-        const double r = sheet.ColumnLeft(a.right + 1), b = sheet.RowTop(a.bottom + 1);
-        for (const auto& s : shapes->TopLevel()) {
-            if (!s->Alive()) continue;
-            const GeomRect extent = ShapePainter::Extent(*s);
-            if (!Overlaps(extent, l, t, r, b) || !Overlaps(extent, view.left, view.top, view.right, view.bottom)) continue;
-            cairo_save(cr);
-            ShapePainter::Paint(cr, *s);
-            cairo_restore(cr);
-        }
+    for (const auto& [shape, extent] : over) {
+        if (!Overlaps(extent, view.left, view.top, view.right, view.bottom)) continue;
+        cairo_save(cr);
+        ShapePainter::Paint(cr, *shape, &layouts);
+        cairo_restore(cr);
     }
     });
     return canvas.Take(source);
@@ -481,7 +494,8 @@ std::shared_ptr<os::Picture> SheetPicture::OfRange(Worksheet& sheet, const excel
 std::shared_ptr<os::Picture> SheetPicture::OfShapes(Worksheet& sheet,
                                                     const std::vector<std::shared_ptr<StandinShape>>& shapes,
                                                     bool gridlines, const std::string& source) {
-    const PixelBox box = ShapesBox(shapes);
+    ShapePainter::TextLayouts layouts;
+    const PixelBox box = ShapesBox(shapes, &layouts);
     if (!Drawable(box)) throw TooLarge();
     Canvas canvas(box.Width(), box.Height());
     // The gridlines of the cells beneath, where the sheet has them.
@@ -502,7 +516,7 @@ std::shared_ptr<os::Picture> SheetPicture::OfShapes(Worksheet& sheet,
         std::function<void(StandinShape&)> collect = [&](StandinShape& s) {
             if (!s.Alive()) return;
             if (s.Kind() != ShapeKind::Group) {
-                leaves.emplace_back(&s, ShapePainter::Extent(s));
+                leaves.emplace_back(&s, ShapePainter::Extent(s, &layouts));
                 return;
             }
             for (const auto& m : s.Members()) collect(*m);
@@ -517,7 +531,7 @@ std::shared_ptr<os::Picture> SheetPicture::OfShapes(Worksheet& sheet,
         if (canvas.SingleTile()) {
             for (const auto& s : shapes) {
                 cairo_save(cr);
-                ShapePainter::Paint(cr, *s);
+                ShapePainter::Paint(cr, *s, &layouts);
                 cairo_restore(cr);
             }
             return;
@@ -526,7 +540,7 @@ std::shared_ptr<os::Picture> SheetPicture::OfShapes(Worksheet& sheet,
         for (const auto& [leaf, extent] : leaves) {
             if (!Overlaps(extent, view.left, view.top, view.right, view.bottom)) continue;
             cairo_save(cr);
-            ShapePainter::Paint(cr, *leaf);
+            ShapePainter::Paint(cr, *leaf, &layouts);
             cairo_restore(cr);
         }
     });

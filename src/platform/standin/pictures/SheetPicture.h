@@ -6,6 +6,7 @@
 
 #include "platform/excel/Range.h"
 #include "platform/standin/drawing/ShapeGeometry.h"
+#include "platform/standin/pictures/ShapePainter.h"
 
 namespace quillfen::os {
 class Picture;
@@ -45,7 +46,8 @@ public:
     // hidden one has no size).
     static PixelBox RangeBox(Worksheet& sheet, const excel::CellArea& area);
     // Around what painting the shapes may touch, rounded out to whole pixels.
-    static PixelBox ShapesBox(const std::vector<std::shared_ptr<StandinShape>>& shapes);
+    static PixelBox ShapesBox(const std::vector<std::shared_ptr<StandinShape>>& shapes,
+                              ShapePainter::TextLayouts* layouts = nullptr);
     // Whether the picture is there at all, within the largest the host
     // makes, and the memory the process can still be given holds it.
     static bool Drawable(const PixelBox& box);

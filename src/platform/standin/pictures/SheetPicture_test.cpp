@@ -8,15 +8,28 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include <cairo.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/excel/Characters.h"
 #include "platform/excel/FillFormat.h"
 #include "platform/excel/ColorFormat.h"
 #include "platform/excel/LineFormat.h"
 #include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
+#include "platform/excel/TextFrame2.h"
 #include "platform/os/Picture.h"
 #include "platform/standin/Worksheet.h"
+#include "platform/standin/drawing/FontTextMeasurer.h"
+#include "platform/standin/drawing/ScopedTextMeasurer.h"
 #include "platform/standin/pictures/ShapePainter.h"
 #include "platform/standin/shapes/StandinShape.h"
 #include "runtime/VbError.h"
@@ -138,6 +151,49 @@ TEST_F(SheetPictureTest, TextSitsInItsCellAndRunsOnOverEmptyNeighboursOnly) {
     EXPECT_EQ(g->Pixel(63, 5), kWhitePixel);
     EXPECT_EQ(g->Pixel(63, 19), grey);
     EXPECT_EQ(g->Pixel(63, 25), grey);
+}
+
+// A cell formatted bold or italic (as the heading Extract Text writes) is
+// drawn in that style of the sheet's font: each style draws its own
+// pixels, bold darker than regular; a bold number still ends at its cell's
+// right padding, measured in the face it is drawn in.
+TEST_F(SheetPictureTest, CellTextIsDrawnInTheCellsFontStyle) {
+    struct Style {
+        const char* name;
+        bool bold, italic;
+    };
+    const Style styles[] = {{"regular", false, false}, {"bold", true, false}, {"italic", false, true}, {"bold italic", true, true}};
+    std::vector<std::shared_ptr<os::Picture>> drawn;
+    std::vector<int> ink, numberEnds;
+    for (const Style& style : styles) {
+        RestartHost("16.0");
+        Sheet().Range("B2").SetValue("Flowchart steps");
+        Sheet().Range("B3").SetValue(excel::CellValue(123456.0));
+        Sheet().Range("B2:B3").Font().SetBold(style.bold);
+        Sheet().Range("B2:B3").Font().SetItalic(style.italic);
+        drawn.push_back(Picture("B2:C3", false));
+        const os::Picture& p = *drawn.back();
+        int darkness = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < p.Width(); ++x) darkness += 255 - static_cast<int>((p.Pixel(x, y) >> 8) & 0xFF);
+        ink.push_back(darkness);
+        int end = -1;
+        for (int x = 0; x < 64; ++x)
+            if (Inked(p, x, 20, x + 1, 40) > 0) end = x;
+        numberEnds.push_back(end);
+    }
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(styles[i].name);
+        EXPECT_NEAR(numberEnds[i], 61, 1);  // 2 px from the cell's last pixel
+        for (size_t j = 0; j < i; ++j) {
+            bool same = true;
+            for (int y = 0; y < 20 && same; ++y)
+                for (int x = 0; x < drawn[i]->Width() && same; ++x) same = drawn[i]->Pixel(x, y) == drawn[j]->Pixel(x, y);
+            EXPECT_FALSE(same) << "drawn as " << styles[j].name;
+        }
+    }
+    EXPECT_GT(ink[1], ink[0] * 5 / 4);  // bold strokes are heavier
+    EXPECT_GT(ink[3], ink[2] * 5 / 4);
 }
 
 TEST_F(SheetPictureTest, TextStopsAtTheBlocksEdge) {
@@ -288,6 +344,73 @@ TEST_F(SheetPictureTest, APictureTallerThanOneDrawingTileIsDrawnWhole) {
     EXPECT_EQ(Inked(*tall, 0, static_cast<int>(Standin(shapes[0])->Bounds().bottom * 4 / 3 - box.top) + 2, tall->Width(),
                     static_cast<int>(Standin(shapes[1])->Bounds().top * 4 / 3 - box.top) - 2),
               0);
+}
+
+// A symbol holding a long entry grows as tall as its wrapped text, and its
+// picture is drawn in many tiles. The text is laid out once for the
+// picture, not again in every tile it reaches (which made the picture's
+// cost grow with the square of the text's length; bench
+// PictureOfALongEntry times it): drawing the picture measures no more than
+// laying the shape out once does, as a picture of the shapes or of the
+// cells beneath them. Every line still comes out whole,
+// whichever tiles it crosses: the same pixels as the shape painted in one
+// go.
+TEST_F(SheetPictureTest, ALongTextIsLaidOutOncePerPictureAndDrawnWholeAcrossTiles) {
+    class Counting : public standin::TextMeasurer {
+    public:
+        double TextWidth(std::string_view line, const standin::FontSpec& font) const override {
+            ++widths;
+            return standin::FontTextMeasurer::Instance().TextWidth(line, font);
+        }
+        double LineHeight(const standin::FontSpec& font) const override {
+            return standin::FontTextMeasurer::Instance().LineHeight(font);
+        }
+        mutable std::atomic<long> widths{0};
+    };
+    auto counting = std::make_shared<Counting>();
+    standin::ScopedTextMeasurer scoped(counting);
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += "Receive the claim and check it " + std::to_string(i) + ". ";
+    auto s = Sheet().Shapes().AddShape(1, 10, 10, 120, 40);
+    s->Fill().SetVisible(0);
+    s->Line().SetVisible(0);
+    s->TextFrame2().SetWordWrap(excel::msoTrue);
+    s->TextFrame().Characters()->SetText(text);
+    s->TextFrame2().SetAutoSize(excel::msoAutoSizeShapeToFitText);
+    const auto shape = Standin(s);
+    counting->widths = 0;
+    const auto box = SheetPicture::ShapesBox({shape});
+    const long layOutOnce = counting->widths;
+    counting->widths = 0;
+    const auto picture = SheetPicture::OfShapes(Sheet(), {shape}, false);
+    EXPECT_LE(counting->widths, layOutOnce);
+    // So too a picture of the cells beneath, which shows the shapes over them.
+    counting->widths = 0;
+    SheetPicture::OfRange(Sheet(), excel::CellArea{1, 1, Sheet().RowAt(shape->Bounds().bottom), 3}, false);
+    EXPECT_LE(counting->widths, layOutOnce);
+    ASSERT_GT(picture->Height(), 5 * (1 << 18) / picture->Width());  // five tiles and more
+    ASSERT_LT(picture->Height(), 32767);
+    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture->Width(), picture->Height());
+    cairo_t* cr = cairo_create(whole);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_translate(cr, static_cast<double>(-box.left), static_cast<double>(-box.top));
+    cairo_scale(cr, 4.0 / 3.0, 4.0 / 3.0);
+    standin::ShapePainter::Paint(cr, *shape);
+    cairo_destroy(cr);
+    cairo_surface_flush(whole);
+    const unsigned char* data = cairo_image_surface_get_data(whole);
+    const int stride = cairo_image_surface_get_stride(whole);
+    int differing = 0;
+    for (int y = 0; y < picture->Height(); ++y)
+        for (int x = 0; x < picture->Width(); ++x) {
+            uint32_t v = 0;
+            std::memcpy(&v, data + static_cast<size_t>(y) * static_cast<size_t>(stride) + 4 * static_cast<size_t>(x), 4);
+            if ((v & 0xFFFFFF) != picture->Pixel(x, y)) ++differing;
+        }
+    cairo_surface_destroy(whole);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(Inked(*picture, 0, picture->Height() - 40, picture->Width(), picture->Height()), 0);  // the last lines
 }
 
 // Wider than a drawing tile: tiles of a few rows each, the last of every

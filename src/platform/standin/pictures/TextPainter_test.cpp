@@ -17,16 +17,17 @@ namespace quillfen::standin {
 namespace {
 
 constexpr double kScale = 8;  // pixels per point
+constexpr double kScreen = 4.0 / 3.0;  // a picture at 100 %: 96 pixels an inch
 
 // A white strip of sheet points with text drawn on it.
 class Strip {
 public:
-    Strip(double width, double height) {
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width * kScale), static_cast<int>(height * kScale));
+    Strip(double width, double height, double scale = kScale) {
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width * scale), static_cast<int>(height * scale));
         cr_ = cairo_create(surface_);
         cairo_set_source_rgb(cr_, 1, 1, 1);
         cairo_paint(cr_);
-        cairo_scale(cr_, kScale, kScale);
+        cairo_scale(cr_, scale, scale);
     }
     ~Strip() {
         cairo_destroy(cr_);
@@ -39,6 +40,7 @@ public:
         TextPainter::DrawLine(cr_, text, font, rgb, x, baseline);
         cairo_surface_flush(surface_);
     }
+    cairo_t* Context() { return cr_; }
     int Width() const { return cairo_image_surface_get_width(surface_); }
     int Height() const { return cairo_image_surface_get_height(surface_); }
     uint32_t Pixel(int px, int py) const {
@@ -48,6 +50,11 @@ public:
         return v & 0xFFFFFF;
     }
     bool Inked(int px, int py) const { return Pixel(px, py) != 0xFFFFFF; }
+    bool ColumnInked(int px) const {
+        for (int py = 0; py < Height(); ++py)
+            if (Inked(px, py)) return true;
+        return false;
+    }
     // The first inked column (from the left) where this strip has ink and
     // `without` has none.
     std::optional<int> FirstColumnInkedBeyond(const Strip& without) const {
@@ -191,6 +198,71 @@ TEST(TextPainterTest, CharactersTheFontLacksAreDrawnInTheFaceThatHasThem) {
         EXPECT_LE(last, *bar.FirstColumn() + 1);
         EXPECT_GT(last, static_cast<int>((5 + latinWidth) * kScale));
     }
+}
+
+// At 100 % small text is drawn on the pixel grid, as the host draws it:
+// letters the design holds apart keep a column of background between them,
+// so that the "cl" of "Receive claim" in Tahoma 8 does not read as a "d",
+// wherever within a pixel the line begins; and the line keeps the place
+// measured for it, give or take a pixel or two.
+TEST(TextPainterTest, SmallLettersKeepAGapBetweenThemAtOneHundredPercent) {
+    const FontTextMeasurer& measurer = FontTextMeasurer::Instance();
+    for (const FontSpec& font : {FontSpec{"Tahoma", 8}, FontSpec{"Tahoma", 8, true}}) {
+        for (const std::string before : {"", "Receive "}) {
+            const double c = measurer.TextWidth(before, font);
+            for (int eighth = 0; eighth < 8; ++eighth) {
+                const double x = 3 + eighth / 8.0 / kScreen;
+                SCOPED_TRACE(std::string(font.bold ? "bold " : "") + "\"" + before + "cl\" from " + std::to_string(x));
+                Strip strip(80, 20, kScreen);
+                strip.Draw(before + "cl", font, x, 14);
+                // From the blank before the c to the end: the c's ink, a
+                // column of background, the l's.
+                std::string columns;
+                for (int px = static_cast<int>((x + c) * kScreen) - 1; px < strip.Width(); ++px)
+                    columns += strip.ColumnInked(px) ? '#' : '.';
+                const size_t cInk = columns.find('#'), gap = columns.find('.', cInk);
+                EXPECT_NE(cInk, std::string::npos) << columns;
+                EXPECT_NE(columns.find('#', gap), std::string::npos) << columns;
+            }
+        }
+        const std::string line = "Receive claim";
+        Strip strip(80, 20, kScreen);
+        strip.Draw(line, font, 3, 14);
+        int first = -1, last = -1;
+        for (int px = 0; px < strip.Width(); ++px) {
+            if (!strip.ColumnInked(px)) continue;
+            if (first < 0) first = px;
+            last = px;
+        }
+        EXPECT_GE(first, 3 * kScreen - 2);
+        EXPECT_LE(last + 1, (3 + measurer.TextWidth(line, font)) * kScreen + 2);
+    }
+}
+
+// Setting letters apart may widen a line by a pixel or two; the end the
+// text is aligned by stays where it was measured: the first letter of a
+// line aligned left, the last of one aligned right, inked as each alone.
+TEST(TextPainterTest, TheAlignedEndOfASmallLineKeepsItsMeasuredPlace) {
+    const FontTextMeasurer& measurer = FontTextMeasurer::Instance();
+    const FontSpec tahoma{"Tahoma", 8};
+    const std::string line = "Receive claim";
+    const double x = 3.2;
+    auto inked = [](const Strip& strip) {
+        std::pair<int, int> ends{-1, -1};
+        for (int px = 0; px < strip.Width(); ++px) {
+            if (!strip.ColumnInked(px)) continue;
+            if (ends.first < 0) ends.first = px;
+            ends.second = px;
+        }
+        return ends;
+    };
+    Strip start(80, 20, kScreen), end(80, 20, kScreen), first(80, 20, kScreen), last(80, 20, kScreen);
+    start.Draw(line, tahoma, x, 14);
+    first.Draw("R", tahoma, x, 14);
+    EXPECT_EQ(inked(start).first, inked(first).first);
+    TextPainter::DrawLine(end.Context(), line, tahoma, 0, x, 14, TextPainter::Anchor::kEnd);
+    TextPainter::DrawLine(last.Context(), "m", tahoma, 0, x + measurer.TextWidth("Receive clai", tahoma), 14);
+    EXPECT_EQ(inked(end).second, inked(last).second);
 }
 
 TEST(TextPainterTest, AnEmptyLineDrawsNothing) {
