@@ -57,12 +57,12 @@ std::string Trim(const std::string& s) {
 // Text with each control character (a NUL, an escape, ...) written out as
 // \xNN: what a message shows is all there was, and nothing in it moves the
 // terminal's cursor.
-std::string Visible(const std::string& s) {
+std::string Visible(const std::string& s, bool lineBreaks = false) {
     std::string out;
     out.reserve(s.size());
     for (const char c : s) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 0x20 && byte != 0x7F) || c == '\t') {
+        if ((byte >= 0x20 && byte != 0x7F) || c == '\t' || (lineBreaks && (c == '\r' || c == '\n'))) {
             out += c;
             continue;
         }
@@ -216,7 +216,7 @@ const std::vector<std::string>& Verbs() {
 
 std::string Scenario::Shown(const std::string& written) { return app::Shown(written); }
 
-std::string Scenario::Visible(const std::string& text) { return app::Visible(text); }
+std::string Scenario::Visible(const std::string& text, bool lineBreaks) { return app::Visible(text, lineBreaks); }
 
 std::vector<std::string> Scenario::LineForms() {
     std::vector<std::string> forms;

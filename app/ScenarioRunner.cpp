@@ -90,7 +90,8 @@ void ScenarioRunner::EnsureHost() {
 }
 
 void ScenarioRunner::Fail(int line, const std::string& what) {
-    err_ << options_.scenarioName << ":" << line << ": " << Scenario::Visible(what) << "\n";
+    // A message box's text keeps its line breaks.
+    err_ << options_.scenarioName << ":" << line << ": " << Scenario::Visible(what, true) << "\n";
 }
 
 namespace {
