@@ -98,7 +98,7 @@ TEST_F(SheetDumpTest, AFullDiskLeavesTheEarlierDumpAsItWas) {
         EXPECT_THROW(SheetDump::Write(host(), path), std::runtime_error);
     }
     EXPECT_EQ(ReadFile(path), before);
-    EXPECT_NO_THROW(OrderedJson::parse(ReadFile(path)));
+    EXPECT_TRUE(OrderedJson::accept(ReadFile(path)));
 }
 
 TEST_F(SheetDumpTest, TheJournalTellsEachShownDialogsFrame) {
