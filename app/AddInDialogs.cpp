@@ -1,5 +1,7 @@
 #include "AddInDialogs.h"
 
+#include <map>
+
 namespace quillfen::app::AddInDialogs {
 
 const std::vector<std::string>& Names() {
@@ -7,6 +9,15 @@ const std::vector<std::string>& Names() {
     static const std::vector<std::string> names = {QF_ADDIN_DIALOGS(QF_DIALOG_NAME)};
 #undef QF_DIALOG_NAME
     return names;
+}
+
+const std::vector<std::string>& Controls(const std::string& dialog) {
+    static const std::map<std::string, std::vector<std::string>> controls = {
+#include "DialogControls.inc"
+    };
+    static const std::vector<std::string> none;
+    const auto it = controls.find(dialog);
+    return it == controls.end() ? none : it->second;
 }
 
 }  // namespace quillfen::app::AddInDialogs

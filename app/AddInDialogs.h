@@ -34,4 +34,9 @@ namespace quillfen::app::AddInDialogs {
 // Their names, sorted.
 const std::vector<std::string>& Names();
 
+// The controls of a dialog a step can act on (NAME, or NAME(i) for an item
+// of a control array), in the dialog's order, as the dialog makes them;
+// none for a name that is no dialog of the add-in.
+const std::vector<std::string>& Controls(const std::string& dialog);
+
 }  // namespace quillfen::app::AddInDialogs

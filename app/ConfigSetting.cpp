@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Scenario.h"
+#include "Suggest.h"
 #include "foundation/CConfig.h"
 #include "foundation/CIniDataAccess.h"
 #include "foundation/CIniFileHandler.h"
@@ -25,18 +26,36 @@ const char* ConfigSetting::TypeName(CIniDataAccess::KeyType type) {
     return "a value";
 }
 
-void ConfigSetting::Write(const std::string& key, const std::string& value) {
-    const CIniDataAccess::ConfigKey* found = nullptr;
+namespace {
+
+const CIniDataAccess::ConfigKey* FindKey(const std::string& key) {
     for (const auto& k : CIniDataAccess::KeyTable())
-        if (VbRules::TextEquals(k.Key, key)) found = &k;
-    if (!found) throw std::runtime_error("setting: \"" + Scenario::Shown(key) + "\" is not a configuration key");
+        if (VbRules::TextEquals(k.Key, key)) return &k;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string ConfigSetting::Problem(const std::string& key, const std::string& value) {
+    const CIniDataAccess::ConfigKey* found = FindKey(key);
+    if (!found) {
+        std::vector<std::string> keys;
+        for (const auto& k : CIniDataAccess::KeyTable()) keys.push_back(k.Key);
+        return "\"" + Scenario::Shown(key) + "\" is not a configuration key" + CloseOrAll(key, keys, "keys");
+    }
     try {
         CConfig scratch;
         CIniDataAccess::SetField(scratch, *found, value);
     } catch (const VbError&) {
-        throw std::runtime_error(std::string("setting: ") + found->Key + " takes " + TypeName(found->Type) +
-                                 ", not \"" + Scenario::Shown(value) + "\"");
+        return std::string(found->Key) + " takes " + TypeName(found->Type) + ", not \"" + Scenario::Shown(value) + "\"";
     }
+    return "";
+}
+
+void ConfigSetting::Write(const std::string& key, const std::string& value) {
+    if (const std::string problem = Problem(key, value); !problem.empty())
+        throw std::runtime_error("setting: " + problem);
+    const CIniDataAccess::ConfigKey* found = FindKey(key);
     bool existed = true;
     IniData data;
     data.FileName = MSpecialFolders::GetCfgFilePath(existed);

@@ -12,6 +12,11 @@ namespace quillfen::app {
 // type; only that key's line of the file changes.
 class ConfigSetting {
 public:
+    // Why the key or the value is refused ("" when neither is): the key
+    // must be a configuration key (any letter case), the value must read as
+    // the key's type.
+    static std::string Problem(const std::string& key, const std::string& value);
+
     // Raises std::runtime_error with the reason when the key or value is
     // refused or the file cannot be read or written.
     static void Write(const std::string& key, const std::string& value);

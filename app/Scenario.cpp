@@ -1,9 +1,11 @@
 #include "Scenario.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "AddInDialogs.h"
+#include "ConfigSetting.h"
 #include "Suggest.h"
 #include "host/CommandWords.h"
 #include "platform/standin/ScriptFailure.h"
@@ -52,15 +54,36 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// Text with each control character (a NUL, an escape, ...) written out as
+// \xNN: what a message shows is all there was, and nothing in it moves the
+// terminal's cursor.
+std::string Visible(const std::string& s, bool lineBreaks = false) {
+    std::string out;
+    out.reserve(s.size());
+    for (const char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 0x20 && byte != 0x7F) || c == '\t' || (lineBreaks && (c == '\r' || c == '\n'))) {
+            out += c;
+            continue;
+        }
+        static const char kHex[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+    }
+    return out;
+}
+
 // A written piece as an error message shows it: at most a screen line, cut
-// on a character boundary.
+// on a character boundary, its control characters written out.
 std::string Shown(const std::string& s) {
     constexpr size_t kMost = 60;
-    if (s.size() <= kMost) return s;
+    if (s.size() <= kMost) return Visible(s);
     size_t cut = kMost;
     while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-    return s.substr(0, cut) + "...";
+    return Visible(s.substr(0, cut)) + "...";
 }
+
 
 // The lines of a text; CR, LF and CR LF each end a line.
 std::vector<std::string> Lines(const std::string& text) {
@@ -96,10 +119,20 @@ const std::map<std::string, int>& StepWords() {
     return steps;
 }
 
-void CheckStep(const std::string& step, int line) {
+std::vector<std::string> StepWordList() {
+    std::vector<std::string> words;
+    for (const auto& [word, count] : StepWords()) words.push_back(word);
+    return words;
+}
+
+// A step of an answer for `dialog`: its word, its numbers and the control it
+// acts on, which the dialog must have.
+void CheckStep(const std::string& dialog, const std::string& step, int line) {
     auto [verb, rest] = FirstWord(step);
     auto it = StepWords().find(verb);
-    if (it == StepWords().end()) throw ScenarioError(line, "unknown dialog step \"" + Shown(step) + "\"");
+    if (it == StepWords().end()) {
+        throw ScenarioError(line, "unknown dialog step \"" + Shown(step) + "\"" + CloseOnes(verb, StepWordList()));
+    }
     int needed = it->second;
     std::string r = rest;
     for (int i = 0; i < needed; ++i) {
@@ -130,6 +163,7 @@ void CheckStep(const std::string& step, int line) {
     }
     // The control: NAME, or NAME(i) for item i of a control array.
     auto [control, after] = FirstWord(rest);
+    std::string named = control;
     const size_t open = control.find('(');
     if (open != std::string::npos) {
         const std::string index = control.back() == ')' ? control.substr(open + 1, control.size() - open - 2) : "";
@@ -137,7 +171,12 @@ void CheckStep(const std::string& step, int line) {
             fail("\"" + Shown(control) + "\" is not a control name such as cmdOK, or optGrid(2) for an item");
         if (index.find_first_not_of("0123456789") != std::string::npos || !WholeNumber(index, 0, kLargestControlIndex))
             fail("the index " + Shown(index) + " of " + Shown(control.substr(0, open)) + " is not a number from 0 to 32767");
+        named = control.substr(0, open + 1) + std::to_string(std::stol(index)) + ")";
     }
+    const auto& controls = AddInDialogs::Controls(dialog);
+    if (!controls.empty() && std::find(controls.begin(), controls.end(), named) == controls.end())
+        fail(dialog + " has no control " + Shown(control) +
+             CloseOnes(named, controls, "its controls are " + Listed(controls)));
     // The numbers after the control.
     auto [first, more] = FirstWord(after);
     if (verb == "row" || verb == "cell" || verb == "rows") {
@@ -176,6 +215,8 @@ const std::vector<std::string>& Verbs() {
 }  // namespace
 
 std::string Scenario::Shown(const std::string& written) { return app::Shown(written); }
+
+std::string Scenario::Visible(const std::string& text, bool lineBreaks) { return app::Visible(text, lineBreaks); }
 
 std::vector<std::string> Scenario::LineForms() {
     std::vector<std::string> forms;
@@ -321,19 +362,15 @@ std::vector<std::string> CommandWordList() {
 void NeedCommandWord(const std::string& word, int line) {
     const auto words = CommandWordList();
     if (std::find(words.begin(), words.end(), word) != words.end()) return;
-    const auto close = CloseTo(word, words);
-    throw ScenarioError(line, "click: \"" + Shown(word) + "\" is not a command word; " +
-                                  (close.empty() ? "the command words are " + Listed(words)
-                                                 : "did you mean " + Listed(close, "or") + "?"));
+    throw ScenarioError(line, "click: \"" + Shown(word) + "\" is not a command word" +
+                                  CloseOrAll(word, words, "command words"));
 }
 
 void NeedDialog(const std::string& dialog, int line) {
     const auto& names = AddInDialogs::Names();
     if (std::find(names.begin(), names.end(), dialog) != names.end()) return;
-    const auto close = CloseTo(dialog, names);
-    throw ScenarioError(line, "answer: the add-in has no dialog \"" + Shown(dialog) + "\"; " +
-                                  (close.empty() ? "" : "did you mean " + Listed(close, "or") + "? ") +
-                                  "its dialogs are " + Listed(names));
+    throw ScenarioError(line, "answer: the add-in has no dialog \"" + Shown(dialog) + "\"" +
+                                  CloseOnes(dialog, names, "its dialogs are " + Listed(names)));
 }
 
 // font NAME SIZE [bold] [italic] / font cancel: the last words are the
@@ -460,7 +497,7 @@ Action ParseLine(const std::string& line, int number) {
         for (auto& step : steps) {
             std::string s = Trim(step);
             if (s.empty()) throw ScenarioError(number, "answer: a dialog step is empty");
-            CheckStep(s, number);
+            CheckStep(a.words[0], s, number);
             a.texts.push_back(s);
         }
     } else if (verb == "msgbox") {
@@ -494,8 +531,11 @@ Action ParseLine(const std::string& line, int number) {
             path = w;
             type = Trim(more);
         }
-        static const std::set<std::string> types = {"", "bmp", "emf", "gif", "jpg", "png", "tif"};
-        if (!types.count(type)) throw ScenarioError(number, "savefile: \"" + Shown(type) + "\" is not a picture type");
+        // The save dialog's types, in its order.
+        static const std::vector<std::string> types = {"bmp", "emf", "gif", "jpg", "png", "tif"};
+        if (!type.empty() && std::find(types.begin(), types.end(), type) == types.end())
+            throw ScenarioError(number, "savefile: \"" + Shown(type) + "\" is not a picture type" +
+                                            CloseOrAll(type, types, "types"));
         a.texts = {path, type};
     } else if (verb == "dump" || verb == "chartsheet") {
         needText(rest);
@@ -503,6 +543,8 @@ Action ParseLine(const std::string& line, int number) {
         std::string r = needWord(rest, "the key");
         if (Trim(r).empty()) throw ScenarioError(number, "setting: the value is missing");
         a.texts.push_back(Text(r, number));
+        if (const std::string problem = ConfigSetting::Problem(a.words[0], a.texts[0]); !problem.empty())
+            throw ScenarioError(number, "setting: " + problem);
     } else if (verb == "format") {
         // The font styles of the host's cell format: Regular, Italic, Bold, Bold Italic.
         std::string r = needWord(rest, "the range");
@@ -591,9 +633,7 @@ Action ParseLine(const std::string& line, int number) {
             throw ScenarioError(number, "colour: \"" + Shown(a.words[0]) +
                                             "\" is not a colour written #RRGGBB (#FF0000 is red), nor cancel");
     } else {
-        const auto close = CloseTo(verb, Verbs());
-        throw ScenarioError(number, "unknown action \"" + Shown(verb) + "\"" +
-                                        (close.empty() ? "" : "; did you mean " + Listed(close, "or") + "?"));
+        throw ScenarioError(number, "unknown action \"" + Shown(verb) + "\"" + CloseOnes(verb, Verbs()));
     }
     return a;
 }
@@ -614,7 +654,7 @@ std::vector<Action> Scenario::Parse(const std::string& text) {
         try {
             actions.push_back(ParseLine(line, number));
         } catch (const ScenarioError& e) {
-            errors.emplace_back(e.Line(), e.what());
+            errors.insert(errors.end(), e.All().begin(), e.All().end());
         }
     }
     if (!errors.empty()) throw ScenarioError(std::move(errors));

@@ -54,8 +54,12 @@ public:
     static std::vector<std::string> LineForms();
     static std::vector<std::string> StepForms();
 
-    // A written piece as a message shows it: cut to a screen line.
+    // A written piece as a message shows it: cut to a screen line, its
+    // control characters written out (\x00 for a NUL byte).
     static std::string Shown(const std::string& written);
+    // Text with its control characters written out, whole; line breaks
+    // kept as they are when asked.
+    static std::string Visible(const std::string& text, bool lineBreaks = false);
 
     // The message box answers by name, and their values.
     static long BoxAnswer(const std::string& name);

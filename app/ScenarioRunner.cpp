@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <set>
 
@@ -20,6 +21,7 @@
 #include "platform/standin/FileSystem.h"
 #include "platform/standin/Host.h"
 #include "platform/standin/ScriptFailure.h"
+#include "platform/standin/pictures/FreeImageLoader.h"
 #include "platform/standin/Workbook.h"
 #include "platform/standin/Worksheet.h"
 #include "platform/standin/session/HostSession.h"
@@ -88,13 +90,55 @@ void ScenarioRunner::EnsureHost() {
 }
 
 void ScenarioRunner::Fail(int line, const std::string& what) {
-    err_ << options_.scenarioName << ":" << line << ": " << what << "\n";
+    // A message box's text keeps its line breaks.
+    err_ << options_.scenarioName << ":" << line << ": " << Scenario::Visible(what, true) << "\n";
+}
+
+namespace {
+
+// The queue an unused answer that the host reports was in, as the line that
+// queued it names it ("msgbox", "answer frmStart", ...); "" when unknown.
+std::string QueueOf(const std::string& leftover) {
+    static const std::pair<const char*, const char*> kQueues[] = {
+        {"an unused answer for ", "answer "},   {"unused message box answer", "msgbox"},
+        {"unused input box answer", "inputbox"}, {"unused folder answer", "folder"},
+        {"an unused save file answer", "savefile"}, {"an unused font dialog answer", "font"},
+        {"an unused colour dialog answer", "colour"},
+    };
+    for (const auto& [said, queue] : kQueues) {
+        const std::string start = said;
+        if (leftover.compare(0, start.size(), start) != 0) continue;
+        return std::string(queue) == "answer " ? queue + leftover.substr(start.size()) : queue;
+    }
+    return "";
+}
+
+}  // namespace
+
+void ScenarioRunner::FailLeftovers(const std::vector<std::string>& leftovers, int lastLine) {
+    // Each queue is used first in, first out: what is left of one is what
+    // its last lines queued.
+    std::map<std::string, size_t> left;
+    for (const auto& l : leftovers) ++left[QueueOf(l)];
+    std::map<std::string, size_t> seen;
+    std::multimap<int, std::string> failures;
+    for (const auto& l : leftovers) {
+        const std::string queue = QueueOf(l);
+        const auto lines = queued_.find(queue);
+        const size_t index = seen[queue]++;
+        if (queue.empty() || lines == queued_.end() || lines->second.size() < left[queue]) {
+            failures.emplace(lastLine, l);
+            continue;
+        }
+        failures.emplace(lines->second[lines->second.size() - left[queue] + index], l);
+    }
+    for (const auto& [line, l] : failures) Fail(line, "left unused at the end: " + l);
 }
 
 int ScenarioRunner::Run(const std::vector<Action>& actions) {
     int status = 0;
     for (const Action& a : actions) {
-        out_ << a.source << "\n";
+        out_ << Scenario::Visible(a.source) << "\n";
         try {
             Do(a);
         } catch (const LineFailure& f) {
@@ -116,10 +160,9 @@ int ScenarioRunner::Run(const std::vector<Action>& actions) {
         if (status != 0) break;
     }
     if (status == 0 && host_) {
-        auto left = host_->Leftovers();
+        const auto left = host_->Leftovers();
         if (!left.empty()) {
-            int last = actions.empty() ? 0 : actions.back().line;
-            for (const auto& l : left) Fail(last, "left unused at the end: " + l);
+            FailLeftovers(left, actions.empty() ? 0 : actions.back().line);
             status = 1;
         }
     }
@@ -182,6 +225,21 @@ std::string ScenarioRunner::NotOnSurface(const std::string& word, bool commandBa
                       : std::string(""));
 }
 
+std::string ScenarioRunner::AddPicture(UserShapes& shapes, const std::string& reference, const std::string& file,
+                                       const std::string& about) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) throw LineFailure{about + ": " + file + " is a folder, not a picture file"};
+    try {
+        return shapes.AddPicture(reference, file);
+    } catch (const VbError& e) {
+        // What the host cannot insert from a file it found is no picture to it.
+        if (fs::is_regular_file(file, ec) && !standin::FreeImageLoader::ReadPixels(file))
+            throw LineFailure{about + ": the file is not a picture; the host inserts image files such as PNG, BMP, "
+                                      "GIF, JPEG and TIFF (" + e.Description() + ")"};
+        throw;
+    }
+}
+
 void ScenarioRunner::ShapeLine(const Action& a) {
     UserShapes shapes(*host_);
     const std::string& form = a.words.at(0);
@@ -204,7 +262,7 @@ void ScenarioRunner::ShapeLine(const Action& a) {
         } else if (form == "picture") {
             host_->ResolveReference(a.words.at(1));
             about = "shape picture \"" + Scenario::Shown(a.texts.at(0)) + "\"";
-            made = shapes.AddPicture(a.words.at(1), ScenarioPath(a.texts.at(0)));
+            made = AddPicture(shapes, a.words.at(1), ScenarioPath(a.texts.at(0)), about);
         } else if (form == "textbox") made = shapes.AddTextbox(a.words.at(1), text);
         else if (form == "line") made = shapes.AddLine(a.words.at(1), a.words.at(2));
         else if (form == "group") made = shapes.Group(a.texts);
@@ -310,19 +368,25 @@ void ScenarioRunner::Do(const Action& a) {
     } else if (v == "close") {
         if (!host.UserClose(!a.words.empty())) out_ << "  (still open)\n";
     } else if (v == "answer") {
+        queued_["answer " + word(0)].push_back(a.line);
         standin::DialogsOf(host).QueueSteps(word(0), a.texts);
     } else if (v == "msgbox") {
+        queued_[v].push_back(a.line);
         host.QueueMsgBox(Scenario::BoxAnswer(word(0)));
     } else if (v == "inputbox") {
+        queued_[v].push_back(a.line);
         if (a.words.empty()) host.QueueInputBox(text(0));
         else host.QueueInputBox(std::nullopt);
     } else if (v == "savefile") {
+        queued_[v].push_back(a.line);
         if (a.words.empty()) standin::CommonDialogsOf(host).QueueSaveFile(standin::SaveFileAnswer{ScenarioPath(text(0)), text(1)});
         else standin::CommonDialogsOf(host).QueueSaveFile(std::nullopt);
     } else if (v == "folder") {
+        queued_[v].push_back(a.line);
         if (a.words.empty()) host.QueueFolder(ScenarioPath(text(0)));
         else host.QueueFolder(std::nullopt);
     } else if (v == "font") {
+        queued_[v].push_back(a.line);
         if (word(0) == "cancel") {
             standin::CommonDialogsOf(host).QueueFont(std::nullopt);
         } else {
@@ -331,10 +395,15 @@ void ScenarioRunner::Do(const Action& a) {
             standin::CommonDialogsOf(host).QueueFont(ui::FontChoice{text(0), std::stof(word(0)), bold, italic});
         }
     } else if (v == "colour") {
+        queued_[v].push_back(a.line);
         if (word(0) == "cancel") standin::CommonDialogsOf(host).QueueColor(std::nullopt);
         else standin::CommonDialogsOf(host).QueueColor(Scenario::Colour(word(0)));
     } else if (v == "dump") {
-        SheetDump::Write(host, ScenarioPath(text(0)));
+        try {
+            SheetDump::Write(host, ScenarioPath(text(0)));
+        } catch (const std::runtime_error& e) {
+            throw LineFailure{std::string("dump: ") + e.what()};
+        }
         out_ << "  dump " << ScenarioPath(text(0)) << "\n";
     } else {
         throw LineFailure{"unknown action \"" + v + "\""};

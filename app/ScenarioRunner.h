@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ class HostSession;
 }  // namespace quillfen
 
 namespace quillfen::app {
+
+class UserShapes;
 
 struct RunOptions {
     std::string scenarioName;  // as the user gave it, for messages
@@ -43,6 +46,12 @@ private:
     void Click(const std::string& word);
     void ShapeLine(const Action& a);
     void Fail(int line, const std::string& what);
+    // Names each answer left unused at the line that queued it.
+    void FailLeftovers(const std::vector<std::string>& leftovers, int lastLine);
+    // The user's picture from FILE at the cells: a folder or a file that is
+    // no picture is named as such.
+    std::string AddPicture(UserShapes& shapes, const std::string& reference, const std::string& file,
+                           const std::string& about);
     // A path written in the scenario: a relative one starts at the output folder.
     std::string ScenarioPath(const std::string& path) const;
     // Why a command word cannot be clicked on this host's surface.
@@ -56,6 +65,8 @@ private:
     std::unique_ptr<standin::Host> host_;
     std::unique_ptr<dsrConnect> addIn_;
     std::unique_ptr<standin::HostSession> session_;
+    // The lines that queued answers, by queue ("msgbox", "answer frmStart", ...).
+    std::map<std::string, std::vector<int>> queued_;
 };
 
 }  // namespace quillfen::app

@@ -18,6 +18,7 @@ namespace quillfen::app {
 namespace {
 
 using Json = nlohmann::json;
+using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 class ScenarioRunnerTest : public ProgramRun {
@@ -375,13 +376,52 @@ TEST_F(ScenarioRunnerTest, AListCellTakesAnItemByNameAndANumberIsItsValue) {
         << r.err;
 }
 
-TEST_F(ScenarioRunnerTest, AControlTheDialogDoesNotHaveIsNamedWithTheDialogsControls) {
+// The dialogs' controls are known before anything runs: a misspelt one stops
+// the scenario at its answer, before the run it would have spoilt.
+TEST_F(ScenarioRunnerTest, AControlTheDialogDoesNotHaveStopsTheScenarioBeforeItRuns) {
     auto r = RunScenario(
         "connect\nanswer frmStart click cmdOK\nclick startflowcharting\nenter One\n"
         "answer frmTerminator click cmdYes\nclick stopflowcharting\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("scenario.qfs:6: frmTerminator has no control cmdYes; its controls: txtTerminator, "
-                         "chkSetDefaultTerminatorText, txtCell, cmdSelectRange, cmdOK, cmdCancel"),
+    EXPECT_NE(r.err.find("scenario.qfs:5: dialog step \"click cmdYes\": frmTerminator has no control cmdYes; its "
+                         "controls are txtTerminator, chkSetDefaultTerminatorText, txtCell, cmdSelectRange, cmdOK and "
+                         "cmdCancel"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+// Each answer never used is named at the line that queued it: of answers
+// queued for one dialog or box, the first ones are used first.
+TEST_F(ScenarioRunnerTest, AnAnswerLeftUnusedIsNamedAtItsOwnLine) {
+    auto r = RunScenario(
+        "msgbox OK\n"
+        "answer frmStart click cmdOK\n"
+        "answer frmStart click cmdCancel\n"
+        "connect\n"
+        "click startflowcharting\n"
+        "inputbox B2\n"
+        "font Arial 10\n"
+        "savefile chart.png\n"
+        "put A1 last\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("scenario.qfs:1: left unused at the end: unused message box answer OK\n"
+                         "scenario.qfs:3: left unused at the end: an unused answer for frmStart\n"
+                         "scenario.qfs:6: left unused at the end: unused input box answer: B2\n"
+                         "scenario.qfs:7: left unused at the end: an unused font dialog answer\n"
+                         "scenario.qfs:8: left unused at the end: an unused save file answer"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("scenario.qfs:9:"), std::string::npos) << r.err;
+}
+
+// A NUL byte in a name is shown written out, with what follows it.
+TEST_F(ScenarioRunnerTest, ALineWithANulByteIsShownWhole) {
+    Write(Path("scenario.qfs"), "shape add 1 B2\nshape delete Oval\0 9\n"s);
+    auto r = RunProgram({"run", "scenario.qfs", "--home", Path("home")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("shape delete Oval\\x00 9\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("scenario.qfs:2: shape delete \"Oval\\x00 9\": The item with the specified name wasn't found."),
               std::string::npos)
         << r.err;
 }
@@ -407,6 +447,33 @@ TEST_F(ScenarioRunnerTest, ACommandOfTheOtherSurfaceIsNamedWithItsWordThere) {
         EXPECT_EQ(r.status, 1) << c.word;
         EXPECT_NE(r.err.find(std::string("scenario.qfs:3: ") + c.says), std::string::npos) << r.err;
     }
+}
+
+// A folder is called a folder, and a file that is no picture is called so,
+// with the host's own words.
+TEST_F(ScenarioRunnerTest, AFolderOrAFileThatIsNoPictureIsNamedAsSuch) {
+    fs::create_directories(Path("pictures"));
+    struct Case {
+        const char* script;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"shape picture B2 pictures\n", "scenario.qfs:1: shape picture \"pictures\": " + Path("pictures") +
+                                            " is a folder, not a picture file"},
+        {"shape picture B2 scenario.qfs\n",
+         "scenario.qfs:1: shape picture \"scenario.qfs\": the file is not a picture; the host inserts image files such "
+         "as PNG, BMP, GIF, JPEG and TIFF (Unable to get the AddPicture property of the Shapes class)"},
+        {"put A1 x\ndump pictures\n", "scenario.qfs:2: dump: " + Path("pictures") + " is a folder; a dump is written "
+                                                                                   "to a file, such as state.json"},
+    };
+    for (const Case& c : cases) {
+        auto r = RunScenario(c.script);
+        EXPECT_EQ(r.status, 1) << c.script;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " -> " << r.err;
+    }
+    auto r = RunScenario("put A1 x\n", {"--dump", Path("pictures")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--dump " + Path("pictures") + " is a folder"), std::string::npos) << r.err;
 }
 
 // Each malformed or impossible use fails its line, names it, and exits 1.
@@ -454,8 +521,8 @@ TEST_F(ScenarioRunnerTest, MalformedUsesFailTheirLine) {
         {"shape picture B2\n", 1, "shape picture: the picture file is missing"},
         {"shape picture B2 \"\"\n", 1, "shape picture: the picture file is missing"},
         {"put A1 x\nshape picture B2 missing.png\n", 2, "shape picture \"missing.png\": The specified file wasn't found."},
-        {"shape picture B2 home\n", 1, "shape picture \"home\": The specified file wasn't found."},
-        {"shape picture B2 scenario.qfs\n", 1, "shape picture \"scenario.qfs\": Unable to get the AddPicture property"},
+        {"shape picture B2 home\n", 1, "shape picture \"home\": " },
+        {"shape picture B2 scenario.qfs\n", 1, "shape picture \"scenario.qfs\": "},
         {"shape picture NotACell logo.png\n", 1, "shape picture NotACell: Method 'Range'"},
         {"chartsheet Chart\nshape picture B2 x.png\n", 2, "shape picture B2: The reference is not on a worksheet"},
         {"format\n", 1, "format: the range is missing"},

@@ -10,6 +10,8 @@
 namespace quillfen::app {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(ScenarioTest, ReadsEveryActionOfTheLanguage) {
     auto actions = Scenario::Parse(
         "# an order\n"
@@ -59,6 +61,55 @@ TEST(ScenarioTest, ReadsEveryActionOfTheLanguage) {
     EXPECT_EQ(actions[22].texts, (std::vector<std::string>{"my chart.gif", ""}));
     EXPECT_EQ(actions[23].words, std::vector<std::string>{"cancel"});
     EXPECT_EQ(actions[26].verb, "disconnect");
+}
+
+// What stops a scenario before it runs names the close ones of what was
+// meant: the steps, the dialog's own controls, the configuration keys and
+// the picture types.
+TEST(ScenarioTest, AMisspeltWordIsNamedWithTheCloseOnesWhenTheLineIsRead) {
+    struct Case {
+        const char* script;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"answer frmStart clik cmdOK\n", "unknown dialog step \"clik cmdOK\"; did you mean click?"},
+        {"answer frmStart click cmdOKK\n",
+         "dialog step \"click cmdOKK\": frmStart has no control cmdOKK; did you mean cmdOK? its controls are "
+         "chkStartTerminator, txtTerminator, "},
+        {"answer frmTerminator set txtCel C3; click cmdOK\n", "frmTerminator has no control txtCel; did you mean txtCell?"},
+        {"answer frmStart click optGrid(3)\n",
+         "frmStart has no control optGrid(3); did you mean optGrid(0), optGrid(1) or optGrid(2)?"},
+        {"answer frmTerminator click cmdYes\n",
+         "frmTerminator has no control cmdYes; its controls are txtTerminator, chkSetDefaultTerminatorText, txtCell, "
+         "cmdSelectRange, cmdOK and cmdCancel"},
+        {"setting FlowDirectoin 1\n", "setting: \"FlowDirectoin\" is not a configuration key; did you mean FlowDirection?"},
+        {"setting Colour Blue\n", "setting: \"Colour\" is not a configuration key; the keys are AddFlowLine, "},
+        {"setting FlowDirection left\n", "setting: FlowDirection takes a whole number from -32768 to 32767, not \"left\""},
+        {"savefile chart.jpg jpeg\n", "savefile: \"jpeg\" is not a picture type; did you mean jpg?"},
+        {"savefile chart svg\n", "savefile: \"svg\" is not a picture type; the types are bmp, emf, gif, jpg, png and tif"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Scenario::Parse(c.script);
+            ADD_FAILURE() << "no error for: " << c.script;
+        } catch (const ScenarioError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.script << " -> " << e.what();
+        }
+    }
+    // An item of a control array is found however its index is written.
+    EXPECT_NO_THROW(Scenario::Parse("answer frmStart click optGrid(02); click cmdOK\n"));
+}
+
+// A control character is written out, and the message goes on after it.
+TEST(ScenarioTest, AControlCharacterInALineIsShownWrittenOut) {
+    try {
+        Scenario::Parse("fly\0away\x1B[2J now\n"s);
+        ADD_FAILURE() << "no error";
+    } catch (const ScenarioError& e) {
+        EXPECT_EQ(e.All().at(0).second, "unknown action \"fly\\x00away\\x1B[2J\"");
+        EXPECT_STREQ(e.what(), "unknown action \"fly\\x00away\\x1B[2J\"");
+    }
+    EXPECT_EQ(Scenario::Visible("a\0b\tc\x7F"s), "a\\x00b\tc\\x7F");
 }
 
 TEST(ScenarioTest, DialogStepsKeepTheirQuotesForTheDialog) {

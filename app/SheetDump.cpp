@@ -1,7 +1,7 @@
 #include "SheetDump.h"
 
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -10,6 +10,7 @@
 #include "platform/excel/ColorFormat.h"
 #include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/FillFormat.h"
+#include "platform/excel/Font.h"
 #include "platform/excel/GroupShapes.h"
 #include "platform/excel/LineFormat.h"
 #include "platform/excel/Shape.h"
@@ -17,11 +18,13 @@
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
 #include "platform/standin/Application.h"
+#include "platform/standin/FileSystem.h"
 #include "platform/standin/Host.h"
 #include "platform/standin/PageSetup.h"
 #include "platform/standin/shapes/StandinShapes.h"
 #include "platform/standin/Workbook.h"
 #include "platform/standin/Worksheet.h"
+#include "runtime/VbError.h"
 
 namespace quillfen::app {
 
@@ -60,6 +63,15 @@ Json ShapeJson(const std::shared_ptr<excel::Shape>& shape) {
     j["topleft"] = Read([&] { return shape->TopLeftCell().Address(false, false); });
     j["bottomright"] = Read([&] { return shape->BottomRightCell().Address(false, false); });
     j["text"] = Read([&] { return shape->TextFrame().Characters()->Text(); });
+    j["font"] = Read([&] {
+        const auto characters = shape->TextFrame().Characters();
+        excel::Font& font = characters->Font();
+        return Json{{"name", font.Name()},
+                    {"size", static_cast<double>(font.Size())},
+                    {"bold", font.Bold()},
+                    {"italic", font.Italic()},
+                    {"colour", SheetDump::Colour(font.Color())}};
+    });
     j["fill"] = Read([&]() -> Json {
         auto& fill = shape->Fill();
         return fill.Visible() ? Json(SheetDump::Colour(fill.ForeColor().RGB())) : Json(nullptr);
@@ -267,8 +279,16 @@ void SheetDump::Write(standin::Host& host, const std::string& path) {
     // U+FFFD in place of the bytes that cannot be read, so the dump is
     // still written and still valid JSON.
     std::string text = Make(host).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    std::ofstream out(path, std::ios::binary);
-    if (!out || !(out << text) || !out.flush()) throw std::runtime_error("cannot write " + path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw std::runtime_error(path + " is a folder; a dump is written to a file, such as state.json");
+    // Whole or not at all, as every file the user keeps: a full disk leaves
+    // an earlier dump as it was.
+    try {
+        standin::ReplaceFile(path, text);
+    } catch (const VbError& e) {
+        throw std::runtime_error("cannot write " + path + ": " + e.Description());
+    }
 }
 
 }  // namespace quillfen::app

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/Platform.h"
+#include "platform/excel/Characters.h"
+#include "platform/excel/Font.h"
 #include "platform/excel/PageSetup.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/TextFrame.h"
 #include "platform/excel/Range.h"
 #include "platform/standin/Application.h"
 #include "platform/standin/Worksheet.h"
@@ -14,6 +19,7 @@
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PushButton.h"
+#include "support/FullDisk.h"
 #include "support/StandinTest.h"
 
 namespace quillfen::app {
@@ -60,6 +66,39 @@ TEST_F(SheetDumpTest, EachListedCellSaysWhetherItIsBold) {
     EXPECT_EQ(cells[1]["bold"], true);
     EXPECT_EQ(cells[2]["address"], "C4");
     EXPECT_EQ(cells[2]["bold"], true);
+}
+
+TEST_F(SheetDumpTest, EachShapeWithTextTellsItsFont) {
+    auto& shapes = host().ActiveWorksheet()->Shapes();
+    auto box = shapes.AddShape(61, 10, 10, 100, 40);
+    box->TextFrame().Characters()->SetText("Receive order");
+    excel::Font& font = box->TextFrame().Characters()->Font();
+    font.SetName("Georgia");
+    font.SetSize(10.5f);
+    font.SetItalic(true);
+    font.SetColor(0x0000C0);
+    shapes.AddLine(0, 0, 50, 50);
+    const OrderedJson listed = SheetOne()["shapes"];
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["font"],
+              OrderedJson::parse(R"({"name": "Georgia", "size": 10.5, "bold": false, "italic": true, "colour": "#C00000"})"));
+    // A line holds no text, so it has no font.
+    EXPECT_EQ(listed[1]["font"], nullptr);
+}
+
+// Written whole or not at all: a full disk leaves the dump there was.
+TEST_F(SheetDumpTest, AFullDiskLeavesTheEarlierDumpAsItWas) {
+    const std::string path = TempFolder() + "/state.json";
+    SheetDump::Write(host(), path);
+    const std::string before = ReadFile(path);
+    // A dump larger than the disk has room for.
+    for (int row = 1; row <= 400; ++row) At("B" + std::to_string(row)).SetValue(excel::CellValue(std::string(40, 'x')));
+    {
+        const testing::FullDisk full(before.size() + 100);
+        EXPECT_THROW(SheetDump::Write(host(), path), std::runtime_error);
+    }
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_TRUE(OrderedJson::accept(ReadFile(path)));
 }
 
 TEST_F(SheetDumpTest, TheJournalTellsEachShownDialogsFrame) {

@@ -8,6 +8,9 @@ namespace quillfen::app {
 namespace {
 
 constexpr size_t kMostEdits = 2;
+// A word this short is meant as another only one edit away: two would make
+// most short words close to one another ("svg" to "jpg").
+constexpr size_t kShortWord = 4;
 // A word this long at least counts as the start of a longer one.
 constexpr size_t kShortestStart = 4;
 
@@ -46,7 +49,8 @@ std::vector<std::string> CloseTo(const std::string& word, const std::vector<std:
         const std::string c = Lower(candidate);
         const bool starts = std::min(w.size(), c.size()) >= kShortestStart &&
                             (c.compare(0, w.size(), w) == 0 || w.compare(0, c.size(), c) == 0);
-        if (starts || Edits(w, c, kMostEdits) <= kMostEdits) close.push_back(candidate);
+        const size_t most = w.size() <= kShortWord ? 1 : kMostEdits;
+        if (starts || Edits(w, c, most) <= most) close.push_back(candidate);
     }
     return close;
 }
@@ -58,6 +62,18 @@ std::string Listed(const std::vector<std::string>& words, const std::string& las
         out += words[i];
     }
     return out;
+}
+
+std::string CloseOnes(const std::string& word, const std::vector<std::string>& candidates, const std::string& more) {
+    const auto close = CloseTo(word, candidates);
+    std::string out = close.empty() ? "" : "; did you mean " + Listed(close, "or") + "?";
+    if (!more.empty()) out += (close.empty() ? "; " : " ") + more;
+    return out;
+}
+
+std::string CloseOrAll(const std::string& word, const std::vector<std::string>& candidates, const std::string& kind) {
+    const std::string close = CloseOnes(word, candidates);
+    return close.empty() ? "; the " + kind + " are " + Listed(candidates) : close;
 }
 
 }  // namespace quillfen::app

@@ -1,5 +1,6 @@
 // quillfen: plays the spreadsheet program and its user for one scenario
 // script against the in-memory host, with the add-in connected.
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -8,12 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <vector>
 #include <string>
 
 #include "InstallCheck.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
+#include "Suggest.h"
 
 namespace {
 
@@ -27,28 +29,42 @@ constexpr int kKeptFreeHeap = 256 << 20;
 // The malformed lines named before the rest are only counted.
 constexpr size_t kMostMalformedShown = 20;
 
+// A scenario is read whole, and every line of it becomes an action, before
+// anything runs; this bounds what that holds. The largest scenarios are
+// pastes of a whole sheet's worth of rows, a few megabytes: 16 MB is several
+// times that, and what is read from it stays a few hundred megabytes at most.
+constexpr std::size_t kMostScenarioBytes = std::size_t{16} << 20;
+constexpr const char* kMostScenarioSize = "16 MB (16,777,216 bytes)";
+
 // Standard input as a scenario, and its name in messages.
 constexpr const char* kStandardInput = "-";
 constexpr const char* kStandardInputName = "stdin";
 
 const char* kUsageLine = "usage: quillfen run SCENARIO.qfs [--dump FILE.json] [--home DIR] [--out DIR]\n";
 
-const char* kUsage =
-    "usage: quillfen run SCENARIO.qfs [--dump FILE.json] [--home DIR] [--out DIR]\n"
-    "       quillfen --help\n"
-    "       quillfen --version\n"
-    "\n"
-    "Runs a scenario: the host's and the user's actions, one per line, with the\n"
-    "add-in connected. SCENARIO.qfs may be - for standard input.\n"
-    "  --dump FILE.json  writes the sheets, shapes and what the add-in showed as\n"
-    "                    JSON at the end (FILE's folder must exist)\n"
-    "  --home DIR        keeps the per-user files and settings under DIR\n"
-    "  --out DIR         resolves the scenario's relative paths (pictures saved,\n"
-    "                    dumps, pictures inserted) against DIR, made when missing;\n"
-    "                    without it, against the current folder\n"
-    "\n"
-    "Every scenario line, dialog step and dump field is described in\n"
-    "docs/scenarios.md (installed in share/doc/quillfen).\n";
+// The options of `run`, and those that stand alone.
+const std::vector<std::string> kRunOptions = {"--dump", "--home", "--out"};
+const std::vector<std::string> kAloneOptions = {"--help", "--version"};
+
+std::string Usage(const std::string& reference, const std::string& examples) {
+    return std::string(kUsageLine) +
+           "       quillfen --help\n"
+           "       quillfen --version\n"
+           "\n"
+           "Runs a scenario: the host's and the user's actions, one per line, with the\n"
+           "add-in connected. SCENARIO.qfs may be - for standard input.\n"
+           "  --dump FILE.json  writes the sheets, shapes and what the add-in showed as\n"
+           "                    JSON at the end (FILE's folder must exist)\n"
+           "  --home DIR        keeps the per-user files and settings under DIR\n"
+           "  --out DIR         resolves the scenario's relative paths (pictures saved,\n"
+           "                    dumps, pictures inserted) against DIR, made when missing;\n"
+           "                    without it, against the current folder\n"
+           "\n"
+           "Every scenario line, dialog step and dump field is described in\n"
+           "  " + reference + "\n"
+           "and scenarios to read and run are in\n"
+           "  " + examples + "\n";
+}
 
 // A wrong command line: the message, then the usage when the words were wrong.
 struct Refused {
@@ -62,6 +78,24 @@ std::string ProgramPath() {
     return ec ? std::string() : exe.string();
 }
 
+// A documentation file or folder as installed beside the program
+// (PREFIX/share/doc/quillfen for PREFIX/bin/quillfen; in a build tree, links
+// to the checkout's), or what to look for when there is none.
+std::string Documentation(const std::string& program, const std::string& name) {
+    std::error_code ec;
+    const fs::path installed = fs::path(program).parent_path().parent_path() / "share/doc/quillfen" / name;
+    const fs::path real = program.empty() ? fs::path() : fs::canonical(installed, ec);
+    if (!program.empty() && !ec) return real.string();
+    return name + " in the source tree (installed in PREFIX/share/doc/quillfen)";
+}
+
+// Why files cannot be made in an existing folder, or "": asked of the system
+// for this user, so that nothing in the folder is touched.
+std::string WriteProblem(const fs::path& folder) {
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return "";
+    return std::strerror(errno);
+}
+
 // Why DIR cannot hold files, or "" when it can: it must be a folder that
 // exists or can be made, and files must be writable in it.
 std::string FolderProblem(const std::string& folder) {
@@ -69,12 +103,7 @@ std::string FolderProblem(const std::string& folder) {
     fs::path dir(folder);
     if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) return "is not a folder";
     if (!fs::exists(dir, ec) && (!fs::create_directories(dir, ec) || ec)) return "cannot be made as a folder";
-    fs::path probe = dir / ".quillfen-probe";
-    {
-        std::ofstream out(probe, std::ios::binary);
-        if (!out || !(out << "x") || !out.flush()) return "is a folder where no file can be written";
-    }
-    fs::remove(probe, ec);
+    if (const std::string why = WriteProblem(dir); !why.empty()) return "is a folder where no file can be written: " + why;
     return "";
 }
 
@@ -86,8 +115,8 @@ std::string DumpProblem(const std::string& path) {
     if (fs::is_directory(file, ec)) return "is a folder";
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     if (!fs::is_directory(folder, ec)) return "cannot be written: the folder " + folder.string() + " does not exist";
-    if (::access(folder.c_str(), W_OK) != 0)
-        return "cannot be written: the folder " + folder.string() + " " + std::strerror(errno);
+    if (const std::string why = WriteProblem(folder); !why.empty())
+        return "cannot be written: the folder " + folder.string() + ": " + why;
     return "";
 }
 
@@ -121,50 +150,68 @@ CommandLine Read(const std::vector<std::string>& args) {
             for (const auto& a : args) line += " " + a;
             throw Refused{"did you mean: " + line};
         }
-        if (!first.empty() && first[0] == '-') throw Refused{"unknown option " + first};
-        throw Refused{"unknown command " + first + "; the command is run"};
+        if (!first.empty() && first[0] == '-')
+            throw Refused{"unknown option " + first + quillfen::app::CloseOnes(first, kAloneOptions)};
+        throw Refused{"unknown command " + first + quillfen::app::CloseOnes(first, {"run"}, "the command is run")};
     }
+    // In the order of kRunOptions.
     std::string* given[3] = {&c.options.dumpPath, &c.options.home, &c.options.outFolder};
-    const char* names[3] = {"--dump", "--home", "--out"};
     const char* needs[3] = {"a file", "a folder", "a folder"};
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         int option = -1;
         for (int k = 0; k < 3; ++k)
-            if (a == names[k]) option = k;
+            if (a == kRunOptions[k]) option = k;
         if (option >= 0) {
             if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1][0] == '-')
-                throw Refused{std::string(names[option]) + " needs " + needs[option]};
-            if (!given[option]->empty()) throw Refused{std::string(names[option]) + " is given twice"};
+                throw Refused{kRunOptions[option] + " needs " + needs[option]};
+            if (!given[option]->empty()) throw Refused{kRunOptions[option] + " is given twice"};
             *given[option] = args[++i];
         } else if (a == kStandardInput || (!a.empty() && a[0] != '-')) {
             if (!c.scenario.empty()) throw Refused{"one scenario at a time: " + c.scenario + " and " + a};
             c.scenario = a;
         } else {
-            throw Refused{"unknown option " + a};
+            throw Refused{"unknown option " + a + quillfen::app::CloseOnes(a, kRunOptions)};
         }
     }
     if (c.scenario.empty()) throw Refused{"run needs a scenario: quillfen run SCENARIO.qfs"};
     return c;
 }
 
+// Appends what is left of `in` to `text`; false, with what was read so
+// far, once that would be more than `most` bytes.
+bool ReadAtMost(std::istream& in, std::size_t most, std::string& text) {
+    std::vector<char> buffer(std::size_t{1} << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got > most - text.size()) return false;
+        text.append(buffer.data(), got);
+    }
+    return true;
+}
+
+Refused TooLarge(const std::string& name) {
+    return Refused{"the scenario " + name + " is larger than " + kMostScenarioSize + ", the most a scenario may be",
+                   false};
+}
+
 // The scenario's text; a Refused with the reason when it cannot be read.
 std::string ScenarioText(const std::string& scenario) {
-    std::stringstream text;
+    std::string text;
     if (scenario == kStandardInput) {
-        text << std::cin.rdbuf();
+        if (!ReadAtMost(std::cin, kMostScenarioBytes, text)) throw TooLarge("on standard input");
         if (std::cin.bad()) throw Refused{"cannot read the scenario from standard input", false};
-        return text.str();
+        return text;
     }
     std::error_code ec;
     if (fs::is_directory(scenario, ec)) throw Refused{scenario + " is a folder, not a scenario", false};
     errno = 0;
     std::ifstream in(scenario, std::ios::binary);
     if (!in) throw Refused{"cannot read " + scenario + ": " + std::strerror(errno != 0 ? errno : ENOENT), false};
-    // An empty file is an empty scenario, not an error.
-    if (in.peek() != std::ifstream::traits_type::eof() && !(text << in.rdbuf()))
-        throw Refused{"cannot read " + scenario + ": " + std::strerror(errno != 0 ? errno : EIO), false};
-    return text.str();
+    if (!ReadAtMost(in, kMostScenarioBytes, text)) throw TooLarge(scenario);
+    if (in.bad()) throw Refused{"cannot read " + scenario + ": " + std::strerror(errno != 0 ? errno : EIO), false};
+    return text;
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -173,7 +220,8 @@ int Run(const std::vector<std::string>& args) {
     try {
         c = Read(args);
         if (c.help) {
-            std::cout << kUsage;
+            const std::string program = ProgramPath();
+            std::cout << Usage(Documentation(program, "docs/scenarios.md"), Documentation(program, "examples"));
             return 0;
         }
         if (c.version) {

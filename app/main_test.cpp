@@ -93,6 +93,72 @@ TEST_F(ProgramRun, BadArgumentsNameWhatIsWrongAndExitWith2) {
     }
 }
 
+TEST_F(ProgramRun, AMistypedOptionOrCommandIsNamedWithTheCloseOnes) {
+    Write(Path("ok.qfs"), "put B3 one\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"run", Path("ok.qfs"), "--ouput", "out"}, "unknown option --ouput; did you mean --out?"},
+        {{"run", Path("ok.qfs"), "--hmoe", "h"}, "unknown option --hmoe; did you mean --home?"},
+        {{"--verison"}, "unknown option --verison; did you mean --version?"},
+        {{"rnu", Path("ok.qfs")}, "unknown command rnu; did you mean run? the command is run"},
+    };
+    for (const Case& c : cases) {
+        auto r = RunProgram(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_NE(r.err.find("quillfen: " + c.says + "\n"), std::string::npos) << r.err;
+    }
+}
+
+// What is read before anything runs is bounded: a scenario larger than
+// any a user writes is refused, from a file or standard input alike, once
+// the limit is passed.
+TEST_F(ProgramRun, AScenarioOverTheLimitIsRefusedNamingItAndTheLimit) {
+    constexpr size_t kLimit = size_t{16} << 20;
+    // One byte over, however it is split into lines.
+    std::string script;
+    const std::string line = "put A1 x\n";
+    while (script.size() <= kLimit) script += line;
+    script.resize(kLimit + 1);
+    Write(Path("huge.qfs"), script);
+    auto r = RunProgram({"run", "huge.qfs", "--home", Path("home")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quillfen: the scenario huge.qfs is larger than 16 MB (16,777,216 bytes), the most a scenario may "
+                     "be\n");
+    r = RunProgram({"run", "-", "--home", Path("home")}, {}, Path("huge.qfs"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the scenario on standard input is larger than 16 MB"), std::string::npos) << r.err;
+    // At the limit it is read (a comment, to be quick to run).
+    Write(Path("huge.qfs"), "#" + std::string(kLimit - 2, 'x') + "\n");
+    r = RunProgram({"run", "huge.qfs", "--home", Path("home")});
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 300);
+}
+
+// Whether --home and --out can hold files is asked without writing there:
+// a file of the user's that has the name a probe would take stays.
+TEST_F(ProgramRun, TheCheckOfTheFoldersTouchesNoFileInThem) {
+    for (const char* folder : {"home", "out"}) {
+        fs::create_directories(Path(folder));
+        Write(Path(folder) + "/.quillfen-probe", "the user's own");
+    }
+    Write(Path("ok.qfs"), "put B3 one\n");
+    auto r = RunProgram({"run", "ok.qfs", "--home", Path("home"), "--out", Path("out")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* folder : {"home", "out"}) EXPECT_EQ(Read(Path(folder) + "/.quillfen-probe"), "the user's own");
+    if (::geteuid() != 0) {
+        fs::create_directories(Path("locked"));
+        fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+        r = RunProgram({"run", "ok.qfs", "--out", Path("locked")});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--out " + Path("locked") + " is a folder where no file can be written: Permission denied"),
+                  std::string::npos)
+            << r.err;
+        fs::permissions(Path("locked"), fs::perms::owner_all);
+    }
+}
+
 TEST_F(ProgramRun, VersionNamesTheProgramsVersion) {
     auto r = RunProgram({"--version"});
     EXPECT_EQ(r.status, 0);
