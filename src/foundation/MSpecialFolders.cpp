@@ -113,4 +113,11 @@ std::string CreateTempFile(const std::string& Prefix) {
     });
 }
 
+void RemoveLeftoverTempFiles(const std::string& Prefix) {
+    IgnoreErrors([&] {
+        os::FileSystem& files = Files();
+        files.RemoveLeftoverTempFiles(files.TempFolder(), Prefix);
+    });
+}
+
 }  // namespace quillfen::MSpecialFolders

@@ -5,6 +5,7 @@
 #include "foundation/MErrorHandler.h"
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MLoadPictureGDI.h"
+#include "foundation/MSpecialFolders.h"
 #include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "host/CEventHandler.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
+#include "tools/frmExport.h"
 
 namespace quillfen {
 
@@ -112,6 +114,9 @@ void dsrConnect::AddinInstance_OnConnection(excel::Application& Application, off
             if (!Files().FileExists(path))
                 MErrorHandler::LogEvent(kModule, "AddinInstance_OnConnection", "Install file missing: " + path);
         }
+        // An export killed before it deleted its temporary bitmap (tens of
+        // megabytes) left it in the temporary folder.
+        MSpecialFolders::RemoveLeftoverTempFiles(frmExport::kTempFilePrefix);
     });
     if (!connected) {
         ShutdownApplication();

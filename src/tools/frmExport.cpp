@@ -617,7 +617,7 @@ bool frmExport::SaveFlowchartAsPicture() {
             run(50, [&] { return lib.CopyForSave(m_ImageHandle, work); })) {
             if (m_ImageFormat != os::kImageFormatBmp) {
                 stage = 70;
-                temp = MSpecialFolders::CreateTempFile("QZT");
+                temp = MSpecialFolders::CreateTempFile(kTempFilePrefix);
                 stage = 80;
                 if (run(90, [&] { return lib.Save(work, temp, os::kImageFormatBmp, 0, true); }))
                     run(100, [&] { return lib.Load(temp, work, 0, 0); });
