@@ -42,9 +42,14 @@ TEST_F(InstallCheckTest, AMissingDataFolderNamesTheRemedy) {
     EXPECT_NE(problem.find(installed.string() + " is missing"), std::string::npos) << problem;
     EXPECT_NE(problem.find("cmake --install"), std::string::npos) << problem;
 
-    // A file in the folder's place is no folder.
+    // Whatever is in the folder's place is named as what it is, not as missing.
     Touch(installed);
-    EXPECT_NE(InstallCheck::Problem(installed.string(), program), "");
+    EXPECT_NE(InstallCheck::Problem(installed.string(), program).find(installed.string() + " is a file, not a folder"),
+              std::string::npos);
+    fs::remove(installed);
+    fs::create_symlink(root_ / "gone", installed);
+    EXPECT_NE(InstallCheck::Problem(installed.string(), program).find(installed.string() + " is a link to nothing"),
+              std::string::npos);
     fs::remove(installed);
     // An empty folder will do: the program starts, whatever the add-in's files are.
     fs::create_directories(installed);
