@@ -277,7 +277,8 @@ std::string dsrConnect::IRibbonExtensibility_GetCustomUI(const std::string& /*Ri
             xml = Files().ReadBytes(path);
         } catch (const VbError& e) {
             const bool missing = e.Number() == vberr::kFileNotFound || e.Number() == vberr::kPathNotFound;
-            throw VbError(e.Number(), named + (missing ? " cannot be found" : " cannot be read: " + e.Description()) + remedy);
+            throw VbError(e.Number(),
+                          named + (missing ? " cannot be found" : " cannot be read: " + e.Description()) + remedy);
         }
         const std::string damage = RibbonDamage(xml);
         if (!damage.empty()) throw VbError(vberr::kApplicationDefined, named + " is damaged: " + damage + remedy);

@@ -123,7 +123,8 @@ TEST_F(dsrConnectTest, AMissingInstallFileIsLoggedAtConnection) {
 // temporary folder; the next connection clears it. The bitmap of an export
 // running in another host stays, as do other programs' files.
 TEST_F(dsrConnectTest, AKilledExportsTemporaryBitmapIsClearedAtConnection) {
-    for (const char* name : {"QZT1F.TMP", "QZTABCD.TMP", "QZT1F.txt", "ABC12.TMP"}) WriteFile(TempFolder() + "/" + name, "bitmap");
+    for (const char* name : {"QZT1F.TMP", "QZTABCD.TMP", "QZT1F.txt", "ABC12.TMP"})
+        WriteFile(TempFolder() + "/" + name, "bitmap");
     const int running = ::open((TempFolder() + "/QZTABCD.TMP").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(running, LOCK_EX), 0);
     dsrConnect addIn;

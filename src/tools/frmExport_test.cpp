@@ -623,7 +623,8 @@ TEST_F(frmExportWriteTest, OutOfMemoryIsTheHostsErrorAndLeavesNoTemporaryBitmap)
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].title, "Error");
         EXPECT_EQ(Boxes()[0].text,
-                  "An error occured while trying to save the image (" + std::to_string(c.stage) + "):\r\n\r\nOut of memory");
+                  "An error occured while trying to save the image (" + std::to_string(c.stage) +
+                      "):\r\n\r\nOut of memory");
         EXPECT_FALSE(fs::exists(DocumentsFolder() + "/chart.emf"));
         EXPECT_TRUE(TempFiles().empty());
         EXPECT_TRUE(images->images.empty());

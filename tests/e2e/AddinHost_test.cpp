@@ -449,8 +449,10 @@ TEST_F(AddinHostTest, AMissingOrDamagedRibbonDescriptionIsNamedWithTheRemedy) {
         std::string why;
     } cases[] = {
         {"missing", [&] { std::filesystem::remove(path); }, "cannot be found"},
-        {"cut short", [&] { WriteFile(path, whole.substr(0, whole.size() / 2)); }, "is damaged: it is not well-formed XML"},
-        {"another document", [&] { WriteFile(path, "<html><body/></html>"); }, "is damaged: it is not a ribbon description"},
+        {"cut short", [&] { WriteFile(path, whole.substr(0, whole.size() / 2)); },
+         "is damaged: it is not well-formed XML"},
+        {"another document", [&] { WriteFile(path, "<html><body/></html>"); },
+         "is damaged: it is not a ribbon description"},
         {"a control lost", [&] { WriteFile(path, renamed); },
          "is damaged: it has no control for the command \"insertbranch\""},
         {"a folder", [&] { std::filesystem::create_directories(path); }, "cannot be read: " + path + " is a folder"},
@@ -468,7 +470,8 @@ TEST_F(AddinHostTest, AMissingOrDamagedRibbonDescriptionIsNamedWithTheRemedy) {
         EXPECT_EQ(boxes[0].title, "Quillfen");
         const std::string said = boxes[0].text;
         EXPECT_NE(said.find("The Quillfen ribbon description " + path + " " + c.why), std::string::npos) << said;
-        EXPECT_NE(said.find(".\r\nPlease re-install the software. (IRibbonExtensibility_GetCustomUI)"), std::string::npos)
+        EXPECT_NE(said.find(".\r\nPlease re-install the software. (IRibbonExtensibility_GetCustomUI)"),
+                  std::string::npos)
             << said;
         session->Disconnect();
     }

@@ -122,7 +122,8 @@ TEST_F(StyleWizardTest, MissingStylePicturesAreNamedWithTheRemedy) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Cannot Locate Critical File");
     EXPECT_EQ(boxes[0].Detail("icon"), "critical");
-    EXPECT_EQ(boxes[0].text, "The Quillfen symbol and style pictures cannot be loaded (File not found: " + InstallFolder() +
+    EXPECT_EQ(boxes[0].text, "The Quillfen symbol and style pictures cannot be loaded (File not found: " +
+                                 InstallFolder() +
                                  "/Styles/SymbolStyle01.png).\r\nPlease re-install the software or contact "
                                  "support@dovrane.example for assistance.");
 }

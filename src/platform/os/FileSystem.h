@@ -55,7 +55,9 @@ public:
     // were left out.
     virtual std::vector<std::string> ReadLastLines(const std::string& path, std::size_t maxBytes, bool& cut) = 0;
     // Replaces the file as a whole: a failed write leaves the old file intact.
-    // A replaced file keeps its permissions.
+    // A replaced file keeps its owner, group and permissions; a read-only one
+    // (no write bit in its mode, whoever asks) is refused with 70. Through a
+    // link, the file it leads to is written, made there when missing.
     virtual void WriteLines(const std::string& path, const std::vector<std::string>& lines) = 0;
     // Appends one line and CR LF, creating the file when it is missing. The
     // line is appended whole or not at all: the file's earlier content stays.

@@ -597,7 +597,8 @@ FileSystem::FileSystem(KnownFolders folders, Faults& faults, Journal& journal)
     // Only a run killed while saving leaves them, so a new run finds every
     // one that is no longer being written. The temporary folder takes the
     // replace files of the export's temporary pictures.
-    for (const std::string& folder : {folders_.appData.empty() ? std::string() : folders_.UserDataFolder(), folders_.temp})
+    const std::string userData = folders_.appData.empty() ? std::string() : folders_.UserDataFolder();
+    for (const std::string& folder : {userData, folders_.temp})
         if (!folder.empty()) RemoveStaleTempFiles(folder);
 }
 

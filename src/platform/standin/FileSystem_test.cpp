@@ -257,7 +257,8 @@ TEST_F(FileSystemTest, AFileWithoutAWriteBitIsRefusedAlsoToRoot) {
             fs::remove(path);
             WriteFile(path, "old");
             fs::permissions(path, static_cast<fs::perms>(mode));
-            EXPECT_EQ(Raised(w.write), std::make_pair(long{vberr::kPermissionDenied}, std::string("Permission denied")));
+            EXPECT_EQ(Raised(w.write),
+                      std::make_pair(long{vberr::kPermissionDenied}, std::string("Permission denied")));
             EXPECT_EQ(ReadFile(path), "old");
             EXPECT_EQ(Mode(path), mode);
         }
@@ -420,7 +421,8 @@ TEST_F(FileSystemTest, TemporaryPicturesOfAKilledExportAreCleared) {
     const std::string temp = TempFolder();
     const std::string pictures = DocumentsFolder() + "/My Flowcharts";
     fs::create_directories(pictures);
-    for (const char* name : {".qf1A.TMP", "QZT2B.TMP", "QZTBEEF.TMP", "notes.TMP"}) WriteFile(temp + "/" + name, "left");
+    for (const char* name : {".qf1A.TMP", "QZT2B.TMP", "QZTBEEF.TMP", "notes.TMP"})
+        WriteFile(temp + "/" + name, "left");
     for (const char* name : {".qf3C.TMP", ".qfCAFE.TMP", "chart.png"}) WriteFile(pictures + "/" + name, "left");
     // Another process is still writing its picture and holds its bitmap.
     std::vector<int> held;

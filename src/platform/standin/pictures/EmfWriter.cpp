@@ -151,7 +151,8 @@ bool EmfWriter::Write(const std::string& path, int width, int height, std::span<
         return false;
     }
     const std::vector<uint8_t> tail = Tail();
-    return PictureFileWriter::Write(path, {std::span<const uint8_t>(head), bits, std::span<const uint8_t>(tail)}, error);
+    return PictureFileWriter::Write(path, {std::span<const uint8_t>(head), bits, std::span<const uint8_t>(tail)},
+                                    error);
 }
 
 }  // namespace quillfen::standin
