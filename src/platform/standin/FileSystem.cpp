@@ -507,6 +507,9 @@ FileLock::FileLock(const std::string& path, int waits) : lock_(path + ".lock") {
     for (int waited = 0, taken = 0;;) {
         Fd file{::open(lock_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644)};
         if (file.fd < 0) throw FileError(errno, !ParentExists(lock_));
+        struct stat held {}, named {};
+        // Something else of that name is the user's, not a lock to remove.
+        if (::fstat(file.fd, &held) != 0 || !S_ISREG(held.st_mode)) throw NotRegular(lock_);
         if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK && errno != EINTR) throw FileError(errno);
             if (waited++ >= waits)
@@ -517,9 +520,7 @@ FileLock::FileLock(const std::string& path, int waits) : lock_(path + ".lock") {
         // The holder before removes the lock file before it lets go, so a
         // lock taken on a file no longer there is no lock: the one there now
         // is taken instead.
-        struct stat held {}, named {};
-        if (::fstat(file.fd, &held) == 0 && ::stat(lock_.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-            held.st_dev == named.st_dev) {
+        if (::stat(lock_.c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
             fd_ = file.Release();
             return;
         }
