@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -49,6 +50,29 @@ TEST_F(InstallCheckTest, AMissingDataFolderNamesTheRemedy) {
     // An empty folder will do: the program starts, whatever the add-in's files are.
     fs::create_directories(installed);
     EXPECT_EQ(InstallCheck::Problem(installed.string(), program), "");
+}
+
+// Whatever is in the data folder's place is named as what it is, not as
+// missing, with the same remedy.
+TEST_F(InstallCheckTest, WhatIsInTheDataFoldersPlaceIsNamed) {
+    const std::string program = (root_ / "bin" / "quillfen").string();
+    const fs::path installed = root_ / "share" / "quillfen";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"is a file, not a folder", [&] { Touch(installed); }},
+        {"is a link to nothing", [&] { fs::create_symlink(root_ / "gone", installed); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(installed.parent_path());
+        c.make();
+        const std::string problem = InstallCheck::Problem(installed.string(), program);
+        EXPECT_NE(problem.find(installed.string() + " " + c.what + " (the program"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("cmake --install"), std::string::npos) << problem;
+        fs::remove(installed);
+    }
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ public:
     void DeleteFile(const std::string& path) override;
     std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) override;
     std::string CreateTempFile(const std::string& folder, const std::string& prefix) override;
+    // Files in memory die with their process: none is ever left over.
+    int RemoveLeftoverTempFiles(const std::string&, const std::string&) override { return 0; }
     std::vector<std::string> ReadLines(const std::string& path) override;
     std::vector<std::string> ReadLastLines(const std::string& path, std::size_t maxBytes, bool& cut) override;
     void WriteLines(const std::string& path, const std::vector<std::string>& lines) override;

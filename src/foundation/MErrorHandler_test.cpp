@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "foundation/MGlobalVariables.h"
 #include "platform/standin/Application.h"
 #include "platform/standin/SystemInfo.h"
@@ -160,6 +162,25 @@ TEST_F(MErrorHandlerTest, TimeStampUsesTheLocaleSeparators) {
 
 TEST_F(MErrorHandlerTest, LogGoesToTheInstallFolderWithoutAppData) {
     host().Files().Folders().appData = "";
+    MErrorHandler::LogEvent("M", "P", "T");
+    EXPECT_THAT(ReadFile(InstallFolder() + "/Dovrane/Quillfen/error.log"), HasSubstr("[Event]; M.P; T; "));
+}
+
+// A new user's home has no application-data folder yet: the folder query
+// makes it, so the first lines (logged before anything else made the
+// per-user folder) are kept, not lost. One that cannot be made is no
+// folder: the log goes to the install folder then.
+TEST_F(MErrorHandlerTest, TheFirstLinesInAFreshHomeAreKept) {
+    std::filesystem::remove_all(AppDataFolder());
+    MErrorHandler::LogEvent("dsrConnect", "AddinInstance_OnConnection", "Install file missing: x");
+    Handle(53, "File not found (Inner)", "Inner", false);
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_THAT(lines[0], HasSubstr("[Event]; dsrConnect.AddinInstance_OnConnection; Install file missing: x; "));
+    EXPECT_THAT(lines[1], HasSubstr("[Error]; Mod.Inner; Error 53: File not found (Inner); "));
+
+    WriteFile(TempFolder() + "/not-a-folder", "");
+    host().Files().Folders().appData = TempFolder() + "/not-a-folder/share";
     MErrorHandler::LogEvent("M", "P", "T");
     EXPECT_THAT(ReadFile(InstallFolder() + "/Dovrane/Quillfen/error.log"), HasSubstr("[Event]; M.P; T; "));
 }

@@ -49,9 +49,7 @@ std::string UserFilePath(const std::string& procedure, const std::string& fileNa
         } else {
             if (fileExisted) *fileExisted = false;
             if (!files.FileExists(installPath())) {
-                ShowCritical(missingText + "\r\nPlease re-install the software or contact " +
-                                 MErrorHandler::kSupportContact + " for assistance.",
-                             "Cannot Locate Critical File");
+                ShowInstallFileProblem(missingText);
                 return "";
             }
             copyFailed = !IgnoreErrors([&] { files.CopyFile(installPath(), userPath); });
@@ -67,6 +65,12 @@ std::string UserFilePath(const std::string& procedure, const std::string& fileNa
 }
 
 }  // namespace
+
+void ShowInstallFileProblem(const std::string& what) {
+    ShowCritical(what + "\r\nPlease re-install the software or contact " + MErrorHandler::kSupportContact +
+                     " for assistance.",
+                 "Cannot Locate Critical File");
+}
 
 std::string TrimNull(const std::string& text) {
     return Trap<std::string>({kModule, "TrimNull", kLogOnly}, "",
@@ -110,6 +114,13 @@ std::string CreateTempFile(const std::string& Prefix) {
         // The file is made exclusively by the system; a failure is an answer of 0.
         if (!IgnoreErrors([&] { path = files.CreateTempFile(folder, Prefix); })) return "";
         return TrimNull(path);
+    });
+}
+
+void RemoveLeftoverTempFiles(const std::string& Prefix) {
+    IgnoreErrors([&] {
+        os::FileSystem& files = Files();
+        files.RemoveLeftoverTempFiles(files.TempFolder(), Prefix);
     });
 }
 

@@ -23,6 +23,14 @@ std::string GetCfgFilePath(bool& FileExisted);
 // A new empty file in the temporary folder, made exclusively; empty on
 // failure.
 std::string CreateTempFile(const std::string& Prefix);
+// Install data the add-in cannot do without is missing or damaged: shows
+// the text that names it (`what`) with the remedy in the critical box
+// "Cannot Locate Critical File".
+void ShowInstallFileProblem(const std::string& what);
+// Removes the files CreateTempFile made with the prefix that are left in the
+// temporary folder by a run killed before it deleted them; a file another
+// running program still uses stays. Never raises.
+void RemoveLeftoverTempFiles(const std::string& Prefix);
 // The text up to its first NUL.
 std::string TrimNull(const std::string& text);
 

@@ -1,10 +1,15 @@
 #include "host/dsrConnect.h"
 
+#include <pugixml.hpp>
+
 #include <initializer_list>
+#include <set>
+#include <string_view>
 
 #include "foundation/MErrorHandler.h"
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MLoadPictureGDI.h"
+#include "foundation/MSpecialFolders.h"
 #include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "host/CEventHandler.h"
@@ -26,6 +31,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
+#include "tools/frmExport.h"
 
 namespace quillfen {
 
@@ -76,6 +82,27 @@ std::int32_t MajorVersion(const std::string& version) {
     return number ? VbRules::CLng(VbRules::Int(*number)) : 0;
 }
 
+// Why the ribbon description cannot be what the add-in hands to the host:
+// not well-formed, not a ribbon description, or without a control for one
+// of the ribbon's commands; "" when it is whole.
+std::string RibbonDamage(const std::string& xml) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+    if (!parsed)
+        return std::string("it is not well-formed XML (") + parsed.description() + " at byte " +
+               std::to_string(parsed.offset) + ")";
+    const pugi::xml_node root = doc.document_element();
+    if (std::string_view(root.name()) != "customUI") return "it is not a ribbon description";
+    std::set<std::string> clickable;
+    for (const pugi::xpath_node& n : root.select_nodes("//*[@id and @onAction]"))
+        if (std::string_view(n.node().attribute("onAction").value()) == "rxQuillfen_OnAction")
+            clickable.insert(CommandWords::FromRibbonId(n.node().attribute("id").value()));
+    for (const CommandWords::Row& row : CommandWords::Table())
+        if (row.onRibbon && clickable.count(row.word) == 0)
+            return std::string("it has no control for the command \"") + row.word + "\"";
+    return "";
+}
+
 }  // namespace
 
 dsrConnect::dsrConnect() {
@@ -112,6 +139,9 @@ void dsrConnect::AddinInstance_OnConnection(excel::Application& Application, off
             if (!Files().FileExists(path))
                 MErrorHandler::LogEvent(kModule, "AddinInstance_OnConnection", "Install file missing: " + path);
         }
+        // An export killed before it deleted its temporary bitmap (tens of
+        // megabytes) left it in the temporary folder.
+        MSpecialFolders::RemoveLeftoverTempFiles(frmExport::kTempFilePrefix);
     });
     if (!connected) {
         ShutdownApplication();
@@ -234,10 +264,26 @@ void dsrConnect::CloseFlowchartShapesToolbars() {
 std::string dsrConnect::RibbonFolder() const { return WithSeparator(Files().InstallFolder()) + "ribbon/"; }
 
 // The description is read even after a shut-down, so the host still shows
-// the tab; its callbacks then do nothing.
+// the tab; its callbacks then do nothing. The host skips a description it
+// cannot take without a word, and clicks then find no control: a missing
+// or damaged one is named here, with the remedy.
 std::string dsrConnect::IRibbonExtensibility_GetCustomUI(const std::string& /*RibbonID*/) {
-    return Trap({kModule, "IRibbonExtensibility_GetCustomUI", kEntryPoint}, std::string(),
-                [&] { return Files().ReadBytes(RibbonFolder() + "quillfen_ribbon.xml"); });
+    return Trap({kModule, "IRibbonExtensibility_GetCustomUI", kEntryPoint}, std::string(), [&] {
+        const std::string path = RibbonFolder() + "quillfen_ribbon.xml";
+        const std::string named = "The Quillfen ribbon description " + path;
+        const std::string remedy = ".\r\nPlease re-install the software.";
+        std::string xml;
+        try {
+            xml = Files().ReadBytes(path);
+        } catch (const VbError& e) {
+            const bool missing = e.Number() == vberr::kFileNotFound || e.Number() == vberr::kPathNotFound;
+            throw VbError(e.Number(),
+                          named + (missing ? " cannot be found" : " cannot be read: " + e.Description()) + remedy);
+        }
+        const std::string damage = RibbonDamage(xml);
+        if (!damage.empty()) throw VbError(vberr::kApplicationDefined, named + " is damaged: " + damage + remedy);
+        return xml;
+    });
 }
 
 void dsrConnect::rxQuillfen_OnLoad(office::RibbonUI& ribbon) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "foundation/MErrorHandler.h"
@@ -112,6 +117,23 @@ TEST_F(dsrConnectTest, AMissingInstallFileIsLoggedAtConnection) {
     addIn.OnConnection(app(), office::ext_cm_Startup);
     addIn.OnDisconnection(office::ext_dm_HostShutdown);
     EXPECT_FALSE(std::filesystem::exists(log) && ReadFile(log).find("Install file") != std::string::npos);
+}
+
+// A killed export leaves its temporary bitmap (tens of megabytes) in the
+// temporary folder; the next connection clears it. The bitmap of an export
+// running in another host stays, as do other programs' files.
+TEST_F(dsrConnectTest, AKilledExportsTemporaryBitmapIsClearedAtConnection) {
+    for (const char* name : {"QZT1F.TMP", "QZTABCD.TMP", "QZT1F.txt", "ABC12.TMP"})
+        WriteFile(TempFolder() + "/" + name, "bitmap");
+    const int running = ::open((TempFolder() + "/QZTABCD.TMP").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    dsrConnect addIn;
+    addIn.OnConnection(app(), office::ext_cm_Startup);
+    addIn.OnDisconnection(office::ext_dm_HostShutdown);
+    ::close(running);
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(TempFolder())) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"QZTABCD.TMP", "QZT1F.txt", "ABC12.TMP"}));
 }
 
 }  // namespace

@@ -69,10 +69,15 @@ std::shared_ptr<const os::Picture> LoadStylePicture(const std::string& fileName)
     return picture;
 }
 
-void LoadPreviews(ui::ImageList& list, int count, const std::function<std::string(int)>& fileOf) {
+std::string LoadPreviews(ui::ImageList& list, int count, const std::function<std::string(int)>& fileOf) {
     for (int s = 1; s <= count; ++s) {
-        if (!IgnoreErrors([&] { list.AddPicture(LoadStylePicture(fileOf(s))); })) break;
+        try {
+            list.AddPicture(LoadStylePicture(fileOf(s)));
+        } catch (const VbError& e) {
+            return e.Description();
+        }
     }
+    return "";
 }
 
 }  // namespace quillfen::StylePalette

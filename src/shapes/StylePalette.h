@@ -43,6 +43,7 @@ std::shared_ptr<const os::Picture> LoadStylePicture(const std::string& fileName)
 // Fills the list with the previews of styles 1 to count (fileOf names the
 // file of a style). Item k is the preview of style k: a picture that cannot
 // be loaded ends the list, so no later item is taken for the wrong style.
-void LoadPreviews(ui::ImageList& list, int count, const std::function<std::string(int)>& fileOf);
+// Returns why that picture could not be loaded; "" when every one was.
+std::string LoadPreviews(ui::ImageList& list, int count, const std::function<std::string(int)>& fileOf);
 
 }  // namespace quillfen::StylePalette

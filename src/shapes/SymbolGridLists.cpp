@@ -1,5 +1,6 @@
 #include "shapes/SymbolGridLists.h"
 
+#include "foundation/MSpecialFolders.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/ui/ControlFactory.h"
@@ -36,19 +37,31 @@ void AddStyleList(ui::Grid& grid, std::int32_t excelVersion, const std::string& 
 }
 
 void LoadPictureLists(ui::ImageList& imlGrid, ui::ImageList& imlStyles, ui::ImageList& imlFLStyles) {
-    IgnoreErrors([&] {
+    // The first picture that could not be loaded.
+    std::string failed;
+    const auto keep = [&](const std::string& why) {
+        if (failed.empty()) failed = why;
+    };
+    try {
         SymbolPictures::LoadInto(imlGrid, 32);
         for (int style = 1; style <= kSymbolStyles; ++style)
             imlGrid.AddPicture(StylePalette::LoadStylePicture(StylePictures::SymbolPreviewFile(style)));
-    });
+    } catch (const VbError& e) {
+        keep(e.Description());
+    }
     IgnoreErrors([&] {
         imlStyles.SetIconSize(48, 48);
-        StylePalette::LoadPreviews(imlStyles, kSymbolStyles, StylePictures::SymbolPreviewFile);
+        keep(StylePalette::LoadPreviews(imlStyles, kSymbolStyles, StylePictures::SymbolPreviewFile));
     });
     IgnoreErrors([&] {
         imlFLStyles.SetIconSize(48, 24);
-        StylePalette::LoadPreviews(imlFLStyles, kLineStyles, StylePictures::LinePreviewFile);
+        keep(StylePalette::LoadPreviews(imlFLStyles, kLineStyles, StylePictures::LinePreviewFile));
     });
+    // Without them a chosen style shows nothing and changes nothing: the
+    // user is told which install file is missing, and what to do.
+    if (!failed.empty())
+        MSpecialFolders::ShowInstallFileProblem("The Quillfen symbol and style pictures cannot be loaded (" + failed +
+                                                ").");
 }
 
 void AddPictureLists(ui::Form& form, ui::ImageList*& imlGrid, ui::ImageList*& imlStyles,

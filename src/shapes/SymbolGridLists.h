@@ -32,7 +32,8 @@ void AddStyleList(ui::Grid& grid, std::int32_t excelVersion, const std::string& 
 
 // Fills the grid's 208 pictures (32 x 32), the 84 style previews (48 x 48)
 // and the 21 line-style previews (48 x 24). A picture that cannot be loaded
-// leaves its list short; the previews that need it then stay empty.
+// leaves its list short; the previews that need it then stay empty, and the
+// user is told once, the first such picture named (install data missing).
 void LoadPictureLists(ui::ImageList& imlGrid, ui::ImageList& imlStyles, ui::ImageList& imlFLStyles);
 // Makes the three lists on the form, under those names, and fills them.
 void AddPictureLists(ui::Form& form, ui::ImageList*& imlGrid, ui::ImageList*& imlStyles,

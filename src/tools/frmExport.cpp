@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <new>
 
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MUtilities.h"
@@ -117,6 +118,49 @@ private:
     std::shared_ptr<excel::Window> window_;
     bool gridlines_ = true;
     std::shared_ptr<excel::Shape> group_;
+};
+
+// The host's error when memory runs out.
+constexpr long kOutOfMemory = 7;
+constexpr const char* kOutOfMemoryText = "Out of memory";
+
+// Runs a step whose memory may run out (a picture is tens of megabytes):
+// that is the host's error 7, trapped like any other, not the end of the
+// program.
+template <class F>
+auto OutOfMemoryAsError(F&& step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        throw VbError(kOutOfMemory, kOutOfMemoryText);
+    }
+}
+
+// What a save holds while it writes, given back however it ends: the work
+// image, and the temporary bitmap a type other than BMP is written through.
+class SaveScope {
+public:
+    explicit SaveScope(os::ImageLibrary& lib) : lib_(lib) {}
+    SaveScope(const SaveScope&) = delete;
+    SaveScope& operator=(const SaveScope&) = delete;
+    ~SaveScope() { Release(); }
+
+    void Release() noexcept {
+        try {
+            if (work != 0) IgnoreErrors([&] { lib_.Free(work); });
+            if (!temp.empty()) IgnoreErrors([&] { Files().DeleteFile(temp); });
+        } catch (...) {
+            // Out of memory while giving back: nothing more can be done.
+        }
+        work = 0;
+        temp.clear();
+    }
+
+    long work = 0;
+    std::string temp;
+
+private:
+    os::ImageLibrary& lib_;
 };
 
 }  // namespace
@@ -598,49 +642,59 @@ std::string frmExport::GetFileProperties() {
 
 bool frmExport::SaveFlowchartAsPicture() {
     return Trap({m_ModuleName, "SaveFlowchartAsPicture"}, false, [&] {
-        const std::string name = GetFileProperties();
-        if (VbRules::Trim(name).empty()) return false;
-        os::ImageLibrary& lib = Library();
+        return OutOfMemoryAsError([&] {
+            const std::string name = GetFileProperties();
+            if (VbRules::Trim(name).empty()) return false;
+            os::ImageLibrary& lib = Library();
 
-        int stage = 0;
-        bool answer = false;
-        // A stage whose call raises counts as having answered False.
-        auto run = [&](int number, auto&& call) {
-            stage = number;
-            answer = false;
-            IgnoreErrors([&] { answer = call(); });
-            return answer;
-        };
-        long work = 0;
-        std::string temp;
-        if (run(40, [&] { return lib.PrepareForSave(m_ImageHandle, 0); }) &&
-            run(50, [&] { return lib.CopyForSave(m_ImageHandle, work); })) {
-            if (m_ImageFormat != os::kImageFormatBmp) {
-                stage = 70;
-                temp = MSpecialFolders::CreateTempFile("QZT");
-                stage = 80;
-                if (run(90, [&] { return lib.Save(work, temp, os::kImageFormatBmp, 0, true); }))
-                    run(100, [&] { return lib.Load(temp, work, 0, 0); });
+            int stage = 0;
+            bool answer = false;
+            bool outOfMemory = false;
+            // A stage whose call raises counts as having answered False; one
+            // that runs out of memory fails with the host's error 7.
+            auto run = [&](int number, auto&& call) {
+                stage = number;
+                answer = false;
+                outOfMemory = false;
+                try {
+                    answer = call();
+                } catch (const VbError&) {
+                } catch (const std::bad_alloc&) {
+                    outOfMemory = true;
+                }
+                return answer;
+            };
+            // The work image and the temporary bitmap (tens of megabytes) are
+            // given back however the save ends.
+            SaveScope scope(lib);
+            if (run(40, [&] { return lib.PrepareForSave(m_ImageHandle, 0); }) &&
+                run(50, [&] { return lib.CopyForSave(m_ImageHandle, scope.work); })) {
+                if (m_ImageFormat != os::kImageFormatBmp) {
+                    stage = 70;
+                    scope.temp = MSpecialFolders::CreateTempFile(kTempFilePrefix);
+                    stage = 80;
+                    if (run(90, [&] { return lib.Save(scope.work, scope.temp, os::kImageFormatBmp, 0, true); }))
+                        run(100, [&] { return lib.Load(scope.temp, scope.work, 0, 0); });
+                }
+                if (run(110, [&] { return lib.Save(scope.work, name, m_ImageFormat, m_SaveFlags, true); })) {
+                    // No file means no success, whatever the library answered.
+                    bool written = false;
+                    IgnoreErrors([&] { written = Files().FileExists(name); });
+                    answer = written;
+                }
             }
-            if (run(110, [&] { return lib.Save(work, name, m_ImageFormat, m_SaveFlags, true); })) {
-                // No file means no success, whatever the library answered.
-                bool written = false;
-                IgnoreErrors([&] { written = Files().FileExists(name); });
-                answer = written;
+            // The library's text names the failure only until its next call.
+            std::string text = outOfMemory ? kOutOfMemoryText : "";
+            if (!answer && !outOfMemory) IgnoreErrors([&] { text = lib.LastErrorText(); });
+            scope.Release();
+            if (!answer) {
+                MsgBox("An error occured while trying to save the image (" + std::to_string(stage) + "):" + kCrLf +
+                           kCrLf + text,
+                       ui::vbOKOnly | ui::vbExclamation, "Error");
+                return false;
             }
-        }
-        // The library's text names the failure only until its next call.
-        std::string text;
-        if (!answer) IgnoreErrors([&] { text = lib.LastErrorText(); });
-        if (work != 0) IgnoreErrors([&] { lib.Free(work); });
-        if (!temp.empty()) IgnoreErrors([&] { Files().DeleteFile(temp); });
-        if (!answer) {
-            MsgBox("An error occured while trying to save the image (" + std::to_string(stage) + "):" + kCrLf + kCrLf +
-                       text,
-                   ui::vbOKOnly | ui::vbExclamation, "Error");
-            return false;
-        }
-        return true;
+            return true;
+        });
     });
 }
 

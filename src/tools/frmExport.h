@@ -36,6 +36,9 @@ public:
     frmExport();
     ~frmExport() override;
 
+    // The prefix of the temporary bitmap a save writes first.
+    static constexpr const char* kTempFilePrefix = "QZT";
+
     // Sets the dialog up and shows it modally; returns at once when there is
     // nothing to export.
     void Display();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <fstream>
 #include <optional>
 #include <functional>
@@ -95,7 +96,7 @@ struct FakeImages {
         long width = 0;
         long height = 0;
     };
-    enum class Mode { kWorks, kFalse, kRaise };
+    enum class Mode { kWorks, kFalse, kRaise, kOutOfMemory };
 
     std::map<long, Image> images;
     long next = 1;
@@ -122,6 +123,7 @@ struct FakeImages {
         if (it == modes.end() || it->second == Mode::kWorks) return true;
         lastError = op + " refused";
         if (it->second == Mode::kRaise) throw VbError(5, op + " raised");
+        if (it->second == Mode::kOutOfMemory) throw std::bad_alloc();
         return false;
     }
 };
@@ -599,6 +601,43 @@ TEST_F(frmExportWriteTest, AFailingStageIsReportedWithItsNumberAndTheLibrarysTex
             << c.op;
         EXPECT_FALSE(fs::exists(DocumentsFolder() + "/chart.png")) << c.op;
         EXPECT_TRUE(TempFiles().empty()) << c.op;
+    }
+}
+
+// A long chart's picture is tens of megabytes: memory that runs out in a
+// stage is the host's error 7 on the save's own failure path, not the end of
+// the program, and the temporary bitmap is removed all the same. Out of
+// memory in the temporary bitmap's stages leaves the final write to decide,
+// as any failure there does.
+TEST_F(frmExportWriteTest, OutOfMemoryIsTheHostsErrorAndLeavesNoTemporaryBitmap) {
+    const struct {
+        const char* op;
+        int stage;
+    } cases[] = {{"save", 110}, {"copy", 50}, {"prepare", 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op);
+        host().Journal().Clear();
+        images->modes = {{c.op, FakeImages::Mode::kOutOfMemory}};
+        host().QueueMsgBox(ui::vbOK);
+        EXPECT_FALSE(Save("chart", "emf"));
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].title, "Error");
+        EXPECT_EQ(Boxes()[0].text,
+                  "An error occured while trying to save the image (" + std::to_string(c.stage) +
+                      "):\r\n\r\nOut of memory");
+        EXPECT_FALSE(fs::exists(DocumentsFolder() + "/chart.emf"));
+        EXPECT_TRUE(TempFiles().empty());
+        EXPECT_TRUE(images->images.empty());
+    }
+    for (const char* op : {"savetemp", "load"}) {
+        SCOPED_TRACE(op);
+        host().Journal().Clear();
+        images->modes = {{op, FakeImages::Mode::kOutOfMemory}};
+        EXPECT_TRUE(Save("chart", "emf"));
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_TRUE(fs::exists(DocumentsFolder() + "/chart.emf"));
+        EXPECT_TRUE(TempFiles().empty());
+        fs::remove(DocumentsFolder() + "/chart.emf");
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -430,6 +432,53 @@ TEST_F(AddinHostTest, WithoutItsDescriptionTheAddInHasNoTab) {
     Connect();
     EXPECT_EQ(session->Ribbon(), nullptr);
     EXPECT_NE(ErrorLog().find("IRibbonExtensibility_GetCustomUI"), std::string::npos);
+}
+
+// A ribbon description that is missing or damaged is named, with its file
+// and the remedy, when the host asks for it; the host then shows no tab
+// (where it would skip a damaged one without a word, and every click would
+// find no control).
+TEST_F(AddinHostTest, AMissingOrDamagedRibbonDescriptionIsNamedWithTheRemedy) {
+    const std::string path = InstallFolder() + "/ribbon/quillfen_ribbon.xml";
+    const std::string whole = ReadFile(path);
+    std::string renamed = whole;
+    renamed.replace(renamed.find("rxQuillfenInsertBranch"), 22, "rxQuillfenInsertBrunch");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string why;
+    } cases[] = {
+        {"missing", [&] { std::filesystem::remove(path); }, "cannot be found"},
+        {"cut short", [&] { WriteFile(path, whole.substr(0, whole.size() / 2)); },
+         "is damaged: it is not well-formed XML"},
+        {"another document", [&] { WriteFile(path, "<html><body/></html>"); },
+         "is damaged: it is not a ribbon description"},
+        {"a control lost", [&] { WriteFile(path, renamed); },
+         "is damaged: it has no control for the command \"insertbranch\""},
+        {"a folder", [&] { std::filesystem::create_directories(path); }, "cannot be read: " + path + " is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        host().Journal().Clear();
+        host().QueueMsgBox(ui::vbOK, "IRibbonExtensibility_GetCustomUI");
+        Connect();
+        EXPECT_EQ(session->Ribbon(), nullptr);
+        const auto boxes = host().Journal().OfKind("msgbox");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Quillfen");
+        const std::string said = boxes[0].text;
+        EXPECT_NE(said.find("The Quillfen ribbon description " + path + " " + c.why), std::string::npos) << said;
+        EXPECT_NE(said.find(".\r\nPlease re-install the software. (IRibbonExtensibility_GetCustomUI)"),
+                  std::string::npos)
+            << said;
+        session->Disconnect();
+    }
+    std::filesystem::remove_all(path);
+    WriteFile(path, whole);
+    Connect();
+    EXPECT_NE(session->Ribbon(), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the drawing read back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,25 @@ TEST_F(StyleWizardTest, AStyleForAllSymbolsAndALineStyleRestyleTheFlowchart) {
         EXPECT_NE(d.Detail("ownerHwnd"), "0");
     }
     EXPECT_TRUE(wizardShown);
+}
+
+// Without the style pictures the wizard's choices show nothing: the user is
+// told, when the wizard opens, which install file is missing and what to do,
+// as for any other install file the add-in cannot do without.
+TEST_F(StyleWizardTest, MissingStylePicturesAreNamedWithTheRemedy) {
+    DrawFlowchart();
+    std::filesystem::remove_all(InstallFolder() + "/Styles");
+    host().QueueMsgBox(ui::vbOK, "Cannot Locate Critical File");
+    Answer("frmStyleWizard", {"click cmdCancel"});
+    ASSERT_EQ(Press("StyleWizard"), Click::Done);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Cannot Locate Critical File");
+    EXPECT_EQ(boxes[0].Detail("icon"), "critical");
+    EXPECT_EQ(boxes[0].text, "The Quillfen symbol and style pictures cannot be loaded (File not found: " +
+                                 InstallFolder() +
+                                 "/Styles/SymbolStyle01.png).\r\nPlease re-install the software or contact "
+                                 "support@dovrane.example for assistance.");
 }
 
 TEST_F(StyleWizardTest, CancelLeavesTheFlowchartAsItWas) {

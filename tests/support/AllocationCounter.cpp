@@ -6,10 +6,12 @@
 namespace {
 thread_local int t_counting = 0;
 thread_local std::size_t t_count = 0;
+thread_local std::size_t t_limit = static_cast<std::size_t>(-1);
 }  // namespace
 
 void* operator new(std::size_t size) {
     if (t_counting > 0) ++t_count;
+    if (size > t_limit) throw std::bad_alloc();
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
@@ -42,5 +44,9 @@ AllocationCounter::AllocationCounter() {
 AllocationCounter::~AllocationCounter() { --t_counting; }
 
 std::size_t AllocationCounter::Count() const { return t_count; }
+
+AllocationLimit::AllocationLimit(std::size_t bytes) : before_(t_limit) { t_limit = bytes; }
+
+AllocationLimit::~AllocationLimit() { t_limit = before_; }
 
 }  // namespace quillfen::testing

@@ -15,8 +15,10 @@ public:
     virtual ~FileSystem() = default;
 
     // Known folders, without a trailing separator. Each raises when the system
-    // cannot tell (the callers fall back as their Parts say).
-    virtual std::string AppDataFolder() = 0;    // the current user's application data
+    // cannot tell; the callers then use another folder.
+    // The current user's application data, made when it is missing (a new
+    // user's home may not have it yet): raises when it cannot be made.
+    virtual std::string AppDataFolder() = 0;
     virtual std::string DocumentsFolder() = 0;  // the current user's documents
     virtual std::string InstallFolder() = 0;    // the folder holding the add-in's own files
     virtual std::string TempFolder() = 0;
@@ -35,6 +37,10 @@ public:
     // that already exists), named from the first three characters of the
     // prefix, a hexadecimal number and ".TMP"; returns its path.
     virtual std::string CreateTempFile(const std::string& folder, const std::string& prefix) = 0;
+    // Removes the files CreateTempFile made in the folder with the prefix
+    // that were left behind: the current user's that no running process
+    // still uses (their maker was killed). Returns how many; never raises.
+    virtual int RemoveLeftoverTempFiles(const std::string& folder, const std::string& prefix) = 0;
 
     // Reading refuses (75, naming the file) anything that is not a regular
     // file (a folder, a device, a pipe) and any file larger than the add-in
@@ -49,7 +55,9 @@ public:
     // were left out.
     virtual std::vector<std::string> ReadLastLines(const std::string& path, std::size_t maxBytes, bool& cut) = 0;
     // Replaces the file as a whole: a failed write leaves the old file intact.
-    // A replaced file keeps its permissions.
+    // A replaced file keeps its owner, group and permissions; a read-only one
+    // (no write bit in its mode, whoever asks) is refused with 70. Through a
+    // link, the file it leads to is written, made there when missing.
     virtual void WriteLines(const std::string& path, const std::vector<std::string>& lines) = 0;
     // Appends one line and CR LF, creating the file when it is missing. The
     // line is appended whole or not at all: the file's earlier content stays.

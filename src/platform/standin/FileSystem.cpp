@@ -12,7 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <random>
+#include <set>
 #include <utility>
 
 #include "platform/standin/Faults.h"
@@ -244,14 +247,13 @@ int CreateExclusive(const std::string& folder, const std::string& prefix, mode_t
 
 constexpr const char* kReplacePrefix = ".qf";
 
-// The temporary file of a replace, locked for as long as it is being
-// written: the lock tells a sweep of the folder that it is not left over.
-// A sweep may remove it in the moment between its creation and the lock;
-// then another is made.
-int CreateLockedTemp(const std::string& folder, std::string& path) {
+// A new temporary file (see CreateExclusive), locked for as long as this
+// process has a use for it: the lock tells a sweep of the folder that it is
+// not left over. A sweep may remove it in the moment between its creation
+// and the lock; then another is made.
+int CreateLockedTemp(const std::string& folder, const std::string& prefix, mode_t mode, std::string& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // The usual mode of a new file; the process's umask applies.
-        Fd file{CreateExclusive(folder, kReplacePrefix, 0666, path)};
+        Fd file{CreateExclusive(folder, prefix, mode, path)};
         while (::flock(file.fd, LOCK_EX) != 0)
             if (errno != EINTR) throw FileError(errno);
         struct stat st {};
@@ -260,35 +262,105 @@ int CreateLockedTemp(const std::string& folder, std::string& path) {
     throw VbError(vberr::kPathFileAccess, "Path/File access error");
 }
 
+// The temporary files CreateTempFile made that this process still uses,
+// each with the descriptor that holds its lock until the file is deleted
+// or the process ends. A file replaced whole (the export writes its
+// temporary bitmap through ReplaceFile) passes the lock on to the file
+// that takes its name.
+class HeldTempFiles {
+public:
+    static HeldTempFiles& Of() {
+        static HeldTempFiles held;
+        return held;
+    }
+    void Hold(const std::string& path, int fd) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (auto it = fds_.find(path); it != fds_.end()) ::close(std::exchange(it->second, fd));
+        else fds_.emplace(path, fd);
+    }
+    bool Holds(const std::string& path) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return fds_.count(path) != 0;
+    }
+    void Release(const std::string& path) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (auto it = fds_.find(path); it != fds_.end()) {
+            ::close(it->second);
+            fds_.erase(it);
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, int> fds_;
+};
+
+// Folders this process has swept of leftover replace files already.
+class SweptFolders {
+public:
+    // True the first time a folder is asked about.
+    static bool First(const std::string& folder) {
+        static std::mutex mutex;
+        static std::set<std::string> swept;
+        const std::lock_guard<std::mutex> lock(mutex);
+        return swept.insert(folder).second;
+    }
+};
+
+// Follows a chain of symbolic links to the name at its end, which need not
+// exist yet (a link to a file not made yet). Relative links are taken from
+// the folder of the link. Refuses a chain longer than the system follows.
+std::string LinkTarget(const std::string& path) {
+    constexpr int kMaxLinks = 40;  // the kernel's own limit
+    std::string at = path;
+    for (int depth = 0;; ++depth) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        if (depth == kMaxLinks) throw FileError(ELOOP);
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec) throw FileError(ec.value());
+        at = (next.is_absolute() ? next : fs::path(at).parent_path() / next).lexically_normal().string();
+    }
+}
+
 }  // namespace
 
-bool IsReplaceTempName(std::string_view name) {
-    const std::string_view prefix = kReplacePrefix, suffix = ".TMP";
-    if (name.size() < prefix.size() + 1 + suffix.size() || name.size() > prefix.size() + 4 + suffix.size())
+bool IsTempFileName(std::string_view name, std::string_view prefix) {
+    const std::string_view stem = prefix.substr(0, 3), suffix = ".TMP";
+    if (stem.empty() || name.size() < stem.size() + 1 + suffix.size() || name.size() > stem.size() + 4 + suffix.size())
         return false;
-    if (name.substr(0, prefix.size()) != prefix || name.substr(name.size() - suffix.size()) != suffix) return false;
-    for (char c : name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()))
+    if (name.substr(0, stem.size()) != stem || name.substr(name.size() - suffix.size()) != suffix) return false;
+    for (char c : name.substr(stem.size(), name.size() - stem.size() - suffix.size()))
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
     return true;
 }
 
-int RemoveStaleTempFiles(const std::string& folder) {
+bool IsReplaceTempName(std::string_view name) { return IsTempFileName(name, kReplacePrefix); }
+
+int RemoveStaleTempFiles(const std::string& folder, std::string_view prefix) {
     int removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!IsReplaceTempName(name)) continue;
+        if (!IsTempFileName(name, prefix)) continue;
         const std::string path = it->path().string();
         Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
         struct stat st {};
         if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        // A writer holds the lock until its file is renamed into place; a
-        // file nobody holds was left by a writer that died.
+        // Only the current user's own: a shared folder holds other users'
+        // files of the same name.
+        if (st.st_uid != ::geteuid()) continue;
+        // A writer holds the lock until its file is renamed into place, and
+        // a temporary file's maker until it deletes it; a file nobody holds
+        // was left by a process that died.
         if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) continue;
         if (::unlink(path.c_str()) == 0) ++removed;
     }
     return removed;
 }
+
+int RemoveStaleTempFiles(const std::string& folder) { return RemoveStaleTempFiles(folder, kReplacePrefix); }
 
 std::string ReadRegularFile(const std::string& path, std::size_t limit) {
     struct stat st {};
@@ -359,25 +431,34 @@ void ReplaceFile(const std::string& path, std::initializer_list<std::span<const 
 
 ReplacingFile::ReplacingFile(const std::string& path) {
     if (path.empty()) throw VbError(vberr::kBadFileName, "Bad file name or number");
-    target_ = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // A link stays a link: the file it leads to is the one replaced.
-        std::error_code ec;
-        const fs::path real = fs::canonical(path, ec);
-        if (!ec) target_ = real.string();
-    }
+    // A link stays a link: the file it leads to is the one replaced, also
+    // when that file is not made yet.
+    target_ = LinkTarget(path);
     if (!ParentExists(target_)) throw VbError(vberr::kPathNotFound, "Path not found");
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    struct stat st {};
+    const bool exists = ::lstat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) throw IsFolder(path);
     if (exists && !S_ISREG(st.st_mode)) throw NotRegular(path);
-    // A file the user made read-only is not written, as the host refuses to.
-    if (exists && ::access(target_.c_str(), W_OK) != 0) throw FileError(EACCES);
+    // A file the user made read-only is not written, as the host refuses to:
+    // by its mode too, which the system does not apply to root.
+    if (exists && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target_.c_str(), W_OK) != 0))
+        throw FileError(EACCES);
 
     const fs::path parent = fs::path(target_).parent_path();
-    fd_ = CreateLockedTemp(parent.empty() ? "." : parent.string(), temp_);
-    // A replaced file keeps its permissions.
-    if (exists && ::fchmod(fd_, st.st_mode & 07777) != 0) Fail(errno);
+    const std::string folder = parent.empty() ? "." : parent.string();
+    // Leftovers of a replace killed earlier are cleared from a folder the
+    // first time this process writes there (a picture folder is anywhere).
+    if (SweptFolders::First(folder)) RemoveStaleTempFiles(folder);
+    fd_ = CreateLockedTemp(folder, kReplacePrefix, 0666, temp_);  // the umask applies
+    if (exists) {
+        // A replaced file keeps its owner and group (a save by root in a
+        // user's folder leaves the user's file the user's), as far as this
+        // process may give them; then its permissions, which a change of
+        // owner may have cut.
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd_, st.st_uid, st.st_gid) != 0)
+            (void)::fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
+        if (::fchmod(fd_, st.st_mode & 07777) != 0) Fail(errno);
+    }
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -418,6 +499,38 @@ void ReplacingFile::Commit() {
         ::unlink(temp_.c_str());
         throw FileError(err);
     }
+    // A held temporary file stays held under its new content.
+    if (HeldTempFiles::Of().Holds(target_)) HeldTempFiles::Of().Hold(target_, lock.Release());
+}
+
+FileLock::FileLock(const std::string& path, int waits) : lock_(path + ".lock") {
+    for (int waited = 0, taken = 0;;) {
+        Fd file{::open(lock_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644)};
+        if (file.fd < 0) throw FileError(errno, !ParentExists(lock_));
+        struct stat held {}, named {};
+        // Something else of that name is the user's, not a lock to remove.
+        if (::fstat(file.fd, &held) != 0 || !S_ISREG(held.st_mode)) throw NotRegular(lock_);
+        if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) throw FileError(errno);
+            if (waited++ >= waits)
+                throw VbError(vberr::kPathFileAccess, path + " is being written by another program");
+            ::usleep(10000);
+            continue;
+        }
+        // The holder before removes the lock file before it lets go, so a
+        // lock taken on a file no longer there is no lock: the one there now
+        // is taken instead.
+        if (::stat(lock_.c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+            fd_ = file.Release();
+            return;
+        }
+        if (++taken > waits) throw VbError(vberr::kPathFileAccess, path + " is being written by another program");
+    }
+}
+
+FileLock::~FileLock() {
+    ::unlink(lock_.c_str());
+    ::close(fd_);
 }
 
 void AppendToFile(const std::string& path, std::string_view bytes) {
@@ -483,8 +596,11 @@ KnownFolders KnownFolders::ForUser(const std::string& install, const std::string
 FileSystem::FileSystem(KnownFolders folders, Faults& faults, Journal& journal)
     : folders_(std::move(folders)), faults_(faults), journal_(journal) {
     // Only a run killed while saving leaves them, so a new run finds every
-    // one that is no longer being written.
-    if (!folders_.appData.empty()) RemoveStaleTempFiles(folders_.UserDataFolder());
+    // one that is no longer being written. The temporary folder takes the
+    // replace files of the export's temporary pictures.
+    const std::string userData = folders_.appData.empty() ? std::string() : folders_.UserDataFolder();
+    for (const std::string& folder : {userData, folders_.temp})
+        if (!folder.empty()) RemoveStaleTempFiles(folder);
 }
 
 std::string FileSystem::Known(const std::string& path, const char* member) {
@@ -495,7 +611,17 @@ std::string FileSystem::Known(const std::string& path, const char* member) {
     return p;
 }
 
-std::string FileSystem::AppDataFolder() { return Known(folders_.appData, "AppDataFolder"); }
+std::string FileSystem::AppDataFolder() {
+    const std::string folder = Known(folders_.appData, "AppDataFolder");
+    // Made when missing (a new user's home has no ~/.local/share yet), as
+    // the system's query does when asked to create it.
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        fs::create_directories(folder, ec);
+        if (ec) throw FileError(ec.value(), true);
+    }
+    return folder;
+}
 std::string FileSystem::DocumentsFolder() { return Known(folders_.documents, "DocumentsFolder"); }
 std::string FileSystem::InstallFolder() { return Known(folders_.install, "InstallFolder"); }
 std::string FileSystem::TempFolder() { return Known(folders_.temp, "TempFolder"); }
@@ -540,6 +666,7 @@ void FileSystem::DeleteFile(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
     if (ec) throw FileError(ec.value());
+    HeldTempFiles::Of().Release(path);
 }
 
 std::vector<std::string> FileSystem::ListFiles(const std::string& folder, const std::string& pattern) {
@@ -560,8 +687,15 @@ std::vector<std::string> FileSystem::ListFiles(const std::string& folder, const 
 std::string FileSystem::CreateTempFile(const std::string& folder, const std::string& prefix) {
     faults_.Check("FileSystem.CreateTempFile");
     std::string path;
-    ::close(CreateExclusive(folder, prefix, 0600, path));
+    // Held until it is deleted, so that another run's sweep leaves it.
+    const int held = CreateLockedTemp(folder, prefix, 0600, path);
+    HeldTempFiles::Of().Hold(path, held);
     return path;
+}
+
+int FileSystem::RemoveLeftoverTempFiles(const std::string& folder, const std::string& prefix) {
+    if (faults_.Armed("FileSystem.RemoveLeftoverTempFiles")) return 0;
+    return RemoveStaleTempFiles(folder, prefix);
 }
 
 std::vector<std::string> FileSystem::SplitLines(std::string_view text) {

@@ -44,10 +44,13 @@ bool ReadPieces(const std::string& path, std::uint64_t offset, std::uint64_t len
 // Replaces a file with new content whole or not at all: the content goes to a
 // new temporary file beside it, every write checked, flushed to disk and
 // closed, and only then is it renamed over the file. A replaced file keeps
-// its permissions (and a read-only one is not replaced, 70); a link keeps
-// leading to the file it leads to. Raises the host's file errors (61 disk
-// full, 70, 75, 76), leaving the old file as it was and no temporary file.
-// Every writer of a user file goes through here.
+// its owner, group and permissions (and one that is read-only, by its mode
+// or to this user, is not replaced: 70, also for root); a link keeps
+// leading to the file it leads to, which is made when it does not exist
+// yet. Raises the host's file errors (61 disk full, 70, 75, 76), leaving the
+// old file as it was and no temporary file. The first replace in a folder
+// clears it of the temporary files a killed replace left there. Every
+// writer of a user file goes through here.
 void ReplaceFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts);
 void ReplaceFile(const std::string& path, std::string_view bytes);
 
@@ -72,6 +75,24 @@ private:
     std::string temp_;
     int fd_ = -1;
 };
+// An exclusive lock for reading, changing and replacing a file that other
+// processes change too, held while it lives: on a lock file beside it
+// (the file's name + ".lock"), made for the while and removed before the
+// lock is let go, so the folder keeps no more files than it had. Waits for
+// another holder `waits` times 10 ms at most, then raises 75 naming the
+// file; a lock file that cannot be made raises the host's file errors.
+class FileLock {
+public:
+    static constexpr int kWaits = 500;
+    explicit FileLock(const std::string& path, int waits = kWaits);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    std::string lock_;
+    int fd_ = -1;
+};
 // Appends to a regular file, creating it when missing: the bytes are
 // appended whole or not at all, so a failed append (a full disk) leaves the
 // earlier content as it was. The host's file errors as above.
@@ -80,6 +101,12 @@ void AppendToFile(const std::string& path, std::string_view bytes);
 // process died while writing; one that another process is still writing
 // stays. Returns how many were removed. Never raises.
 int RemoveStaleTempFiles(const std::string& folder);
+// The same for the files CreateTempFile made with the prefix (all of them
+// ReplaceFile's with ".qf"): only the current user's, and only those no
+// process holds any more.
+int RemoveStaleTempFiles(const std::string& folder, std::string_view prefix);
+// True for the names CreateTempFile gives with the prefix.
+bool IsTempFileName(std::string_view name, std::string_view prefix);
 // True for the names of ReplaceFile's temporary files.
 bool IsReplaceTempName(std::string_view name);
 
@@ -109,8 +136,10 @@ struct KnownFolders {
 // host (tests: fresh temporary directories). Faults: "FileSystem." + the
 // member name ("FileSystem.CopyFile", "FileSystem.AppDataFolder", ...), and
 // "FileSystem.Replace" for the replacing of a file by any member. Made, it
-// clears the per-user data folder of the temporary files an earlier run
-// left there when it was killed while saving.
+// clears the per-user data folder and the temporary folder of the replace
+// files an earlier run left there when it was killed while saving. A
+// temporary file it makes stays locked until it is deleted or the process
+// ends, so that no other run takes it for a leftover.
 class FileSystem : public os::FileSystem {
 public:
     FileSystem(KnownFolders folders, Faults& faults, Journal& journal);
@@ -129,6 +158,7 @@ public:
     void DeleteFile(const std::string& path) override;
     std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) override;
     std::string CreateTempFile(const std::string& folder, const std::string& prefix) override;
+    int RemoveLeftoverTempFiles(const std::string& folder, const std::string& prefix) override;
     std::vector<std::string> ReadLines(const std::string& path) override;
     std::vector<std::string> ReadLastLines(const std::string& path, std::size_t maxBytes, bool& cut) override;
     void WriteLines(const std::string& path, const std::vector<std::string>& lines) override;

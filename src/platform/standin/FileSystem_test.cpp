@@ -11,8 +11,10 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "platform/standin/Host.h"
+#include "platform/standin/pictures/PictureFileWriter.h"
 #include "runtime/VbError.h"
 #include "support/FullDisk.h"
 #include "support/StandinTest.h"
@@ -200,6 +202,103 @@ TEST_F(FileSystemTest, AReplacedFileKeepsItsModeAndALinkStaysALink) {
     EXPECT_EQ(Names(DocumentsFolder()), std::set<std::string>{"my.cfg"});
 }
 
+// Settings saved by root (sudo) in a user's folder leave the user's files
+// the user's: the replaced file keeps its owner and group, through a link
+// too. Only root can give a file away, so only root can see this.
+TEST_F(FileSystemTest, AReplacedFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file another user's";
+    const uid_t user = 4242;
+    const gid_t group = 4343;
+    const std::string path = TempFolder() + "/quillfen.cfg";
+    const std::string kept = DocumentsFolder() + "/picture.png";
+    const std::string link = TempFolder() + "/linked.png";
+    for (const std::string& file : {path, kept}) {
+        WriteFile(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), user, group), 0);
+        fs::permissions(file, static_cast<fs::perms>(0640));
+    }
+    fs::create_symlink(kept, link);
+    Files().WriteLines(path, {"new"});
+    Files().WriteBytes(link, "picture");
+    for (const std::string& file : {path, kept}) {
+        SCOPED_TRACE(file);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, user);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+    EXPECT_EQ(ReadFile(path), "new\r\n");
+    EXPECT_EQ(ReadFile(kept), "picture");
+    // A file of its own stays the writer's.
+    Files().WriteLines(TempFolder() + "/new.ini", {"x"});
+    struct stat own {};
+    ASSERT_EQ(::stat((TempFolder() + "/new.ini").c_str(), &own), 0);
+    EXPECT_EQ(own.st_uid, ::geteuid());
+}
+
+// A file whose mode has no write bit is read-only to every user, root too,
+// as the host refuses to write a read-only file whoever asks: every writer
+// (the settings files, a picture, a copy) is refused with 70.
+TEST_F(FileSystemTest, AFileWithoutAWriteBitIsRefusedAlsoToRoot) {
+    const std::string path = DocumentsFolder() + "/read-only";
+    const struct {
+        const char* writer;
+        std::function<void()> write;
+    } writers[] = {
+        {"WriteLines", [&] { Files().WriteLines(path, {"new"}); }},
+        {"WriteBytes", [&] { Files().WriteBytes(path, "new"); }},
+        {"CopyFile", [&] { Files().CopyFile(InstallFolder() + "/quillfen.cfg", path); }},
+        {"ReplaceFile", [&] { standin::ReplaceFile(path, "new"); }},
+    };
+    for (unsigned mode : {0444u, 0400u, 0555u}) {
+        for (const auto& w : writers) {
+            SCOPED_TRACE(std::string(w.writer) + " " + std::to_string(mode));
+            fs::remove(path);
+            WriteFile(path, "old");
+            fs::permissions(path, static_cast<fs::perms>(mode));
+            EXPECT_EQ(Raised(w.write),
+                      std::make_pair(long{vberr::kPermissionDenied}, std::string("Permission denied")));
+            EXPECT_EQ(ReadFile(path), "old");
+            EXPECT_EQ(Mode(path), mode);
+        }
+    }
+    EXPECT_EQ(Names(DocumentsFolder()), std::set<std::string>{"read-only"});
+}
+
+// A link to a file not made yet (a configuration kept elsewhere, linked in
+// before its first save) stays a link: the file is made where it leads,
+// through a chain of links, relative ones from the link's own folder.
+TEST_F(FileSystemTest, ALinkToAFileNotMadeYetIsWrittenWhereItLeads) {
+    fs::create_directories(DocumentsFolder() + "/kept");
+    const std::string cfg = TempFolder() + "/quillfen.cfg";
+    const std::string hop = DocumentsFolder() + "/hop.cfg";
+    fs::create_symlink(DocumentsFolder() + "/kept/quillfen.cfg", cfg);
+    fs::create_symlink("kept/relative.ini", hop);  // from the folder of the link
+    const std::string chain = TempFolder() + "/chain.ini";
+    fs::create_symlink(hop, chain);
+    Files().WriteLines(cfg, {"[Settings]"});
+    Files().WriteLines(chain, {"[Shape 1]"});
+    EXPECT_TRUE(fs::is_symlink(cfg));
+    EXPECT_TRUE(fs::is_symlink(chain));
+    EXPECT_TRUE(fs::is_symlink(hop));
+    EXPECT_EQ(ReadFile(DocumentsFolder() + "/kept/quillfen.cfg"), "[Settings]\r\n");
+    EXPECT_EQ(ReadFile(DocumentsFolder() + "/kept/relative.ini"), "[Shape 1]\r\n");
+    EXPECT_EQ(Names(DocumentsFolder() + "/kept"), (std::set<std::string>{"quillfen.cfg", "relative.ini"}));
+
+    // A link into a folder that is not there, and links that lead round in
+    // a circle: refused, and every link stays as it was.
+    const std::string nowhere = TempFolder() + "/nowhere.cfg";
+    fs::create_symlink(DocumentsFolder() + "/missing/quillfen.cfg", nowhere);
+    EXPECT_EQ(ErrorOf([&] { Files().WriteLines(nowhere, {"x"}); }), vberr::kPathNotFound);
+    const std::string a = TempFolder() + "/a.cfg", b = TempFolder() + "/b.cfg";
+    fs::create_symlink(b, a);
+    fs::create_symlink(a, b);
+    EXPECT_EQ(ErrorOf([&] { Files().WriteLines(a, {"x"}); }), vberr::kPathFileAccess);
+    for (const std::string& link : {nowhere, a, b}) EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_FALSE(fs::exists(DocumentsFolder() + "/missing"));
+}
+
 TEST_F(FileSystemTest, AFailedAppendLeavesTheEarlierLinesWhole) {
     const std::string log = TempFolder() + "/error.log";
     Files().AppendLine(log, "first");
@@ -310,6 +409,44 @@ TEST_F(FileSystemTest, TemporaryFilesLeftByAKilledSaveAreClearedWhenTheHostStart
     // Once the other process is gone, its file is a leftover too.
     RestartHost("16.0");
     EXPECT_EQ(Names(folder), others);
+}
+
+// A killed export leaves a temporary picture in the temporary folder (the
+// bitmap it writes first, and the replace file of its content) and one in
+// the picture's folder, wherever that is. They are cleared: the temporary
+// folder's when the host starts, a picture folder's at the first save there,
+// and the temporary files made for a prefix when asked. A file another
+// process still holds stays, as in the per-user folder.
+TEST_F(FileSystemTest, TemporaryPicturesOfAKilledExportAreCleared) {
+    const std::string temp = TempFolder();
+    const std::string pictures = DocumentsFolder() + "/My Flowcharts";
+    fs::create_directories(pictures);
+    for (const char* name : {".qf1A.TMP", "QZT2B.TMP", "QZTBEEF.TMP", "notes.TMP"})
+        WriteFile(temp + "/" + name, "left");
+    for (const char* name : {".qf3C.TMP", ".qfCAFE.TMP", "chart.png"}) WriteFile(pictures + "/" + name, "left");
+    // Another process is still writing its picture and holds its bitmap.
+    std::vector<int> held;
+    for (const std::string& path : {pictures + "/.qfCAFE.TMP", temp + "/QZTBEEF.TMP"}) {
+        held.push_back(::open(path.c_str(), O_RDONLY));
+        ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
+
+    RestartHost("16.0");
+    EXPECT_EQ(Names(temp), (std::set<std::string>{"QZT2B.TMP", "QZTBEEF.TMP", "notes.TMP"}));
+    // This run's own temporary bitmap, written whole as the export does,
+    // is held until it is deleted.
+    const std::string mine = Files().CreateTempFile(temp, "QZT");
+    standin::ReplaceFile(mine, "bitmap");
+    EXPECT_EQ(Files().RemoveLeftoverTempFiles(temp, "QZT"), 1);
+    EXPECT_EQ(Names(temp), (std::set<std::string>{"QZTBEEF.TMP", "notes.TMP", fs::path(mine).filename().string()}));
+
+    Files().WriteBytes(pictures + "/chart.png", "picture");
+    EXPECT_EQ(Names(pictures), (std::set<std::string>{".qfCAFE.TMP", "chart.png"}));
+
+    for (int fd : held) ::close(fd);
+    Files().DeleteFile(mine);
+    EXPECT_EQ(Files().RemoveLeftoverTempFiles(temp, "QZT"), 1);
+    EXPECT_EQ(Names(temp), std::set<std::string>{"notes.TMP"});
 }
 
 TEST_F(FileSystemTest, HostErrorNumbers) {

@@ -34,6 +34,21 @@ bool InsideHelpFolder(const std::string& page) {
     return true;
 }
 
+// Whether the page, with every link on its way followed, lies inside the
+// folder: a page (or a folder of pages) may be a link, but only to help.
+bool ResolvesInside(const std::string& page, const std::string& folder) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(page, ec);
+    if (ec) return false;
+    const fs::path root = fs::canonical(folder, ec);
+    if (ec) return false;
+    auto r = root.begin();
+    auto p = real.begin();
+    for (; r != root.end(); ++r, ++p)
+        if (p == real.end() || *p != *r) return false;
+    return p != real.end();
+}
+
 }  // namespace
 
 HelpMap HelpMap::Read(const std::string& mapFile) {
@@ -104,8 +119,11 @@ os::Hwnd HelpViewer::HtmlHelp(os::Hwnd owner, const std::string& helpFile, long 
         if (page.empty()) {
             why = "no page for topic " + std::to_string(data) + " in " + helpFile;
             if (map.pages.empty() && !map.problems.empty()) why += " (" + map.problems.front() + ")";
-        } else if (!fs::is_regular_file(page, ec))
+        } else if (!fs::is_regular_file(page, ec)) {
             why = "help page " + page + " not found";
+        } else if (!ResolvesInside(page, fs::path(helpFile).parent_path().string())) {
+            why = "help page " + page + " leads out of the help folder";
+        }
     }
     const bool opened = why.empty();
     os::Hwnd window = opened ? windows_.Create("HH Parent", "Quillfen Help", 0) : 0;

@@ -26,7 +26,8 @@ struct HelpMap {
 };
 
 // Opens the page the help map names for a topic and records every call; no
-// window when the map, its entry for the topic or the page is missing.
+// window when the map, its entry for the topic or the page is missing, or
+// when the page, its links followed, lies outside the map's folder.
 class HelpViewer : public os::HelpViewer {
 public:
     HelpViewer(Journal& journal, WindowManager& windows) : journal_(journal), windows_(windows) {}

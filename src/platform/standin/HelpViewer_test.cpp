@@ -126,6 +126,29 @@ TEST_F(HelpViewerTest, APageOutsideTheHelpFolderIsNeverOpened) {
     }
 }
 
+// A page of the help folder that is a link out of it (to /etc/passwd, or
+// a folder of pages linked elsewhere) is not opened; a link to another page
+// of the help is.
+TEST_F(HelpViewerTest, APageLinkedOutOfTheHelpFolderIsNeverOpened) {
+    Write(root_.string() + "/elsewhere/secret.html", "not help");
+    Write(folder_ + "/contents.html", "<h1>Contents</h1>");
+    fs::create_symlink("/etc/passwd", folder_ + "/passwd.html");
+    fs::create_symlink(root_ / "elsewhere", folder_ + "/linked");
+    fs::create_symlink(root_ / "elsewhere/secret.html", folder_ + "/secret.html");
+    fs::create_symlink("contents.html", folder_ + "/start.html");
+    Write(map_, "1=passwd.html\n2=linked/secret.html\n3=secret.html\n4=start.html\n");
+    for (long topic : {1, 2, 3}) {
+        SCOPED_TRACE(topic);
+        const Opened opened = Open(map_, topic);
+        EXPECT_EQ(opened.window, 0);
+        EXPECT_EQ(opened.entry.Detail("opened"), "false");
+        EXPECT_NE(opened.entry.text.find("leads out of the help folder"), std::string::npos) << opened.entry.text;
+    }
+    const Opened start = Open(map_, 4);
+    EXPECT_NE(start.window, 0);
+    EXPECT_EQ(start.entry.Detail("page"), folder_ + "/start.html");
+}
+
 TEST_F(HelpViewerTest, TheMapSaysWhichLinesItCouldNotTake) {
     Write(map_,
           "# comment\n"

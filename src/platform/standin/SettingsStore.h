@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/os/SettingsStore.h"
+#include "platform/standin/FileSystem.h"
 
 namespace quillfen::standin {
 
@@ -21,16 +22,25 @@ class Faults;
 // whole at Flush (the host session flushes when its call into the add-in is
 // over) and when the store goes. A first start saves some fifty values one
 // by one, each of which would otherwise replace and flush the whole file.
+//
+// Several programs may keep their settings in one file at once (two hosts
+// open for one user). As the registry keeps each value, a flush changes only
+// the values this store saved or deleted: under a lock it reads the file as
+// it is now, applies those changes, and replaces it; the store then holds
+// the other programs' values too.
 class SettingsStore : public os::SettingsStore {
 public:
-    explicit SettingsStore(Faults& faults, std::string backingFile = "");
+    // lockWaits: how long a flush waits for another program's, in steps of
+    // 10 ms (see FileLock).
+    explicit SettingsStore(Faults& faults, std::string backingFile = "", int lockWaits = FileLock::kWaits);
     // Writes what is not written yet; a refusal then is the same as at Flush.
     ~SettingsStore() override;
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Writes the changes made since the last write, the file replaced whole.
-    // A write the disk refuses raises the file error and changes nothing on
+    // Writes the changes made since the last write into the file as it is
+    // now, replaced whole. A write the disk refuses (or a file another
+    // program holds too long) raises the file error and changes nothing on
     // disk, and the store goes back to what the file holds: the changes are
     // lost, not left to be written by a later flush in another state.
     void Flush();
@@ -50,15 +60,22 @@ private:
         std::string value;
         std::string id;  // "APP\SECTION\KEY", upper case, as lookups compare it
     };
+    // A value saved (or deleted: no value) since the last write.
+    struct Change {
+        Value value;
+        bool deleted = false;
+    };
     static Value MakeValue(std::string section, std::string key, std::string value);
     static std::string Id(const std::string& app, const std::string& section, const std::string& key);
-    void Load();
-    void Store();
+    void Record(Value value, bool deleted);
+    std::vector<Value> Load() const;
+    void Store(const std::vector<Value>& values) const;
     Faults& faults_;
     std::string file_;
-    std::vector<Value> values_;  // in the order first saved
-    std::vector<Value> stored_;  // as the file holds them
-    bool changed_ = false;       // since the last write
+    int lockWaits_;
+    std::vector<Value> values_;    // in the order first saved
+    std::vector<Value> stored_;    // as the file held them at the last read
+    std::vector<Change> changes_;  // since the last write, one per value
 };
 
 }  // namespace quillfen::standin

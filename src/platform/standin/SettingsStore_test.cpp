@@ -2,11 +2,15 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "platform/standin/Faults.h"
 #include "platform/standin/FileSystem.h"
@@ -120,6 +124,95 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeAStoreIsRefusedByName) {
         EXPECT_EQ(fs::symlink_status(File()).type(), type);
         fs::remove(File());
     }
+}
+
+// Two programs with one per-user folder (two hosts open at once): each
+// flush writes only its own store's changes into the file as it is then,
+// as the registry keeps each value, so neither wipes the other's.
+TEST_F(SettingsStoreTest, TwoProgramsOnOneFileKeepEachOthersValues) {
+    {
+        standin::SettingsStore setup(faults, File());
+        setup.Save("Quillfen", "Settings", "ShowRestart", "True");
+        setup.Save("Quillfen", "Settings", "Old", "1");
+    }
+    standin::SettingsStore first(faults, File());
+    standin::SettingsStore second(faults, File());
+    first.Save("Quillfen", "CommandBarSettings", "Left", "310");
+    first.Flush();
+    second.Save("Quillfen", "Settings", "ShowRestart", "False");
+    second.Delete("Quillfen", "Settings", "Old");
+    second.Flush();
+    EXPECT_EQ(ReadFile(File()),
+              "[Quillfen\\Settings]\r\nShowRestart=False\r\n[Quillfen\\CommandBarSettings]\r\nLeft=310\r\n");
+    // A flush brings the other program's values in.
+    EXPECT_EQ(second.GetSetting("Quillfen", "CommandBarSettings", "Left"), "310");
+    // A value both change is the last flush's; one the other deleted first is
+    // simply gone; one deleted there and saved here is saved.
+    first.Save("quillfen", "settings", "showrestart", "Maybe");
+    first.Delete("Quillfen", "Settings", "Old");
+    first.Save("Quillfen", "CommandBarSettings", "Top", "-20");
+    first.Flush();
+    EXPECT_EQ(ReadFile(File()), "[Quillfen\\Settings]\r\nShowRestart=Maybe\r\n"
+                                "[Quillfen\\CommandBarSettings]\r\nLeft=310\r\nTop=-20\r\n");
+    second.Delete("Quillfen", "CommandBarSettings", "Left");
+    second.Flush();
+    EXPECT_EQ(first.GetSetting("Quillfen", "CommandBarSettings", "Left", "none"), "310");
+    first.Save("Quillfen", "Other", "Key", "1");
+    first.Flush();
+    EXPECT_EQ(first.GetSetting("Quillfen", "CommandBarSettings", "Left", "none"), "none");
+    EXPECT_EQ(ReadFile(File()), "[Quillfen\\Settings]\r\nShowRestart=Maybe\r\n"
+                                "[Quillfen\\CommandBarSettings]\r\nTop=-20\r\n[Quillfen\\Other]\r\nKey=1\r\n");
+    EXPECT_EQ(Names(), std::set<std::string>{"registry.ini"});
+}
+
+// Flushes of two programs at the same moment take turns: each reads the
+// file after the other's write, so no value is lost in between.
+TEST_F(SettingsStoreTest, FlushesAtTheSameMomentTakeTurns) {
+    constexpr int kValues = 25;
+    auto program = [&](const std::string& name) {
+        standin::Faults own;
+        standin::SettingsStore store(own, File());
+        for (int i = 0; i < kValues; ++i) {
+            store.Save("Quillfen", name, "Key" + std::to_string(i), std::to_string(i));
+            store.Flush();
+        }
+    };
+    std::thread a(program, "A"), b(program, "B");
+    a.join();
+    b.join();
+    standin::SettingsStore after(faults, File());
+    EXPECT_EQ(after.ReadSection("Quillfen", "A").size(), static_cast<size_t>(kValues));
+    EXPECT_EQ(after.ReadSection("Quillfen", "B").size(), static_cast<size_t>(kValues));
+}
+
+// Another program holding the file's lock longer than the flush waits: the
+// flush is refused by name and writes nothing, and leaves no lock file.
+TEST_F(SettingsStoreTest, AFileHeldTooLongByAnotherProgramIsRefused) {
+    {
+        standin::SettingsStore setup(faults, File());
+        setup.Save("Quillfen", "Settings", "ShowRestart", "True");
+    }
+    const std::string before = ReadFile(File());
+    standin::SettingsStore store(faults, File(), 2);
+    store.Save("Quillfen", "Settings", "ShowRestart", "False");
+    const int other = ::open((File() + ".lock").c_str(), O_RDONLY | O_CREAT, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    try {
+        store.Flush();
+        ADD_FAILURE() << "the flush did not wait for the lock";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.Number(), vberr::kPathFileAccess);
+        EXPECT_THAT(e.Description(), HasSubstr(File()));
+    }
+    ::unlink((File() + ".lock").c_str());
+    ::close(other);
+    EXPECT_EQ(ReadFile(File()), before);
+    EXPECT_EQ(store.GetSetting("Quillfen", "Settings", "ShowRestart"), "True");
+    store.Save("Quillfen", "Settings", "ShowRestart", "False");
+    store.Flush();
+    EXPECT_EQ(standin::SettingsStore(faults, File()).GetSetting("Quillfen", "Settings", "ShowRestart"), "False");
+    EXPECT_EQ(Names(), std::set<std::string>{"registry.ini"});
 }
 
 TEST_F(SettingsStoreTest, AByteOrderMarkIsNoPartOfTheFirstSection) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,12 @@ public:
     // The metafile for the bitmap. bits are the bitmap's pixel rows as a 24-bit
     // DIB holds them: bottom row first, blue, green, red, each row padded to 4
     // bytes. Empty when the sizes do not fit the bits or the file would pass 4 GB.
-    static std::vector<uint8_t> Encode(int width, int height, const std::vector<uint8_t>& bits);
+    static std::vector<uint8_t> Encode(int width, int height, std::span<const uint8_t> bits);
 
-    // Encodes and writes the metafile whole, or leaves no file; false with a
-    // text naming the path when it cannot.
-    static bool Write(const std::string& path, int width, int height, const std::vector<uint8_t>& bits,
+    // Writes the metafile whole, or leaves no file; false with a text naming
+    // the path when it cannot. The bits are written from where they lie,
+    // never copied.
+    static bool Write(const std::string& path, int width, int height, std::span<const uint8_t> bits,
                       std::string& error);
 };
 

@@ -404,16 +404,25 @@ bool FreeImageLibrary::CopyForSave(long handle, long& out) {
 }
 
 bool FreeImageLibrary::SaveEmf(FIBITMAP* bitmap, const std::string& path) {
-    BitmapPtr rgb(Fi().FreeImage_ConvertTo24Bits(bitmap));
-    if (!rgb) return Fail(WithReason("The image could not be written to " + path));
-    const int width = static_cast<int>(Fi().FreeImage_GetWidth(rgb.get()));
-    const int height = static_cast<int>(Fi().FreeImage_GetHeight(rgb.get()));
-    const size_t rowBytes = EmfWriter::RowBytes(width);
-    std::vector<uint8_t> bits(rowBytes * height);
-    // FreeImage's rows are a DIB's: bottom first, blue-green-red on this byte order.
-    for (int y = 0; y < height; ++y) std::memcpy(&bits[rowBytes * y], Fi().FreeImage_GetScanLine(rgb.get(), y), width * 3);
+    // A 24-bit bitmap is written as it is held: no second copy of a picture
+    // of tens of megabytes.
+    BitmapPtr converted;
+    if (Fi().FreeImage_GetImageType(bitmap) != FIT_BITMAP || Fi().FreeImage_GetBPP(bitmap) != 24) {
+        converted.reset(Fi().FreeImage_ConvertTo24Bits(bitmap));
+        if (!converted) return Fail(WithReason("The image could not be written to " + path));
+        bitmap = converted.get();
+    }
+    const int width = static_cast<int>(Fi().FreeImage_GetWidth(bitmap));
+    const int height = static_cast<int>(Fi().FreeImage_GetHeight(bitmap));
+    // FreeImage's rows are a DIB's: bottom first, blue-green-red on this
+    // byte order, each padded to four bytes.
+    const size_t pitch = Fi().FreeImage_GetPitch(bitmap);
+    if (pitch != EmfWriter::RowBytes(width)) return Fail("The image could not be written to " + path);
     std::string error;
-    if (!EmfWriter::Write(path, width, height, bits, error)) return Fail(error);
+    if (!EmfWriter::Write(path, width, height,
+                          std::span<const uint8_t>(Fi().FreeImage_GetBits(bitmap), pitch * static_cast<size_t>(height)),
+                          error))
+        return Fail(error);
     return Written(path);
 }
 

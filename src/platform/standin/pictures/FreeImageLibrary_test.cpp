@@ -14,6 +14,7 @@
 #include "platform/standin/Faults.h"
 #include "platform/standin/pictures/EmfWriter.h"
 #include "runtime/VbError.h"
+#include "support/AllocationCounter.h"
 #include "support/FullDisk.h"
 
 namespace quillfen::standin {
@@ -246,6 +247,30 @@ TEST_F(FreeImageLibraryTest, EmfFormatWrapsTheBitmapInAMetafile) {
     for (const Probe& p : kProbes) EXPECT_EQ(pixel(p.x, p.y), p.colour);
     EXPECT_EQ(pixel(0, 0), kRedPixel);
     EXPECT_EQ(pixel(kW - 1, kH - 1), kOrange);
+}
+
+// A long chart's picture is tens of megabytes, and memory may be short
+// (a small address space): the metafile is written from the picture as it
+// is held, never from a copy of it, so it needs no second picture's memory.
+TEST_F(FreeImageLibraryTest, AMetafileNeedsNoSecondCopyOfThePicture) {
+    constexpr int kWide = 1500, kHigh = 1000;  // 4.5 MB of pixels
+    const long handle = Capture(*Noise(kWide, kHigh));
+    const std::string path = Path("long.emf");
+    bool saved = false;
+    {
+        testing::AllocationLimit limit(1 << 20);
+        saved = lib_.Save(handle, path, os::kImageFormatEmf, 0, true);
+    }
+    ASSERT_TRUE(saved) << lib_.LastErrorText();
+    ASSERT_TRUE(lib_.Save(handle, Path("long.bmp"), os::kImageFormatBmp, 0, true)) << lib_.LastErrorText();
+    std::ifstream in(path, std::ios::binary), bmp(Path("long.bmp"), std::ios::binary);
+    const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), {});
+    std::vector<uint8_t> bits((std::istreambuf_iterator<char>(bmp)), {});
+    bits.erase(bits.begin(), bits.begin() + 54);  // a plain BMP's headers
+    EXPECT_EQ(written, EmfWriter::Encode(kWide, kHigh, bits));
+    std::vector<std::string> files = Files();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"long.bmp", "long.emf"}));
 }
 
 TEST_F(FreeImageLibraryTest, ImagesOfOtherDepthsAreConvertedOnlyWhenAllowed) {
