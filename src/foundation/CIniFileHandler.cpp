@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/os/FileSystem.h"
 #include "platform/ui/MessageBoxes.h"
+#include "runtime/ByteOrderMarks.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
 
@@ -18,7 +19,6 @@ using VbRules::Trim;
 using VbRules::UCase;
 
 constexpr int32_t kMaxCount16 = std::numeric_limits<int16_t>::max();
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // UTF-8
 
 // Array slots are reached through these so that a record whose counts and
 // arrays disagree raises the host's subscript error instead of reading past
@@ -241,10 +241,9 @@ void CIniFileHandler::LoadIniFile(IniData& data) {
         for (const std::string& raw : lines) {
             ++i;
             EnsureSlot(data.Lines, i);
-            // Editors may begin a file with a byte-order mark; it is no part
-            // of the first line (which would then be no section header).
-            const bool mark = i == 1 && raw.starts_with(kByteOrderMark);
-            data.Lines[i] = Trim(mark ? std::string_view(raw).substr(kByteOrderMark.size()) : std::string_view(raw));
+            // Byte-order marks are no part of the first line (which would
+            // then be no section header, and lose them on the write-back).
+            data.Lines[i] = Trim(i == 1 ? SkipByteOrderMarks(raw) : std::string_view(raw));
             if (IsSection(data.Lines[i])) {
                 AppendSectionEntry(data, data.Lines[i], i);
             } else if (data.SectionCount > 0) {

@@ -134,6 +134,43 @@ TEST_F(CIniFileHandlerTest, AByteOrderMarkIsNoPartOfTheFirstLine) {
     EXPECT_EQ(data.SectionCount, 0);
 }
 
+// A file that passed through several editors may begin with several marks:
+// none is part of the first line, so the section is found, and what is
+// written back reads and writes back byte for byte the same. Marks that are
+// cut short or stand elsewhere are the line's own and stay.
+TEST_F(CIniFileHandlerTest, SeveralByteOrderMarksAtTheStartAreNoPartOfTheFirstLineAndTheRoundTripHolds) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {bom + bom + "[Settings]\r\nKey=V\r\n", {"[Settings]", "Key=V"}},
+        {bom + bom + bom + "[Settings]\r\nKey=V\r\n", {"[Settings]", "Key=V"}},
+        {bom + "  " + bom + " [Settings]\r\nKey=V\r\n", {"[Settings]", "Key=V"}},
+        {bom + bom + "\r\n[Settings]\r\nKey=V\r\n", {"", "[Settings]", "Key=V"}},
+        {bom + "\xEF\xBB[Settings]\r\nKey=V\r\n", {"\xEF\xBB[Settings]", "Key=V"}},
+        {"\xEF\xBB" + bom + "[Settings]\r\nKey=V\r\n", {"\xEF\xBB" + bom + "[Settings]", "Key=V"}},
+        {bom + "\r\n" + bom + "[Settings]\r\nKey=V\r\n", {"", bom + "[Settings]", "Key=V"}},
+        {bom + "[Settings]\r\nKey=" + bom + "V" + bom + "\r\n", {"[Settings]", "Key=" + bom + "V" + bom}},
+    };
+    for (const auto& c : cases) {
+        IniData data;
+        data.FileName = PathOf("marks.ini");
+        WriteBytes(data.FileName, c.bytes);
+        handler.LoadIniFile(data);
+        EXPECT_EQ(LinesOf(data), c.lines) << c.bytes;
+        handler.WriteTo(data, "Settings", "New", "x");
+        handler.WriteIniFile(data);
+        const std::string written = ReadBytes(data.FileName);
+        IniData again;
+        again.FileName = data.FileName;
+        handler.LoadIniFile(again);
+        handler.WriteIniFile(again);
+        EXPECT_EQ(ReadBytes(data.FileName), written) << c.bytes;
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(CIniFileHandlerTest, AMissingFileIsCreatedEmpty) {
     IniData data;
     data.FileName = PathOf("new.ini");
