@@ -207,6 +207,34 @@ TEST_F(CIniFileHandlerTest, ReadFrom) {
         EXPECT_EQ(handler.ReadFrom(data, c.section, c.key, "default"), c.expected) << c.section << "/" << c.key;
 }
 
+// Section names and keys are found without regard to case in every script,
+// through the section index and, for a record set by hand, line by line;
+// letters that differ in more than case (ß and SS, é and e) stay apart.
+TEST_F(CIniFileHandlerTest, SectionsAndKeysAreFoundIgnoringCaseInEveryScript) {
+    IniData data = Load({"[\xC8\x98ir]", "\xCE\x86\xCE\xBB\xCF\x86\xCE\xB1=1", "Gr\xC3\xB6\xC3\x9F" "e=2", "[Caf\xC3\xA9]", "x=3"});
+    IniData byHand = data;
+    byHand.SectionIndex.clear();
+    byHand.SectionIndexCount = 0;
+    const struct {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"\xC8\x99IR", "\xCE\xAC\xCE\x9B\xCE\xA6\xCE\x91", "1"},  // șIR / άΛΦΑ
+        {"\xC8\x99ir", "GR\xC3\x96\xC3\x9F" "E", "2"},              // GRÖßE
+        {"\xC8\x99ir", "GR\xC3\x96SSE", "default"},
+        {"CAF\xC3\x89", "X", "3"},
+        {"CAFE", "x", "default"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(handler.ReadFrom(data, c.section, c.key, "default"), c.expected) << c.section << "/" << c.key;
+        EXPECT_EQ(handler.ReadFrom(byHand, c.section, c.key, "default"), c.expected) << c.section << "/" << c.key;
+    }
+    handler.WriteTo(data, "\xC8\x99IR", "\xCE\xAC\xCE\xBB\xCF\x86\xCE\xB1", "9");
+    EXPECT_EQ(LinesOf(data)[1], "\xCE\xAC\xCE\xBB\xCF\x86\xCE\xB1=9");
+    EXPECT_EQ(data.SectionCount, 2);
+}
+
 TEST_F(CIniFileHandlerTest, ReadFromAnEmptyModelGivesTheDefault) {
     IniData data;
     EXPECT_EQ(handler.ReadFrom(data, "Settings", "Key", "d"), "d");

@@ -89,6 +89,28 @@ TEST_F(RunEntriesTest, AStartCellTheSheetCannotTakeGetsOnlyTheInvalidEntryMessag
     }
 }
 
+// Typed entries are capitalised in any script: a short lower-case one
+// becomes a short upper-case one, a Connector showing it.
+TEST_F(RunEntriesTest, TypedEntriesOfEveryScriptAreCapitalised) {
+    Answer("frmStart", {"click cmdOK"});
+    ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+    const struct {
+        const char* typed;
+        const char* shown;
+        long type;
+    } cases[] = {
+        {"\xC8\x99", "\xC8\x98", 73},                                                        // ș -> Ș
+        {"\xCE\xAC", "\xCE\x86", 73},                                                        // ά -> Ά
+        {"\xE1\xBD\x85\xCF\x84\xCE\xB9 \xCF\x82", "\xE1\xBD\x8D\xCF\x84\xCE\xB9 \xCF\x82", 61},  // ὅτι ς -> Ὅτι ς
+    };
+    for (const auto& c : cases) host().UserEnterActive(c.typed);
+    for (const auto& c : cases) {
+        auto shape = Named(c.shown);
+        ASSERT_NE(shape, nullptr) << c.shown;
+        EXPECT_EQ(shape->AutoShapeType(), c.type) << c.shown;
+    }
+}
+
 TEST_F(RunEntriesTest, ARunWithLabelsFlowLinesAndABranch) {
     Answer("frmStart", {"click cmdOK"});
     ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
