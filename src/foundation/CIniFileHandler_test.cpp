@@ -28,6 +28,9 @@ protected:
     IniData Load(const std::vector<std::string>& lines) {
         std::string bytes;
         for (const auto& l : lines) bytes += l + "\r\n";
+        return LoadBytes(bytes);
+    }
+    IniData LoadBytes(const std::string& bytes) {
         IniData data;
         data.FileName = PathOf("test.ini");
         WriteBytes(data.FileName, bytes);
@@ -106,13 +109,7 @@ TEST_F(CIniFileHandlerTest, ReadsEveryKindOfLineEnd) {
         {"[A]\r\nx=1", {"[A]", "x=1"}},
         {"[A]\n\r\nx=1\r\r\n", {"[A]", "", "x=1", ""}},
     };
-    for (const auto& c : cases) {
-        IniData data;
-        data.FileName = PathOf("ends.ini");
-        WriteBytes(data.FileName, c.bytes);
-        handler.LoadIniFile(data);
-        EXPECT_EQ(LinesOf(data), c.lines) << c.bytes;
-    }
+    for (const auto& c : cases) EXPECT_EQ(LinesOf(LoadBytes(c.bytes)), c.lines) << c.bytes;
 }
 
 TEST_F(CIniFileHandlerTest, AByteOrderMarkIsNoPartOfTheFirstLine) {
@@ -154,10 +151,7 @@ TEST_F(CIniFileHandlerTest, SeveralByteOrderMarksAtTheStartAreNoPartOfTheFirstLi
         {bom + "[Settings]\r\nKey=" + bom + "V" + bom + "\r\n", {"[Settings]", "Key=" + bom + "V" + bom}},
     };
     for (const auto& c : cases) {
-        IniData data;
-        data.FileName = PathOf("marks.ini");
-        WriteBytes(data.FileName, c.bytes);
-        handler.LoadIniFile(data);
+        IniData data = LoadBytes(c.bytes);
         EXPECT_EQ(LinesOf(data), c.lines) << c.bytes;
         handler.WriteTo(data, "Settings", "New", "x");
         handler.WriteIniFile(data);
