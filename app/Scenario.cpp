@@ -10,6 +10,7 @@
 #include "host/CommandWords.h"
 #include "platform/standin/ScriptFailure.h"
 #include "platform/standin/ui/UserDriver.h"
+#include "runtime/ByteOrderMarks.h"
 
 namespace quillfen::app {
 
@@ -641,13 +642,10 @@ Action ParseLine(const std::string& line, int number) {
 }  // namespace
 
 std::vector<Action> Scenario::Parse(const std::string& text) {
-    // A file saved with a byte-order mark starts with its three bytes.
-    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
-    const bool marked = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
     std::vector<Action> actions;
     std::vector<std::pair<int, std::string>> errors;
     int number = 0;
-    for (const std::string& raw : Lines(marked ? text.substr(kByteOrderMark.size()) : text)) {
+    for (const std::string& raw : Lines(std::string(SkipByteOrderMarks(text)))) {
         ++number;
         std::string line = Trim(raw);
         if (line.empty() || line.front() == '#') continue;

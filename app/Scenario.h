@@ -39,8 +39,8 @@ struct Action {
 // start with '#' skipped.
 class Scenario {
 public:
-    // Raises ScenarioError naming every malformed line (a byte-order mark
-    // at the start is skipped).
+    // Raises ScenarioError naming every malformed line (the byte-order
+    // marks at the start are skipped).
     static std::vector<Action> Parse(const std::string& text);
 
     // A text as a line writes it: the rest of the line with the blanks around

@@ -252,6 +252,15 @@ TEST(ScenarioTest, AByteOrderMarkAtTheStartIsSkipped) {
     EXPECT_THROW(Scenario::Parse("put B3 x\n\xEF\xBB\xBF" "connect\n"), ScenarioError);
 }
 
+TEST(ScenarioTest, SeveralByteOrderMarksAtTheStartAreSkippedAsOne) {
+    for (const char* text : {"\xEF\xBB\xBF\xEF\xBB\xBF" "version 12.0\nput B3 x\n",
+                             "\xEF\xBB\xBF \xEF\xBB\xBF" "version 12.0\nput B3 x\n"}) {
+        auto actions = Scenario::Parse(text);
+        ASSERT_EQ(actions.size(), 2u) << text;
+        EXPECT_EQ(actions[0].verb, "version") << text;
+    }
+}
+
 TEST(ScenarioTest, EveryMalformedLineIsReported) {
     try {
         Scenario::Parse("connect\nfly\nput B3\n\nclick go\nput B4 fine\n");

@@ -9,8 +9,8 @@
 #include "foundation/CSymbolData.h"
 #include "fuzz/FuzzHost.h"
 #include "platform/excel/Application.h"
-#include "platform/excel/Shape.h"
-#include "platform/excel/Shapes.h"
+#include "platform/excel/Sheets.h"
+#include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/standin/Application.h"
 #include "platform/standin/Host.h"
@@ -24,7 +24,6 @@ struct Rules {
     CSymbolData symbols;
     RuleTable prefixes;
     RuleTable keywords;
-    std::shared_ptr<excel::Worksheet> sheet;
 };
 
 Rules& Installed() {
@@ -34,7 +33,7 @@ Rules& Installed() {
         fuzz.Reset();
         r->config.LoadConfigData();
         CIniSymbolDataAccess().InitializeRules(r->symbols, r->prefixes, r->keywords);
-        r->sheet = std::dynamic_pointer_cast<excel::Worksheet>(fuzz.host().App().ActiveSheet());
+        fuzz.host().App().SetDisplayAlerts(false);
         return r;
     }();
     return *rules;
@@ -54,12 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.OnPageReference = flags & 8;
     static const char* const delimiters[] = {":", "", ".", "::"};
     config.PrefixDelimiter = delimiters[(flags >> 4) & 3];
+    // Each input gets a sheet of its own, removed afterwards: the host keeps
+    // every shape made on a sheet (the labels of label entries) for as long
+    // as the sheet lives, so one sheet for every input would only grow.
+    excel::Sheets& sheets = fuzz::FuzzHost::Get().host().App().ActiveWorkbook()->Sheets();
+    auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(sheets.Add());
     CTextParser parser;
-    parser.ParseText(fuzz::AsText(data + 1, size - 1), config, rules.sheet, rules.prefixes, rules.keywords,
-                     rules.symbols, "C5", "Flowchart: Process 3");
-    // Label entries leave a label on the sheet; the next input starts without.
-    excel::Shapes& shapes = rules.sheet->Shapes();
-    while (shapes.Count() > 0) shapes.Item(1)->Delete();
+    parser.ParseText(fuzz::AsText(data + 1, size - 1), config, sheet, rules.prefixes, rules.keywords, rules.symbols,
+                     "C5", "Flowchart: Process 3");
+    sheet->Delete();
     return 0;
 }
 

@@ -8,7 +8,7 @@ SUDO=""
 pkgs=(g++ clang libclang-rt-14-dev cmake ccache unzip pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       libfreeimage-dev libcairo2-dev libfreetype-dev libfontconfig-dev
       fonts-liberation fonts-crosextra-carlito fonts-wine fonts-dejavu-core fonts-ipafont-gothic
-      libpugixml-dev nlohmann-json3-dev libgsf-1-dev libpng-dev zlib1g-dev)
+      libpugixml-dev nlohmann-json3-dev libgsf-1-dev libpng-dev zlib1g-dev libicu-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

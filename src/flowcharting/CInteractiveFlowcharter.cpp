@@ -1,6 +1,7 @@
 #include "flowcharting/CInteractiveFlowcharter.h"
 
 #include "flowcharting/CTextParser.h"
+#include "flowcharting/StartCell.h"
 #include "flowcharting/frmFlowLinePrompt.h"
 #include "flowcharting/frmTerminator.h"
 #include "foundation/CConfig.h"
@@ -139,9 +140,7 @@ bool CInteractiveFlowcharter::StartFlowcharting(std::shared_ptr<CConfig> oConfig
         CConfig& config = VbRules::Obj(m_Config);
         const std::string address = config.UseTempStartLocation ? config.TempStartLocation : config.StartLocation;
         if (!IgnoreErrors([&] { m_EntryCell = VbRules::Obj(m_ws).Range(address); })) {
-            RefuseStartCell(
-                "An invalid cell location was entered for the Terminator.\r\nIf you still wish to add a "
-                "terminator,\r\nyou may manually add one using the Autoshapes\r\non the Drawing toolbar.");
+            RefuseStartCell(StartCell::kInvalid);
             result = false;
             return;
         }
@@ -200,13 +199,7 @@ bool CInteractiveFlowcharter::StartFlowcharting(std::shared_ptr<CConfig> oConfig
     return ran && result;
 }
 
-void CInteractiveFlowcharter::RefuseStartCell(const std::string& why) {
-    IgnoreErrors([&] { m_ws->Range("C3").Select(); });
-    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
-    App().SetScreenUpdating(true);
-    boxes->MsgBox(why, ui::vbExclamation | ui::vbOKOnly, "Invalid Entry");
-}
+void CInteractiveFlowcharter::RefuseStartCell(const std::string& why) { StartCell::Refuse(VbRules::Obj(m_ws), why); }
 
 void CInteractiveFlowcharter::FitTerminator() {
     excel::Shape& shape = VbRules::Obj(m_CurrentShape);

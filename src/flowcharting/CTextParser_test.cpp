@@ -103,6 +103,28 @@ TEST_F(TextParserTest, EntriesTakeTheFirstRuleThatClaimsThem) {
     EXPECT_EQ(Log(), "");
 }
 
+// Capitalising takes the first letter's upper case in any script, so a
+// short lower-case entry becomes a short upper-case one: a Connector. A
+// prefix matches in any case, in any script.
+TEST_F(TextParserTest, LettersOfEveryScriptAreCapitalisedAndPrefixesMatchInAnyCase) {
+    prefixes = {{"1", "63", "D"}, {"2", "62", "\xC3\x84"}, {"3", "69", "\xCE\xA4\xCE\x95\xCE\x9B"}};  // Ä, ΤΕΛ
+    const Case cases[] = {
+        {"\xC8\x99", "", "\xC8\x98", 73},                        // ș -> Ș
+        {"\xCE\xAC", "", "\xCE\x86", 73},                        // ά -> Ά
+        {"\xE1\xBD\x85\xCF\x84\xCE\xB9 \xCF\x82", "", "\xE1\xBD\x8D\xCF\x84\xCE\xB9 \xCF\x82", 61},  // ὅτι ς -> Ὅτι ς
+        {"\xC3\xA4: pr\xC3\xBC" "fen", "\xC3\x84", "Pr\xC3\xBC" "fen", 62},
+        {"\xCF\x84\xCE\xAD\xCE\xBB: \xCF\x84\xCE\xAD\xCE\xBB\xCE\xBF\xCF\x82", "\xCE\xA4\xCE\x88\xCE\x9B", "\xCE\xA4\xCE\xAD\xCE\xBB\xCE\xBF\xCF\x82", 61},  // τέλ is no ΤΕΛ
+        {"\xCF\x84\xCE\xB5\xCE\xBB: \xCF\x84\xCE\xAD\xCE\xBB\xCE\xBF\xCF\x82", "\xCE\xA4\xCE\x95\xCE\x9B", "\xCE\xA4\xCE\xAD\xCE\xBB\xCE\xBF\xCF\x82", 69},
+    };
+    for (const Case& c : cases) {
+        Parse(c.entry);
+        EXPECT_EQ(parser.Prefix(), c.prefix) << c.entry;
+        EXPECT_EQ(parser.Text(), c.text) << c.entry;
+        EXPECT_EQ(parser.ShapeType(), c.type) << c.entry;
+    }
+    EXPECT_EQ(Log(), "");
+}
+
 TEST_F(TextParserTest, ReferenceSettingsDecideWhatANumberBecomes) {
     struct Setting {
         bool offPage, onPage, offPageActive;

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/os/FileSystem.h"
 #include "platform/ui/MessageBoxes.h"
+#include "runtime/ByteOrderMarks.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
 
@@ -15,10 +16,9 @@ namespace quillfen {
 namespace {
 
 using VbRules::Trim;
-using VbRules::UCase;
+using VbRules::TextEquals;
 
 constexpr int32_t kMaxCount16 = std::numeric_limits<int16_t>::max();
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // UTF-8
 
 // Array slots are reached through these so that a record whose counts and
 // arrays disagree raises the host's subscript error instead of reading past
@@ -54,14 +54,14 @@ void AppendSectionEntry(IniData& data, const std::string& header, int32_t start)
     const bool indexed = data.SectionIndexCount == data.SectionCount;
     data.SectionCount = k;
     if (indexed) {
-        data.SectionIndex.emplace(UCase(header), k);
+        data.SectionIndex.emplace(header, k);
         data.SectionIndexCount = k;
     }
 }
 
 void RebuildSectionIndex(IniData& data) {
     data.SectionIndex.clear();
-    for (int32_t k = data.SectionCount; k >= 1; --k) data.SectionIndex[UCase(Slot(data.SectionNames, k))] = k;
+    for (int32_t k = data.SectionCount; k >= 1; --k) data.SectionIndex[Slot(data.SectionNames, k)] = k;
     data.SectionIndexCount = data.SectionCount;
 }
 
@@ -89,24 +89,22 @@ void CIniFileHandler::FormatSectionName(std::string& section) {
 }
 
 int32_t CIniFileHandler::FindSection(const IniData& data, const std::string& section) {
-    const std::string wanted = UCase(section);
     if (data.SectionIndexCount == data.SectionCount) {
-        auto hit = data.SectionIndex.find(wanted);
+        auto hit = data.SectionIndex.find(std::string_view(section));
         return hit == data.SectionIndex.end() ? -1 : hit->second;
     }
     for (int32_t k = 1; k <= data.SectionCount; ++k)
-        if (UCase(Slot(data.SectionNames, k)) == wanted) return k;
+        if (TextEquals(Slot(data.SectionNames, k), section)) return k;
     return -1;
 }
 
 int32_t CIniFileHandler::FindKey(const IniData& data, int32_t sectionNumber, const std::string& key) {
-    const std::string wanted = UCase(key);
     const int32_t start = Slot(data.SectionStart, sectionNumber);
     const int32_t last = start + Slot(data.SectionItemCount, sectionNumber);
     for (int32_t i = start + 1; i <= last; ++i) {
         const std::string& line = Slot(data.Lines, i);
         auto eq = line.find('=');
-        if (eq != std::string::npos && UCase(line.substr(0, eq)) == wanted) return i;
+        if (eq != std::string::npos && TextEquals(std::string_view(line).substr(0, eq), key)) return i;
     }
     return -1;
 }
@@ -241,10 +239,9 @@ void CIniFileHandler::LoadIniFile(IniData& data) {
         for (const std::string& raw : lines) {
             ++i;
             EnsureSlot(data.Lines, i);
-            // Editors may begin a file with a byte-order mark; it is no part
-            // of the first line (which would then be no section header).
-            const bool mark = i == 1 && raw.starts_with(kByteOrderMark);
-            data.Lines[i] = Trim(mark ? std::string_view(raw).substr(kByteOrderMark.size()) : std::string_view(raw));
+            // Byte-order marks are no part of the first line (which would
+            // then be no section header, and lose them on the write-back).
+            data.Lines[i] = Trim(i == 1 ? SkipByteOrderMarks(raw) : std::string_view(raw));
             if (IsSection(data.Lines[i])) {
                 AppendSectionEntry(data, data.Lines[i], i);
             } else if (data.SectionCount > 0) {

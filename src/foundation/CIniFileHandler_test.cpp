@@ -28,6 +28,9 @@ protected:
     IniData Load(const std::vector<std::string>& lines) {
         std::string bytes;
         for (const auto& l : lines) bytes += l + "\r\n";
+        return LoadBytes(bytes);
+    }
+    IniData LoadBytes(const std::string& bytes) {
         IniData data;
         data.FileName = PathOf("test.ini");
         WriteBytes(data.FileName, bytes);
@@ -106,13 +109,7 @@ TEST_F(CIniFileHandlerTest, ReadsEveryKindOfLineEnd) {
         {"[A]\r\nx=1", {"[A]", "x=1"}},
         {"[A]\n\r\nx=1\r\r\n", {"[A]", "", "x=1", ""}},
     };
-    for (const auto& c : cases) {
-        IniData data;
-        data.FileName = PathOf("ends.ini");
-        WriteBytes(data.FileName, c.bytes);
-        handler.LoadIniFile(data);
-        EXPECT_EQ(LinesOf(data), c.lines) << c.bytes;
-    }
+    for (const auto& c : cases) EXPECT_EQ(LinesOf(LoadBytes(c.bytes)), c.lines) << c.bytes;
 }
 
 TEST_F(CIniFileHandlerTest, AByteOrderMarkIsNoPartOfTheFirstLine) {
@@ -132,6 +129,40 @@ TEST_F(CIniFileHandlerTest, AByteOrderMarkIsNoPartOfTheFirstLine) {
     handler.LoadIniFile(data);
     EXPECT_EQ(LinesOf(data), (std::vector<std::string>{"Top=1", bom + "[A]"}));
     EXPECT_EQ(data.SectionCount, 0);
+}
+
+// A file that passed through several editors may begin with several marks:
+// none is part of the first line, so the section is found, and what is
+// written back reads and writes back byte for byte the same. Marks that are
+// cut short or stand elsewhere are the line's own and stay.
+TEST_F(CIniFileHandlerTest, SeveralByteOrderMarksAtTheStartAreNoPartOfTheFirstLineAndTheRoundTripHolds) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {bom + bom + "[Settings]\r\nKey=V\r\n", {"[Settings]", "Key=V"}},
+        {bom + bom + bom + "[Settings]\r\nKey=V\r\n", {"[Settings]", "Key=V"}},
+        {bom + "  " + bom + " [Settings]\r\nKey=V\r\n", {"[Settings]", "Key=V"}},
+        {bom + bom + "\r\n[Settings]\r\nKey=V\r\n", {"", "[Settings]", "Key=V"}},
+        {bom + "\xEF\xBB[Settings]\r\nKey=V\r\n", {"\xEF\xBB[Settings]", "Key=V"}},
+        {"\xEF\xBB" + bom + "[Settings]\r\nKey=V\r\n", {"\xEF\xBB" + bom + "[Settings]", "Key=V"}},
+        {bom + "\r\n" + bom + "[Settings]\r\nKey=V\r\n", {"", bom + "[Settings]", "Key=V"}},
+        {bom + "[Settings]\r\nKey=" + bom + "V" + bom + "\r\n", {"[Settings]", "Key=" + bom + "V" + bom}},
+    };
+    for (const auto& c : cases) {
+        IniData data = LoadBytes(c.bytes);
+        EXPECT_EQ(LinesOf(data), c.lines) << c.bytes;
+        handler.WriteTo(data, "Settings", "New", "x");
+        handler.WriteIniFile(data);
+        const std::string written = ReadBytes(data.FileName);
+        IniData again;
+        again.FileName = data.FileName;
+        handler.LoadIniFile(again);
+        handler.WriteIniFile(again);
+        EXPECT_EQ(ReadBytes(data.FileName), written) << c.bytes;
+    }
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(CIniFileHandlerTest, AMissingFileIsCreatedEmpty) {
@@ -168,6 +199,34 @@ TEST_F(CIniFileHandlerTest, ReadFrom) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(handler.ReadFrom(data, c.section, c.key, "default"), c.expected) << c.section << "/" << c.key;
+}
+
+// Section names and keys are found without regard to case in every script,
+// through the section index and, for a record set by hand, line by line;
+// letters that differ in more than case (ß and SS, é and e) stay apart.
+TEST_F(CIniFileHandlerTest, SectionsAndKeysAreFoundIgnoringCaseInEveryScript) {
+    IniData data = Load({"[\xC8\x98ir]", "\xCE\x86\xCE\xBB\xCF\x86\xCE\xB1=1", "Gr\xC3\xB6\xC3\x9F" "e=2", "[Caf\xC3\xA9]", "x=3"});
+    IniData byHand = data;
+    byHand.SectionIndex.clear();
+    byHand.SectionIndexCount = 0;
+    const struct {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"\xC8\x99IR", "\xCE\xAC\xCE\x9B\xCE\xA6\xCE\x91", "1"},  // șIR / άΛΦΑ
+        {"\xC8\x99ir", "GR\xC3\x96\xC3\x9F" "E", "2"},              // GRÖßE
+        {"\xC8\x99ir", "GR\xC3\x96SSE", "default"},
+        {"CAF\xC3\x89", "X", "3"},
+        {"CAFE", "x", "default"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(handler.ReadFrom(data, c.section, c.key, "default"), c.expected) << c.section << "/" << c.key;
+        EXPECT_EQ(handler.ReadFrom(byHand, c.section, c.key, "default"), c.expected) << c.section << "/" << c.key;
+    }
+    handler.WriteTo(data, "\xC8\x99IR", "\xCE\xAC\xCE\xBB\xCF\x86\xCE\xB1", "9");
+    EXPECT_EQ(LinesOf(data)[1], "\xCE\xAC\xCE\xBB\xCF\x86\xCE\xB1=9");
+    EXPECT_EQ(data.SectionCount, 2);
 }
 
 TEST_F(CIniFileHandlerTest, ReadFromAnEmptyModelGivesTheDefault) {

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/VbRules.h"
+
 namespace quillfen {
 
 // The in-memory model of one INI file, owned by the caller and handed by
@@ -20,11 +22,11 @@ struct IniData {
     std::vector<std::string> SectionNames = std::vector<std::string>(1);
     std::vector<int32_t> SectionStart = std::vector<int32_t>(1);
     std::vector<int16_t> SectionItemCount = std::vector<int16_t>(1);
-    // Upper-cased section name to the first section of that name, kept by
+    // Section name (any case) to the first section of that name, kept by
     // CIniFileHandler so that a key read does not compare every section name.
     // Valid while SectionIndexCount equals SectionCount; a record whose
     // sections were set by hand is searched line by line instead.
-    std::unordered_map<std::string, int32_t> SectionIndex;
+    std::unordered_map<std::string, int32_t, VbRules::TextHasher, VbRules::TextEqualTo> SectionIndex;
     int16_t SectionIndexCount = 0;
     // Set when LoadIniFile failed part-way. Such a model holds only part of
     // the file, so it is never written back over it, whatever is edited in

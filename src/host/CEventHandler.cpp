@@ -1,6 +1,7 @@
 #include "host/CEventHandler.h"
 
 #include "flowcharting/CInteractiveFlowcharter.h"
+#include "flowcharting/StartCell.h"
 #include "flowcharting/frmFlowLineInsert.h"
 #include "flowcharting/frmInsertTree.h"
 #include "flowcharting/frmStart.h"
@@ -215,12 +216,15 @@ void CEventHandler::SetPageLayout(CConfig& oConfig) {
             layout.SetPageLayout(VbRules::Obj(target), oConfig);
         }
         const std::string& start = oConfig.UseTempStartLocation ? oConfig.TempStartLocation : oConfig.StartLocation;
-        // A start cell the sheet cannot take is the run's to report ("Invalid
-        // Entry", when it starts): no error box here first. Nothing is
-        // selected and snapping stays as it was, as after an error.
+        // A start cell the sheet cannot take is the run's to report, when it
+        // starts: no error box here first. A block diagram starts no run, so
+        // it is refused here in the run's words. Snapping stays as it was.
         excel::Worksheet& sheet = VbRules::Obj(target);
         excel::Range cell;
-        if (!IgnoreErrors([&] { cell = sheet.Range(start); })) return;
+        if (!IgnoreErrors([&] { cell = sheet.Range(start); })) {
+            if (oConfig.LoadTemplate && oConfig.BlockDiagram) StartCell::Refuse(sheet, StartCell::kInvalid);
+            return;
+        }
         cell.Select();
         layout.SnapToGrid(true);
         layout.SnapToShape(true);

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <limits>
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 namespace quillfen::VbRules {
 
 namespace {
@@ -71,74 +74,55 @@ std::string RTrim(std::string_view text) {
 
 namespace {
 
-// The upper case of a character as the host maps it, for the letters users
-// type: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic. Anything else
-// is its own upper case.
-char32_t UpperCharacter(char32_t c) {
-    if (c >= U'a' && c <= U'z') return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-    if (c == 0xFF) return 0x178;
-    if (c >= 0x100 && c <= 0x17F) {
-        const bool oddLower = (c < 0x130) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
-        const bool evenLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (oddLower && (c % 2 == 1)) return c - 1;
-        if (evenLower && (c % 2 == 0)) return c - 1;
-        if (c == 0x131) return U'I';
-        return c;
-    }
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;
-    if (c >= 0x430 && c <= 0x44F) return c - 0x20;
-    if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-    return c;
+// Case mapping is ICU's simple one: one character to one, the same in every
+// locale, for every character that has a simple upper- or lower-case form.
+// UTF-8 is read strictly (no overlong forms, surrogates or code points past
+// U+10FFFF): bytes that start no well-formed character map to themselves.
+const std::uint8_t* Bytes(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
+
+void AppendCharacter(std::string& out, UChar32 c) {
+    char buf[U8_MAX_LENGTH];
+    std::size_t n = 0;
+    U8_APPEND_UNSAFE(buf, n, c);
+    out.append(buf, n);
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// The character at i, made free of case (the lower case of its upper case,
+// so that every text equals its UCase), and i moved past it. A byte that
+// starts no well-formed character is a unit of its own, beyond every
+// character.
+std::int32_t NextCaseFree(std::string_view text, std::size_t& i) {
+    const std::uint8_t b = Bytes(text)[i];
+    if (b < 0x80) {
+        ++i;
+        return static_cast<unsigned char>(Lower(static_cast<char>(b)));
     }
+    const std::size_t start = i;
+    UChar32 c;
+    U8_NEXT(Bytes(text), i, text.size(), c);
+    if (c < 0) {
+        i = start + 1;
+        return 0x110000 + b;
+    }
+    return u_tolower(u_toupper(c));
 }
 
 }  // namespace
 
 std::string UCase(std::string_view text) {
-    // Whole characters of the UTF-8 text; a byte that starts no well-formed
-    // character stays as it is.
     std::string out;
     out.reserve(text.size());
+    const std::uint8_t* s = Bytes(text);
     for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out += Upper(static_cast<char>(c));
-            ++i;
+        if (s[i] < 0x80) {
+            out += Upper(static_cast<char>(s[i++]));
             continue;
         }
-        const std::size_t len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool wellFormed = len != 0 && i + len <= text.size();
-        char32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (std::size_t k = 1; wellFormed && k < len; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            wellFormed = (next & 0xC0) == 0x80;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!wellFormed) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        AppendUtf8(out, UpperCharacter(cp));
-        i += len;
+        const std::size_t start = i;
+        UChar32 c;
+        U8_NEXT(s, i, text.size(), c);
+        if (c < 0) out.append(text.substr(start, i - start));
+        else AppendCharacter(out, u_toupper(c));
     }
     return out;
 }
@@ -150,14 +134,22 @@ std::string LCase(std::string_view text) {
 }
 
 int TextCompare(std::string_view a, std::string_view b) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(Lower(a[i]));
-        auto y = static_cast<unsigned char>(Lower(b[i]));
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const std::int32_t x = NextCaseFree(a, i);
+        const std::int32_t y = NextCaseFree(b, j);
         if (x != y) return x < y ? -1 : 1;
     }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
+    if (i == a.size() && j == b.size()) return 0;
+    return i == a.size() ? -1 : 1;
+}
+
+std::size_t TextHash(std::string_view text) {
+    // FNV-1a over the case-free characters.
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::size_t i = 0; i < text.size();)
+        h = (h ^ static_cast<std::uint64_t>(NextCaseFree(text, i))) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
 }
 
 bool TextEquals(std::string_view a, std::string_view b) { return TextCompare(a, b) == 0; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,15 +21,30 @@ std::string Trim(std::string_view text);
 std::string LTrim(std::string_view text);
 std::string RTrim(std::string_view text);
 
-// Whole characters of UTF-8 text, as the host's UCase maps them (letters of
-// Latin, Greek and Cyrillic scripts); other characters pass unchanged.
+// Whole characters of UTF-8 text, as the host's UCase maps them: every
+// character that has a simple (one-to-one) upper-case form takes it, in
+// every script; others (ß, whose upper case is two letters) pass unchanged.
 std::string UCase(std::string_view text);
 // ASCII letters only; other bytes pass unchanged.
 std::string LCase(std::string_view text);
 
-// Text comparison ignoring case: -1, 0 or 1.
+// Text comparison without regard to case, in every script: -1, 0 or 1.
+// Characters compare by their case-free form (the lower case of their upper
+// case), so a text equals its UCase; ASCII text orders as the lower-case
+// bytes do.
 int TextCompare(std::string_view a, std::string_view b);
 bool TextEquals(std::string_view a, std::string_view b);
+// A hash that texts equal under TextEquals share, and both as the function
+// objects of a map keyed by text without regard to case.
+std::size_t TextHash(std::string_view text);
+struct TextHasher {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return TextHash(text); }
+};
+struct TextEqualTo {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return TextEquals(a, b); }
+};
 
 // Half to even at the given number of decimals (2.5 -> 2, 3.5 -> 4).
 double Round(double value, int decimals = 0);

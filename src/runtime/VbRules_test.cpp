@@ -197,6 +197,63 @@ TEST(VbRules, UCaseUpperCasesWholeCharacters) {
     for (const Case& c : cases) EXPECT_EQ(UCase(c.text), c.upper) << c.text;
 }
 
+// Every character that has a simple (one-to-one) upper-case form takes it,
+// in every script; one with none, or only a longer one (ß, the ligature ﬁ),
+// stays, and so does every byte that starts no well-formed character.
+TEST(VbRules, UCaseMapsEveryCharacterThatHasASimpleUpperCase) {
+    struct Case {
+        const char* text;
+        const char* upper;
+    } cases[] = {
+        {"\xC8\x99", "\xC8\x98"},                                          // ș -> Ș
+        {"\xCE\xAC", "\xCE\x86"},                                          // ά -> Ά
+        {"\xE1\xBD\x85\xCF\x84\xCE\xB9 \xCF\x82", "\xE1\xBD\x8D\xCE\xA4\xCE\x99 \xCE\xA3"},  // ὅτι ς -> ὍΤΙ Σ
+        {"\xC7\x86", "\xC7\x84"},                                          // dž -> DŽ
+        {"\xD5\xA1", "\xD4\xB1"},                                          // Armenian ա -> Ա
+        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},                          // Deseret, four bytes
+        {"\xC5\xBF", "S"},                                                  // long s
+        {"\xEF\xAC\x81 \xC5\x89 \xCE\x90", "\xEF\xAC\x81 \xC5\x89 \xCE\x90"},  // ﬁ ŉ ΐ: only longer forms
+        {"\xC1\xA1", "\xC1\xA1"},                                          // an overlong a is no a
+        {"\xED\xA0\x80z", "\xED\xA0\x80Z"},                               // nor a lone surrogate a character
+        {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},                          // beyond U+10FFFF
+    };
+    for (const Case& c : cases) EXPECT_EQ(UCase(c.text), c.upper) << c.text;
+}
+
+// Two texts are equal without regard to case when their characters are, in
+// every script; letters that differ in more than case (é and e, ß and SS)
+// differ. Order: by the characters so compared, as for ASCII before.
+TEST(VbRules, TextEqualsIgnoresCaseInEveryScript) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int order;
+    } cases[] = {
+        {"\xC3\x84", "\xC3\xA4", 0},                                  // Ä ä
+        {"\xC3\xA4: pr\xC3\xBC" "fen", "\xC3\x84: PR\xC3\x9C" "FEN", 0},
+        {"\xCE\x86\xCE\xBB\xCF\x86\xCE\xB1", "\xCE\xAC\xCE\x9B\xCE\xA6\xCE\x91", 0},  // Άλφα άΛΦΑ
+        {"\xC8\x98", "\xC8\x99", 0},                                  // Ș ș
+        {"\xCF\x82", "\xCE\xA3", 0},                                  // final sigma and its capital
+        {"\xC4\xB1", "I", 0},                                          // dotless i and the I it upper-cases to
+        {"\xD0\x94\xD0\x90", "\xD0\xB4\xD0\xB0", 0},                  // ДА да
+        {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", 0},                  // Deseret
+        {"\xC3\xA9", "e", 1},
+        {"Stra\xC3\x9F" "e", "STRASSE", 1},
+        {"\xC3", "\xC3", 0},                                           // a cut character equals itself only
+        {"\xC3", "\xC3\x83", 1},
+        {"a_b", "AB", -1},                                              // ASCII as before: _ before letters
+        {"apple", "Banana", -1},
+        {"\xC3\xA9", "F", 1},
+        {"", "", 0},
+        {"\xC3\xA4", "\xC3\x84x", -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextCompare(c.a, c.b), c.order) << c.a << " | " << c.b;
+        EXPECT_EQ(TextCompare(c.b, c.a), -c.order) << c.a << " | " << c.b;
+        EXPECT_EQ(TextEquals(c.a, c.b), c.order == 0) << c.a << " | " << c.b;
+    }
+}
+
 TEST(VbRules, OtherCaseRulesAreAscii) {
     EXPECT_EQ(LCase("ABC"), "abc");
     EXPECT_EQ(LCase("\xC3\x89"), "\xC3\x89");

@@ -103,6 +103,29 @@ TEST_F(CEntryClassifierTest, LettersBeyondAsciiAreUpperCasedWhole) {
     }
 }
 
+// In every script: a short lower-case word has an upper case of its own and
+// is a Process, its upper case a Connector; a prefix matches without regard
+// to case, as the typed entry's does.
+TEST_F(CEntryClassifierTest, CaseCountsTheSameInEveryScript) {
+    prefixes = {{"1", "63", "\xC3\x84"}, {"2", "69", "\xCE\xA4\xCE\x95\xCE\x9B"}};  // Ä, ΤΕΛ
+    const Case cases[] = {
+        {"\xC8\x99", 61, "\xC8\x99"},                      // ș
+        {"\xCE\xAC", 61, "\xCE\xAC"},                      // ά
+        {"\xC8\x98", 73, "\xC8\x98"},                      // Ș
+        {"\xCE\x86", 73, "\xCE\x86"},                      // Ά
+        {"\xE1\xBD\x85\xCF\x84\xCE\xB9 \xCF\x82", 61, "\xE1\xBD\x85\xCF\x84\xCE\xB9 \xCF\x82"},  // ὅτι ς
+        {"\xC3\xA4: pr\xC3\xBC" "fen", 63, "Pr\xC3\xBC" "fen"},
+        {"\xC3\x84: pr\xC3\xBC" "fen", 63, "Pr\xC3\xBC" "fen"},
+        {"\xCF\x84\xCE\xB5\xCE\xBB: \xCF\x84\xCE\xAD\xCE\xBB\xCE\xBF\xCF\x82", 69, "\xCE\xA4\xCE\xAD\xCE\xBB\xCE\xBF\xCF\x82"},  // τελ: τέλος
+        {"\xCF\x84\xCE\xAD\xCE\xBB: \xCF\x84\xCE\xAD\xCE\xBB\xCE\xBF\xCF\x82", 61, "\xCF\x84\xCE\xAD\xCE\xBB: \xCF\x84\xCE\xAD\xCE\xBB\xCE\xBF\xCF\x82"},  // τέλ: the accent differs
+    };
+    for (const Case& c : cases) {
+        const auto [id, text] = Classify(c.text);
+        EXPECT_EQ(id, c.id) << c.text;
+        EXPECT_EQ(text, c.result) << c.text;
+    }
+}
+
 TEST_F(CEntryClassifierTest, SettingsSwitchTheirRulesOff) {
     struct SettingCase {
         const char* what;

@@ -89,6 +89,63 @@ TEST_F(RunEntriesTest, AStartCellTheSheetCannotTakeGetsOnlyTheInvalidEntryMessag
     }
 }
 
+// A block diagram starts no run, so its template's start cell is refused at
+// once, in the run's words: the sheet is inserted, C3 selected, snapping
+// left as it was, and nothing runs.
+TEST_F(RunEntriesTest, ABlockDiagramsRefusedStartCellGetsTheInvalidEntryMessage) {
+    const long sheets = app().ActiveBook()->Sheets().Count();
+    const bool snapping = app().SnapToGrid();
+    Answer("frmStart", {"click optGrid(2)", "pick iGridTemplates FileName BlockDiagram-Letter-Landscape.xlt",
+                        "set txtCell AA0", "click cmdOK"});
+    host().QueueMsgBox(ui::vbOK, "An invalid cell location was entered for the Terminator.");
+    host().Journal().Clear();
+    ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+    const auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Invalid Entry");
+    EXPECT_EQ(boxes[0].text,
+              "An invalid cell location was entered for the Terminator.\r\nIf you still wish to add a terminator,\r\n"
+              "you may manually add one using the Autoshapes\r\non the Drawing toolbar.");
+    EXPECT_EQ(boxes[0].Detail("icon"), "exclamation");
+    EXPECT_EQ(app().ActiveBook()->Sheets().Count(), sheets + 1);
+    EXPECT_EQ(host().ActiveWorksheet()->Name(), "Block Diagram");
+    EXPECT_EQ(app().ActiveCell().Address(false, false), "C3");
+    EXPECT_EQ(app().SnapToGrid(), snapping);
+    EXPECT_FALSE(addIn->EventHandler()->FlowchartingInProgress());
+
+    // A start cell the block diagram's sheet has is taken without a word.
+    Answer("frmStart", {"click optGrid(2)", "pick iGridTemplates FileName BlockDiagram-Letter-Landscape.xlt",
+                        "set txtCell E5", "click cmdOK"});
+    host().Journal().Clear();
+    ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+    EXPECT_EQ(app().ActiveCell().Address(false, false), "E5");
+    EXPECT_TRUE(app().SnapToGrid());
+    EXPECT_FALSE(addIn->EventHandler()->FlowchartingInProgress());
+}
+
+// Typed entries are capitalised in any script: a short lower-case one
+// becomes a short upper-case one, a Connector showing it.
+TEST_F(RunEntriesTest, TypedEntriesOfEveryScriptAreCapitalised) {
+    Answer("frmStart", {"click cmdOK"});
+    ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+    const struct {
+        const char* typed;
+        const char* shown;
+        long type;
+    } cases[] = {
+        {"\xC8\x99", "\xC8\x98", 73},                                                        // ș -> Ș
+        {"\xCE\xAC", "\xCE\x86", 73},                                                        // ά -> Ά
+        {"\xE1\xBD\x85\xCF\x84\xCE\xB9 \xCF\x82", "\xE1\xBD\x8D\xCF\x84\xCE\xB9 \xCF\x82", 61},  // ὅτι ς -> Ὅτι ς
+    };
+    for (const auto& c : cases) host().UserEnterActive(c.typed);
+    for (const auto& c : cases) {
+        auto shape = Named(c.shown);
+        ASSERT_NE(shape, nullptr) << c.shown;
+        EXPECT_EQ(shape->AutoShapeType(), c.type) << c.shown;
+    }
+}
+
 TEST_F(RunEntriesTest, ARunWithLabelsFlowLinesAndABranch) {
     Answer("frmStart", {"click cmdOK"});
     ASSERT_EQ(Press("StartFlowcharting"), Click::Done);

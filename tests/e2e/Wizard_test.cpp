@@ -14,8 +14,10 @@
 #include "foundation/MGlobalVariables.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/ConnectorFormat.h"
+#include "platform/excel/GroupShapes.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/Worksheet.h"
@@ -180,6 +182,55 @@ TEST_F(WizardTest, SymbolTextsBeginWithACapitalInAnyScript) {
     EXPECT_EQ(symbols.count("\xC3\x9C" "ber pr\xC3\xBC" "fen"), 1u);                 // Über prüfen
     EXPECT_EQ(symbols.count("\xD0\x94\xD0\xB0\xD0\xBB\xD0\xB5\xD0\xB5"), 1u);  // Далее
     EXPECT_EQ(symbols.size(), 2u);
+}
+
+// A short lower-case word of any script has an upper case of its own: a
+// Process showing it capitalised; "ὅτι ς" is capitalised too.
+TEST_F(WizardTest, ShortLowerCaseWordsOfEveryScriptBecomeCapitalisedProcesses) {
+    Put({{"B2", "\xC8\x99"}, {"B5", "\xCE\xAC"}, {"B8", "\xE1\xBD\x85\xCF\x84\xCE\xB9 \xCF\x82"}});
+    Answer("frmFlowchartWizard", {"click cmdOK"});
+    ASSERT_EQ(Press("FlowchartWizard"), Click::Done);
+    const auto symbols = SymbolsByText();
+    for (const char* shown : {"\xC8\x98", "\xCE\x86", "\xE1\xBD\x8D\xCF\x84\xCE\xB9 \xCF\x82"}) {  // Ș Ά Ὅτι ς
+        ASSERT_EQ(symbols.count(shown), 1u) << shown;
+        EXPECT_EQ(symbols.at(shown)->AutoShapeType(), 61) << shown;
+    }
+    EXPECT_EQ(symbols.size(), 3u);
+}
+
+// A prefix of the symbol list beyond ASCII matches in any case: the wizard
+// and a typed entry make "ä: prüfen" the same Decision.
+TEST_F(WizardTest, APrefixMatchesInAnyCaseInTheWizardAsInATypedEntry) {
+    std::string list = ReadFile(InstallFolder() + "/symbols.ini");
+    const std::string decision = "display_name=Decision\r\nprefix=D\r\n";
+    ASSERT_NE(list.find(decision), std::string::npos);
+    list.replace(list.find(decision), decision.size(), "display_name=Decision\r\nprefix=\xC3\x84\r\n");  // Ä
+    WriteFile(UserFolder() + "/symbols.ini", list);
+
+    // The Decisions showing "Prüfen" on the active sheet, grouped with their
+    // branch labels or not.
+    const auto decisions = [&] {
+        long n = 0;
+        const auto count = [&](const ShapePtr& s) { n += s->AutoShapeType() == 63 && Text(s) == "Pr\xC3\xBC" "fen"; };
+        for (long i = 1; i <= Shapes().Count(); ++i) {
+            ShapePtr s = Shapes().Item(i);
+            if (s->Type() == excel::msoGroup)
+                for (long k = 1; k <= s->GroupItems().Count(); ++k) count(s->GroupItems().Item(k));
+            else if (s->Type() == excel::msoAutoShape && !s->Connector())
+                count(s);
+        }
+        return n;
+    };
+    Put({{"B2", "\xC3\xA4: pr\xC3\xBC" "fen"}});
+    Answer("frmFlowchartWizard", {"click cmdOK"});
+    ASSERT_EQ(Press("FlowchartWizard"), Click::Done);
+    EXPECT_EQ(decisions(), 1);
+
+    app().Worksheets().Add()->Activate();
+    Answer("frmStart", {"click cmdOK"});
+    ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+    host().UserEnterActive("\xC3\xA4: pr\xC3\xBC" "fen");
+    EXPECT_EQ(decisions(), 1);
 }
 
 TEST_F(WizardTest, CancelLeavesTheSheetAsItWas) {

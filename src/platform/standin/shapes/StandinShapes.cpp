@@ -83,15 +83,7 @@ std::shared_ptr<excel::Shape> StandinShapes::Item(long index) {
     return std::shared_ptr<excel::Shape>(made_, shapes_[i].get());
 }
 
-size_t StandinShapes::FoldedHash::operator()(std::string_view name) const {
-    // FNV-1a over the bytes with A-Z folded, as TextEquals compares them.
-    std::uint64_t h = 14695981039346656037ull;
-    for (char c : name) {
-        const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        h = (h ^ static_cast<unsigned char>(folded)) * 1099511628211ull;
-    }
-    return static_cast<size_t>(h);
-}
+size_t StandinShapes::FoldedHash::operator()(std::string_view name) const { return VbRules::TextHash(name); }
 
 bool StandinShapes::FoldedEqual::operator()(std::string_view a, std::string_view b) const { return VbRules::TextEquals(a, b); }
 

@@ -150,6 +150,17 @@ TEST_F(StandinShapesTest, NamesAreFoundAtAnyDepthIgnoringCaseTopLevelFirst) {
     EXPECT_EQ(Shapes().Item("label"), other);
 }
 
+// As the host does, in every script: Ärger is found as ärger, Σ as ς.
+TEST_F(StandinShapesTest, NamesAreFoundIgnoringCaseInEveryScript) {
+    ShapePtr a = Process(0, 0);
+    ShapePtr b = Process(0, 50);
+    a->SetName("\xC3\x84rger");           // Ärger
+    b->SetName("\xCE\xA4\xCE\x95\xCE\x9B\xCE\x9F\xCE\xA3");  // ΤΕΛΟΣ
+    EXPECT_EQ(Shapes().Item("\xC3\xA4RGER"), a);
+    EXPECT_EQ(Shapes().Item("\xCF\x84\xCE\xB5\xCE\xBB\xCE\xBF\xCF\x82"), b);          // τελος
+    EXPECT_THROW(Shapes().Item("\xCF\x84\xCE\xAD\xCE\xBB\xCE\xBF\xCF\x82"), VbError);  // τέλος: the accent differs
+}
+
 TEST_F(StandinShapesTest, NamesFollowRenamingDeletionAndUngrouping) {
     ShapePtr a = Process(0, 0);
     ShapePtr b = Process(0, 50);

@@ -20,6 +20,7 @@
 #include "platform/excel/Worksheet.h"
 #include "platform/standin/Workbook.h"
 #include "platform/standin/drawing/Utf8.h"
+#include "runtime/ByteOrderMarks.h"
 #include "runtime/VbError.h"
 
 namespace quillfen::standin {
@@ -148,7 +149,8 @@ void Rename(excel::Worksheet& sheet, const std::string& name) {
 void TemplateSheet::Apply(const std::string& json, excel::Worksheet& sheet) {
     Json d;
     try {
-        d = Json::parse(json);
+        const std::string_view text = SkipByteOrderMarks(json);
+        d = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
         Bad(e.what());
     }

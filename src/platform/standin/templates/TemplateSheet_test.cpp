@@ -174,6 +174,19 @@ TEST_F(TemplateSheetTest, ATemplatesSheetNameFollowsTheHostsRules) {
     }
 }
 
+// A sheet description saved through editors may begin with byte-order
+// marks, one or several: it is laid out as without them.
+TEST_F(TemplateSheetTest, ByteOrderMarksBeforeTheSheetDescriptionAreSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    app().SetDisplayAlerts(false);
+    for (const std::string& marks : {bom, bom + bom, bom + " " + bom + " "}) {
+        auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(Sheets().AddFromTemplate(Write("marked.xlt", marks + kLanes)));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->Range("B2").Text(), "Lane 1");
+        sheet->Delete();
+    }
+}
+
 TEST_F(TemplateSheetTest, ATemplateThatCannotBeLaidOutInsertsNothing) {
     const auto active = app().ActiveSheet();
     const long before = Sheets().Count();

@@ -1,0 +1,26 @@
+#include "flowcharting/StartCell.h"
+
+#include "foundation/MGlobalVariables.h"
+#include "foundation/Trap.h"
+#include "platform/Platform.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/ui/MessageBoxes.h"
+#include "runtime/VbError.h"
+
+namespace quillfen::StartCell {
+
+const char* const kInvalid =
+    "An invalid cell location was entered for the Terminator.\r\nIf you still wish to add a terminator,\r\nyou may "
+    "manually add one using the Autoshapes\r\non the Drawing toolbar.";
+
+void Refuse(excel::Worksheet& sheet, const std::string& why) {
+    IgnoreErrors([&] { sheet.Range("C3").Select(); });
+    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
+    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
+    MGlobalVariables::App().SetScreenUpdating(true);
+    boxes->MsgBox(why, ui::vbExclamation | ui::vbOKOnly, "Invalid Entry");
+}
+
+}  // namespace quillfen::StartCell
