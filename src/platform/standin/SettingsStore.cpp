@@ -8,6 +8,7 @@
 
 #include "platform/standin/Faults.h"
 #include "platform/standin/FileSystem.h"
+#include "runtime/ByteOrderMarks.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
 
@@ -126,11 +127,9 @@ std::vector<SettingsStore::Value> SettingsStore::Load() const {
     if (file_.empty()) return values;
     struct stat st {};
     if (::stat(file_.c_str(), &st) != 0 && errno == ENOENT) return values;
-    std::string text = ReadRegularFile(file_, kMaxTextFileBytes);
-    // A byte-order mark, as editors may add one, is no part of the first line.
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    const std::string text = ReadRegularFile(file_, kMaxTextFileBytes);
     std::string section;
-    for (const auto& line : FileSystem::SplitLines(text)) {
+    for (const auto& line : FileSystem::SplitLines(std::string(SkipByteOrderMarks(text)))) {
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
         } else if (auto eq = line.find('='); eq != std::string::npos && !section.empty()) {

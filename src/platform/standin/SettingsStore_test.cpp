@@ -215,11 +215,13 @@ TEST_F(SettingsStoreTest, AFileHeldTooLongByAnotherProgramIsRefused) {
     EXPECT_EQ(Names(), std::set<std::string>{"registry.ini"});
 }
 
-TEST_F(SettingsStoreTest, AByteOrderMarkIsNoPartOfTheFirstSection) {
+TEST_F(SettingsStoreTest, ByteOrderMarksAreNoPartOfTheFirstSection) {
     fs::create_directories(UserFolder());
-    std::ofstream(File(), std::ios::binary) << "\xEF\xBB\xBF[Quillfen\\Settings]\r\nShowRestart=False\r\n";
-    standin::SettingsStore store(faults, File());
-    EXPECT_EQ(store.GetSetting("Quillfen", "Settings", "ShowRestart", "True"), "False");
+    for (const char* marks : {"\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF"}) {
+        std::ofstream(File(), std::ios::binary) << marks << "[Quillfen\\Settings]\r\nShowRestart=False\r\n";
+        standin::SettingsStore store(faults, File());
+        EXPECT_EQ(store.GetSetting("Quillfen", "Settings", "ShowRestart", "True"), "False") << marks;
+    }
 }
 
 }  // namespace
