@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "platform/excel/Shapes.h"
 #include "platform/standin/Faults.h"
 #include "platform/standin/shapes/ShapeArena.h"
+#include "platform/standin/shapes/ShapeOrder.h"
 #include "platform/standin/shapes/StandinShape.h"
 
 namespace quillfen::excel {
@@ -83,7 +85,10 @@ public:
     // --- The stand-in's own side. ---
     excel::Worksheet& Sheet() { return sheet_; }
     standin::Faults& Failures() { return faults_; }
-    const std::vector<std::shared_ptr<StandinShape>>& TopLevel() const { return shapes_; }
+    std::span<const std::shared_ptr<StandinShape>> TopLevel() const { return shapes_.View(); }
+    // How many times a top-level shape has taken a new place in the
+    // z-order (put in, moved, or moved to make room for another).
+    size_t ZOrderMoves() const { return shapes_.Moves(); }
     // The selected shapes in selection order (empty when cells are selected).
     std::vector<std::shared_ptr<StandinShape>> Selection();
     std::shared_ptr<excel::ShapeRange> SelectionRange();
@@ -147,7 +152,7 @@ private:
     // shape spread over the heap.
     std::shared_ptr<std::vector<std::shared_ptr<StandinShape>>> made_ =
         std::make_shared<std::vector<std::shared_ptr<StandinShape>>>();
-    std::vector<std::shared_ptr<StandinShape>> shapes_;
+    ShapeOrder shapes_;
     std::vector<std::weak_ptr<StandinShape>> selection_;
     std::vector<Dissolved> dissolved_;
     long counter_ = 0;
