@@ -41,6 +41,23 @@ public:
         CountLiteral(member, N - 1);
         if (!armed_.empty()) RaiseArmed(std::string_view(member, N - 1));
     }
+    // One member's counter, found once: a member asked of every shape in a
+    // scan (its place and size) then costs an addition a call.
+    class Counter {
+    public:
+        // Counts the call, then raises the member's armed error, if any.
+        void Check() const {
+            if (faults_->quiet_ == 0) ++faults_->counts_[index_];
+            if (!faults_->armed_.empty()) faults_->RaiseArmed(faults_->names_[index_]);
+        }
+
+    private:
+        friend class Faults;
+        Counter(Faults& faults, size_t index) : faults_(&faults), index_(index) {}
+        Faults* faults_;
+        size_t index_;
+    };
+    Counter CounterOf(std::string_view member) { return Counter(*this, SlowIndex(member)); }
     // Counts the call of a member that cannot be made to fail.
     void Count(std::string_view member);
     template <size_t N>

@@ -113,6 +113,12 @@ void StandinShape::Use(std::string_view member) const {
     faults_->CheckOn(member, name_);
 }
 
+void StandinShape::Use(Faults::Counter ScanCounters::*counter, std::string_view member) const {
+    if (!owner_ || deleted_ || dissolved_) Gone();
+    (owner_->Scan().*counter).Check();
+    if (faults_->AnyArmed()) faults_->CheckOn(member, name_);
+}
+
 bool StandinShape::IsVersion12() const { return owner_ && owner_->Version() >= 12; }
 
 // --- names and kinds ---
@@ -133,7 +139,7 @@ void StandinShape::SetName(const std::string& name) {
 }
 
 long StandinShape::Type() {
-    Use("Shape.Type");
+    Use(&ScanCounters::type, "Shape.Type");
     if (reportedType_ != 0) return reportedType_;
     switch (kind_) {
         case ShapeKind::AutoShape: case ShapeKind::Connector: return 1;
@@ -162,7 +168,7 @@ void StandinShape::SetAutoShapeType(long type) {
 }
 
 bool StandinShape::Connector() {
-    Use("Shape.Connector");
+    Use(&ScanCounters::connector, "Shape.Connector");
     return kind_ == ShapeKind::Connector;
 }
 
@@ -260,35 +266,35 @@ void StandinShape::ScaleFrom(double ox, double oy, double kx, double ky) {
 }
 
 float StandinShape::Left() {
-    Use("Shape.Left");
+    Use(&ScanCounters::left, "Shape.Left");
     return Answering().left_;
 }
 
 void StandinShape::SetLeft(float points) {
-    Use("Shape.Left");
+    Use(&ScanCounters::left, "Shape.Left");
     // The sheet has no room left of its edge.
     MoveBy(std::max(points, 0.0f) - Box().left, 0);
 }
 
 float StandinShape::Top() {
-    Use("Shape.Top");
+    Use(&ScanCounters::top, "Shape.Top");
     return Answering().top_;
 }
 
 void StandinShape::SetTop(float points) {
-    Use("Shape.Top");
+    Use(&ScanCounters::top, "Shape.Top");
     MoveBy(0, std::max(points, 0.0f) - Box().top);
 }
 
 float StandinShape::Width() {
-    Use("Shape.Width");
+    Use(&ScanCounters::width, "Shape.Width");
     if (kind_ == ShapeKind::Group) return GroupBox().width_;
     if (IsLineLike()) return LineBox().width_;
     return static_cast<float>((static_cast<double>(left_) + width_) - left_);
 }
 
 void StandinShape::SetWidth(float points) {
-    Use("Shape.Width");
+    Use(&ScanCounters::width, "Shape.Width");
     if (points < 0) throw OutOfRange();
     if (kind_ == ShapeKind::Group || IsLineLike()) {
         const GeomRect b = Box();
@@ -302,14 +308,14 @@ void StandinShape::SetWidth(float points) {
 }
 
 float StandinShape::Height() {
-    Use("Shape.Height");
+    Use(&ScanCounters::height, "Shape.Height");
     if (kind_ == ShapeKind::Group) return GroupBox().height_;
     if (IsLineLike()) return LineBox().height_;
     return static_cast<float>((static_cast<double>(top_) + height_) - top_);
 }
 
 void StandinShape::SetHeight(float points) {
-    Use("Shape.Height");
+    Use(&ScanCounters::height, "Shape.Height");
     if (points < 0) throw OutOfRange();
     if (kind_ == ShapeKind::Group || IsLineLike()) {
         const GeomRect b = Box();

@@ -27,6 +27,12 @@ struct ImagePixels;
 
 enum class ShapeKind : std::uint8_t { AutoShape, TextBox, Line, Connector, Group, Picture };
 
+// The counters of the members a scan of the sheet asks of every shape, one
+// set for each sheet.
+struct ScanCounters {
+    Faults::Counter type, connector, left, top, width, height;
+};
+
 // One drawing object of a stand-in sheet. Positions are kept in sheet
 // coordinates (points from the sheet's top-left corner) for every shape,
 // group members included; a group's box is the box around its members and
@@ -161,6 +167,8 @@ private:
         // The name lies outside the first cache line: read only when needed.
         if (faults_->AnyArmed()) faults_->CheckOn(std::string_view(member, N - 1), name_);
     }
+    // The same for a member a scan asks of every shape, through its counter.
+    void Use(Faults::Counter ScanCounters::*counter, std::string_view member) const;
     [[noreturn]] static void Gone();
     bool IsVersion12() const;
     bool HasTextFrame() const { return kind_ == ShapeKind::AutoShape || kind_ == ShapeKind::TextBox; }

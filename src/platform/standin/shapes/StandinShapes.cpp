@@ -30,7 +30,12 @@ void Detach(StandinShape& shape, std::set<StandinShape*>& seen);
 
 }  // namespace
 
-StandinShapes::StandinShapes(excel::Worksheet& sheet, standin::Faults& faults) : sheet_(sheet), faults_(faults) {}
+StandinShapes::StandinShapes(excel::Worksheet& sheet, standin::Faults& faults)
+    : sheet_(sheet),
+      faults_(faults),
+      itemCounter_(faults.CounterOf("Shapes.Item")),
+      scan_{faults.CounterOf("Shape.Type"),  faults.CounterOf("Shape.Connector"), faults.CounterOf("Shape.Left"),
+            faults.CounterOf("Shape.Top"),   faults.CounterOf("Shape.Width"),     faults.CounterOf("Shape.Height")} {}
 
 StandinShapes::~StandinShapes() {
     // Handles that outlive the sheet raise instead of reaching a dead sheet.
@@ -72,7 +77,7 @@ long StandinShapes::Count() {
 }
 
 std::shared_ptr<excel::Shape> StandinShapes::Item(long index) {
-    Check("Shapes.Item");
+    itemCounter_.Check();
     if (index < 1 || index > static_cast<long>(shapes_.size())) {
         throw VbError(vberr::kInvalidProcedureCall, "The index into the specified collection is out of bounds.");
     }

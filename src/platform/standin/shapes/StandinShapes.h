@@ -95,6 +95,7 @@ public:
     void ClearSelection();
     // The host's major version, from the application's version string.
     int Version();
+    const ScanCounters& Scan() const { return scan_; }
     // Runs a change of row heights or column widths; shapes placed to move
     // with their cells (Placement 1 and 2) keep their place within the cells
     // under their corners, and those placed to size with them (1) also keep
@@ -144,6 +145,8 @@ private:
 
     excel::Worksheet& sheet_;
     standin::Faults& faults_;
+    Faults::Counter itemCounter_;
+    ScanCounters scan_;
     std::shared_ptr<ShapeArena> arena_ = std::make_shared<ShapeArena>();
     // Every shape made on the sheet, deleted ones too, for as long as the
     // sheet or a handle from Item(index) lives. Those handles share this
