@@ -2,14 +2,17 @@
 // (a column of N rows, and N ragged rows of 0 to 49 cells each), and one
 // very long entry typed at the entry cell. Each is timed from the paste or
 // the Enter to the symbols being on the sheet, the run already started.
+// Then the host's side of each new symbol on a sheet of a run's shapes: the
+// adjacency walk over the sheet, a flow line sent to the back, the flow
+// lines' order.
 #include <benchmark/benchmark.h>
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchHost.h"
+#include "TimedOnHost.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/ShapeRange.h"
@@ -43,26 +46,7 @@ std::vector<std::vector<std::string>> ColumnRows(int n) {
 }
 
 void PasteDuringRun(benchmark::State& state, const std::vector<std::vector<std::string>>& rows) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchHost host;
-        host.Start();
-        state.ResumeTiming();
-        try {
-            host.Paste(rows);
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            break;
-        }
-        state.PauseTiming();
-        const std::string trouble = host.Trouble();
-        if (!trouble.empty()) {
-            state.SkipWithError(trouble.c_str());
-            break;
-        }
-        state.counters["shapes"] = static_cast<double>(host.ShapeCount());
-        state.ResumeTiming();
-    }
+    TimedOnHost(state, "16.0", [](BenchHost& host) { host.Start(); }, [&rows](BenchHost& host) { host.Paste(rows); });
     state.SetItemsProcessed(state.iterations() * static_cast<long>(rows.size()));
 }
 
@@ -85,26 +69,7 @@ void LongEntry(benchmark::State& state) {
         text.append(static_cast<size_t>(5 + w % 5), static_cast<char>('a' + w % 26));
     }
     text.resize(bytes);
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchHost host(version);
-        host.Start();
-        state.ResumeTiming();
-        try {
-            host.Host().UserEnterActive(text);
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            break;
-        }
-        state.PauseTiming();
-        const std::string trouble = host.Trouble();
-        if (!trouble.empty()) {
-            state.SkipWithError(trouble.c_str());
-            break;
-        }
-        state.counters["shapes"] = static_cast<double>(host.ShapeCount());
-        state.ResumeTiming();
-    }
+    TimedOnHost(state, version, [](BenchHost& host) { host.Start(); }, [&text](BenchHost& host) { host.Host().UserEnterActive(text); });
     state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes));
 }
 BENCHMARK(LongEntry)
@@ -141,43 +106,48 @@ DrawnChain DrawChain(BenchHost& host, int n) {
     return chain;
 }
 
-// One walk of the adjacency test over a sheet of a run's shapes, nothing in
-// the way: the cost of visiting a shape.
-void AdjacencyWalk(benchmark::State& state) {
+// Times `action` again and again on one sheet holding the shapes of a run
+// of state.range(0) entries.
+template <class Action>
+void OnDrawnChain(benchmark::State& state, Action action) {
     BenchHost host;
     const DrawnChain chain = DrawChain(host, static_cast<int>(state.range(0)));
     excel::Worksheet& sheet = *host.Host().ActiveWorksheet();
-    for (auto _ : state) {
+    for (auto _ : state) action(sheet, chain);
+    state.counters["shapes"] = static_cast<double>(chain.shapes);
+}
+
+// One walk of the adjacency test over the sheet, nothing in the way: the
+// cost of visiting a shape.
+void AdjacencyWalk(benchmark::State& state) {
+    long visited = 0;
+    OnDrawnChain(state, [&visited](excel::Worksheet& sheet, const DrawnChain& chain) {
         CShapeAlignment alignment;
         benchmark::DoNotOptimize(alignment.IsAdjacent(sheet, chain.last, chain.next, kDirDown));
-    }
-    state.counters["shapes"] = static_cast<double>(chain.shapes);
-    state.SetItemsProcessed(state.iterations() * chain.shapes);
+        visited += chain.shapes;
+    });
+    state.SetItemsProcessed(visited);
 }
-BENCHMARK(AdjacencyWalk)->Arg(100)->Arg(600)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AdjacencyWalk)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// A new flow line sent to the back of a sheet of a run's shapes.
+// A new flow line sent to the back of the sheet.
 void SendToBack(benchmark::State& state) {
-    BenchHost host;
-    const DrawnChain chain = DrawChain(host, static_cast<int>(state.range(0)));
-    excel::Shapes& shapes = host.Host().ActiveWorksheet()->Shapes();
-    for (auto _ : state) shapes.AddConnector(1, 10, 10, 10, 50)->ZOrder(excel::msoSendToBack);
-    state.counters["shapes"] = static_cast<double>(chain.shapes);
+    OnDrawnChain(state, [](excel::Worksheet& sheet, const DrawnChain&) {
+        sheet.Shapes().AddConnector(1, 10, 10, 10, 50)->ZOrder(excel::msoSendToBack);
+    });
 }
 BENCHMARK(SendToBack)->Arg(2000)->Arg(20000)->Arg(100000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
-// Every flow line of such a sheet sent one step backward, as after each
-// change during a run.
+// Every flow line of the sheet sent one step backward, as after each change
+// during a run.
 void FlowLineOrder(benchmark::State& state) {
-    BenchHost host;
-    const DrawnChain chain = DrawChain(host, static_cast<int>(state.range(0)));
-    excel::Worksheet& sheet = *host.Host().ActiveWorksheet();
-    for (auto _ : state) {
+    long visited = 0;
+    OnDrawnChain(state, [&visited](excel::Worksheet& sheet, const DrawnChain& chain) {
         CFlowLineFormatter formatter;
         formatter.SetFlowLineOrder(sheet);
-    }
-    state.counters["shapes"] = static_cast<double>(chain.shapes);
-    state.SetItemsProcessed(state.iterations() * chain.shapes);
+        visited += chain.shapes;
+    });
+    state.SetItemsProcessed(visited);
 }
 BENCHMARK(FlowLineOrder)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
