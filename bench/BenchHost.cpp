@@ -8,18 +8,21 @@
 #include "host/dsrConnect.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Shapes.h"
+#include "platform/standin/Application.h"
+#include "platform/standin/CommandBars.h"
 #include "platform/standin/Host.h"
 #include "platform/standin/Worksheet.h"
 #include "platform/standin/ui/CommonDialogs.h"
 #include "platform/standin/ui/DialogHost.h"
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/standin/ui/UserDriver.h"
+#include "runtime/VbRules.h"
 
 namespace quillfen::bench {
 
 namespace fs = std::filesystem;
 
-BenchHost::BenchHost() {
+BenchHost::BenchHost(const std::string& version) {
     std::string pattern = (fs::temp_directory_path() / "quillfen-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
     root_ = pattern;
@@ -27,6 +30,7 @@ BenchHost::BenchHost() {
     MGlobalVariables::ExcelApp = nullptr;
     MErrorHandler::Reset();
     standin::HostOptions options;
+    options.version = version;
     options.folders = {(root_ / "appdata").string(), (root_ / "documents").string(), QF_RESOURCES_DIR, (root_ / "temp").string()};
     host_ = std::make_unique<standin::Host>(options);
     host_->Install();
@@ -45,7 +49,15 @@ BenchHost::~BenchHost() {
 }
 
 void BenchHost::Press(const std::string& command) {
-    if (session_->ClickControl("rxQuillfen" + command) != standin::HostSession::Click::Done) {
+    standin::HostSession::Click click = standin::HostSession::Click::NoSuchControl;
+    if (host_->App().MajorVersion() < 12) {
+        // Before version 12 the add-in's commands are on its command bar.
+        auto& bars = dynamic_cast<standin::CommandBars&>(host_->App().CommandBars());
+        click = bars.UserClick(bars.FindCommand("Quillfen", VbRules::LCase(command)));
+    } else {
+        click = session_->ClickControl("rxQuillfen" + command);
+    }
+    if (click != standin::HostSession::Click::Done) {
         throw std::runtime_error(command + " did not run");
     }
 }
@@ -58,6 +70,10 @@ void BenchHost::Start() {
 }
 
 void BenchHost::Enter(int k) { host_->UserEnterActive(EntryText(k)); }
+
+void BenchHost::Paste(const std::vector<std::vector<std::string>>& rows) {
+    host_->UserPaste(host_->ActiveWorksheet()->ActiveCellRange().AddressLocal(false, false), rows);
+}
 
 void BenchHost::Stop() {
     standin::DialogsOf(*host_).QueueSteps("frmTerminator", {"click cmdOK"});

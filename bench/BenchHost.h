@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/standin/session/HostSession.h"
 
@@ -21,7 +22,9 @@ namespace quillfen::bench {
 // scripted dialogs as a scenario drives it.
 class BenchHost {
 public:
-    BenchHost();
+    // `version`: the host's version string ("16.0", or "11.0" for a host
+    // before the second-generation text frames).
+    explicit BenchHost(const std::string& version = "16.0");
     ~BenchHost();
     BenchHost(const BenchHost&) = delete;
     BenchHost& operator=(const BenchHost&) = delete;
@@ -32,6 +35,9 @@ public:
     void Start();
     // Types the k-th entry of the chain (k from 1): every fifth a decision.
     void Enter(int k);
+    // The user pastes a block of rows (each a list of cells, rows of
+    // different lengths leave the rest blank) at the active cell: one change.
+    void Paste(const std::vector<std::vector<std::string>>& rows);
     // Ends the run with an End terminator.
     void Stop();
     // Start, the first n entries, Stop.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchHost.h"
+#include "TimedOnHost.h"
 #include "platform/standin/Host.h"
 
 namespace quillfen::bench {
@@ -82,26 +83,7 @@ BENCHMARK(NthEntry)
 // grid, then the symbols, labels and flow lines.
 void WizardChart(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchHost host;
-        host.WriteEntries(n);
-        state.ResumeTiming();
-        try {
-            host.RunWizard();
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            break;
-        }
-        state.PauseTiming();
-        const std::string trouble = host.Trouble();
-        if (!trouble.empty()) {
-            state.SkipWithError(trouble.c_str());
-            break;
-        }
-        state.counters["shapes"] = static_cast<double>(host.ShapeCount());
-        state.ResumeTiming();
-    }
+    TimedOnHost(state, "16.0", [n](BenchHost& host) { host.WriteEntries(n); }, [](BenchHost& host) { host.RunWizard(); });
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(WizardChart)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMillisecond);

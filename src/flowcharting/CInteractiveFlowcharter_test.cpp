@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,8 @@
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/Worksheets.h"
 #include "platform/standin/Application.h"
+#include "platform/standin/Worksheet.h"
+#include "platform/standin/shapes/StandinShapes.h"
 #include "platform/standin/ui/DialogHost.h"
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/standin/ui/UserDriver.h"
@@ -372,6 +378,84 @@ TEST_P(FlowchartingRunTest, APastedColumnWithABlankTopCellGoesOnAtTheEntryCells)
     for (const auto& l : Lines()) joined = joined || (l.from == one->Name() && l.to == alpha->Name());
     EXPECT_TRUE(joined);
     EXPECT_EQ(run->LastShapeName(), beta->Name());
+    Stop(true);
+}
+
+// A block pasted at the entry cell draws the chart its entries typed there
+// one by one draw: where each symbol goes and its size, the groups of the
+// decisions, the symbols' order, what each flow line joins. (Only the flow
+// lines' own order differs: they are sent back once for each change.)
+TEST_P(FlowchartingRunTest, APastedBlockDrawsTheChartOfItsEntriesTypedOneByOne) {
+    // Under a blank top row every entry goes on at the run's entry cells,
+    // column by column, each from the top.
+    const std::vector<std::vector<std::string>> block = {
+        {}, {"Receive", "Pack", "Bill"}, {"Check stock?", "", "Paid?"}, {"Store", "Ship?"}, {"", "Done", "File"}};
+    std::map<std::string, std::string> textOf;
+    std::function<std::string(Shape&)> describe = [&](Shape& s) {
+        std::ostringstream out;
+        if (s.Type() == excel::msoGroup) {
+            out << "group(";
+            for (long k = 1; k <= s.GroupItems().Count(); ++k) out << describe(*s.GroupItems().Item(k)) << "; ";
+            out << ")";
+        } else {
+            out << TextOf(s) << " at " << s.TopLeftCell().AddressLocal(false, false);
+        }
+        out << " " << s.Left() << "," << s.Top() << " " << s.Width() << "x" << s.Height();
+        return out.str();
+    };
+    auto chart = [&] {
+        std::vector<std::string> out;
+        for (auto& s : Symbols()) textOf[s->Name()] = TextOf(*s);
+        for (long i = 1; i <= Shapes().Count(); ++i) {
+            auto s = Shapes().Item(i);
+            if (!s->Connector() && s->Type() != excel::msoLine) out.push_back(describe(*s));
+        }
+        std::vector<std::string> lines;
+        for (const auto& l : Lines())
+            lines.push_back(textOf[l.from] + " " + std::to_string(l.fromSite) + " -> " + textOf[l.to] + " " + std::to_string(l.toSite));
+        std::sort(lines.begin(), lines.end());
+        out.insert(out.end(), lines.begin(), lines.end());
+        return out;
+    };
+
+    ASSERT_TRUE(Start());
+    for (size_t c = 0; c < 3; ++c)
+        for (const auto& row : block)
+            if (c < row.size() && !row[c].empty()) host().UserEnterActive(row[c]);
+    const std::vector<std::string> typed = chart();
+    Stop(true);
+    ASSERT_EQ(std::count_if(typed.begin(), typed.end(), [](const std::string& d) { return d.find(" -> ") != std::string::npos; }), 9);
+
+    while (Shapes().Count() > 0) Shapes().Item(1)->Delete();
+    ASSERT_TRUE(Start());
+    host().UserPaste(Active(), block);
+    EXPECT_EQ(chart(), typed);
+    EXPECT_EQ(Dialogs().Shows().size(), 0u);
+    Stop(true);
+}
+
+// The host's own work for a pasted column (putting each flow line at the
+// back, grouping each decision with its labels, clearing each entry cell,
+// the flow lines' order at the end) grows with the entries, not with the
+// entries times the shapes already there. (The adjacency walk over the
+// sheet for each new symbol is the add-in's, counted in host calls.)
+TEST_P(FlowchartingRunTest, APastedColumnCostsTheHostWorkInProportionToItsEntries) {
+    auto& layer = dynamic_cast<standin::StandinShapes&>(Shapes());
+    auto& cells = dynamic_cast<standin::Worksheet&>(*Sheet());
+    ASSERT_TRUE(Start());
+    std::vector<std::vector<std::string>> column;
+    for (int k = 1; k <= 400; ++k) column.push_back({k % 5 == 0 ? "Step " + std::to_string(k) + " done?" : "Step " + std::to_string(k)});
+    const std::string at = Active();
+    host().UserEnterActive("Before");
+    // A value already on the sheet, below where the block goes: kept.
+    cells.Put(cells.Range(at).Offset(500, 0).Area(), excel::CellValue(std::string("kept")));
+    const size_t moves = layer.ZOrderMoves();
+    const long visited = cells.CellsVisited();
+    host().UserPaste(Active(), column);
+    EXPECT_EQ(Symbols().size(), 402u);
+    EXPECT_LE(layer.ZOrderMoves() - moves, 12 * column.size());
+    EXPECT_LE(cells.CellsVisited() - visited, 3 * static_cast<long>(column.size()));
+    EXPECT_EQ(cells.Range(at).Offset(500, 0).Text(), "kept");
     Stop(true);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/excel/ShapeRange.h"
 #include "shapes/ShapesTest.h"
 
@@ -133,6 +135,32 @@ TEST_F(CShapeAlignmentTest, AGroupHoldingOnlyTheNewSymbolCanBlock) {
     auto blocker = Box(140, 150, 40, 30);
     SheetShapes().Range({blocker->Name(), next->Name()})->Group();
     EXPECT_FALSE(align.IsAdjacent(*Sheet(), last, next, kDirDown));
+}
+
+// A group is asked where it lies at each walk: its members moved, sized or
+// deleted since the last one decide the next.
+TEST_F(CShapeAlignmentTest, AGroupBlocksAsItsMembersNowLie) {
+    auto last = Box(100, 100);
+    auto next = Box(100, 200);
+    auto a = Box(300, 150, 40, 30);
+    auto b = Box(400, 150, 40, 30);
+    auto group = SheetShapes().Range({a->Name(), b->Name()})->Group();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool adjacent;
+    } steps[] = {
+        {"beside the way", [] {}, true},
+        {"a member moved across the way", [&] { a->SetLeft(140); }, false},
+        {"moved back", [&] { a->SetLeft(300); }, true},
+        {"a member widened across the way", [&] { b->SetLeft(150); b->SetWidth(300); }, false},
+        {"that member deleted", [&] { b->Delete(); }, true},
+        {"the group moved across the way", [&] { group->SetLeft(140); }, false},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(align.IsAdjacent(*Sheet(), last, next, kDirDown), step.adjacent) << step.what;
+    }
 }
 
 TEST_F(CShapeAlignmentTest, NamesAreComparedWithTheirCase) {

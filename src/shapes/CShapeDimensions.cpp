@@ -224,7 +224,15 @@ std::int32_t CShapeDimensions::GetWrappedTextRowCount(const std::string& ShapeTe
         const std::string wrapped = WrapText(MeasuringText(ShapeText), fits);
         const bool xLines = CharCount(wrapped) > kMaxTextAssignment && before12;
         if (xLines) inPieces = true;
-        shape.TextFrame().Characters()->SetText(xLines ? XLineText(wrapped) : wrapped);
+        const std::string measuring = xLines ? XLineText(wrapped) : wrapped;
+        if (xLines && CharCount(measuring) > kMaxTextAssignment) {
+            // More lines than one assignment of "X" lines takes: they go in
+            // pieces too, with auto-size off so the shape is fitted once.
+            shape.TextFrame().SetAutoSize(false);
+            InsertTextInPieces(shape, measuring);
+        } else {
+            shape.TextFrame().Characters()->SetText(measuring);
+        }
         shape.TextFrame().SetAutoSize(true);
         shape.SetWidth(width);
         shape.TextFrame().SetAutoSize(false);
@@ -233,8 +241,13 @@ std::int32_t CShapeDimensions::GetWrappedTextRowCount(const std::string& ShapeTe
         return static_cast<std::int32_t>(RowsForHeight(shape.Height(), unit, Tolerance()));
     });
     if (rows >= 0) return rows;
-    // The measuring text must not stay in the user's symbol.
-    if (touched && shp) IgnoreErrors([&] { RestoreText(*shp, ShapeText, inPieces); });
+    // The measuring text must not stay in the user's symbol, nor auto-size
+    // (on after a fit test): the shape would fit itself to every piece of a
+    // long text going back, and later to any text it is given.
+    if (touched && shp) {
+        IgnoreErrors([&] { shp->TextFrame().SetAutoSize(false); });
+        IgnoreErrors([&] { RestoreText(*shp, ShapeText, inPieces); });
+    }
     return 0;
 }
 

@@ -288,6 +288,52 @@ TEST_F(CShapeDimensionsTest, BeforeVersion12ALongTextGoesBackInPiecesEvenWhenItW
     EXPECT_EQ(Log(), "");
 }
 
+TEST_F(CShapeDimensionsTest, BeforeVersion12XLinesTooLongForOneAssignmentGoInPieces) {
+    UseVersion("11.0");
+    MGlobalVariables::GlobalRowHeight = 15.0f;
+    // 200 lines: even their "X" lines are 399 characters, more than the
+    // host takes at once. Measured all the same, one row a line.
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += (i ? "\n" : "") + std::string("line ") + std::to_string(i);
+    auto shape = Symbol(61, "x");
+    EXPECT_EQ(dims.GetWrappedTextRowCount(text, shape, 20), 201);
+    EXPECT_EQ(TextOf(*shape), text);
+    EXPECT_FALSE(shape->TextFrame().AutoSize());
+    EXPECT_EQ(Log(), "");
+}
+
+// Counts the characters measured, in the fixed metric.
+class CountingMeasurer : public standin::TextMeasurer {
+public:
+    double TextWidth(std::string_view line, const standin::FontSpec& font) const override {
+        measured += line.size();
+        return fixed.TextWidth(line, font);
+    }
+    double LineHeight(const standin::FontSpec& font) const override { return fixed.LineHeight(font); }
+
+    standin::FixedTextMeasurer fixed{0.5, 1.5};
+    mutable std::size_t measured = 0;
+};
+
+TEST_F(CShapeDimensionsTest, FailedMeasuringPutsTheSymbolsTextBackWithAutoSizeOff) {
+    // Short, and before version 12 long enough to go back in 96 pieces: the
+    // shape does not fit itself to the text after each one (which measured
+    // the text so far 96 times over), nor later to any text it is given.
+    for (const auto& [version, text] : {std::pair<std::string, std::string>{"16.0", "Re-order stock"}, {"11.0", Words(4000, 5)}}) {
+        UseVersion(version);
+        MGlobalVariables::GlobalRowHeight = 15.0f;
+        auto shape = Symbol(61, "x");
+        const auto counting = std::make_shared<CountingMeasurer>();
+        standin::ScopedTextMeasurer scoped{counting};
+        host().Fail("Shape.Width@" + shape->Name(), 1004, "Unable to set the Width property");
+        EXPECT_EQ(dims.GetWrappedTextRowCount(text, shape, 8), 0) << version;
+        host().Faults().ClearAll();
+        EXPECT_EQ(TextOf(*shape), text) << version;
+        EXPECT_FALSE(shape->TextFrame().AutoSize()) << version;
+        EXPECT_LT(counting->measured, 10 * text.size()) << version;
+    }
+}
+
 TEST_F(CShapeDimensionsTest, FailedMeasuringPutsTheSymbolsTextBack) {
     const std::string text = "Re-order stock";
     auto shape = Symbol(61, text);

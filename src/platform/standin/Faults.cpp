@@ -26,6 +26,12 @@ size_t Faults::SlowIndex(std::string_view member) {
     return it->second;
 }
 
+size_t Faults::RememberLiteral(const char* name, size_t size) {
+    const size_t index = SlowIndex(std::string_view(name, size));
+    recent_[Slot(name)] = Recent{name, size, index, true};
+    return index;
+}
+
 void Faults::Count(std::string_view member) {
     if (quiet_ > 0) return;
     Recent& r = recent_[Slot(member.data())];

@@ -41,6 +41,23 @@ public:
         CountLiteral(member, N - 1);
         if (!armed_.empty()) RaiseArmed(std::string_view(member, N - 1));
     }
+    // One member's counter, found once: a member asked of every shape in a
+    // scan (its place and size) then costs an addition a call.
+    class Counter {
+    public:
+        // Counts the call, then raises the member's armed error, if any.
+        void Check() const {
+            if (faults_->quiet_ == 0) ++faults_->counts_[index_];
+            if (!faults_->armed_.empty()) faults_->RaiseArmed(faults_->names_[index_]);
+        }
+
+    private:
+        friend class Faults;
+        Counter(Faults& faults, size_t index) : faults_(&faults), index_(index) {}
+        Faults* faults_;
+        size_t index_;
+    };
+    Counter CounterOf(std::string_view member) { return Counter(*this, SlowIndex(member)); }
     // Counts the call of a member that cannot be made to fail.
     void Count(std::string_view member);
     template <size_t N>
@@ -51,9 +68,11 @@ public:
     // as long as the program (a literal).
     void CountLiteral(const char* name, size_t size) {
         if (quiet_ > 0) return;
-        Recent& r = recent_[Slot(name)];
-        if (r.data != name || r.size != size || !r.literal) r = Recent{name, size, SlowIndex(std::string_view(name, size)), true};
-        ++counts_[r.index];
+        const Recent& r = recent_[Slot(name)];
+        // The first call of a member takes the long way, out of line: the
+        // members asked of every shape in a scan stay a few instructions.
+        const size_t index = r.data == name && r.size == size && r.literal ? r.index : RememberLiteral(name, size);
+        ++counts_[index];
     }
     // While one is alive, calls are not counted: what the stand-in does with
     // the members itself (the user's typing, a shape finding its cell) is no
@@ -91,6 +110,7 @@ private:
     void RaiseArmed(std::string_view member);
     void RaiseArmedOn(std::string_view member, std::string_view object);
     size_t SlowIndex(std::string_view member);
+    [[gnu::noinline]] size_t RememberLiteral(const char* name, size_t size);
     static size_t Slot(const char* name) {
         const auto address = reinterpret_cast<std::uintptr_t>(name);
         return ((address >> 3) ^ (address >> 11)) % kRecent;

@@ -47,5 +47,23 @@ TEST(FaultsTest, CheckingAMemberAllocatesNothingWhenNoFaultIsArmed) {
     EXPECT_EQ(faults.CallsOf("Shape.Left"), 101);
 }
 
+// A member's counter counts and raises as checking the member by name does,
+// and counts nothing while the stand-in works quietly.
+TEST(FaultsTest, AMembersCounterCountsAndRaisesAsItsName) {
+    Faults faults;
+    const Faults::Counter top = faults.CounterOf("Shape.Top");
+    EXPECT_EQ(faults.TotalCalls(), 0);  // found, not called
+    top.Check();
+    faults.Check("Shape.Top");
+    {
+        Faults::Quiet quiet(faults);
+        top.Check();
+    }
+    faults.Fail("Shape.Top", 70, "denied", 1);
+    EXPECT_EQ(testing::ErrorOf([&] { top.Check(); }), 70);
+    top.Check();
+    EXPECT_EQ(faults.CallsOf("Shape.Top"), 4);
+}
+
 }  // namespace
 }  // namespace quillfen::standin

@@ -270,12 +270,9 @@ void Worksheet::Put(const excel::CellArea& area, const excel::CellValue& value) 
     excel::CellValue v = value;
     if (auto s = std::get_if<std::string>(&value)) v = InferValue(*s, Locale());
     if (excel::IsEmpty(v)) {
-        for (auto it = cells_.begin(); it != cells_.end();) {
-            const auto& [r, c] = it->first;
-            bool inside = r >= area.top && r <= area.bottom && c >= area.left && c <= area.right;
-            if (inside) cellsByColumn_.erase({c, r});
-            it = inside ? cells_.erase(it) : std::next(it);
-        }
+        for (auto it = FirstValueIn(cells_.lower_bound({area.top, area.left}), area); it != cells_.end();
+             it = FirstValueIn(cells_.erase(it), area))
+            cellsByColumn_.erase({it->first.second, it->first.first});
         return;
     }
     long long count = static_cast<long long>(area.bottom - area.top + 1) * (area.right - area.left + 1);
@@ -307,9 +304,27 @@ void Worksheet::ClearCells(const excel::CellArea& area, bool formatsToo) {
 long Worksheet::CountValues(const excel::CellArea& a) {
     Alive();
     long n = 0;
-    for (const auto& [key, v] : cells_)
-        if (key.first >= a.top && key.first <= a.bottom && key.second >= a.left && key.second <= a.right) ++n;
+    for (auto it = FirstValueIn(cells_.lower_bound({a.top, a.left}), a); it != cells_.end(); it = FirstValueIn(std::next(it), a)) ++n;
     return n;
+}
+
+Worksheet::CellMap::iterator Worksheet::FirstValueIn(CellMap::iterator it, const excel::CellArea& area) {
+    // Only the area's rows that hold values are visited, and in each only
+    // its own columns: a run clears its entry cells one at a time on a
+    // sheet that may hold a whole pasted block.
+    while (it != cells_.end() && it->first.first <= area.bottom) {
+        ++cellsVisited_;
+        const auto [r, c] = it->first;
+        if (c < area.left) {
+            it = cells_.lower_bound({r, area.left});
+        } else if (c > area.right) {
+            if (r >= area.bottom) return cells_.end();
+            it = cells_.lower_bound({r + 1, area.left});
+        } else {
+            return it;
+        }
+    }
+    return cells_.end();
 }
 
 std::vector<std::pair<excel::CellArea, excel::CellValue>> Worksheet::ValueCells() const {

@@ -62,6 +62,9 @@ public:
     void Put(const excel::CellArea& area, const excel::CellValue& value);
     void RaiseChange(const excel::CellArea& area);
     long CountValues(const excel::CellArea& area);
+    // How many cells holding a value clearing and counting have looked at,
+    // since the sheet was made: the work they did.
+    long CellsVisited() const { return cellsVisited_; }
     bool Deleted() const { return book_ == nullptr; }
     void MarkDeleted();
     Workbook& Book();
@@ -147,7 +150,12 @@ private:
     std::string name_;
     long maxRows_;
     long maxColumns_;
-    std::map<std::pair<long, long>, excel::CellValue> cells_;  // by (row, column): Find's by-rows order
+    using CellMap = std::map<std::pair<long, long>, excel::CellValue>;
+    // The first cell holding a value inside the area, from `it` on, row by
+    // row (`it` itself at or after the area's first cell); end when none.
+    CellMap::iterator FirstValueIn(CellMap::iterator it, const excel::CellArea& area);
+    CellMap cells_;  // by (row, column): Find's by-rows order
+    long cellsVisited_ = 0;
     std::set<std::pair<long, long>> cellsByColumn_;             // (column, row) of the same cells
     Sizes rows_;     // points
     Sizes columns_;  // pixels

@@ -309,6 +309,56 @@ TEST_F(WorksheetTest, FindWalksABlockInSearchOrderPastCellsOutsideIt) {
     EXPECT_EQ(block.Find("C4", s.Range("C4"), Opts(excel::xlByRows, excel::xlPrevious)).Address(false, false), "C4");
 }
 
+// Clearing and counting take the cells of their area and no others: inside,
+// on its edges, and around it.
+TEST_F(WorksheetTest, ClearingAndCountingTakeTheCellsOfTheirAreaOnly) {
+    struct {
+        const char* area;
+        long inside;  // of the 5 x 5 block B2:F6
+        const char* left;  // the cells of the block still holding a value
+    } cases[] = {
+        {"D4", 1, "B2:F6 but D4"},
+        {"C3:E5", 9, "the ring around C3:E5"},
+        {"A1:B6", 5, "C2:F6"},
+        {"F2:G9", 5, "B2:E6"},
+        {"3:4", 10, "rows 2, 5, 6"},
+        {"C:C", 5, "columns B, D to F"},
+        {"H1:K20", 0, "all"},
+    };
+    for (const auto& c : cases) {
+        auto& s = Sheet();
+        s.Cells().ClearContents();
+        s.Range("B2:F6").SetValue("x");
+        s.Range("A8").SetValue("outside");
+        const excel::CellArea area = s.Range(c.area).Area();
+        EXPECT_EQ(s.CountValues(area), c.inside) << c.area;
+        s.Range(c.area).ClearContents();
+        EXPECT_EQ(s.CountValues(area), 0) << c.area;
+        for (long r = 1; r <= 9; ++r)
+            for (long col = 1; col <= 8; ++col) {
+                const bool inBlock = r >= 2 && r <= 6 && col >= 2 && col <= 6;
+                const bool inArea = r >= area.top && r <= area.bottom && col >= area.left && col <= area.right;
+                const bool kept = (inBlock && !inArea) || (r == 8 && col == 1);
+                EXPECT_EQ(s.Cells(r, col).Text(), kept ? (r == 8 ? "outside" : "x") : "")
+                    << c.area << " (" << c.left << "): " << s.Cells(r, col).Address(false, false);
+            }
+        // What Find looks at by columns agrees.
+        EXPECT_EQ(static_cast<bool>(s.Range(c.area).Find("*", excel::Range(), Opts(excel::xlByColumns))), false) << c.area;
+    }
+}
+
+// A run clears its entry cells one at a time on a sheet that may hold a
+// whole pasted block: each clear looks at its own cells, not the block's.
+TEST_F(WorksheetTest, ClearingACellOfALargeBlockLooksAtThatCellOnly) {
+    auto& s = Sheet();
+    s.Range("A1:AX200").SetValue("entry");  // 10,000 cells
+    const long before = s.CellsVisited();
+    for (long r = 1; r <= 200; ++r) s.Cells(r, 2).ClearContents();
+    EXPECT_LE(s.CellsVisited() - before, 3 * 200);
+    EXPECT_EQ(s.CountValues(s.Range("A1:AX200").Area()), 10000 - 200);
+    EXPECT_EQ(s.CountValues(s.Range("B:B").Area()), 0);
+}
+
 TEST_F(WorksheetTest, RangeAndSheetMembersAreCountedAndTheUsersTypingIsNot) {
     auto& s = Sheet();
     auto& faults = host().Faults();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <tuple>
 
+#include "platform/excel/ShapeConstants.h"
 #include "platform/excel/ShapeRange.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/standin/Worksheet.h"
@@ -112,6 +113,12 @@ void StandinShape::Use(std::string_view member) const {
     faults_->CheckOn(member, name_);
 }
 
+void StandinShape::Use(Faults::Counter ScanCounters::*counter, std::string_view member) const {
+    if (!owner_ || deleted_ || dissolved_) Gone();
+    (owner_->Scan().*counter).Check();
+    if (faults_->AnyArmed()) faults_->CheckOn(member, name_);
+}
+
 bool StandinShape::IsVersion12() const { return owner_ && owner_->Version() >= 12; }
 
 // --- names and kinds ---
@@ -132,7 +139,7 @@ void StandinShape::SetName(const std::string& name) {
 }
 
 long StandinShape::Type() {
-    Use("Shape.Type");
+    Use(&ScanCounters::type, "Shape.Type");
     if (reportedType_ != 0) return reportedType_;
     switch (kind_) {
         case ShapeKind::AutoShape: case ShapeKind::Connector: return 1;
@@ -161,16 +168,25 @@ void StandinShape::SetAutoShapeType(long type) {
 }
 
 bool StandinShape::Connector() {
-    Use("Shape.Connector");
+    Use(&ScanCounters::connector, "Shape.Connector");
     return kind_ == ShapeKind::Connector;
 }
 
 // --- geometry ---
 
 GeomRect StandinShape::Box() {
-    if (kind_ == ShapeKind::Group && !children_.empty()) {
-        GeomRect r{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
-                   std::numeric_limits<double>::lowest()};
+    if (kind_ == ShapeKind::Group) return GroupBox().groupBox_;
+    if (IsLineLike()) return CachedPath().box;
+    return GeomRect{left_, top_, static_cast<double>(left_) + width_, static_cast<double>(top_) + height_};
+}
+
+void StandinShape::WorkOutGroupBox() {
+    // Kept, so that a scan of the sheet does not visit every member of
+    // every group: each change below says so (Stale).
+    GeomRect r{0, 0, 0, 0};
+    if (!children_.empty()) {
+        r = GeomRect{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+                     std::numeric_limits<double>::lowest()};
         for (const auto& c : children_) {
             const GeomRect b = c->Box();
             r.left = std::min(r.left, b.left);
@@ -178,11 +194,25 @@ GeomRect StandinShape::Box() {
             r.right = std::max(r.right, b.right);
             r.bottom = std::max(r.bottom, b.bottom);
         }
-        return r;
     }
-    if (IsLineLike()) return CachedPath().box;
-    return GeomRect{left_, top_, static_cast<double>(left_) + width_, static_cast<double>(top_) + height_};
+    groupBox_ = r;
+    left_ = static_cast<float>(r.left);
+    top_ = static_cast<float>(r.top);
+    width_ = static_cast<float>(r.Width());
+    height_ = static_cast<float>(r.Height());
+    boxValid_ = true;
 }
+
+void StandinShape::Stale() {
+    boxValid_ = false;
+    AncestorsStale();
+}
+
+void StandinShape::AncestorsStale() {
+    for (auto p = parent_.lock(); p; p = p->parent_.lock()) p->boxValid_ = false;
+}
+
+void StandinShape::LineChanged() { Stale(); }
 
 void StandinShape::SetBoxRaw(double left, double top, double width, double height) {
     left_ = static_cast<float>(left);
@@ -194,7 +224,8 @@ void StandinShape::SetBoxRaw(double left, double top, double width, double heigh
 
 void StandinShape::Moved() {
     if (IsLineLike()) boxValid_ = false;
-    for (StandinShape* line : gluedLines_) line->boxValid_ = false;
+    AncestorsStale();
+    for (StandinShape* line : gluedLines_) line->Stale();
 }
 
 void StandinShape::GluedBy(StandinShape& line) {
@@ -235,36 +266,35 @@ void StandinShape::ScaleFrom(double ox, double oy, double kx, double ky) {
 }
 
 float StandinShape::Left() {
-    Use("Shape.Left");
-    if (IsLineLike()) return LineBox().left_;
-    return static_cast<float>(Box().left);
+    Use(&ScanCounters::left, "Shape.Left");
+    return Answering().left_;
 }
 
 void StandinShape::SetLeft(float points) {
-    Use("Shape.Left");
+    Use(&ScanCounters::left, "Shape.Left");
     // The sheet has no room left of its edge.
     MoveBy(std::max(points, 0.0f) - Box().left, 0);
 }
 
 float StandinShape::Top() {
-    Use("Shape.Top");
-    if (IsLineLike()) return LineBox().top_;
-    return static_cast<float>(Box().top);
+    Use(&ScanCounters::top, "Shape.Top");
+    return Answering().top_;
 }
 
 void StandinShape::SetTop(float points) {
-    Use("Shape.Top");
+    Use(&ScanCounters::top, "Shape.Top");
     MoveBy(0, std::max(points, 0.0f) - Box().top);
 }
 
 float StandinShape::Width() {
-    Use("Shape.Width");
+    Use(&ScanCounters::width, "Shape.Width");
+    if (kind_ == ShapeKind::Group) return GroupBox().width_;
     if (IsLineLike()) return LineBox().width_;
-    return static_cast<float>(Box().Width());
+    return static_cast<float>((static_cast<double>(left_) + width_) - left_);
 }
 
 void StandinShape::SetWidth(float points) {
-    Use("Shape.Width");
+    Use(&ScanCounters::width, "Shape.Width");
     if (points < 0) throw OutOfRange();
     if (kind_ == ShapeKind::Group || IsLineLike()) {
         const GeomRect b = Box();
@@ -278,13 +308,14 @@ void StandinShape::SetWidth(float points) {
 }
 
 float StandinShape::Height() {
-    Use("Shape.Height");
+    Use(&ScanCounters::height, "Shape.Height");
+    if (kind_ == ShapeKind::Group) return GroupBox().height_;
     if (IsLineLike()) return LineBox().height_;
-    return static_cast<float>(Box().Height());
+    return static_cast<float>((static_cast<double>(top_) + height_) - top_);
 }
 
 void StandinShape::SetHeight(float points) {
-    Use("Shape.Height");
+    Use(&ScanCounters::height, "Shape.Height");
     if (points < 0) throw OutOfRange();
     if (kind_ == ShapeKind::Group || IsLineLike()) {
         const GeomRect b = Box();
@@ -328,17 +359,15 @@ void StandinShape::SetPlacement(long placement) {
 
 // --- z-order, deletion, selection ---
 
-std::vector<std::shared_ptr<StandinShape>>& StandinShape::Container() {
-    if (auto p = parent_.lock()) return p->children_;
-    return owner_->shapes_;
+size_t StandinShape::IndexInContainer() {
+    if (auto p = parent_.lock()) return IndexAmong(p->children_);
+    const size_t i = owner_->shapes_.IndexOf(*this);
+    return i == ShapeOrder::npos ? 0 : i;
 }
 
-size_t StandinShape::IndexInContainer() {
-    auto& list = Container();
-    // The place found last time, or near it: the list changes a few places at
-    // a time (a shape sent one step back, one put in front or at the back),
-    // so the search widens from there. It reads the list alone, not the
-    // other shapes, which on a large sheet are mostly out of the cache.
+size_t StandinShape::IndexAmong(const std::vector<std::shared_ptr<StandinShape>>& list) {
+    // The place found last time, or near it: a group's members change a few
+    // places at a time, so the search widens from there.
     const size_t n = list.size();
     if (n == 0) return zIndex_;
     const size_t hint = std::min(zIndex_, n - 1);
@@ -352,27 +381,53 @@ size_t StandinShape::IndexInContainer() {
 
 void StandinShape::ZOrder(long command) {
     Use("Shape.ZOrder");
-    auto& list = Container();
-    const size_t i = IndexInContainer();
-    const auto it = list.begin() + static_cast<std::ptrdiff_t>(i);
-    const auto self = *it;
+    if (command < excel::msoBringToFront || command > excel::msoSendBackward) throw OutOfRange();
+    if (auto p = parent_.lock()) {
+        // Among the members of its group.
+        auto& list = p->children_;
+        const size_t i = IndexAmong(list);
+        const auto it = list.begin() + static_cast<std::ptrdiff_t>(i);
+        const auto self = *it;
+        switch (command) {
+            case excel::msoBringToFront:
+                list.erase(it);
+                list.push_back(self);
+                break;
+            case excel::msoSendToBack:
+                list.erase(it);
+                list.insert(list.begin(), self);
+                break;
+            case excel::msoBringForward:
+                if (i + 1 < list.size()) std::swap(list[i], list[i + 1]);
+                break;
+            default:
+                if (i > 0) std::swap(list[i], list[i - 1]);
+                break;
+        }
+        return;
+    }
+    ShapeOrder& order = owner_->shapes_;
+    const size_t i = order.IndexOf(*this);
+    if (i == ShapeOrder::npos) return;
     switch (command) {
-        case 0:  // to the front
-            list.erase(it);
-            list.push_back(self);
+        case excel::msoBringToFront: {
+            auto self = order[i];
+            order.Erase(i);
+            order.PushBack(std::move(self));
             break;
-        case 1:  // to the back
-            list.erase(it);
-            list.insert(list.begin(), self);
+        }
+        case excel::msoSendToBack: {
+            auto self = order[i];
+            order.Erase(i);
+            order.PushFront(std::move(self));
             break;
-        case 2:  // one step forward
-            if (i + 1 < list.size()) std::swap(list[i], list[i + 1]);
-            break;
-        case 3:  // one step backward
-            if (i > 0) std::swap(list[i], list[i - 1]);
+        }
+        case excel::msoBringForward:
+            if (i + 1 < order.size()) order.Swap(i, i + 1);
             break;
         default:
-            throw OutOfRange();
+            if (i > 0) order.Swap(i, i - 1);
+            break;
     }
 }
 
@@ -391,9 +446,14 @@ void StandinShape::MarkDeleted() {
 void StandinShape::Delete() {
     Use("Shape.Delete");
     owner_->ReleaseGlueTo(*this);
-    auto& list = Container();
     const auto self = shared_from_this();
-    list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    if (auto p = parent_.lock()) {
+        auto& list = p->children_;
+        list.erase(std::remove(list.begin(), list.end(), self), list.end());
+        p->Stale();
+    } else if (const size_t i = owner_->shapes_.IndexOf(*this); i != ShapeOrder::npos) {
+        owner_->shapes_.Erase(i);
+    }
     for (const auto& leaf : Leaves()) owner_->Unselect(*leaf);
     owner_->Unselect(*this);
     MarkDeleted();

@@ -27,6 +27,12 @@ struct ImagePixels;
 
 enum class ShapeKind : std::uint8_t { AutoShape, TextBox, Line, Connector, Group, Picture };
 
+// The counters of the members a scan of the sheet asks of every shape, one
+// set for each sheet.
+struct ScanCounters {
+    Faults::Counter type, connector, left, top, width, height;
+};
+
 // One drawing object of a stand-in sheet. Positions are kept in sheet
 // coordinates (points from the sheet's top-left corner) for every shape,
 // group members included; a group's box is the box around its members and
@@ -142,6 +148,7 @@ private:
     friend class StandinConnectorFormat;
     friend class StandinGroupShapes;
     friend class StandinShapeRange;
+    friend class ShapeOrder;
 
     struct End {
         std::weak_ptr<StandinShape> shape;
@@ -160,6 +167,8 @@ private:
         // The name lies outside the first cache line: read only when needed.
         if (faults_->AnyArmed()) faults_->CheckOn(std::string_view(member, N - 1), name_);
     }
+    // The same for a member a scan asks of every shape, through its counter.
+    void Use(Faults::Counter ScanCounters::*counter, std::string_view member) const;
     [[noreturn]] static void Gone();
     bool IsVersion12() const;
     bool HasTextFrame() const { return kind_ == ShapeKind::AutoShape || kind_ == ShapeKind::TextBox; }
@@ -173,14 +182,30 @@ private:
     void ScaleFrom(double originX, double originY, double kx, double ky);
     void SetBoxRaw(double left, double top, double width, double height);
     // This shape's place, size, type or life changed: the lines glued to it
-    // must work out their paths again (and a line's own box is stale).
+    // must work out their paths again (and a line's own box is stale), and
+    // so must the groups around it and around those lines.
     void Moved();
     // A line's ends or kind changed.
-    void LineChanged() { boxValid_ = false; }
-    // A line with its box up to date (left_ ... height_), as the members
-    // answer it.
+    void LineChanged();
+    // This line's or group's box must be worked out again, and so must
+    // those of the groups around it.
+    void Stale();
+    void AncestorsStale();
+    // A line or group with its box up to date (left_ ... height_), as the
+    // members answer it.
     StandinShape& LineBox() {
         if (!boxValid_) CachedPath();
+        return *this;
+    }
+    StandinShape& GroupBox() {
+        if (!boxValid_) WorkOutGroupBox();
+        return *this;
+    }
+    void WorkOutGroupBox();
+    // The box as the members answer it: of a line or group the one kept.
+    StandinShape& Answering() {
+        if (kind_ == ShapeKind::Group) return GroupBox();
+        if (IsLineLike()) return LineBox();
         return *this;
     }
     // Keeps the path's box as the members answer it; the path is current.
@@ -238,11 +263,11 @@ private:
     }
     // The shape whose format a read answers: itself, or a group's first leaf.
     StandinShape& ReadTarget();
-    std::vector<std::shared_ptr<StandinShape>>& Container();
     void MarkDeleted();
-    // The shape's index in Container(), found in constant time while the
-    // container is unchanged.
+    // The shape's place among the sheet's top-level shapes, or among its
+    // group's members.
     size_t IndexInContainer();
+    size_t IndexAmong(const std::vector<std::shared_ptr<StandinShape>>& list);
 
     // --- The first cache line (after the two bases' pointers). ---
     StandinShapes* owner_;
@@ -250,11 +275,11 @@ private:
     ShapeKind kind_;
     bool deleted_ = false;
     bool dissolved_ = false;  // an ungrouped group, waiting to be regrouped
-    bool boxValid_ = false;   // a line's box below is its path's, up to date
+    bool boxValid_ = false;   // a line's or group's box below is up to date
     std::int32_t reportedType_ = 0;
     // The box: of an AutoShape, text box or picture its own; of a line or
-    // connector the members' answers for its path's box while boxValid_.
-    // (Groups use their members'.)
+    // connector the members' answers for its path's box, of a group for the
+    // box around its members, while boxValid_.
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     // --- The rest. ---
     long autoShapeType_;
@@ -274,6 +299,8 @@ private:
     End begin_, end_;
     std::vector<std::shared_ptr<StandinShape>> children_;
     std::weak_ptr<StandinShape> parent_;
+    // Top-level: the slot in the sheet's ShapeOrder; a member: where it was
+    // last found among its group's members.
     size_t zIndex_ = 0;
     struct GeometryCache {
         bool valid = false;
@@ -283,6 +310,8 @@ private:
     };
     GeometryCache geometry_;
     PathCache path_;
+    // A group's box around its members while boxValid_.
+    GeomRect groupBox_{0, 0, 0, 0};
 
     std::unique_ptr<StandinFillFormat> fillFormat_;
     std::unique_ptr<StandinLineFormat> lineFormat_;

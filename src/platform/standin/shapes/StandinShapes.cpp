@@ -30,7 +30,12 @@ void Detach(StandinShape& shape, std::set<StandinShape*>& seen);
 
 }  // namespace
 
-StandinShapes::StandinShapes(excel::Worksheet& sheet, standin::Faults& faults) : sheet_(sheet), faults_(faults) {}
+StandinShapes::StandinShapes(excel::Worksheet& sheet, standin::Faults& faults)
+    : sheet_(sheet),
+      faults_(faults),
+      itemCounter_(faults.CounterOf("Shapes.Item")),
+      scan_{faults.CounterOf("Shape.Type"),  faults.CounterOf("Shape.Connector"), faults.CounterOf("Shape.Left"),
+            faults.CounterOf("Shape.Top"),   faults.CounterOf("Shape.Width"),     faults.CounterOf("Shape.Height")} {}
 
 StandinShapes::~StandinShapes() {
     // Handles that outlive the sheet raise instead of reaching a dead sheet.
@@ -72,7 +77,7 @@ long StandinShapes::Count() {
 }
 
 std::shared_ptr<excel::Shape> StandinShapes::Item(long index) {
-    Check("Shapes.Item");
+    itemCounter_.Check();
     if (index < 1 || index > static_cast<long>(shapes_.size())) {
         throw VbError(vberr::kInvalidProcedureCall, "The index into the specified collection is out of bounds.");
     }
@@ -157,7 +162,7 @@ std::shared_ptr<StandinShape> StandinShapes::New(ShapeKind kind, long autoShapeT
 std::shared_ptr<StandinShape> StandinShapes::Make(ShapeKind kind, long autoShapeType, const std::string& baseName) {
     ++counter_;
     auto s = New(kind, autoShapeType, baseName + " " + std::to_string(counter_));
-    shapes_.push_back(s);
+    shapes_.PushBack(s);
     Index(*s);
     return s;
 }
@@ -289,30 +294,22 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
     }
     if (distinct.size() < 2) throw VbError(vberr::kApplicationDefined, "Group method of ShapeRange class failed");
     // Members keep their z-order; the group takes the front-most one's place.
-    // One pass over the sheet's shapes finds the members' places (in order),
-    // and one more takes them out: the export groups every shape of a long
+    // Each member knows its place: the export groups every shape of a long
     // flowchart, typing a decision groups three.
-    const std::vector<StandinShape*> members(distinct.begin(), distinct.end());  // in address order
     std::vector<size_t> places;
-    places.reserve(members.size());
-    for (size_t i = 0; i < shapes_.size(); ++i)
-        if (std::binary_search(members.begin(), members.end(), shapes_[i].get())) places.push_back(i);
-    if (places.size() != members.size()) throw VbError(vberr::kApplicationDefined, "Group method of ShapeRange class failed");
+    places.reserve(distinct.size());
+    for (StandinShape* m : distinct) {
+        const size_t at = shapes_.IndexOf(*m);
+        if (at == ShapeOrder::npos) throw VbError(vberr::kApplicationDefined, "Group method of ShapeRange class failed");
+        places.push_back(at);
+    }
+    std::sort(places.begin(), places.end());
     shapes.clear();
     for (size_t i : places) shapes.push_back(shapes_[i]);
-    const auto front = static_cast<long>(places.back()) - static_cast<long>(places.size() - 1);
+    const size_t front = places.back() - (places.size() - 1);
     const std::unordered_set<const StandinShape*> selected = SelectedSet();
     const bool wasSelected = std::all_of(shapes.begin(), shapes.end(), [&](const auto& s) { return selected.count(s.get()) > 0; });
-    size_t kept = 0;
-    for (size_t i = 0, next = 0; i < shapes_.size(); ++i) {
-        if (next < places.size() && places[next] == i) {
-            ++next;
-            continue;
-        }
-        if (kept != i) shapes_[kept] = std::move(shapes_[i]);
-        ++kept;
-    }
-    shapes_.resize(kept);
+    shapes_.EraseAll(places);
     ++counter_;
     auto group = New(ShapeKind::Group, -2, "Group " + std::to_string(counter_));
     Index(*group);
@@ -320,7 +317,7 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
         s->parent_ = group;
         group->children_.push_back(s);
     }
-    shapes_.insert(shapes_.begin() + front, group);
+    shapes_.Insert(front, std::span(&group, 1));
     if (wasSelected) Select(group, true);
     return group;
 }
@@ -328,11 +325,12 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
 std::vector<std::shared_ptr<StandinShape>> StandinShapes::Ungroup(StandinShape& group) {
     if (group.Parent()) throw VbError(vberr::kApplicationDefined, "Ungroup method of Shape class failed");
     const auto self = group.shared_from_this();
-    const auto at = std::find(shapes_.begin(), shapes_.end(), self);
+    const size_t at = shapes_.IndexOf(group);
+    if (at == ShapeOrder::npos) throw VbError(vberr::kApplicationDefined, "Ungroup method of Shape class failed");
     const auto members = group.children_;
     const bool wasSelected = std::any_of(selection_.begin(), selection_.end(), [&](const auto& w) { return w.lock() == self; });
-    const auto pos = shapes_.erase(at);
-    shapes_.insert(pos, members.begin(), members.end());
+    shapes_.Erase(at);
+    shapes_.Insert(at, members);
     for (const auto& m : members) m->parent_.reset();
     group.children_.clear();
     group.dissolved_ = true;
@@ -355,7 +353,7 @@ std::shared_ptr<StandinShape> StandinShapes::Regroup(StandinShape& member) {
     });
     if (record == dissolved_.rend()) throw VbError(vberr::kApplicationDefined, "Regroup method of ShapeRange class failed");
     for (const auto& m : record->members) {
-        if (!m->Alive() || m->Parent() || std::find(shapes_.begin(), shapes_.end(), m) == shapes_.end()) {
+        if (!m->Alive() || m->Parent() || !shapes_.Contains(*m)) {
             throw VbError(vberr::kApplicationDefined, "Regroup method of ShapeRange class failed");
         }
     }
@@ -363,15 +361,19 @@ std::shared_ptr<StandinShape> StandinShapes::Regroup(StandinShape& member) {
     auto members = record->members;
     dissolved_.erase(std::next(record).base());
     // Back where its members are: at the place of the back-most of them.
-    size_t first = shapes_.size();
-    for (const auto& m : members) first = std::min(first, static_cast<size_t>(std::find(shapes_.begin(), shapes_.end(), m) - shapes_.begin()));
-    for (const auto& m : members) shapes_.erase(std::find(shapes_.begin(), shapes_.end(), m));
+    std::vector<size_t> places;
+    for (const auto& m : members) places.push_back(shapes_.IndexOf(*m));
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    const size_t first = places.front();
+    shapes_.EraseAll(places);
     for (const auto& m : members) {
         m->parent_ = group;
         group->children_.push_back(m);
     }
     group->dissolved_ = false;
-    shapes_.insert(shapes_.begin() + static_cast<long>(first), group);
+    group->Stale();
+    shapes_.Insert(first, std::span(&group, 1));
     return group;
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "platform/excel/Shapes.h"
 #include "platform/standin/Faults.h"
 #include "platform/standin/shapes/ShapeArena.h"
+#include "platform/standin/shapes/ShapeOrder.h"
 #include "platform/standin/shapes/StandinShape.h"
 
 namespace quillfen::excel {
@@ -83,13 +85,17 @@ public:
     // --- The stand-in's own side. ---
     excel::Worksheet& Sheet() { return sheet_; }
     standin::Faults& Failures() { return faults_; }
-    const std::vector<std::shared_ptr<StandinShape>>& TopLevel() const { return shapes_; }
+    std::span<const std::shared_ptr<StandinShape>> TopLevel() const { return shapes_.View(); }
+    // How many times a top-level shape has taken a new place in the
+    // z-order (put in, moved, or moved to make room for another).
+    size_t ZOrderMoves() const { return shapes_.Moves(); }
     // The selected shapes in selection order (empty when cells are selected).
     std::vector<std::shared_ptr<StandinShape>> Selection();
     std::shared_ptr<excel::ShapeRange> SelectionRange();
     void ClearSelection();
     // The host's major version, from the application's version string.
     int Version();
+    const ScanCounters& Scan() const { return scan_; }
     // Runs a change of row heights or column widths; shapes placed to move
     // with their cells (Placement 1 and 2) keep their place within the cells
     // under their corners, and those placed to size with them (1) also keep
@@ -139,6 +145,8 @@ private:
 
     excel::Worksheet& sheet_;
     standin::Faults& faults_;
+    Faults::Counter itemCounter_;
+    ScanCounters scan_;
     std::shared_ptr<ShapeArena> arena_ = std::make_shared<ShapeArena>();
     // Every shape made on the sheet, deleted ones too, for as long as the
     // sheet or a handle from Item(index) lives. Those handles share this
@@ -147,7 +155,7 @@ private:
     // shape spread over the heap.
     std::shared_ptr<std::vector<std::shared_ptr<StandinShape>>> made_ =
         std::make_shared<std::vector<std::shared_ptr<StandinShape>>>();
-    std::vector<std::shared_ptr<StandinShape>> shapes_;
+    ShapeOrder shapes_;
     std::vector<std::weak_ptr<StandinShape>> selection_;
     std::vector<Dissolved> dissolved_;
     long counter_ = 0;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <random>
 
 #include "platform/excel/Characters.h"
 #include "platform/excel/ConnectorFormat.h"
@@ -128,6 +131,114 @@ TEST_F(StandinShapesTest, ZOrderCommandsMoveAShapeAmongItsSiblings) {
         EXPECT_EQ(ZNames(), c.order) << c.moved << " " << c.command;
     }
     EXPECT_THROW(Shapes().Item("A")->ZOrder(7), VbError);
+}
+
+// Hundreds of changes of the order, at both ends and in between, on a sheet
+// of dozens of shapes, each also made on a plain list of names: the sheet's
+// order and every shape's position stay the list's.
+TEST_F(StandinShapesTest, TheOrderFollowsEveryChangeAsAPlainListWould) {
+    std::vector<std::string> list;
+    std::map<std::string, std::vector<std::string>> groups;                   // their direct members
+    std::vector<std::pair<std::string, std::vector<std::string>>> dissolved;  // oldest first
+    std::mt19937 random(20260514);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    auto place = [&](const std::string& name) {
+        return static_cast<size_t>(std::find(list.begin(), list.end(), name) - list.begin());
+    };
+    for (int i = 0; i < 40; ++i) list.push_back(Process(0, 0)->Name());
+    for (int step = 1; step <= 600; ++step) {
+        const std::string any = list.empty() ? "" : list[pick(list.size())];
+        switch (list.size() < 3 ? 0 : pick(9)) {
+            case 0:
+                list.push_back(Process(0, 0)->Name());
+                break;
+            case 1: {
+                ShapePtr line = Shapes().AddConnector(1, 0, 0, 10, 10);
+                line->ZOrder(excel::msoSendToBack);
+                list.insert(list.begin(), line->Name());
+                break;
+            }
+            case 2: case 3: {
+                const long command = static_cast<long>(pick(4));
+                Shapes().Item(any)->ZOrder(command);
+                const size_t i = place(any);
+                if (command == excel::msoBringToFront) std::rotate(list.begin() + static_cast<long>(i), list.begin() + static_cast<long>(i) + 1, list.end());
+                if (command == excel::msoSendToBack) std::rotate(list.begin(), list.begin() + static_cast<long>(i), list.begin() + static_cast<long>(i) + 1);
+                if (command == excel::msoBringForward && i + 1 < list.size()) std::swap(list[i], list[i + 1]);
+                if (command == excel::msoSendBackward && i > 0) std::swap(list[i], list[i - 1]);
+                break;
+            }
+            case 4:
+                Shapes().Item(any)->Delete();
+                list.erase(list.begin() + static_cast<long>(place(any)));
+                break;
+            case 5: case 6: {
+                std::vector<std::string> names{any};
+                while (names.size() < 2 + pick(3)) {
+                    const std::string other = list[pick(list.size())];
+                    if (std::find(names.begin(), names.end(), other) == names.end()) names.push_back(other);
+                }
+                std::vector<size_t> places;
+                for (const auto& n : names) places.push_back(place(n));
+                std::sort(places.begin(), places.end());
+                const std::string group = Shapes().Range(names)->Group()->Name();
+                for (size_t p : places) groups[group].push_back(list[p]);
+                const size_t front = places.back() - (places.size() - 1);
+                for (size_t k = places.size(); k-- > 0;) list.erase(list.begin() + static_cast<long>(places[k]));
+                list.insert(list.begin() + static_cast<long>(front), group);
+                break;
+            }
+            case 7: {
+                if (groups.count(any) == 0) break;
+                const std::vector<std::string> members = groups[any];
+                groups.erase(any);
+                Shapes().Item(any)->Ungroup();
+                const size_t at = place(any);
+                list.erase(list.begin() + static_cast<long>(at));
+                list.insert(list.begin() + static_cast<long>(at), members.begin(), members.end());
+                dissolved.emplace_back(any, members);
+                break;
+            }
+            default: {
+                // The group last taken apart that held this shape comes
+                // back, at its back-most member's place, when all its
+                // members are still on the sheet's top level.
+                auto record = std::find_if(dissolved.rbegin(), dissolved.rend(), [&](const auto& d) {
+                    return std::find(d.second.begin(), d.second.end(), any) != d.second.end();
+                });
+                if (record == dissolved.rend()) break;
+                const auto members = record->second;
+                const bool whole = std::all_of(members.begin(), members.end(), [&](const auto& m) { return place(m) < list.size(); });
+                if (!whole) {
+                    EXPECT_THROW(Shapes().Range({any})->Regroup(), VbError) << "step " << step;
+                    break;
+                }
+                Shapes().Range({any})->Regroup();
+                size_t first = list.size();
+                for (const auto& m : members) first = std::min(first, place(m));
+                for (const auto& m : members) list.erase(list.begin() + static_cast<long>(place(m)));
+                list.insert(list.begin() + static_cast<long>(first), record->first);
+                groups[record->first] = members;
+                dissolved.erase(std::next(record).base());
+                break;
+            }
+        }
+        ASSERT_EQ(ZNames(), list) << "step " << step;
+        for (long i = 1; i <= Shapes().Count(); ++i) ASSERT_EQ(Shapes().Item(i)->ZOrderPosition(), i) << "step " << step;
+    }
+}
+
+// A run sends each new flow line to the back of a sheet that holds all the
+// run's shapes: no other shape takes a new place for it, but for the room
+// made in front now and then, as much room as there are shapes.
+TEST_F(StandinShapesTest, SendingShapesToTheBackMovesNoOtherShape) {
+    for (int i = 0; i < 2000; ++i) Process(0, 0);
+    const size_t before = Layer().ZOrderMoves();
+    for (int i = 0; i < 2000; ++i) Shapes().AddConnector(1, 0, 0, 10, 10)->ZOrder(excel::msoSendToBack);
+    // Each line: put in at the front, then at the back; the room made.
+    EXPECT_LE(Layer().ZOrderMoves() - before, 2 * 2000 + 2 * 4000u);
+    EXPECT_EQ(Shapes().Item(1)->Name(), "Straight Connector 4000");
+    EXPECT_EQ(Shapes().Item(2001)->Name(), "Flowchart: Process 1");
 }
 
 TEST_F(StandinShapesTest, NamesAreFoundAtAnyDepthIgnoringCaseTopLevelFirst) {
@@ -778,6 +889,66 @@ TEST_F(StandinShapesFixedMetricTest, AConnectorsBoxFollowsEveryChangeOfItsOwn) {
         EXPECT_EQ(line->Top(), fresh->Top()) << c.what;
         EXPECT_EQ(line->Width(), fresh->Width()) << c.what;
         EXPECT_EQ(line->Height(), fresh->Height()) << c.what;
+    }
+}
+
+// A group's box, read through its members, follows every change below it:
+// of a member, of a member of a group inside it, of a shape outside it that
+// a member line is glued to, of its members themselves. Each is compared
+// with the box around the group's shapes read one by one.
+TEST_F(StandinShapesFixedMetricTest, AGroupsBoxFollowsEveryChangeBelowIt) {
+    struct Change {
+        const char* what;
+        std::function<void(const ShapePtr& a, const ShapePtr& b, const ShapePtr& c, const ShapePtr& line)> apply;
+    };
+    const Change changes[] = {
+        {"member moved", [](auto& a, auto&, auto&, auto&) { a->SetLeft(10); }},
+        {"member sized", [](auto&, auto& b, auto&, auto&) { b->SetHeight(200); }},
+        {"member refitted to its text", [](auto& a, auto&, auto&, auto&) {
+             a->TextFrame().SetAutoSize(true);
+             a->TextFrame().Characters()->SetText("a text far wider than the symbol was");
+         }},
+        {"shape a member line is glued to moved", [](auto&, auto&, auto& c, auto&) { c->SetTop(600); }},
+        {"member line made curved", [](auto&, auto&, auto&, auto& line) { line->ConnectorFormat().SetType(excel::msoConnectorCurve); }},
+        {"glued shape deleted, its line let go", [](auto&, auto&, auto& c, auto&) { c->Delete(); }},
+        {"member deleted", [](auto&, auto& b, auto&, auto&) { b->Delete(); }},
+        {"group taken apart, a member moved, put back", [&](auto&, auto& b, auto&, auto&) {
+             b->ParentGroup()->Ungroup();
+             b->SetTop(b->Top() + 500);
+             Shapes().Range({b->Name()})->Regroup();
+         }},
+    };
+    for (const Change& c : changes) {
+        while (Shapes().Count() > 0) Shapes().Item(1)->Delete();
+        ShapePtr a = Process(100, 50, 120, 30);
+        ShapePtr b = Process(100, 150, 60, 30);
+        ShapePtr outside = Process(400, 300, 50, 20);
+        Prepare(a, "Step");
+        ShapePtr line = Shapes().AddConnector(excel::msoConnectorElbow, 0, 0, 10, 10);
+        line->ConnectorFormat().BeginConnect(a, 3);
+        line->ConnectorFormat().EndConnect(outside, 1);
+        Shapes().Range({a->Name(), line->Name()})->Group()->SetName("inner");
+        ShapePtr outer = Shapes().Range({"inner", b->Name()})->Group();
+        // Read once, so a box kept from before the change would show.
+        (void)outer->Width();
+        (void)Shapes().Item("inner")->Width();
+        c.apply(a, b, outside, line);
+        for (const ShapePtr& group : {outer, Shapes().Item("inner")}) {
+            double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+            excel::GroupShapes& items = group->GroupItems();
+            for (long i = 1; i <= items.Count(); ++i) {
+                const ShapePtr m = items.Item(i);
+                left = std::min<double>(left, m->Left());
+                top = std::min<double>(top, m->Top());
+                right = std::max<double>(right, static_cast<double>(m->Left()) + m->Width());
+                bottom = std::max<double>(bottom, static_cast<double>(m->Top()) + m->Height());
+            }
+            const std::string which = std::string(c.what) + ": " + group->Name();
+            EXPECT_NEAR(group->Left(), left, 1e-3) << which;
+            EXPECT_NEAR(group->Top(), top, 1e-3) << which;
+            EXPECT_NEAR(group->Width(), right - left, 1e-3) << which;
+            EXPECT_NEAR(group->Height(), bottom - top, 1e-3) << which;
+        }
     }
 }
 
