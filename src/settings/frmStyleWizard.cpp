@@ -249,35 +249,15 @@ void frmStyleWizard::iGridShapes_CellSelectionChange(long row, long, bool select
 }
 
 void frmStyleWizard::ChangeSymbolStyle() {
-    std::unique_ptr<frmStyles> picker;
     Trap({m_ModuleName, "ChangeSymbolStyle"}, [&] {
         ui::Grid& grid = *iGridShapes;
         const long row = grid.CurRow();
         const long oldStyle = grid.CellIcon(row, "style_id") - kStylePictureBase;
-        picker = std::make_unique<frmStyles>();
-        picker->InitializeSettings(static_cast<std::int16_t>(oldStyle), "");
-        picker->ShowModal(this);
-        if (!picker->OK()) return;
-        const long newStyle = picker->StyleId();
-        ShowStylePreview(newStyle);
-        const long picture = newStyle + kStylePictureBase;
-        switch (picker->AppliesTo()) {
-            case 0:
-                grid.SetCellIcon(row, "style_id", picture);
-                break;
-            case 1:
-                for (long r = 1; r <= grid.RowCount(); ++r) grid.SetCellIcon(r, "style_id", picture);
-                break;
-            case 2:
-                for (long r = 1; r <= grid.RowCount(); ++r)
-                    if (grid.CellIcon(r, "style_id") == oldStyle + kStylePictureBase)
-                        grid.SetCellIcon(r, "style_id", picture);
-                break;
-            default:
-                break;
-        }
+        frmStyles::Choice choice;
+        if (!frmStyles::Choose(*this, static_cast<std::int16_t>(oldStyle), "", choice)) return;
+        ShowStylePreview(choice.style);
+        frmStyles::RestyleRows(grid, row, choice, frmStyles::StyleCell::kPicture);
     });
-    if (picker) IgnoreErrors([&] { picker->Unload(); });
 }
 
 void frmStyleWizard::cmdChangeFont_Click() {
