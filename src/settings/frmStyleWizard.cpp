@@ -24,6 +24,7 @@
 #include "platform/ui/PushButton.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
+#include "settings/FontSample.h"
 #include "shapes/CFlowLineFormatter.h"
 #include "shapes/CShapeFormatter.h"
 #include "shapes/SymbolGridLists.h"
@@ -74,14 +75,7 @@ frmStyleWizard::frmStyleWizard()
 
     Label1 = &AddHeading("Label1", "Font:", picPanel);
     Label1->Move(180, 5040, 450, 240);
-    picSymbolFont = &f.NewPictureBox(form, "picSymbolFont", picPanel);
-    picSymbolFont->Move(180, 5370, 1830, 645);
-    picSymbolFont->SetBackColor(kBoxColour);
-    picSymbolFont->SetBorderStyle(0);
-    lblCurrentFont = &f.NewLabel(form, "lblCurrentFont", picSymbolFont);
-    lblCurrentFont->Move(90, 360, 2325, 195);
-    lblCurrentFont->SetCaption("Sample Text");
-    lblCurrentFont->SetBackStyle(0);
+    lblCurrentFont = &FontSample::AddBox(f, form, *picPanel, 180, 5370, 1830);
     cmdChangeFont = &AddButton("cmdChangeFont", "Change &Font...", picPanel);
     cmdChangeFont->Move(180, 6090, 1725, 345);
 
