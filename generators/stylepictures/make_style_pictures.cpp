@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "common/CairoPainting.h"
@@ -193,13 +194,9 @@ bool Picture(const std::filesystem::path& path, int width, int height, unsigned 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: qf_make_style_pictures OUTPUT_FOLDER\n";
-        return 2;
-    }
-    const std::filesystem::path out(argv[1]);
-    std::error_code ec;
-    std::filesystem::create_directories(out, ec);
+    const std::optional<std::filesystem::path> folder = quillfen::generators::OutputFolder(argc, argv, "qf_make_style_pictures");
+    if (!folder) return 2;
+    const std::filesystem::path& out = *folder;
     const CShapeFormatter formatter;
     bool ok = true;
 
