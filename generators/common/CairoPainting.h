@@ -1,10 +1,12 @@
 #pragma once
 
-// What the picture generators share: a canvas to draw one picture on and
-// write it as a PNG, and the few cairo steps their drawings have in common.
+// What the picture generators share: their output folder, a canvas to draw
+// one picture on and write it as a PNG, and the few cairo steps their
+// drawings have in common.
 #include <cairo.h>
 
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <iostream>
 #include <optional>
@@ -62,6 +64,20 @@ inline void Letter(cairo_t* cr, const char* text, double x, double y, double siz
     Colour(cr, c);
     cairo_move_to(cr, x, y);
     cairo_show_text(cr, text);
+}
+
+// The folder a generator called as `program OUTPUT_FOLDER` writes into,
+// made when it is missing; none, with the usage on stderr, for other
+// arguments.
+inline std::optional<std::filesystem::path> OutputFolder(int argc, char** argv, const char* program) {
+    if (argc != 2) {
+        std::cerr << "usage: " << program << " OUTPUT_FOLDER\n";
+        return std::nullopt;
+    }
+    const std::filesystem::path out(argv[1]);
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    return out;
 }
 
 // False, with the reason on stderr, when the file cannot be written.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "common/CairoPainting.h"
@@ -41,68 +42,6 @@ Rgb FromOffice(long colour) {
 
 void SetColour(cairo_t* cr, const Rgb& c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
-struct SymbolLook {
-    bool gradient = false;
-    Rgb fill{1, 1, 1};
-    Rgb back{1, 1, 1};
-    Rgb line{0, 0, 0};
-    double lineWeight = 0.75;  // points
-    bool shadow = false;
-    double shadowOffsetY = 0;  // points
-    double shadowTransparency = 0;
-    Rgb text{0, 0, 0};
-};
-
-// The look of a style as the style appliers draw it without presets.
-SymbolLook LookOfSymbolStyle(const CShapeFormatter& f, int s) {
-    SymbolLook look;
-    const Rgb white{1, 1, 1};
-    const Rgb black{0, 0, 0};
-    if (s > 42) {
-        look.fill = FromOffice(f.FillColorOf(s));
-        look.line = black;
-        look.lineWeight = 0.75;
-        look.text = FromOffice(CShapeFormatter::SolidFillTextColor(s));
-        return look;
-    }
-    const int row = (s - 1) / 7 + 1;
-    switch (row) {
-        case 1:
-            look.fill = white;
-            look.line = FromOffice(f.LineColorOf(s));
-            look.lineWeight = 2;
-            look.text = black;
-            break;
-        case 2:
-            look.fill = FromOffice(f.FillColorOf(s));
-            look.line = FromOffice(f.LineColorOf(s));
-            look.lineWeight = 2;
-            look.text = white;
-            break;
-        case 3:
-            look.fill = FromOffice(f.FillColorOf(s));
-            look.line = white;
-            look.lineWeight = 3;
-            look.shadow = true;
-            look.shadowOffsetY = 1.575;
-            look.shadowTransparency = 0.62;
-            look.text = white;
-            break;
-        default:
-            look.gradient = true;
-            look.fill = FromOffice(f.FillColorOf(s));
-            look.back = FromOffice(f.BackColorOf(s));
-            look.line = FromOffice(f.LineColorOf(s));
-            look.lineWeight = 0.75;
-            look.shadow = true;
-            look.shadowOffsetY = row == 4 ? 1.575 : 1.811;
-            look.shadowTransparency = row == 4 ? 0.62 : 0.65;
-            look.text = row == 4 ? black : white;
-            break;
-    }
-    return look;
-}
-
 void ShapePath(cairo_t* cr, double x, double y, double w, double h, bool rounded) {
     if (!rounded) {
         cairo_rectangle(cr, x, y, w, h);
@@ -120,7 +59,7 @@ void ShapePath(cairo_t* cr, double x, double y, double w, double h, bool rounded
 // One symbol sample: a white ground of the given size with a square of the
 // style's look and the word "Text" in it.
 void DrawSymbolSample(cairo_t* cr, double x, double y, int style, bool rounded, const CShapeFormatter& f) {
-    const SymbolLook look = LookOfSymbolStyle(f, style);
+    const CShapeFormatter::StyleLook look = f.LookOf(style);
     cairo_save(cr);
     cairo_rectangle(cr, x, y, kSample, kSample);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -138,16 +77,17 @@ void DrawSymbolSample(cairo_t* cr, double x, double y, int style, bool rounded, 
         // A horizontal two-colour gradient: the back colour at the top, the
         // fore colour at the bottom.
         cairo_pattern_t* p = cairo_pattern_create_linear(0, sy, 0, sy + side);
-        cairo_pattern_add_color_stop_rgb(p, 0, look.back.r, look.back.g, look.back.b);
-        cairo_pattern_add_color_stop_rgb(p, 1, look.fill.r, look.fill.g, look.fill.b);
+        const Rgb back = FromOffice(look.back), fore = FromOffice(look.fill);
+        cairo_pattern_add_color_stop_rgb(p, 0, back.r, back.g, back.b);
+        cairo_pattern_add_color_stop_rgb(p, 1, fore.r, fore.g, fore.b);
         cairo_set_source(cr, p);
         cairo_fill_preserve(cr);
         cairo_pattern_destroy(p);
     } else {
-        SetColour(cr, look.fill);
+        SetColour(cr, FromOffice(look.fill));
         cairo_fill_preserve(cr);
     }
-    SetColour(cr, look.line);
+    SetColour(cr, FromOffice(look.line));
     cairo_set_line_width(cr, std::max(1.0, std::round(look.lineWeight * kPointsToPixels)));
     cairo_stroke(cr);
 
@@ -155,7 +95,7 @@ void DrawSymbolSample(cairo_t* cr, double x, double y, int style, bool rounded, 
     cairo_set_font_size(cr, 11);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, "Text", &ext);
-    SetColour(cr, look.text);
+    SetColour(cr, FromOffice(look.text));
     cairo_move_to(cr, sx + side / 2 - (ext.width / 2 + ext.x_bearing), sy + side / 2 - (ext.height / 2 + ext.y_bearing));
     cairo_show_text(cr, "Text");
     cairo_restore(cr);
@@ -254,13 +194,9 @@ bool Picture(const std::filesystem::path& path, int width, int height, unsigned 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: qf_make_style_pictures OUTPUT_FOLDER\n";
-        return 2;
-    }
-    const std::filesystem::path out(argv[1]);
-    std::error_code ec;
-    std::filesystem::create_directories(out, ec);
+    const std::optional<std::filesystem::path> folder = quillfen::generators::OutputFolder(argc, argv, "qf_make_style_pictures");
+    if (!folder) return 2;
+    const std::filesystem::path& out = *folder;
     const CShapeFormatter formatter;
     bool ok = true;
 

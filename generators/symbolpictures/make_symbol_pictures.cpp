@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "common/CairoPainting.h"
 #include "shapes/SymbolPictures.h"
@@ -74,13 +75,9 @@ bool DrawSymbol(const AutoShapeGeometry& geometry, int type, int size, const std
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: qf_make_symbol_pictures OUTPUT_FOLDER\n";
-        return 2;
-    }
-    const std::filesystem::path out(argv[1]);
-    std::error_code ec;
-    std::filesystem::create_directories(out, ec);
+    const std::optional<std::filesystem::path> folder = quillfen::generators::OutputFolder(argc, argv, "qf_make_symbol_pictures");
+    if (!folder) return 2;
+    const std::filesystem::path& out = *folder;
     const AutoShapeGeometry& geometry = AutoShapeGeometry::Instance();
     bool ok = true;
     for (int size : {16, 32})

@@ -17,6 +17,7 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextBox.h"
 #include "runtime/VbRules.h"
+#include "settings/FontSample.h"
 
 namespace quillfen {
 
@@ -135,14 +136,7 @@ void frmSettings::CreateControls() {
 
     lblHeading[2] = &AddHeading("lblHeading", "Font:", panel0, 2);
     lblHeading[2]->Move(180, 5220, 450, 240);
-    picSymbolFont = &f.NewPictureBox(form, "picSymbolFont", panel0);
-    picSymbolFont->Move(180, 5490, 2910, 645);
-    picSymbolFont->SetBackColor(kBoxColour);
-    picSymbolFont->SetBorderStyle(0);
-    lblCurrentFont = &f.NewLabel(form, "lblCurrentFont", picSymbolFont);
-    lblCurrentFont->Move(90, 360, 2325, 195);
-    lblCurrentFont->SetCaption("Sample Text");
-    lblCurrentFont->SetBackStyle(0);
+    lblCurrentFont = &FontSample::AddBox(f, form, *panel0, 180, 5490, 2910);
 
     lblHeading[6] = &AddHeading("lblHeading", "Symbol Style:", panel0, 6);
     lblHeading[6]->Move(3600, 5220, 1185, 240);

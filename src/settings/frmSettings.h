@@ -138,7 +138,6 @@ private:
     std::array<ui::PushButton*, 7> cmdAction{};
     ui::Grid* iGridShapes = nullptr;
     std::array<ui::PushButton*, 2> cmdMove{};
-    ui::PictureBox* picSymbolFont = nullptr;
     ui::Label* lblCurrentFont = nullptr;
     ui::PictureBox* picCurrentStyle = nullptr;
     ui::PictureBox* picFlowLineStyle = nullptr;

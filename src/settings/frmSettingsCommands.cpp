@@ -36,32 +36,17 @@ excel::CellValue ToCell(const ui::Value& value) {
 }  // namespace
 
 void frmSettings::ChangeSymbolStyle() {
-    std::unique_ptr<frmStyles> picker;
     Trap({m_ModuleName, "ChangeSymbolStyle"}, [&] {
         ui::Grid& grid = *iGridShapes;
         m_CurrentRow = grid.CurRow();
         const long previous = grid.CellIcon(m_CurrentRow, kColStyleId) - kStylePictureBase;
-        picker = std::make_unique<frmStyles>();
-        picker->InitializeSettings(static_cast<int16_t>(previous), "");
-        picker->ShowModal(this);
-        if (!picker->OK()) return;
-        const int16_t style = picker->StyleId();
-        ShowStylePreview(style);
-        const long picture = style + kStylePictureBase;
-        auto restyle = [&](long row) {
-            grid.SetCellIcon(row, kColStyleId, picture);
-            grid.SetCellValue(row, kColStyleId, picture);
-        };
-        const long appliesTo = picker->AppliesTo();
-        if (appliesTo == 0) {
-            restyle(grid.CurRow());
-            return;
-        }
-        m_Config.StyleId = style;
-        for (long r = 1; r <= grid.RowCount(); ++r)
-            if (appliesTo == 1 || grid.CellIcon(r, kColStyleId) == previous + kStylePictureBase) restyle(r);
+        frmStyles::Choice choice;
+        if (!frmStyles::Choose(*this, static_cast<int16_t>(previous), "", choice)) return;
+        ShowStylePreview(choice.style);
+        // A choice for more than the current row becomes the style of new symbols.
+        if (choice.appliesTo != 0) m_Config.StyleId = choice.style;
+        frmStyles::RestyleRows(grid, m_CurrentRow, choice, frmStyles::StyleCell::kPictureAndValue);
     });
-    if (picker) IgnoreErrors([&] { picker->Unload(); });
 }
 
 // Exchanges the order values with the neighbour, so the set of numbers

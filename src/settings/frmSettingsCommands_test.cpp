@@ -22,7 +22,9 @@ namespace quillfen {
 namespace {
 
 using standin::UserDriver;
+using testing::AnswerStylePicker;
 using testing::frmSettingsTest;
+using testing::PictureSource;
 
 // The common list: Process, Decision, Terminator, Connector.
 class frmSettingsCommandsTest : public frmSettingsTest {
@@ -103,7 +105,7 @@ TEST_F(frmSettingsCommandsTest, ChangeStyleRestylesOneRowAllRowsOrTheRowsOfThePr
         SetKey("Shape 73", "style_id", "43");
         StoreConfig([](CConfig& config) { config.StyleId = 43; });
         if (c.appliesTo >= 0)
-            AnswerStylePicker(20, c.appliesTo);
+            AnswerStylePicker(host(), 20, c.appliesTo);
         else
             Answer("frmStyles", [](UserDriver& user) { user.Click("cmdCancel"); });
         frmSettings dlg;

@@ -15,6 +15,7 @@ namespace {
 
 using standin::UserDriver;
 using testing::frmSettingsTest;
+using testing::PictureSource;
 
 // The common list: Process P, Decision D, Terminator T, Connector C.
 class frmSettingsEditRulesTest : public frmSettingsTest {

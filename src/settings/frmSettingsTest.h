@@ -13,11 +13,9 @@
 #include "foundation/CConfig.h"
 #include "foundation/CIniFileHandler.h"
 #include "foundation/MSpecialFolders.h"
-#include "platform/os/Picture.h"
 #include "platform/standin/Host.h"
 #include "platform/standin/ui/DialogHost.h"
 #include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/PictureBox.h"
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/ui/CheckBox.h"
@@ -143,13 +141,6 @@ protected:
     void Show(frmSettings& dlg, standin::DialogHost::Script script) {
         Answer("frmSettings", std::move(script));
         dlg.ShowModal();
-    }
-    void AnswerStylePicker(int style, int appliesTo) { Answer("frmStyles", testing::StylePickerAnswer(style, appliesTo)); }
-    void AnswerLinePicker(int style) { Answer("frmFlowLineStyles", testing::LinePickerAnswer(style)); }
-    static std::string PictureSource(frmSettings& dlg, const std::string& box) {
-        auto* w = dynamic_cast<standin::Form&>(dlg.Form()).Find(box, -1);
-        auto picture = dynamic_cast<standin::PictureBox&>(*w).Picture();
-        return picture ? picture->Source() : "";
     }
     static bool EndsWith(const std::string& text, const std::string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;

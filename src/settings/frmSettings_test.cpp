@@ -40,7 +40,10 @@ namespace quillfen {
 namespace {
 
 using standin::UserDriver;
+using testing::AnswerLinePicker;
+using testing::AnswerStylePicker;
 using testing::frmSettingsTest;
+using testing::PictureSource;
 
 TEST_F(frmSettingsTest, OpensOnTheSymbolListWithTheStoredListAndTheButtonsOfRowOne) {
     struct Case {
@@ -104,8 +107,8 @@ TEST_F(frmSettingsTest, OkWithoutChangesWritesEveryKeyAndEverySection) {
 TEST_F(frmSettingsTest, CancelAfterAnyChangesLeavesBothFilesAsTheyWere) {
     const std::string config = ReadFile(ConfigPath());
     const std::string symbols = ReadFile(SymbolsPath());
-    AnswerLinePicker(9);
-    AnswerStylePicker(20, 1);
+    AnswerLinePicker(host(), 9);
+    AnswerStylePicker(host(), 20, 1);
     standin::CommonDialogsOf(host()).QueueFont(ui::FontChoice{"Arial", 12, true, false});
     frmSettings dlg;
     Show(dlg, [](UserDriver& user) {
@@ -440,7 +443,7 @@ TEST_F(frmSettingsTest, AFontSizeNoFontHasIsShownAndTheRestStillLoads) {
 // The repaint after a picker closes puts the grid back on the row that was
 // current before it opened.
 TEST_F(frmSettingsTest, TheLineStylePickerChangesTheStyleAndTheGridKeepsItsRow) {
-    AnswerLinePicker(9);
+    AnswerLinePicker(host(), 9);
     Answer("frmFlowLineStyles", [](UserDriver& user) { user.Click("cmdCancel"); });
     frmSettings dlg;
     long rowAfter = 0;

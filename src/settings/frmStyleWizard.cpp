@@ -24,6 +24,7 @@
 #include "platform/ui/PushButton.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
+#include "settings/FontSample.h"
 #include "shapes/CFlowLineFormatter.h"
 #include "shapes/CShapeFormatter.h"
 #include "shapes/SymbolGridLists.h"
@@ -74,14 +75,7 @@ frmStyleWizard::frmStyleWizard()
 
     Label1 = &AddHeading("Label1", "Font:", picPanel);
     Label1->Move(180, 5040, 450, 240);
-    picSymbolFont = &f.NewPictureBox(form, "picSymbolFont", picPanel);
-    picSymbolFont->Move(180, 5370, 1830, 645);
-    picSymbolFont->SetBackColor(kBoxColour);
-    picSymbolFont->SetBorderStyle(0);
-    lblCurrentFont = &f.NewLabel(form, "lblCurrentFont", picSymbolFont);
-    lblCurrentFont->Move(90, 360, 2325, 195);
-    lblCurrentFont->SetCaption("Sample Text");
-    lblCurrentFont->SetBackStyle(0);
+    lblCurrentFont = &FontSample::AddBox(f, form, *picPanel, 180, 5370, 1830);
     cmdChangeFont = &AddButton("cmdChangeFont", "Change &Font...", picPanel);
     cmdChangeFont->Move(180, 6090, 1725, 345);
 
@@ -249,35 +243,15 @@ void frmStyleWizard::iGridShapes_CellSelectionChange(long row, long, bool select
 }
 
 void frmStyleWizard::ChangeSymbolStyle() {
-    std::unique_ptr<frmStyles> picker;
     Trap({m_ModuleName, "ChangeSymbolStyle"}, [&] {
         ui::Grid& grid = *iGridShapes;
         const long row = grid.CurRow();
         const long oldStyle = grid.CellIcon(row, "style_id") - kStylePictureBase;
-        picker = std::make_unique<frmStyles>();
-        picker->InitializeSettings(static_cast<std::int16_t>(oldStyle), "");
-        picker->ShowModal(this);
-        if (!picker->OK()) return;
-        const long newStyle = picker->StyleId();
-        ShowStylePreview(newStyle);
-        const long picture = newStyle + kStylePictureBase;
-        switch (picker->AppliesTo()) {
-            case 0:
-                grid.SetCellIcon(row, "style_id", picture);
-                break;
-            case 1:
-                for (long r = 1; r <= grid.RowCount(); ++r) grid.SetCellIcon(r, "style_id", picture);
-                break;
-            case 2:
-                for (long r = 1; r <= grid.RowCount(); ++r)
-                    if (grid.CellIcon(r, "style_id") == oldStyle + kStylePictureBase)
-                        grid.SetCellIcon(r, "style_id", picture);
-                break;
-            default:
-                break;
-        }
+        frmStyles::Choice choice;
+        if (!frmStyles::Choose(*this, static_cast<std::int16_t>(oldStyle), "", choice)) return;
+        ShowStylePreview(choice.style);
+        frmStyles::RestyleRows(grid, row, choice, frmStyles::StyleCell::kPicture);
     });
-    if (picker) IgnoreErrors([&] { picker->Unload(); });
 }
 
 void frmStyleWizard::cmdChangeFont_Click() {

@@ -60,7 +60,6 @@ private:
     ui::Label* Label2 = nullptr;
     ui::Grid* iGridShapes = nullptr;
     ui::Label* Label1 = nullptr;
-    ui::PictureBox* picSymbolFont = nullptr;
     ui::Label* lblCurrentFont = nullptr;
     ui::PushButton* cmdChangeFont = nullptr;
     ui::Label* lblHeading6 = nullptr;

@@ -19,7 +19,6 @@
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/Worksheet.h"
-#include "platform/os/Picture.h"
 #include "platform/standin/Application.h"
 #include "platform/standin/Host.h"
 #include "platform/standin/Worksheet.h"
@@ -27,7 +26,6 @@
 #include "platform/standin/ui/CommonDialogs.h"
 #include "platform/standin/ui/DialogHost.h"
 #include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/PictureBox.h"
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/standin/ui/Widget.h"
@@ -36,9 +34,9 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Label.h"
-#include "shapes/CFlowLineFormatter.h"
 #include "shapes/CShapeFormatter.h"
 #include "shapes/StylePictures.h"
+#include "support/DrawnFlowchart.h"
 #include "support/PickerAnswers.h"
 #include "support/StandinTest.h"
 
@@ -54,6 +52,9 @@ namespace {
 
 using ShapePtr = std::shared_ptr<excel::Shape>;
 using standin::UserDriver;
+using testing::AnswerLinePicker;
+using testing::AnswerStylePicker;
+using testing::PictureSource;
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -107,18 +108,6 @@ protected:
         }
         return look;
     }
-    // The line as the line formatter draws a line of that style.
-    Look ReferenceLine(std::int16_t style) {
-        ShapePtr ref = Shapes().AddLine(400, 400, 500, 400);
-        CConfig config;
-        config.LoadConfigData();
-        config.FlowLineStyle = style;
-        CFlowLineFormatter formatter;
-        formatter.SetLineFormat(ref, config);
-        Look look = LookOf(*ref);
-        ref->Delete();
-        return look;
-    }
     void StoreConfig(const std::function<void(CConfig&)>& change) {
         CConfig config;
         config.LoadConfigData();
@@ -133,14 +122,7 @@ protected:
         Answer("frmStyleWizard", std::move(script));
         dlg.ShowModal();
     }
-    void AnswerStylePicker(int style, int appliesTo) { Answer("frmStyles", testing::StylePickerAnswer(style, appliesTo)); }
-    void AnswerLinePicker(int style) { Answer("frmFlowLineStyles", testing::LinePickerAnswer(style)); }
 
-    static std::string PictureSource(frmStyleWizard& dlg, const std::string& box) {
-        auto* w = dynamic_cast<standin::Form&>(dlg.Form()).Find(box, -1);
-        auto picture = dynamic_cast<standin::PictureBox&>(*w).Picture();
-        return picture ? picture->Source() : "";
-    }
     static std::string PreviewSource(frmStyleWizard& dlg) { return PictureSource(dlg, "picCurrentStyle"); }
 
     static std::vector<long> Icons(frmStyleWizard& dlg, const char* key) {
@@ -276,7 +258,7 @@ TEST_F(frmStyleWizardTest, StylePickerChangesOneAllOrSameStyleRowsPicturesOnly) 
         Symbol(67, "Three", 5);
         frmStyleWizard dlg;
         if (c.appliesTo >= 0)
-            AnswerStylePicker(20, c.appliesTo);
+            AnswerStylePicker(host(), 20, c.appliesTo);
         else
             Answer("frmStyles", [](UserDriver& user) { user.Click("cmdCancel"); });
         std::string preview;
@@ -309,7 +291,7 @@ TEST_F(frmStyleWizardTest, OkRetypesAndRestylesEveryRowAndFormatsLinesWithTheCho
     const std::string configBefore = ConfigFile();
 
     standin::CommonDialogsOf(host()).QueueFont(ui::FontChoice{"Arial", 12, true, false});
-    AnswerLinePicker(9);
+    AnswerLinePicker(host(), 9);
     frmStyleWizard dlg;
     Show(dlg, [&](UserDriver& user) {
         user.Click("cmdChangeFont");
@@ -328,11 +310,11 @@ TEST_F(frmStyleWizardTest, OkRetypesAndRestylesEveryRowAndFormatsLinesWithTheCho
     EXPECT_EQ(start->TextFrame().Characters()->Font().Name(), "Arial");
     EXPECT_TRUE(decide->TextFrame().Characters()->Font().Bold());
     EXPECT_EQ(LookOf(*plain).font, plainFont);
-    const Look line = ReferenceLine(9);
-    EXPECT_EQ(LookOf(*rule).lineWeight, line.lineWeight);
-    EXPECT_EQ(LookOf(*rule).lineColour, line.lineColour);
-    EXPECT_EQ(LookOf(*flow).lineWeight, line.lineWeight);
-    EXPECT_EQ(LookOf(*flow).lineColour, line.lineColour);
+    const testing::LineLook line = testing::LineLookOf(Shapes(), 9);
+    EXPECT_EQ(LookOf(*rule).lineWeight, line.weight);
+    EXPECT_EQ(LookOf(*rule).lineColour, line.colour);
+    EXPECT_EQ(LookOf(*flow).lineWeight, line.weight);
+    EXPECT_EQ(LookOf(*flow).lineColour, line.colour);
     EXPECT_EQ(LookOf(*box), boxBefore);
     EXPECT_EQ(LookOf(*Shapes().Item("Inner1")), innerBefore);
     EXPECT_EQ(ConfigFile(), configBefore);
@@ -344,7 +326,7 @@ TEST_F(frmStyleWizardTest, CancelLeavesTheSheetAndTheConfigurationAsTheyWere) {
     const Look startBefore = LookOf(*start), ruleBefore = LookOf(*rule);
     const std::string configBefore = ConfigFile();
     standin::CommonDialogsOf(host()).QueueFont(ui::FontChoice{"Arial", 12, true, false});
-    AnswerLinePicker(9);
+    AnswerLinePicker(host(), 9);
     frmStyleWizard dlg;
     Show(dlg, [&](UserDriver& user) {
         user.Click("cmdChangeFont");
@@ -422,9 +404,9 @@ TEST_F(frmStyleWizardTest, WithoutListedShapesOkStillFormatsTheLines) {
     EXPECT_EQ(PreviewSource(dlg), "");
     EXPECT_TRUE(EndsWith(PictureSource(dlg, "picFlowLineStyle"), StylePictures::LinePreviewFile(14)));
     Show(dlg, [&](UserDriver& user) { user.Click("cmdOK"); });
-    const Look line = ReferenceLine(14);
-    EXPECT_EQ(LookOf(*rule).lineWeight, line.lineWeight);
-    EXPECT_EQ(LookOf(*rule).lineColour, line.lineColour);
+    const testing::LineLook line = testing::LineLookOf(Shapes(), 14);
+    EXPECT_EQ(LookOf(*rule).lineWeight, line.weight);
+    EXPECT_EQ(LookOf(*rule).lineColour, line.colour);
 }
 
 // A row whose shape has gone ends the run there, as logged; the dialog

@@ -1,7 +1,6 @@
 #include "shapes/CShapeFormatter.h"
 
 #include <cmath>
-#include <functional>
 
 #include "foundation/CConfig.h"
 #include "foundation/MGlobalVariables.h"
@@ -26,10 +25,10 @@ struct Triple {
     int r, g, b;
 };
 
-// Themed styles 1 to 42: fill (gradient fore), gradient back, outline.
-// Row 1's white fill and row 3's white outline are constants of their
-// appliers; the fill column of row 1 and the back column of rows 1 to 3 are
-// not stored.
+// Themed styles 1 to 35: fill (gradient fore), gradient back, outline;
+// row 6 (36 to 42) takes row 5's colours. Row 1's white fill and row 3's
+// white outline are part of their rows' looks; the fill column of row 1 and
+// the back column of rows 1 to 3 are not stored.
 struct ThemedRow {
     Triple fill;
     Triple back;
@@ -38,7 +37,7 @@ struct ThemedRow {
 
 constexpr Triple kNone{0, 0, 0};
 
-constexpr ThemedRow kThemed[42] = {
+constexpr ThemedRow kThemed[35] = {
     {{255, 255, 255}, kNone, {0, 0, 0}},
     {{255, 255, 255}, kNone, {79, 129, 189}},
     {{255, 255, 255}, kNone, {192, 80, 77}},
@@ -67,13 +66,6 @@ constexpr ThemedRow kThemed[42] = {
     {{201, 181, 232}, {240, 234, 249}, {125, 96, 160}},
     {{158, 234, 255}, {228, 249, 255}, {70, 170, 197}},
     {{255, 190, 134}, {255, 235, 219}, {246, 146, 64}},
-    {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-    {{44, 93, 152}, {58, 124, 203}, {74, 126, 187}},
-    {{155, 45, 42}, {206, 59, 55}, {190, 75, 72}},
-    {{118, 149, 53}, {156, 199, 70}, {152, 185, 84}},
-    {{93, 65, 126}, {123, 87, 168}, {125, 96, 160}},
-    {{39, 135, 160}, {52, 179, 214}, {70, 170, 197}},
-    {{203, 108, 29}, {255, 143, 38}, {246, 146, 64}},
     {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
     {{44, 93, 152}, {58, 124, 203}, {74, 126, 187}},
     {{155, 45, 42}, {206, 59, 55}, {190, 75, 72}},
@@ -118,10 +110,31 @@ constexpr std::int32_t ToRgb(const Triple& t) { return Rgb(t.r, t.g, t.b); }
 }
 
 constexpr long kDefaultStyle = 43;
-constexpr float kShadowOffsetNear = 1.575f;
-constexpr float kShadowOffsetFar = 1.811f;
-constexpr float kShadowTransparencyNear = 0.62f;
-constexpr float kShadowTransparencyFar = 0.65f;
+
+// The look of each row of themed styles (before version 12), besides the
+// colours the style tables give.
+enum class RowFill { kWhite, kSolid, kGradient };
+enum class RowShadow { kNone, kNear, kFar };
+struct RowLook {
+    RowFill fill;
+    bool whiteOutline;
+    float weight;
+    RowShadow shadow;
+    std::int32_t text;
+};
+constexpr RowLook kRowLooks[6] = {
+    {RowFill::kWhite, false, 2.0f, RowShadow::kNone, kBlack},
+    {RowFill::kSolid, false, 2.0f, RowShadow::kNone, kWhite},
+    {RowFill::kSolid, true, 3.0f, RowShadow::kNear, kWhite},
+    {RowFill::kGradient, false, 0.75f, RowShadow::kNear, kBlack},
+    {RowFill::kGradient, false, 0.75f, RowShadow::kFar, kWhite},
+    {RowFill::kGradient, false, 0.75f, RowShadow::kFar, kWhite},
+};
+// Offset down and transparency of the near and far shadows.
+constexpr float kShadowOffset[] = {0.0f, 1.575f, 1.811f};
+constexpr float kShadowTransparency[] = {0.0f, 0.62f, 0.65f};
+// The solid fill styles' outline.
+constexpr float kSolidOutlineWeight = 0.75f;
 
 long EffectiveStyle(std::int16_t styleId) { return styleId <= 0 ? kDefaultStyle : styleId; }
 
@@ -131,26 +144,24 @@ void SetTextColour(excel::Shape& shp, std::int32_t colour) {
     IgnoreErrors([&] { TextFont(shp).SetColor(colour); });
 }
 
-// A visible single outline. The colour is read inside its own step, so a
-// colour the tables lack skips that step alone, as every step here does.
-void SetOutline(excel::Shape& shp, const std::function<std::int32_t()>& colour, float weight) {
+// A visible single outline.
+void SetOutline(excel::Shape& shp, std::int32_t colour, float weight) {
     IgnoreErrors([&] { shp.Line().SetVisible(excel::msoTrue); });
     IgnoreErrors([&] { shp.Line().SetStyle(excel::msoLineSingle); });
-    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(colour()); });
+    IgnoreErrors([&] { shp.Line().ForeColor().SetRGB(colour); });
     IgnoreErrors([&] { shp.Line().SetWeight(weight); });
 }
 
 // The fore and back colours are set before the gradient is made, so it runs between them.
-void SetGradientFill(excel::Shape& shp, const std::function<std::int32_t()>& fore,
-                     const std::function<std::int32_t()>& back) {
-    IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(fore()); });
-    IgnoreErrors([&] { shp.Fill().BackColor().SetRGB(back()); });
+void SetGradientFill(excel::Shape& shp, std::int32_t fore, std::int32_t back) {
+    IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(fore); });
+    IgnoreErrors([&] { shp.Fill().BackColor().SetRGB(back); });
     IgnoreErrors([&] { shp.Fill().TwoColorGradient(excel::msoGradientHorizontal, 2); });
 }
 
-void SetSolidFill(excel::Shape& shp, const std::function<std::int32_t()>& colour) {
+void SetSolidFill(excel::Shape& shp, std::int32_t colour) {
     IgnoreErrors([&] { shp.Fill().Solid(); });
-    IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(colour()); });
+    IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(colour); });
 }
 
 void HideShadow(excel::Shape& shp) {
@@ -163,6 +174,10 @@ void ShowShadow(excel::Shape& shp, float offsetY, float transparency) {
     IgnoreErrors([&] { shp.Shadow().SetOffsetX(0.0f); });
     IgnoreErrors([&] { shp.Shadow().SetOffsetY(offsetY); });
     IgnoreErrors([&] { shp.Shadow().SetTransparency(transparency); });
+}
+
+void ShowShadow(excel::Shape& shp, const CShapeFormatter::StyleLook& look) {
+    ShowShadow(shp, look.shadowOffsetY, look.shadowTransparency);
 }
 
 bool InRow(long s, int row) { return s >= 7 * row - 6 && s <= 7 * row; }
@@ -186,7 +201,7 @@ void CShapeFormatter::InitializeStyleTables() {
         TextMarginRight[i] = m.right;
     }
     for (int s = 1; s <= 42; ++s) {
-        const ThemedRow& row = kThemed[s - 1];
+        const ThemedRow& row = kThemed[s <= 35 ? s - 1 : s - 8];
         StyleLineColor[static_cast<std::size_t>(s - 1)] = ToRgb(row.line);
         if (s >= 8) StyleFillColor[static_cast<std::size_t>(s - 8)] = ToRgb(row.fill);
         if (s >= 22) StyleBackColor[static_cast<std::size_t>(s - 22)] = ToRgb(row.back);
@@ -354,34 +369,39 @@ void CShapeFormatter::ApplyShapeStylePreset(excel::Shape& shp, long s) {
 
 void CShapeFormatter::ApplyThemedStyleRow1(excel::Shape& shp, long s, bool SetTextColor) {
     if (!InRow(s, 1)) return;
-    SetSolidFill(shp, [] { return kWhite; });
-    HideShadow(shp);
-    if (SetTextColor) SetTextColour(shp, kBlack);
-    SetOutline(shp, [&] { return LineColorOf(s); }, 2.0f);
+    ApplyFlatRow(shp, s, SetTextColor);
 }
 
 void CShapeFormatter::ApplyThemedStyleRow2(excel::Shape& shp, long s, bool SetTextColor) {
     if (!InRow(s, 2)) return;
-    SetSolidFill(shp, [&] { return FillColorOf(s); });
+    ApplyFlatRow(shp, s, SetTextColor);
+}
+
+// Rows 1 and 2 take the same steps.
+void CShapeFormatter::ApplyFlatRow(excel::Shape& shp, long s, bool SetTextColor) {
+    const StyleLook look = LookOf(s);
+    SetSolidFill(shp, look.fill);
     HideShadow(shp);
-    if (SetTextColor) SetTextColour(shp, kWhite);
-    SetOutline(shp, [&] { return LineColorOf(s); }, 2.0f);
+    if (SetTextColor) SetTextColour(shp, look.text);
+    SetOutline(shp, look.line, look.lineWeight);
 }
 
 void CShapeFormatter::ApplyThemedStyleRow3(excel::Shape& shp, long s, bool SetTextColor) {
     if (!InRow(s, 3)) return;
-    SetOutline(shp, [] { return kWhite; }, 3.0f);
-    ShowShadow(shp, kShadowOffsetNear, kShadowTransparencyNear);
-    if (SetTextColor) SetTextColour(shp, kWhite);
-    SetSolidFill(shp, [&] { return FillColorOf(s); });
+    const StyleLook look = LookOf(s);
+    SetOutline(shp, look.line, look.lineWeight);
+    ShowShadow(shp, look);
+    if (SetTextColor) SetTextColour(shp, look.text);
+    SetSolidFill(shp, look.fill);
 }
 
 void CShapeFormatter::ApplyThemedStyleRow4(excel::Shape& shp, long s, bool SetTextColor) {
     if (!InRow(s, 4)) return;
-    SetGradientFill(shp, [&] { return FillColorOf(s); }, [&] { return BackColorOf(s); });
-    SetOutline(shp, [&] { return LineColorOf(s); }, 0.75f);
-    ShowShadow(shp, kShadowOffsetNear, kShadowTransparencyNear);
-    if (SetTextColor) SetTextColour(shp, kBlack);
+    const StyleLook look = LookOf(s);
+    SetGradientFill(shp, look.fill, look.back);
+    SetOutline(shp, look.line, look.lineWeight);
+    ShowShadow(shp, look);
+    if (SetTextColor) SetTextColour(shp, look.text);
 }
 
 void CShapeFormatter::ApplyThemedStyleRow5(excel::Shape& shp, long s, bool SetTextColor) {
@@ -396,25 +416,46 @@ void CShapeFormatter::ApplyThemedStyleRow6(excel::Shape& shp, long s, bool SetTe
 
 // Rows 5 and 6 take the same steps.
 void CShapeFormatter::ApplyGradientRow(excel::Shape& shp, long s, bool SetTextColor) {
-    SetGradientFill(shp, [&] { return FillColorOf(s); }, [&] { return BackColorOf(s); });
-    ShowShadow(shp, kShadowOffsetFar, kShadowTransparencyFar);
-    if (SetTextColor) SetTextColour(shp, kWhite);
-    SetOutline(shp, [&] { return LineColorOf(s); }, 0.75f);
+    const StyleLook look = LookOf(s);
+    SetGradientFill(shp, look.fill, look.back);
+    ShowShadow(shp, look);
+    if (SetTextColor) SetTextColour(shp, look.text);
+    SetOutline(shp, look.line, look.lineWeight);
 }
 
 void CShapeFormatter::ApplySolidFillStyle(excel::Shape& shp, long s, bool SetTextColor) {
+    const StyleLook look = LookOf(s);
     IgnoreErrors([&] { shp.Fill().SetVisible(excel::msoTrue); });
-    IgnoreErrors([&] { shp.Fill().Solid(); });
-    IgnoreErrors([&] { shp.Fill().ForeColor().SetRGB(s >= 43 && s <= 84 ? FillColorOf(s) : kWhite); });
-    SetOutline(shp, [] { return kBlack; }, 0.75f);
+    SetSolidFill(shp, look.fill);
+    SetOutline(shp, look.line, look.lineWeight);
     HideShadow(shp);
-    if (SetTextColor) SetTextColour(shp, SolidFillTextColor(s));
+    if (SetTextColor) SetTextColour(shp, look.text);
 }
 
 std::int32_t CShapeFormatter::SolidFillTextColor(long styleId) {
     // Ids past the table get the white fill; white text there would vanish.
     if (styleId > 84) return kBlack;
     return (styleId < 72 || styleId == 78) ? kBlack : kWhite;
+}
+
+CShapeFormatter::StyleLook CShapeFormatter::LookOf(long styleId) const {
+    StyleLook look{false, kWhite, kWhite, kBlack, kSolidOutlineWeight, false, 0.0f, 0.0f, kBlack};
+    if (styleId < 1 || styleId > 42) {
+        if (styleId >= 43 && styleId <= 84) look.fill = FillColorOf(styleId);
+        look.text = SolidFillTextColor(styleId);
+        return look;
+    }
+    const RowLook& row = kRowLooks[(styleId - 1) / 7];
+    look.gradient = row.fill == RowFill::kGradient;
+    if (row.fill != RowFill::kWhite) look.fill = FillColorOf(styleId);
+    if (look.gradient) look.back = BackColorOf(styleId);
+    look.line = row.whiteOutline ? kWhite : LineColorOf(styleId);
+    look.lineWeight = row.weight;
+    look.shadow = row.shadow != RowShadow::kNone;
+    look.shadowOffsetY = kShadowOffset[static_cast<int>(row.shadow)];
+    look.shadowTransparency = kShadowTransparency[static_cast<int>(row.shadow)];
+    look.text = row.text;
+    return look;
 }
 
 std::int16_t CShapeFormatter::GetShapeStyle(const std::shared_ptr<excel::Shape>& shp) {

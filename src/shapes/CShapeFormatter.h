@@ -56,6 +56,24 @@ public:
     // Text colour of a solid fill style.
     static std::int32_t SolidFillTextColor(long styleId);
 
+    // How a style looks where the add-in draws it itself (the solid fill
+    // styles always, the themed ones before version 12): what its applier
+    // sets, and what the style pickers' pictures show. Colours are Office
+    // colours, lengths points.
+    struct StyleLook {
+        bool gradient;  // fore colour `fill`, back colour `back`; else a solid `fill`
+        std::int32_t fill;
+        std::int32_t back;
+        std::int32_t line;  // a visible single outline
+        float lineWeight;
+        bool shadow;  // black, straight down
+        float shadowOffsetY;
+        float shadowTransparency;
+        std::int32_t text;
+    };
+    // An id outside 1 to 84 looks as the white solid fill style does.
+    StyleLook LookOf(long styleId) const;
+
     // Which of the 84 styles a shape carries: a host preset 1 to 42, else
     // recognised from its outline, fill and shadow; 43 when nothing matches
     // or the shape cannot be read.
@@ -84,6 +102,7 @@ private:
     void ApplyShapeStylePreset(excel::Shape& shp, long s);
     void ApplyThemedStyleRow1(excel::Shape& shp, long s, bool SetTextColor);
     void ApplyThemedStyleRow2(excel::Shape& shp, long s, bool SetTextColor);
+    void ApplyFlatRow(excel::Shape& shp, long s, bool SetTextColor);
     void ApplyThemedStyleRow3(excel::Shape& shp, long s, bool SetTextColor);
     void ApplyThemedStyleRow4(excel::Shape& shp, long s, bool SetTextColor);
     void ApplyThemedStyleRow5(excel::Shape& shp, long s, bool SetTextColor);

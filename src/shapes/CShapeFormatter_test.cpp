@@ -206,6 +206,31 @@ TEST_F(CShapeFormatterTest, RowSixLooksLikeRowFiveBeforeVersion12) {
     }
 }
 
+// The style pickers' pictures are drawn from LookOf: every style the add-in
+// draws itself must come out as LookOf says.
+TEST_F(CShapeFormatterTest, EveryStyleDrawnByTheAddInLooksAsItsLookSays) {
+    UseVersion("11.0");
+    for (std::int16_t s = 1; s <= 84; ++s) {
+        const CShapeFormatter::StyleLook look = formatter.LookOf(s);
+        auto shape = NewSymbol();
+        formatter.SetAllFormatSettings(shape, Config(), s);
+        ExpectLook(*shape,
+                   {look.gradient ? kGradient : kSolidFill, look.fill, look.gradient ? look.back : 0, look.line,
+                    look.lineWeight, look.shadow, look.shadow ? look.shadowOffsetY : 0,
+                    look.shadow ? look.shadowTransparency : 0, look.text},
+                   "style " + std::to_string(s));
+    }
+    // Outside the tables: the white solid fill style.
+    for (long s : {0L, -3L, 85L, 1000L}) {
+        const CShapeFormatter::StyleLook look = formatter.LookOf(s);
+        EXPECT_FALSE(look.gradient || look.shadow) << s;
+        EXPECT_EQ(look.fill, kWhite) << s;
+        EXPECT_EQ(look.line, kBlack) << s;
+        EXPECT_EQ(look.text, kBlack) << s;
+        EXPECT_EQ(look.lineWeight, 0.75f) << s;
+    }
+}
+
 TEST_F(CShapeFormatterTest, ThemedStylesArePresetsFromVersion12) {
     for (const char* version : {"12.0", "16.0"}) {
         UseVersion(version);

@@ -5,6 +5,7 @@
 #include "platform/os/Picture.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Line.h"
@@ -14,6 +15,7 @@
 #include "runtime/VbRules.h"
 #include "shapes/StylePalette.h"
 #include "shapes/StylePictures.h"
+#include "shapes/SymbolGridLists.h"
 
 namespace quillfen {
 
@@ -151,6 +153,51 @@ void frmStyles::InitializeSettings(std::int16_t StyleId, const std::string& Curr
         DrawPanelShadowFromBorders();
         RequestRepaint();
     });
+}
+
+bool frmStyles::Choose(CDialogFrame& owner, std::int16_t style, const std::string& shapeType, Choice& choice) {
+    frmStyles picker;
+    struct UnloadOnExit {
+        frmStyles& picker;
+        ~UnloadOnExit() {
+            IgnoreErrors([&] { picker.Unload(); });
+        }
+    } unload{picker};
+    picker.InitializeSettings(style, shapeType);
+    picker.ShowModal(&owner);
+    if (!picker.OK()) return false;
+    choice = {picker.StyleId(), picker.AppliesTo()};
+    return true;
+}
+
+void frmStyles::RestyleRows(ui::Grid& grid, long current, const Choice& choice, StyleCell cell) {
+    const long picture = choice.style + SymbolGridLists::kStylePictureBase;
+    auto restyle = [&](long row) {
+        grid.SetCellIcon(row, "style_id", picture);
+        if (cell == StyleCell::kPictureAndValue) grid.SetCellValue(row, "style_id", picture);
+    };
+    switch (choice.appliesTo) {
+        case 0:
+            restyle(current);
+            break;
+        case 1:
+            for (long r = 1; r <= grid.RowCount(); ++r) restyle(r);
+            break;
+        case 2: {
+            const long previous = grid.CellIcon(current, "style_id");
+            for (long r = 1; r <= grid.RowCount(); ++r)
+                if (grid.CellIcon(r, "style_id") == previous) restyle(r);
+            break;
+        }
+        case 3: {
+            const long symbol = grid.CellIcon(current, "symbol_id");
+            for (long r = 1; r <= grid.RowCount(); ++r)
+                if (grid.CellIcon(r, "symbol_id") == symbol) restyle(r);
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 void frmStyles::InitializeTabs() {

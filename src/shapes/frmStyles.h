@@ -7,6 +7,7 @@
 #include "shapes/CStylePicker.h"
 
 namespace quillfen::ui {
+class Grid;
 class OptionButton;
 }  // namespace quillfen::ui
 
@@ -25,6 +26,28 @@ public:
     // fourth "Apply to" option; empty hides it.
     void InitializeSettings(std::int16_t StyleId, const std::string& CurrentShapeType);
     std::int32_t AppliesTo() const { return m_AppliesTo; }
+
+    // What the user chose: the style and the index of the "Apply to" option.
+    struct Choice {
+        std::int16_t style = 0;
+        std::int32_t appliesTo = 0;
+    };
+    // Opens the picker over `owner` on `style`, as the change-style buttons
+    // do; `shapeType` names the fourth "Apply to" option (empty hides it).
+    // After OK true, with the answer in `choice`. The picker is unloaded
+    // however it ends; a failure is passed on.
+    static bool Choose(CDialogFrame& owner, std::int16_t style, const std::string& shapeType, Choice& choice);
+
+    // Which cells of a restyled row take the new style: the picture alone,
+    // or the picture and the value.
+    enum class StyleCell { kPicture, kPictureAndValue };
+    // Gives the rows of a symbol grid that the choice applies to the picture
+    // of the chosen style in their "style_id" column: option 0 the row
+    // `current`, 1 every row, 2 every row whose picture is the current row's
+    // (the current row among them), 3 every row whose "symbol_id" picture is
+    // the current row's; any other, no row. A failure is passed on; the rows
+    // restyled before it keep their new style.
+    static void RestyleRows(ui::Grid& grid, long current, const Choice& choice, StyleCell cell);
 
 private:
     struct Tab {

@@ -6,10 +6,13 @@
 #include <filesystem>
 
 #include "platform/os/Picture.h"
+#include "platform/ui/ControlFactory.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OptionButton.h"
 #include "shapes/ShapesDialogTest.h"
 #include "shapes/StylePictures.h"
+#include "support/PickerAnswers.h"
 
 namespace quillfen {
 namespace {
@@ -239,6 +242,78 @@ TEST_F(StylesTest, AMissingPreviewIsLoggedAndEndsTheSetUp) {
     earlier.InitializeSettings(49, "Process");
     EXPECT_TRUE(Control(earlier.Form(), "lineBottom1").AsControl().Visible());
     EXPECT_TRUE(Control(earlier.Form(), "optApplyStyle", 3).AsControl().Visible());
+}
+
+TEST_F(StylesTest, ChooseAnswersOnlyAfterOkAndUnloadsThePickerEitherWay) {
+    frmStyles owner;
+    struct Case {
+        const char* shapeType;
+        bool ok;
+        int style, appliesTo;
+    };
+    const Case cases[] = {{"", true, 50, 2}, {"Decision", true, 9, 3}, {"Decision", false, 9, 1}};
+    for (const Case& c : cases) {
+        int unloads = 0;
+        std::string fourthOption;
+        Answer("frmStyles", [&](standin::UserDriver& user) {
+            user.GetForm().Unloading.Connect([&] { ++unloads; });
+            auto& option = As<ui::OptionButton>(user.Find("optApplyStyle(3)"));
+            fourthOption = option.Visible() ? option.Caption() : "";
+            if (c.ok) {
+                testing::StylePickerAnswer(c.style, c.appliesTo)(user);
+            } else {
+                user.Click("optApplyStyle(" + std::to_string(c.appliesTo) + ")");
+                user.Click("cmdCancel");
+            }
+        });
+        frmStyles::Choice choice{7, 0};
+        EXPECT_EQ(frmStyles::Choose(owner, 12, c.shapeType, choice), c.ok) << c.shapeType;
+        EXPECT_EQ(choice.style, c.ok ? c.style : 7) << c.shapeType;
+        EXPECT_EQ(choice.appliesTo, c.ok ? c.appliesTo : 0) << c.shapeType;
+        EXPECT_EQ(unloads, 1) << c.shapeType;
+        EXPECT_EQ(fourthOption, std::string(c.shapeType).empty() ? "" : "Apply to all Decision symbols");
+    }
+}
+
+TEST_F(StylesTest, RestyledRowsAreThoseTheApplyToOptionNames) {
+    std::unique_ptr<ui::Form> form = platform::Current().controls->NewForm("frmGrid");
+    ui::Grid& grid = platform::Current().controls->NewGrid(*form, "iGridShapes");
+    grid.AddCol("symbol_id", "Symbol");
+    grid.AddCol("style_id", "Style");
+    // Row 3 is current: style 5 (picture 128) on a Decision (picture 62).
+    const long styles[] = {128, 170, 128, 166, 128};
+    const long symbols[] = {0, 62, 62, 0, 60};
+    struct Case {
+        std::int32_t appliesTo;
+        frmStyles::StyleCell cell;
+        std::vector<long> pictures;
+    };
+    const long n = 173;  // style 50
+    const Case cases[] = {
+        {0, frmStyles::StyleCell::kPicture, {128, 170, n, 166, 128}},
+        {1, frmStyles::StyleCell::kPicture, {n, n, n, n, n}},
+        {2, frmStyles::StyleCell::kPicture, {n, 170, n, 166, n}},
+        {3, frmStyles::StyleCell::kPicture, {128, n, n, 166, 128}},
+        {4, frmStyles::StyleCell::kPicture, {128, 170, 128, 166, 128}},
+        {2, frmStyles::StyleCell::kPictureAndValue, {n, 170, n, 166, n}},
+    };
+    for (const Case& c : cases) {
+        grid.Clear();
+        for (long r = 1; r <= 5; ++r) {
+            grid.AddRow();
+            grid.SetCellIcon(r, "symbol_id", symbols[r - 1]);
+            grid.SetCellIcon(r, "style_id", styles[r - 1]);
+            grid.SetCellValue(r, "style_id", styles[r - 1]);
+        }
+        frmStyles::RestyleRows(grid, 3, {50, c.appliesTo}, c.cell);
+        for (long r = 1; r <= 5; ++r) {
+            const long picture = c.pictures[static_cast<std::size_t>(r - 1)];
+            EXPECT_EQ(grid.CellIcon(r, "style_id"), picture) << c.appliesTo << " row " << r;
+            const long value = c.cell == frmStyles::StyleCell::kPictureAndValue ? picture : styles[r - 1];
+            EXPECT_EQ(grid.CellValue(r, "style_id").ToDouble(), value) << c.appliesTo << " row " << r;
+            EXPECT_EQ(grid.CellIcon(r, "symbol_id"), symbols[r - 1]);
+        }
+    }
 }
 
 }  // namespace

@@ -460,30 +460,16 @@ void frmFlowchartWizard::iGridShapes_CellSelectionChange(long row, long, bool se
 }
 
 void frmFlowchartWizard::cmdChangeStyle_Click() {
-    std::unique_ptr<frmStyles> picker;
     Trap({m_ModuleName, "cmdChangeStyle_Click"}, [&] {
         ui::Grid& grid = *iGridShapes;
         m_CurrentRow = static_cast<std::int32_t>(grid.CurRow());
         const std::int16_t oldStyle = StyleOf(m_CurrentRow);
-        const long oldPicture = grid.CellIcon(m_CurrentRow, "style_id");
-        const std::int16_t symbol = SymbolOf(m_CurrentRow);
-        const std::string name = Obj(m_SymbolData).GetDisplayName(symbol);
-        picker = std::make_unique<frmStyles>();
-        picker->InitializeSettings(oldStyle, name);
-        picker->ShowModal(this);
-        if (!picker->OK()) return;
-        const std::int16_t newStyle = picker->StyleId();
-        ShowStylePreview(newStyle);
-        const long picture = newStyle + kStylePictureBase;
-        const std::int32_t appliesTo = picker->AppliesTo();
-        for (long r = 1; r <= grid.RowCount(); ++r) {
-            const bool applies = (appliesTo == 0 && r == m_CurrentRow) || appliesTo == 1 ||
-                                 (appliesTo == 2 && grid.CellIcon(r, "style_id") == oldPicture) ||
-                                 (appliesTo == 3 && SymbolOf(r) == symbol);
-            if (applies) grid.SetCellIcon(r, "style_id", picture);
-        }
+        const std::string name = Obj(m_SymbolData).GetDisplayName(SymbolOf(m_CurrentRow));
+        frmStyles::Choice choice;
+        if (!frmStyles::Choose(*this, oldStyle, name, choice)) return;
+        ShowStylePreview(choice.style);
+        frmStyles::RestyleRows(grid, m_CurrentRow, choice, frmStyles::StyleCell::kPicture);
     });
-    if (picker) IgnoreErrors([&] { picker->Unload(); });
 }
 
 void frmFlowchartWizard::cmdChangeFlowlineStyle_Click() {

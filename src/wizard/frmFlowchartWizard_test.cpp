@@ -12,7 +12,6 @@
 #include "foundation/MGlobalVariables.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
-#include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/Shapes.h"
@@ -28,14 +27,14 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TextBox.h"
-#include "shapes/CFlowLineAdder.h"
-#include "shapes/CFlowLineFormatter.h"
 #include "foundation/MUtilities.h"
 #include "platform/excel/LineFormat.h"
 #include "platform/excel/ColorFormat.h"
 #include "platform/standin/ui/Widget.h"
 #include "platform/ui/Control.h"
 #include <functional>
+#include "support/DrawnFlowchart.h"
+#include "support/PickerAnswers.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {
@@ -54,6 +53,7 @@ namespace {
 
 using ShapePtr = std::shared_ptr<excel::Shape>;
 using standin::UserDriver;
+using testing::AnswerStylePicker;
 using Access = frmFlowchartWizardAccess;
 
 class frmFlowchartWizardTest : public testing::StandinTest {
@@ -78,17 +78,6 @@ protected:
         config.StoreConfigData();
     }
 
-    // The style picker picks a style on its tab and an "Apply to" option.
-    void AnswerStylePicker(int style, int appliesTo) {
-        Answer("frmStyles", [style, appliesTo](UserDriver& user) {
-            const int tab = style <= 42 ? 0 : 1;
-            const int cell = (style - 1) % 42;
-            user.Click("picTab(" + std::to_string(tab) + ")");
-            user.MouseDown("picPanel(" + std::to_string(tab) + ")", (cell % 7) * 56 + 30.0, (cell / 7) * 56 + 30.0);
-            user.Click("optApplyStyle(" + std::to_string(appliesTo) + ")");
-            user.Click("cmdOK");
-        });
-    }
     std::string Log() { return ReadFile(UserFolder() + "/error.log"); }
     static std::string Boxes(frmFlowchartWizard& dlg) {
         std::string out;
@@ -126,20 +115,6 @@ protected:
         return out;
     }
     static std::string Text(const ShapePtr& s) { return s->TextFrame().Characters()->Text(); }
-    // The side of a symbol a connection site lies on.
-    static std::string Side(const ShapePtr& s, long site) {
-        const char* names[] = {"top", "right", "bottom", "left"};
-        for (std::int32_t side = 0; side < 4; ++side)
-            if (CFlowLineAdder::GetConnectionPoint(static_cast<std::int16_t>(s->AutoShapeType()), side) == site)
-                return names[side];
-        return "site " + std::to_string(site);
-    }
-    // Which symbols a connector joins and on which sides.
-    static std::string Ends(const ShapePtr& c) {
-        excel::ConnectorFormat& f = c->ConnectorFormat();
-        return Text(f.BeginConnectedShape()) + "/" + Side(f.BeginConnectedShape(), f.BeginConnectionSite()) +
-               " -> " + Text(f.EndConnectedShape()) + "/" + Side(f.EndConnectedShape(), f.EndConnectionSite());
-    }
     // Everything a user could see of the cells and the drawing.
     std::string Snapshot() {
         std::string out;
@@ -292,7 +267,7 @@ TEST_F(frmFlowchartWizardTest, OkDrawsEverySymbolInPlaceWithItsTextSizeAndFlowLi
     EXPECT_NEAR(Sheet().Range("A1").Width(), Sheet().Range("A1").Height(), 0.01);
 
     std::vector<std::string> lines;
-    for (const ShapePtr& c : Connectors()) lines.push_back(Ends(c));
+    for (const ShapePtr& c : Connectors()) lines.push_back(testing::EndsOf(*c));
     std::sort(lines.begin(), lines.end());
     // Down the columns by default lines (bottom site to top site); the
     // Decision to the side line on the right, and from its foot up-left
@@ -390,8 +365,8 @@ TEST_F(frmFlowchartWizardTest, ChangeStyleAppliesToTheRowsThePickerSays) {
         Sheet().Range("A1:Z30").ClearContents();
         Put({{"B2", "Receive order"}, {"B3", "In stock?"}, {"B4", "Ship"}, {"B5", "End"}});
         frmFlowchartWizard dlg;
-        AnswerStylePicker(5, 0);
-        AnswerStylePicker(50, c.appliesTo);
+        AnswerStylePicker(host(), 5, 0);
+        AnswerStylePicker(host(), 50, c.appliesTo);
         Show(dlg, [](UserDriver& user) {
             user.Click("cmdChangeStyle");
             user.Click("cmdChangeStyle");
@@ -430,10 +405,7 @@ TEST_F(frmFlowchartWizardTest, FlowLineStyleDrawsEveryLineInItAndIsNotStored) {
     Put({{"B2", "Receive order"}, {"B3", "Ship"}});
     frmFlowchartWizard dlg;
     const std::string stored = ReadFile(UserFolder() + "/quillfen.cfg");
-    Answer("frmFlowLineStyles", [](UserDriver& user) {
-        user.MouseDown("picPanel", 4 * 56.57 + 28, 1 * 57.33 + 28);  // style 12
-        user.Click("cmdOK");
-    });
+    Answer("frmFlowLineStyles", testing::LinePickerAnswer(12));
     Show(dlg, [](UserDriver& user) {
         user.Click("cmdChangeFlowlineStyle");
         user.Click("cmdOK");
@@ -442,12 +414,9 @@ TEST_F(frmFlowchartWizardTest, FlowLineStyleDrawsEveryLineInItAndIsNotStored) {
     CConfig config;
     config.LoadConfigData();
     EXPECT_EQ(config.FlowLineStyle, 1);
-    config.FlowLineStyle = 12;
-    ShapePtr reference = Shapes().AddLine(400, 400, 500, 400);
-    CFlowLineFormatter formatter;
-    formatter.SetLineFormat(reference, config);
-    EXPECT_EQ(Connectors()[0]->Line().ForeColor().RGB(), reference->Line().ForeColor().RGB());
-    EXPECT_EQ(Connectors()[0]->Line().Weight(), reference->Line().Weight());
+    const testing::LineLook reference = testing::LineLookOf(Shapes(), 12);
+    EXPECT_EQ(Connectors()[0]->Line().ForeColor().RGB(), reference.colour);
+    EXPECT_EQ(Connectors()[0]->Line().Weight(), reference.weight);
     EXPECT_EQ(ReadFile(UserFolder() + "/quillfen.cfg"), stored);
 }
 
@@ -582,7 +551,7 @@ TEST_F(frmFlowchartWizardTest, FlowLinesGoAroundSymbolsBetweenAndSkipLinksToNoEn
         user.Click("cmdOK");
     });
     std::vector<std::string> lines;
-    for (const ShapePtr& c : Connectors()) lines.push_back(Ends(c));
+    for (const ShapePtr& c : Connectors()) lines.push_back(testing::EndsOf(*c));
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"Four/right -> Five/left", "Four/right -> Five/left",
                                                "One/bottom -> Two/top", "One/right -> Three/right",
@@ -595,7 +564,7 @@ TEST_F(frmFlowchartWizardTest, AFailingFlowLineDoesNotStopTheOthers) {
     frmFlowchartWizard dlg;
     Show(dlg, [](UserDriver& user) { user.Click("cmdOK"); });
     std::vector<std::string> lines;
-    for (const ShapePtr& c : Connectors()) lines.push_back(Ends(c));
+    for (const ShapePtr& c : Connectors()) lines.push_back(testing::EndsOf(*c));
     EXPECT_EQ(lines, (std::vector<std::string>{"Two/bottom -> Three/top"}));
     EXPECT_EQ(Symbols().size(), 3u);
     EXPECT_TRUE(app().ScreenUpdating());

@@ -25,8 +25,9 @@
 #include "platform/standin/ui/UiStandins.h"
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/ui/MessageBoxes.h"
-#include "shapes/CFlowLineFormatter.h"
 #include "shapes/CShapeFormatter.h"
+#include "support/DrawnFlowchart.h"
+#include "support/PickerAnswers.h"
 #include "support/StandinTest.h"
 #include "e2e/RibbonTest.h"
 
@@ -56,18 +57,6 @@ protected:
         CShapeFormatter formatter;
         return formatter.GetShapeStyle(s);
     }
-    // Weight and colour of a line drawn in the given line style.
-    std::pair<float, long> LineLook(std::int16_t style) {
-        ShapePtr ref = Shapes().AddLine(400, 400, 500, 400);
-        CConfig config;
-        config.LoadConfigData();
-        config.FlowLineStyle = style;
-        CFlowLineFormatter formatter;
-        formatter.SetLineFormat(ref, config);
-        std::pair<float, long> look{ref->Line().Weight(), ref->Line().ForeColor().RGB()};
-        ref->Delete();
-        return look;
-    }
     std::vector<standin::JournalEntry> Boxes() { return host().Journal().OfKind("msgbox"); }
 };
 
@@ -76,24 +65,16 @@ TEST_F(StyleWizardTest, AStyleForAllSymbolsAndALineStyleRestyleTheFlowchart) {
     ASSERT_GE(Symbols().size(), 3u);
     ASSERT_GE(Connectors().size(), 2u);
     const long count = Shapes().Count();
-    Answer("frmStyles", [](standin::UserDriver& user) {
-        user.Click("picTab(1)");
-        user.MouseDown("picPanel(1)", 2 * 56 + 30.0, 1 * 56 + 30.0);  // style 52
-        user.Click("optApplyStyle(1)");
-        user.Click("cmdOK");
-    });
-    Answer("frmFlowLineStyles", [](standin::UserDriver& user) {
-        user.MouseDown("picPanel", 4 * 56.57 + 28, 1 * 57.33 + 28);  // style 12
-        user.Click("cmdOK");
-    });
+    Answer("frmStyles", testing::StylePickerAnswer(52, 1));
+    Answer("frmFlowLineStyles", testing::LinePickerAnswer(12));
     Answer("frmStyleWizard", {"click cmdChangeStyle", "click cmdChangeFlowlineStyle", "click cmdOK"});
     ASSERT_EQ(Press("StyleWizard"), Click::Done);
 
     for (const ShapePtr& s : Symbols()) EXPECT_EQ(StyleOf(s), 52) << s->Name();
-    const auto look = LineLook(12);
+    const testing::LineLook look = testing::LineLookOf(Shapes(), 12);
     for (const ShapePtr& c : Connectors()) {
-        EXPECT_EQ(c->Line().Weight(), look.first) << c->Name();
-        EXPECT_EQ(c->Line().ForeColor().RGB(), look.second) << c->Name();
+        EXPECT_EQ(c->Line().Weight(), look.weight) << c->Name();
+        EXPECT_EQ(c->Line().ForeColor().RGB(), look.colour) << c->Name();
     }
     EXPECT_EQ(Shapes().Count(), count);
     EXPECT_TRUE(Boxes().empty());

@@ -13,7 +13,6 @@
 
 #include "foundation/MGlobalVariables.h"
 #include "platform/excel/Characters.h"
-#include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/GroupShapes.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Shape.h"
@@ -25,9 +24,9 @@
 #include "platform/standin/Worksheet.h"
 #include "platform/standin/ui/UserDriver.h"
 #include "platform/ui/MessageBoxes.h"
-#include "shapes/CFlowLineAdder.h"
 #include "shapes/CShapeFormatter.h"
 #include "e2e/RibbonTest.h"
+#include "support/DrawnFlowchart.h"
 
 namespace quillfen {
 namespace {
@@ -50,23 +49,10 @@ protected:
         }
         return out;
     }
-    static std::string Side(const ShapePtr& s, long site) {
-        const char* names[] = {"top", "right", "bottom", "left"};
-        for (std::int32_t side = 0; side < 4; ++side)
-            if (CFlowLineAdder::GetConnectionPoint(static_cast<std::int16_t>(s->AutoShapeType()), side) == site)
-                return names[side];
-        return "site " + std::to_string(site);
-    }
     std::vector<std::string> Lines() {
         std::vector<std::string> out;
-        for (long i = 1; i <= Shapes().Count(); ++i) {
-            ShapePtr c = Shapes().Item(i);
-            if (!c->Connector()) continue;
-            excel::ConnectorFormat& f = c->ConnectorFormat();
-            out.push_back(Text(f.BeginConnectedShape()) + "/" + Side(f.BeginConnectedShape(), f.BeginConnectionSite()) +
-                          " -> " + Text(f.EndConnectedShape()) + "/" +
-                          Side(f.EndConnectedShape(), f.EndConnectionSite()));
-        }
+        for (long i = 1; i <= Shapes().Count(); ++i)
+            if (Shapes().Item(i)->Connector()) out.push_back(testing::EndsOf(*Shapes().Item(i)));
         std::sort(out.begin(), out.end());
         return out;
     }

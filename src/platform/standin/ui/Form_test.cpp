@@ -24,22 +24,16 @@
 #include "platform/standin/drawing/FixedTextMeasurer.h"
 #include "platform/standin/drawing/ScopedTextMeasurer.h"
 #include "runtime/VbError.h"
+#include "support/StandinTest.h"
 
 namespace quillfen::standin {
 namespace {
 
+using testing::ErrorOf;
+
 class FormTest : public ::testing::Test {
 protected:
     FormTest() : owned_(factory_.NewForm("frmTest")), form_(dynamic_cast<Form&>(*owned_)) {}
-
-    long ErrorOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const VbError& e) {
-            return e.Number();
-        }
-        return 0;
-    }
 
     ControlFactory factory_;
     std::unique_ptr<ui::Form> owned_;

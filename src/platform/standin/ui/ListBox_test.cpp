@@ -10,10 +10,12 @@
 #include "platform/standin/ui/ControlFactory.h"
 #include "platform/standin/ui/Form.h"
 #include "platform/standin/ui/UserDriver.h"
-#include "runtime/VbError.h"
+#include "support/StandinTest.h"
 
 namespace quillfen::standin {
 namespace {
+
+using testing::ErrorOf;
 
 class ListBoxTest : public ::testing::Test {
 protected:
@@ -23,14 +25,6 @@ protected:
         std::vector<std::string> items;
         for (long i = 0; i < list.ListCount(); ++i) items.push_back(list.List(i));
         return items;
-    }
-    static long ErrorOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const VbError& e) {
-            return e.Number();
-        }
-        return 0;
     }
 
     ControlFactory factory_;
