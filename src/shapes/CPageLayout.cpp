@@ -17,6 +17,7 @@
 #include "platform/office/CommandBars.h"
 #include "platform/ui/MessageBoxes.h"
 #include "runtime/VbError.h"
+#include "shapes/StyleColors.h"
 
 namespace quillfen {
 
@@ -24,7 +25,6 @@ namespace {
 
 constexpr long kSnapToGrid = 549;
 constexpr long kSnapToShape = 1402;
-constexpr long kWhite = 16777215;
 
 void ShowMessage(const std::string& text) {
     if (auto* boxes = platform::Current().messageBoxes) boxes->MsgBox(text, ui::vbOKOnly);

@@ -31,6 +31,7 @@
 #include "runtime/VbRules.h"
 #include "shapes/CFlowLineFormatter.h"
 #include "shapes/CShapeFormatter.h"
+#include "shapes/StyleColors.h"
 
 namespace quillfen {
 
@@ -42,8 +43,6 @@ constexpr const char* kDashed = "dashed";
 constexpr float kSampleIndent = 12;
 constexpr float kLabelGap = 24;
 constexpr float kFrameMargin = 12;
-constexpr long kBlack = 0x000000;
-constexpr long kWhite = 0xFFFFFF;
 
 using MGlobalVariables::App;
 
