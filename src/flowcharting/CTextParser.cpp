@@ -10,6 +10,7 @@
 #include "foundation/KeywordSearch.h"
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MShapeRanges.h"
+#include "foundation/MUtilities.h"
 #include "foundation/MWindows.h"
 #include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
@@ -132,9 +133,9 @@ bool CTextParser::IsReservedKeyword(const std::shared_ptr<excel::Worksheet>& oWk
             }
             dialog.Unload();
         } else if (MShapeRanges::GetNonTemplateShapeCount(1) < 1) {
-            Service(platform::Current().messageBoxes)
-                .MsgBox("There must be at least 1 shape on the current worksheet\r\nto use the Insert Branch feature.",
-                        ui::vbExclamation | ui::vbOKOnly, "Cannot Insert Branch");
+            MUtilities::MsgBox(
+                "There must be at least 1 shape on the current worksheet\r\nto use the Insert Branch feature.",
+                ui::vbExclamation | ui::vbOKOnly, "Cannot Insert Branch");
         } else {
             if (!MGlobalVariables::IsGlobalRowHeightSet()) MGlobalVariables::SetGlobalRowHeight();
             frmInsertTree dialog;

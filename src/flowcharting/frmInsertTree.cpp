@@ -49,9 +49,7 @@ constexpr const char* kSymbolsList = "Symbols";
 long HalfEven(double value) { return static_cast<long>(VbRules::Round(value)); }
 
 void Warn(const std::string& text, const std::string& title) {
-    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
-    boxes->MsgBox(text, ui::vbExclamation | ui::vbOKOnly, title);
+    MUtilities::MsgBox(text, ui::vbExclamation | ui::vbOKOnly, title);
 }
 
 }  // namespace

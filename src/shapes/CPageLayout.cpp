@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/CConfig.h"
+#include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "foundation/MGlobalVariables.h"
 #include "platform/Platform.h"
@@ -27,7 +28,7 @@ constexpr long kSnapToGrid = 549;
 constexpr long kSnapToShape = 1402;
 
 void ShowMessage(const std::string& text) {
-    if (auto* boxes = platform::Current().messageBoxes) boxes->MsgBox(text, ui::vbOKOnly);
+    IgnoreErrors([&] { MUtilities::MsgBox(text, ui::vbOKOnly, ""); });
 }
 
 }  // namespace
