@@ -68,6 +68,13 @@ VbLocale Locale() {
     return locale;
 }
 
+// A dialog command's check: when it fails, its message (OK button,
+// exclamation icon) and true, and the command ends.
+bool Fails(bool failed, const std::string& text, const std::string& title) {
+    if (failed) MsgBox(text, ui::vbOKOnly | ui::vbExclamation, title);
+    return failed;
+}
+
 bool ActiveSheetIsWorksheet(excel::Application& app) {
     auto sheet = app.ActiveSheet();
     return sheet && sheet->TypeName() == "Worksheet";
@@ -326,12 +333,10 @@ void CEventHandler::ExtractText() {
 void CEventHandler::InsertFlowLine() {
     OwnedDialog<frmFlowLineInsert> dlg;
     Trap({m_ModuleName, "InsertFlowLine", kEntryPoint}, [&] {
-        if (MShapeRanges::GetNonTemplateShapeCount(2) < 2) {
-            MsgBox(std::string("There must be at least 2 shapes on the current\r\n") +
-                       "worksheet to use the Insert Flow Line feature.",
-                   ui::vbOKOnly | ui::vbExclamation, "Cannot Insert Flow Line");
+        if (Fails(MShapeRanges::GetNonTemplateShapeCount(2) < 2,
+                  "There must be at least 2 shapes on the current\r\nworksheet to use the Insert Flow Line feature.",
+                  "Cannot Insert Flow Line"))
             return;
-        }
         // The count is 0 on any other kind of sheet, so this is a worksheet.
         auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(App().ActiveSheet());
         if (!sheet) throw VbError(vberr::kTypeMismatch, "Type mismatch");
@@ -341,12 +346,10 @@ void CEventHandler::InsertFlowLine() {
 void CEventHandler::InsertBranch() {
     OwnedDialog<frmInsertTree> dlg;
     Trap({m_ModuleName, "InsertBranch", kEntryPoint}, [&] {
-        if (MShapeRanges::GetNonTemplateShapeCount(1) < 1) {
-            MsgBox(std::string("There must be at least 1 shape on the current worksheet\r\n") +
-                       "to use the Insert Branch feature",
-                   ui::vbOKOnly | ui::vbExclamation, "Cannot Insert Branch");
+        if (Fails(MShapeRanges::GetNonTemplateShapeCount(1) < 1,
+                  "There must be at least 1 shape on the current worksheet\r\nto use the Insert Branch feature",
+                  "Cannot Insert Branch"))
             return;
-        }
         // Only a running flowchart offers its last symbol; nothing flows back to it.
         std::string lastShapeName;
         if (m_FlowchartingInProgress && m_Flowcharter) lastShapeName = m_Flowcharter->LastShapeName();
@@ -367,12 +370,11 @@ void CEventHandler::ShowFlowchartWizard() {
         excel::Application& app = App();
         auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(app.ActiveSheet());
         if (!sheet) throw VbError(vberr::kTypeMismatch, "Type mismatch");
-        if (app.CountA(sheet->UsedRange()) == 0) {
-            MsgBox(std::string("No text was found on the current worksheet.") + "\r\n" +
-                       "Run this wizard after the text has been entered on the sheet.",
-                   ui::vbOKOnly | ui::vbExclamation, "No Text Found");
+        if (Fails(app.CountA(sheet->UsedRange()) == 0,
+                  "No text was found on the current worksheet.\r\n"
+                  "Run this wizard after the text has been entered on the sheet.",
+                  "No Text Found"))
             return;
-        }
         dlg.Open().ShowModal();
     });
 }
@@ -404,12 +406,10 @@ void CEventHandler::ShowShapeSelectionForm() {
         // Another kind of sheet fails here and is reported as the command's error.
         auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(app.ActiveSheet());
         if (!sheet) throw VbError(vberr::kTypeMismatch, "Type mismatch");
-        if (sheet->Shapes().Count() == 0) {
-            MsgBox(std::string("There must be at least 1 shape on the current\r\n") +
-                       "worksheet to use the Shape Selection Tool.",
-                   ui::vbOKOnly | ui::vbExclamation, "No Shapes Found");
+        if (Fails(sheet->Shapes().Count() == 0,
+                  "There must be at least 1 shape on the current\r\nworksheet to use the Shape Selection Tool.",
+                  "No Shapes Found"))
             return;
-        }
         dlg.Open().Display();
     });
 }
@@ -417,12 +417,11 @@ void CEventHandler::ShowStyleWizard() {
     OwnedDialog<frmStyleWizard> dlg;
     Trap({m_ModuleName, "ShowStyleWizard", kEntryPoint}, [&] {
         if (NoActiveWorksheet()) return;
-        if (MShapeRanges::GetNonTemplateShapeCount(1) == 0) {
-            MsgBox(std::string("No symbols were found on the current worksheet.") + "\r\n" +
-                       "The Style Editor is used to change the format" + "\r\n" + "of symbols in an existing flowchart.",
-                   ui::vbOKOnly | ui::vbExclamation, "No Symbols Found");
+        if (Fails(MShapeRanges::GetNonTemplateShapeCount(1) == 0,
+                  "No symbols were found on the current worksheet.\r\n"
+                  "The Style Editor is used to change the format\r\nof symbols in an existing flowchart.",
+                  "No Symbols Found"))
             return;
-        }
         dlg.Open().ShowModal();
     });
 }
