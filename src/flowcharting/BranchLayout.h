@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/SymbolIds.h"
+
 namespace quillfen {
 namespace excel {
 class Shape;
@@ -22,7 +24,7 @@ enum class BranchType : int { Standard = 0, LeftHanging = 1, RightHanging = 2 };
 
 // One item of a branch as the dialog's item list holds it.
 struct BranchItem {
-    std::int16_t symbolId = 61;
+    std::int16_t symbolId = SymbolIds::kProcess;
     bool dashed = false;
     std::string text;   // "|" stands for a line break
     std::string label;  // may be empty or blank

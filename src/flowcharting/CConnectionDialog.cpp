@@ -1,5 +1,6 @@
 #include "flowcharting/CConnectionDialog.h"
 
+#include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/excel/Shape.h"
@@ -135,9 +136,7 @@ std::shared_ptr<excel::Shape> CConnectionDialog::FindListed(ui::Grid& g, long ro
 }
 
 void CConnectionDialog::ShapeNotFound(const std::string& text) {
-    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
-    boxes->MsgBox(text, ui::vbCritical | ui::vbOKOnly, "Shape not found");
+    MUtilities::MsgBox(text, ui::vbCritical | ui::vbOKOnly, "Shape not found");
 }
 
 void CConnectionDialog::AddFlowLine(const std::shared_ptr<excel::Shape>& from,

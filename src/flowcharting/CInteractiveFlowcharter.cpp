@@ -11,6 +11,7 @@
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MShapeRanges.h"
 #include "foundation/MWindows.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
@@ -41,8 +42,6 @@ namespace quillfen {
 namespace {
 
 const char* const kModule = "CInteractiveFlowcharter";
-constexpr std::int16_t kTerminator = 69;
-constexpr long kDecision = 63;
 constexpr long kGuideColourIndex = 15;
 constexpr long kReadingOrderContext = -5002;
 
@@ -152,14 +151,13 @@ bool CInteractiveFlowcharter::StartFlowcharting(std::shared_ptr<CConfig> oConfig
         if (!config.StartTerminator) return;
 
         const float u = RowUnit();
-        m_ShapeType = kTerminator;
-        m_CurrentShape =
-            m_ws->Shapes().AddShape(kTerminator, static_cast<float>(m_EntryCell.Left()),
-                                    static_cast<float>(m_EntryCell.Top()), m_Symbols->GetWidth(kTerminator) * u,
-                                    m_Symbols->GetMinHeight(kTerminator) * u);
+        m_ShapeType = SymbolIds::kTerminator;
+        m_CurrentShape = m_ws->Shapes().AddShape(
+            SymbolIds::kTerminator, static_cast<float>(m_EntryCell.Left()), static_cast<float>(m_EntryCell.Top()),
+            m_Symbols->GetWidth(SymbolIds::kTerminator) * u, m_Symbols->GetMinHeight(SymbolIds::kTerminator) * u);
         terminator = m_CurrentShape;
         m_CurrentShape->TextFrame().Characters()->SetText(m_Text);
-        m_ShapeFormatter->SetAllFormatSettings(m_CurrentShape, config, m_Symbols->GetStyle(kTerminator));
+        m_ShapeFormatter->SetAllFormatSettings(m_CurrentShape, config, m_Symbols->GetStyle(SymbolIds::kTerminator));
         FitTerminator();
 
         // The first entry cell: at least two row units of room below the terminator.
@@ -212,8 +210,8 @@ void CInteractiveFlowcharter::FitTerminator() {
             shape.TextFrame2().SetAutoSize(1);
         });
     }
-    const std::int32_t width = m_Symbols->GetWidth(kTerminator);
-    const std::int32_t minHeight = m_Symbols->GetMinHeight(kTerminator);
+    const std::int32_t width = m_Symbols->GetWidth(SymbolIds::kTerminator);
+    const std::int32_t minHeight = m_Symbols->GetMinHeight(SymbolIds::kTerminator);
     std::int32_t rows = 0;
     {
         CShapeDimensions dimensions;
@@ -263,7 +261,7 @@ void CInteractiveFlowcharter::StopFlowcharting(bool SkipTerminator) {
             const long count = shapes.Count();
             for (long i = 1; i <= count && !found; ++i) {
                 std::shared_ptr<excel::Shape> shape = shapes.Item(i);
-                if (shape->AutoShapeType() != kTerminator) continue;
+                if (shape->AutoShapeType() != SymbolIds::kTerminator) continue;
                 IgnoreErrors([&] {
                     const std::string text = VbRules::UCase(shape->TextFrame().Characters()->Text());
                     found = (ownCounts && text.find(own) != std::string::npos) ||
@@ -337,18 +335,18 @@ bool CInteractiveFlowcharter::AddStopTerminator() {
         target.Select();
         m_CurrentRow = target.Row();
         m_CurrentColumn = target.Column();
-        m_ShapeType = kTerminator;
+        m_ShapeType = SymbolIds::kTerminator;
         const float u = RowUnit();
-        m_CurrentShape = wks.Shapes().AddShape(kTerminator, static_cast<float>(target.Left()),
+        m_CurrentShape = wks.Shapes().AddShape(SymbolIds::kTerminator, static_cast<float>(target.Left()),
                                                static_cast<float>(target.Top()),
-                                               m_Symbols->GetWidth(kTerminator) * u,
-                                               m_Symbols->GetMinHeight(kTerminator) * u);
+                                               m_Symbols->GetWidth(SymbolIds::kTerminator) * u,
+                                               m_Symbols->GetMinHeight(SymbolIds::kTerminator) * u);
         created = true;
         IgnoreErrors([&] {
             m_CurrentShape->TextFrame().Characters()->SetText(m_Text);
             m_CurrentShape->TextFrame().SetReadingOrder(kReadingOrderContext);
         });
-        m_ShapeFormatter->SetAllFormatSettings(m_CurrentShape, config, m_Symbols->GetStyle(kTerminator));
+        m_ShapeFormatter->SetAllFormatSettings(m_CurrentShape, config, m_Symbols->GetStyle(SymbolIds::kTerminator));
         return true;
     });
     return result || created;
@@ -457,7 +455,7 @@ void CInteractiveFlowcharter::SelectNextCell(std::int32_t Direction) {
             default: {
                 excel::Shape& shape = VbRules::Obj(m_CurrentShape);
                 row = shape.BottomRightCell().Row() + 2;
-                if (shape.AutoShapeType() == kDecision || MGlobalVariables::ExcelVersion >= 12) ++row;
+                if (shape.AutoShapeType() == SymbolIds::kDecision || MGlobalVariables::ExcelVersion >= 12) ++row;
                 column = m_CurrentColumn;
                 break;
             }
@@ -576,7 +574,7 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
     if (config.AddFlowLine) AddFlowLineConnector(showPrompt);
     UpdateGuides();
     SelectNextCell(direction);
-    if (m_CurrentShape->AutoShapeType() == kDecision) {
+    if (m_CurrentShape->AutoShapeType() == SymbolIds::kDecision) {
         CDecisionLabelAdder labels;
         labels.AddBranchLabels(*m_ws, m_CurrentShape, config, *m_ShapeFormatter);
     }

@@ -10,7 +10,9 @@
 #include "foundation/KeywordSearch.h"
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MShapeRanges.h"
+#include "foundation/MUtilities.h"
 #include "foundation/MWindows.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
@@ -33,11 +35,6 @@ namespace quillfen {
 
 namespace {
 
-constexpr std::int16_t kProcess = 61;
-constexpr std::int16_t kDecision = 63;
-constexpr std::int16_t kConnector = 73;
-constexpr std::int16_t kOffPageConnector = 74;
-
 template <class T>
 T& Service(T* service) {
     if (service == nullptr) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
@@ -59,7 +56,7 @@ bool CTextParser::IsNotAlpha(const std::string& text, std::size_t position) {
 
 void CTextParser::ResetProperties() {
     m_Text.clear();
-    m_ShapeType = kProcess;
+    m_ShapeType = SymbolIds::kProcess;
     m_Prefix.clear();
     m_IsPowerString = false;
     m_IsReserved = false;
@@ -136,9 +133,9 @@ bool CTextParser::IsReservedKeyword(const std::shared_ptr<excel::Worksheet>& oWk
             }
             dialog.Unload();
         } else if (MShapeRanges::GetNonTemplateShapeCount(1) < 1) {
-            Service(platform::Current().messageBoxes)
-                .MsgBox("There must be at least 1 shape on the current worksheet\r\nto use the Insert Branch feature.",
-                        ui::vbExclamation | ui::vbOKOnly, "Cannot Insert Branch");
+            MUtilities::MsgBox(
+                "There must be at least 1 shape on the current worksheet\r\nto use the Insert Branch feature.",
+                ui::vbExclamation | ui::vbOKOnly, "Cannot Insert Branch");
         } else {
             if (!MGlobalVariables::IsGlobalRowHeightSet()) MGlobalVariables::SetGlobalRowHeight();
             frmInsertTree dialog;
@@ -181,12 +178,12 @@ void CTextParser::AddLabelTextBox(excel::Worksheet& oWks, const CConfig& oConfig
 
 std::int16_t CTextParser::SetShapeType(const CConfig& oConfig, const RuleTable& arrPrefixes,
                                        const RuleTable& arrKeywords, const CSymbolData& oSymbols) {
-    return Trap({m_ModuleName, "SetShapeType"}, kProcess, [&] {
+    return Trap({m_ModuleName, "SetShapeType"}, SymbolIds::kProcess, [&] {
         std::int16_t result = 0;
         if (!m_Prefix.empty()) result = SetShapeTypeFromPrefix(arrPrefixes);
         if (result < 1) result = SetShapeTypeFromSpecialRules(oConfig, oSymbols);
         if (result < 1) result = SetShapeTypeFromKeywordSearch(arrKeywords);
-        if (result < 1) result = kProcess;
+        if (result < 1) result = SymbolIds::kProcess;
         return result;
     });
 }
@@ -204,13 +201,14 @@ std::int16_t CTextParser::SetShapeTypeFromPrefix(const RuleTable& arrPrefixes) {
 std::int16_t CTextParser::SetShapeTypeFromSpecialRules(const CConfig& oConfig, const CSymbolData& oSymbols) {
     return Trap({m_ModuleName, "SetShapeTypeFromSpecialRules"}, std::int16_t{0}, [&]() -> std::int16_t {
         const std::string t = VbRules::Trim(m_Text);
-        if (m_Text.find('?') != std::string::npos && oConfig.QuestionMarkIsDecision) return kDecision;
+        if (m_Text.find('?') != std::string::npos && oConfig.QuestionMarkIsDecision) return SymbolIds::kDecision;
         if (!t.empty() && VbRules::IsNumeric(t, UserLocale())) {
-            if (oConfig.OffPageReference && oSymbols.Exists(kOffPageConnector) >= 0) return kOffPageConnector;
-            if (oConfig.OnPageReference) return kConnector;
+            if (oConfig.OffPageReference && oSymbols.Exists(SymbolIds::kOffPageConnector) >= 0)
+                return SymbolIds::kOffPageConnector;
+            if (oConfig.OnPageReference) return SymbolIds::kConnector;
             return 0;
         }
-        if (IsOnPageConnector(t)) return kConnector;
+        if (IsOnPageConnector(t)) return SymbolIds::kConnector;
         return 0;
     });
 }

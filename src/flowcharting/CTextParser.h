@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/RuleTable.h"
+#include "foundation/SymbolIds.h"
 
 namespace quillfen {
 namespace excel {
@@ -60,7 +61,7 @@ private:
 
     std::string m_ModuleName;
     std::string m_Text;
-    std::int16_t m_ShapeType = 61;
+    std::int16_t m_ShapeType = SymbolIds::kProcess;
     std::string m_Prefix;
     bool m_IsPowerString = false;
     bool m_IsReserved = false;

@@ -1,6 +1,7 @@
 #include "flowcharting/StartCell.h"
 
 #include "foundation/MGlobalVariables.h"
+#include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
@@ -17,10 +18,8 @@ const char* const kInvalid =
 
 void Refuse(excel::Worksheet& sheet, const std::string& why) {
     IgnoreErrors([&] { sheet.Range("C3").Select(); });
-    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
     MGlobalVariables::App().SetScreenUpdating(true);
-    boxes->MsgBox(why, ui::vbExclamation | ui::vbOKOnly, "Invalid Entry");
+    MUtilities::MsgBox(why, ui::vbExclamation | ui::vbOKOnly, "Invalid Entry");
 }
 
 }  // namespace quillfen::StartCell

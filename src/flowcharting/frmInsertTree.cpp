@@ -5,12 +5,14 @@
 
 #include "flowcharting/BranchLayout.h"
 #include "flowcharting/ConnectionShapeList.h"
+#include "shapes/SymbolGridLists.h"
 #include "shapes/SymbolPictures.h"
 #include "foundation/CConfig.h"
 #include "foundation/CIniSymbolDataAccess.h"
 #include "foundation/CSymbolData.h"
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MUtilities.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
@@ -40,26 +42,14 @@ namespace quillfen {
 namespace {
 
 constexpr long kGridBackColour = 0xFAFAFA;
-constexpr long kProcessIcon = 60;
+// The picture of a Process in the grid's list (picture = symbol id - 1).
+constexpr long kProcessIcon = SymbolIds::kProcess - 1;
 constexpr const char* kSymbolsList = "Symbols";
-
-// Flowchart symbols first, then block arrows, stars, banners and callouts,
-// then the basic shapes.
-std::vector<int> ChoiceOrder() {
-    std::vector<int> ids;
-    for (int id = 61; id <= 88; ++id) ids.push_back(id);
-    for (int id = 33; id <= 60; ++id) ids.push_back(id);
-    for (int id = 89; id <= 123; ++id) ids.push_back(id);
-    for (int id = 1; id <= 32; ++id) ids.push_back(id);
-    return ids;
-}
 
 long HalfEven(double value) { return static_cast<long>(VbRules::Round(value)); }
 
 void Warn(const std::string& text, const std::string& title) {
-    ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-    if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
-    boxes->MsgBox(text, ui::vbExclamation | ui::vbOKOnly, title);
+    MUtilities::MsgBox(text, ui::vbExclamation | ui::vbOKOnly, title);
 }
 
 }  // namespace
@@ -255,11 +245,8 @@ void frmInsertTree::InitializeGrids() {
 
         ui::Grid& items = *iGridNewShapes;
         look(items, true, imlGrid);
-        items.AddComboList(kSymbolsList);
-        for (int id : ChoiceOrder()) {
-            if (m_Symbols && m_Symbols->Exists(static_cast<std::int16_t>(id)) >= 0)
-                items.AddComboItem(kSymbolsList, "", ui::Value(static_cast<long>(id - 1)), id - 1);
-        }
+        SymbolGridLists::AddSymbolList(items, kSymbolsList,
+                                       [&](std::int16_t id) { return m_Symbols && m_Symbols->Exists(id) >= 0; });
         items.AddCol("symbol", "Symbol");
         items.AddCol("dashed_line", "Dashed Line");
         items.AddCol("symbol_text", "Text");

@@ -471,7 +471,7 @@ bool frmStart::IsTemplateValid() {
             valid = true;
             return;
         }
-        platform::Current().messageBoxes->MsgBox(
+        MUtilities::MsgBox(
             "You have choosen to load a template but no template was selected.\r\n"
             "Please select a template or click the 'Create a drawing grid' option.",
             ui::vbExclamation | ui::vbOKOnly, "No Template Selected");

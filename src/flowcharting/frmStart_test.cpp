@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "foundation/CConfig.h"
 #include "platform/Platform.h"
@@ -156,6 +157,23 @@ TEST_F(frmStartTest, WithoutShippedTemplatesTheListIsEmptyAndStartAsksForATempla
     EXPECT_EQ(boxes[0].text,
               "You have choosen to load a template but no template was selected.\r\n"
               "Please select a template or click the 'Create a drawing grid' option.");
+}
+
+// The warning is shown the one checked way: a host without message boxes
+// leaves the dialog open and the error logged, and the user can still cancel.
+TEST_F(frmStartTest, WithoutMessageBoxesStartingWithNoTemplateChosenKeepsTheDialogOpenAndLogsIt) {
+    fs::remove_all(InstallFolder() + "/Templates");
+    frmStart dlg;
+    Run(dlg, [](UserDriver& u) {
+        u.Click("optGrid(2)");
+        ui::MessageBoxes* boxes = std::exchange(platform::Current().messageBoxes, nullptr);
+        u.Click("cmdOK");
+        platform::Current().messageBoxes = boxes;
+        EXPECT_TRUE(u.GetForm().Visible()) << "the dialog stays open";
+        u.Click("cmdCancel");
+    });
+    EXPECT_EQ(dlg.OK(), 0);
+    EXPECT_NE(ReadFile(UserFolder() + "/error.log").find("frmStart.IsTemplateValid; Error 424"), std::string::npos);
 }
 
 TEST_F(frmStartTest, ACopyThatFailsLeavesTheFolderBoxAndListEmpty) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "foundation/MUtilities.h"
 #include "platform/Platform.h"
 #include "platform/os/FileSystem.h"
 #include "platform/ui/MessageBoxes.h"
@@ -283,8 +284,7 @@ bool CIniFileHandler::IniFileExists(const IniData& data) {
 }
 
 void CIniFileHandler::ShowIniError(const std::string& message, const std::string& procedure) {
-    platform::Current().messageBoxes->MsgBox(message, ui::vbCritical | ui::vbOKOnly,
-                                             ".Ini Error in Procedure '" + procedure + "'");
+    MUtilities::MsgBox(message, ui::vbCritical | ui::vbOKOnly, ".Ini Error in Procedure '" + procedure + "'");
 }
 
 }  // namespace quillfen

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/Platform.h"
 #include "platform/ui/MessageBoxes.h"
 #include "support/StandinTest.h"
 
@@ -469,6 +471,21 @@ TEST_F(CIniFileHandlerTest, AFileThatCannotBeCreatedFailsTheLoad) {
     handler.LoadIniFile(data);
     EXPECT_EQ(data.LineCount, -1);
     EXPECT_FALSE(fs::exists(data.FileName));
+}
+
+// The report of a failed load goes the one checked way to a message box: a
+// host without message boxes gets object-required raised, the load still
+// marked failed and its message kept.
+TEST_F(CIniFileHandlerTest, WithoutMessageBoxesAFailedLoadRaisesObjectRequiredAndKeepsItsMessage) {
+    IniData data;
+    data.FileName = PathOf("no-such-folder/new.ini");
+    ui::MessageBoxes* boxes = std::exchange(platform::Current().messageBoxes, nullptr);
+    const long error = testing::ErrorOf([&] { handler.LoadIniFile(data); });
+    platform::Current().messageBoxes = boxes;
+    EXPECT_EQ(error, 424);
+    EXPECT_TRUE(data.LoadFailed);
+    EXPECT_EQ(data.LineCount, -1);
+    EXPECT_NE(handler.LastErrorMessage().find("occurred while reading " + data.FileName), std::string::npos);
 }
 
 TEST_F(CIniFileHandlerTest, AnEmptyFileNameFailsWhenTheFileIsOpened) {

@@ -4,6 +4,7 @@
 
 #include "foundation/CConfig.h"
 #include "foundation/MSpecialFolders.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/os/SystemInfo.h"
@@ -21,8 +22,6 @@ VbLocale UserLocale() {
     auto* system = platform::Current().system;
     return system ? system->Locale() : VbLocale{};
 }
-
-const int16_t kCommonSymbols[] = {61, 63, 69, 73};
 
 RuleRow& Row(RuleTable& table, int32_t i) {
     if (i < 0 || i >= static_cast<int32_t>(table.size()))
@@ -57,8 +56,7 @@ std::string CIniSymbolDataAccess::ReadKey(int32_t sectionNumber, const std::stri
 // Sections are visited by number, 1 up to the number of sections the file
 // holds; the names actually in the file are never listed.
 bool CIniSymbolDataAccess::IsActiveSection(int32_t sectionNumber, int32_t SymbolList) {
-    if (SymbolList == 0)
-        return std::find(std::begin(kCommonSymbols), std::end(kCommonSymbols), sectionNumber) != std::end(kCommonSymbols);
+    if (SymbolList == 0) return std::ranges::count(SymbolIds::kCommonSymbols, sectionNumber) > 0;
     const std::string value =
         m_IniHandler->ReadFrom(m_IniData, "Shape " + std::to_string(sectionNumber), "is_active", "False");
     return VbRules::CBool(value, UserLocale());

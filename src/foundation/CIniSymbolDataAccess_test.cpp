@@ -12,6 +12,7 @@
 #include "foundation/CIniFileHandler.h"
 #include "foundation/MErrorHandler.h"
 #include "foundation/MSpecialFolders.h"
+#include "foundation/SymbolIds.h"
 #include "runtime/VbRules.h"
 #include "support/StandinTest.h"
 
@@ -290,6 +291,24 @@ TEST_F(SymbolListTest, CommonSymbolsAreTheFourWhateverTheListSays) {
     const auto idColumn = Column(r.keywords, 1);
     std::set<std::string> ids(idColumn.begin(), idColumn.end());
     EXPECT_EQ(ids, (std::set<std::string>{"63", "69"}));
+}
+
+// The symbols the add-in treats by name are the install list's symbols of
+// those names, and the list ends at the last id the add-in knows.
+TEST_F(SymbolListTest, TheNamedSymbolIdsAreTheInstallListsSymbolsOfThoseNames) {
+    Rules r = Initialize();
+    const std::pair<std::int16_t, const char*> named[] = {
+        {SymbolIds::kProcess, "Process"},       {SymbolIds::kAlternateProcess, "Alternate Process"},
+        {SymbolIds::kDecision, "Decision"},     {SymbolIds::kTerminator, "Terminator"},
+        {SymbolIds::kConnector, "Connector"},   {SymbolIds::kOffPageConnector, "Off-page Connector"},
+    };
+    for (const auto& [id, name] : named) EXPECT_EQ(r.symbols.GetDisplayName(id), name) << id;
+
+    CIniFileHandler handler;
+    IniData data;
+    data.FileName = InstallFolder() + "/symbols.ini";
+    handler.LoadIniFile(data);
+    EXPECT_EQ(data.SectionCount, SymbolIds::kLastSymbol);
 }
 
 TEST_F(SymbolListTest, IsActiveReadsAsABoolean) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "runtime/VbRules.h"
 
@@ -34,7 +35,7 @@ std::shared_ptr<CSymbol> CSymbolData::GetSymbol(int16_t SymbolId) const {
     int16_t i = Exists(SymbolId);
     if (i >= 0) return m_Symbols[static_cast<size_t>(i)];
     auto process = std::make_shared<CSymbol>();
-    process->Symbol_Id = 61;
+    process->Symbol_Id = SymbolIds::kProcess;
     process->Style_Id = 43;
     process->Width = 8;
     process->Height = 2;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/MGlobalVariables.h"
+#include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
@@ -64,11 +65,10 @@ bool HandleError(const VbError& err, const std::string& ModuleName, const std::s
                 if (app) app->SetScreenUpdating(true);
             });
             IgnoreErrors([&] {
-                if (auto* boxes = platform::Current().messageBoxes)
-                    boxes->MsgBox("We're sorry, but Quillfen has experienced the following problem:\r\n\r\n" +
-                                      g_lastErrorMessage + "\r\n\r\nPlease contact " + kSupportContact +
-                                      " for assistance.",
-                                  ui::vbCritical | ui::vbOKOnly, "Quillfen");
+                MUtilities::MsgBox("We're sorry, but Quillfen has experienced the following problem:\r\n\r\n" +
+                                       g_lastErrorMessage + "\r\n\r\nPlease contact " + kSupportContact +
+                                       " for assistance.",
+                                   ui::vbCritical | ui::vbOKOnly, "Quillfen");
             });
             g_lastErrorMessage.clear();
         }
@@ -147,7 +147,7 @@ std::string ReadLogText() {
         lines = files->ReadLastLines(path, kLogTextBytes, cut);
     } catch (const VbError& e) {
         IgnoreErrors([&] {
-            if (auto* boxes = platform::Current().messageBoxes) boxes->MsgBox(e.Description(), ui::vbOKOnly, "Quillfen");
+            MUtilities::MsgBox(e.Description(), ui::vbOKOnly, "Quillfen");
         });
         return "";
     }

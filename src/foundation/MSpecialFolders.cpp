@@ -1,6 +1,7 @@
 #include "foundation/MSpecialFolders.h"
 
 #include "foundation/MErrorHandler.h"
+#include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/os/FileSystem.h"
@@ -26,7 +27,7 @@ std::string WithSeparator(std::string path) {
 }
 
 void ShowCritical(const std::string& text, const std::string& title) {
-    if (auto* boxes = platform::Current().messageBoxes) boxes->MsgBox(text, ui::vbCritical | ui::vbOKOnly, title);
+    IgnoreErrors([&] { MUtilities::MsgBox(text, ui::vbCritical | ui::vbOKOnly, title); });
 }
 
 // The steps GetIniFilePath and GetCfgFilePath share.

@@ -60,8 +60,7 @@ void ShowHelpTopic(HelpContext topic, os::Hwnd window) {
     Trap({kModule, "ShowHelpTopic"}, [&] {
         auto& help = Service(platform::Current().help);
         if (help.HtmlHelp(window, g_helpFile, os::kHelpContext, ContextId(topic)) == 0)
-            Service(platform::Current().messageBoxes)
-                .MsgBox("Could not find Quillfen help file", ui::vbOKOnly, "Missing Help File");
+            MsgBox("Could not find Quillfen help file", ui::vbOKOnly, "Missing Help File");
     });
 }
 

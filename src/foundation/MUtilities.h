@@ -32,7 +32,8 @@ inline constexpr HelpContext kHelpTopics[] = {
 };
 constexpr long ContextId(HelpContext topic) { return static_cast<long>(topic); }
 
-// A message box; raises 424 when the host offers none.
+// A message box: the one way the add-in shows one. Raises 424 when the host
+// offers none; a caller that must go on without it ignores that error.
 long MsgBox(const std::string& prompt, long style, const std::string& title);
 
 // True while the user is editing a cell (no command may run then).

@@ -10,12 +10,12 @@
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MUtilities.h"
 #include "foundation/MShapeRanges.h"
-#include "foundation/MWindows.h"
 #include "foundation/Trap.h"
 #include "host/frmAbout.h"
 #include "host/frmEventViewer.h"
 #include "host/frmHelp.h"
 #include "host/frmRestart.h"
+#include "host/OwnedDialog.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Range.h"
@@ -66,6 +66,13 @@ VbLocale Locale() {
     VbLocale locale;
     if (auto* system = platform::Current().system) IgnoreErrors([&] { locale = system->Locale(); });
     return locale;
+}
+
+// A dialog command's check: when it fails, its message (OK button,
+// exclamation icon) and true, and the command ends.
+bool Fails(bool failed, const std::string& text, const std::string& title) {
+    if (failed) MsgBox(text, ui::vbOKOnly | ui::vbExclamation, title);
+    return failed;
 }
 
 bool ActiveSheetIsWorksheet(excel::Application& app) {
@@ -165,39 +172,36 @@ bool CEventHandler::NoActiveWorksheet() {
 }
 
 bool CEventHandler::StartNormalFlowcharting(CConfig& oConfig) {
-    std::unique_ptr<frmStart> dlg;
-    bool answer = Trap({m_ModuleName, "StartNormalFlowcharting", kEntryPoint}, false, [&] {
-        dlg = std::make_unique<frmStart>();
-        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
-        dlg->Display(oConfig);
-        if (dlg->OK() < 1) return false;
-        oConfig.BlockDiagram = dlg->BlockDiagram();
-        oConfig.TemplateFolderPath = dlg->TemplateFolderPath();
-        oConfig.TemplateFilePath = dlg->TemplateFilePath();
-        oConfig.Grid = dlg->IsGrid();
-        oConfig.HideGridlines = dlg->HideGridlines();
-        oConfig.ShowGuides = dlg->ShowGuidelines();
-        oConfig.CustomLayout = dlg->CustomLayout();
-        oConfig.PaperSize = dlg->PaperSize();
-        oConfig.Margins = VbRules::CInt(dlg->Margins(), Locale());
-        oConfig.Orientation = dlg->Orientation();
-        oConfig.StartTerminator = dlg->AddTerminator();
-        oConfig.StartTerminatorText = dlg->TerminatorText();
-        oConfig.LoadTemplate = dlg->LoadTemplate();
+    OwnedDialog<frmStart> owned;
+    return Trap({m_ModuleName, "StartNormalFlowcharting", kEntryPoint}, false, [&] {
+        frmStart& dlg = owned.Open();
+        dlg.Display(oConfig);
+        if (dlg.OK() < 1) return false;
+        oConfig.BlockDiagram = dlg.BlockDiagram();
+        oConfig.TemplateFolderPath = dlg.TemplateFolderPath();
+        oConfig.TemplateFilePath = dlg.TemplateFilePath();
+        oConfig.Grid = dlg.IsGrid();
+        oConfig.HideGridlines = dlg.HideGridlines();
+        oConfig.ShowGuides = dlg.ShowGuidelines();
+        oConfig.CustomLayout = dlg.CustomLayout();
+        oConfig.PaperSize = dlg.PaperSize();
+        oConfig.Margins = VbRules::CInt(dlg.Margins(), Locale());
+        oConfig.Orientation = dlg.Orientation();
+        oConfig.StartTerminator = dlg.AddTerminator();
+        oConfig.StartTerminatorText = dlg.TerminatorText();
+        oConfig.LoadTemplate = dlg.LoadTemplate();
         // A template's own start cell serves this run only; the stored one stays.
         if (oConfig.LoadTemplate) {
-            oConfig.TempStartLocation = dlg->StartLocation();
+            oConfig.TempStartLocation = dlg.StartLocation();
             oConfig.UseTempStartLocation = true;
         } else {
-            oConfig.StartLocation = dlg->StartLocation();
+            oConfig.StartLocation = dlg.StartLocation();
             oConfig.TempStartLocation = "";
             oConfig.UseTempStartLocation = false;
         }
         oConfig.StoreConfigData();
         return true;
     });
-    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
-    return answer;
 }
 
 void CEventHandler::SetPageLayout(CConfig& oConfig) {
@@ -232,8 +236,8 @@ void CEventHandler::SetPageLayout(CConfig& oConfig) {
 }
 
 bool CEventHandler::ShowRestartForm(const std::shared_ptr<CConfig>& oConfig) {
-    std::unique_ptr<frmRestart> notice;
-    bool ran = Trap({m_ModuleName, "ShowRestartForm", kEntryPoint}, [&] {
+    OwnedDialog<frmRestart> owned;
+    return Trap({m_ModuleName, "ShowRestartForm", kEntryPoint}, [&] {
         os::SettingsStore& store = Settings();
         std::string stored = store.GetSetting(kSettingsApp, "Settings", "ShowRestart", "True");
         bool show = true;
@@ -242,14 +246,12 @@ bool CEventHandler::ShowRestartForm(const std::shared_ptr<CConfig>& oConfig) {
         if (!IgnoreErrors([&] { show = VbRules::CBool(stored, Locale()); }))
             store.Save(kSettingsApp, "Settings", "ShowRestart", "True");
         if (show) {
-            notice = std::make_unique<frmRestart>();
-            MWindows::SetExcelAsFormParent(notice->Form().hWnd(), 1, 2);
-            notice->Display();
+            frmRestart& notice = owned.Open();
+            notice.Display();
             // Only the user's own OK may switch the notice off.
-            if (notice->OK())
-                store.Save(kSettingsApp, "Settings", "ShowRestart", VbRules::CStr(notice->ShowRestartMessage()));
-            notice->Unload();
-            notice.reset();
+            if (notice.OK())
+                store.Save(kSettingsApp, "Settings", "ShowRestart", VbRules::CStr(notice.ShowRestartMessage()));
+            owned.Unload();
         }
         CPageLayout layout;
         layout.SnapToGrid(true);
@@ -260,8 +262,6 @@ bool CEventHandler::ShowRestartForm(const std::shared_ptr<CConfig>& oConfig) {
         m_Flowcharter = std::make_unique<CInteractiveFlowcharter>();
         m_Flowcharter->RestartFlowcharting(oConfig);
     });
-    if (notice) IgnoreErrors([&] { notice->Unload(); });
-    return ran;
 }
 
 void CEventHandler::ApplyStyles() {
@@ -311,13 +311,8 @@ void CEventHandler::ClearShading() {
 }
 
 void CEventHandler::SaveFlowchartAsPicture() {
-    std::unique_ptr<frmExport> dlg;
-    Trap({m_ModuleName, "SaveFlowchartAsPicture", kEntryPoint}, [&] {
-        dlg = std::make_unique<frmExport>();
-        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
-        dlg->Display();
-    });
-    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+    OwnedDialog<frmExport> dlg;
+    Trap({m_ModuleName, "SaveFlowchartAsPicture", kEntryPoint}, [&] { dlg.Open().Display(); });
 }
 
 // Without an open workbook there is no sheet to key; the key checks the
@@ -336,139 +331,99 @@ void CEventHandler::ExtractText() {
     });
 }
 void CEventHandler::InsertFlowLine() {
-    std::unique_ptr<frmFlowLineInsert> dlg;
+    OwnedDialog<frmFlowLineInsert> dlg;
     Trap({m_ModuleName, "InsertFlowLine", kEntryPoint}, [&] {
-        if (MShapeRanges::GetNonTemplateShapeCount(2) < 2) {
-            MsgBox(std::string("There must be at least 2 shapes on the current\r\n") +
-                       "worksheet to use the Insert Flow Line feature.",
-                   ui::vbOKOnly | ui::vbExclamation, "Cannot Insert Flow Line");
+        if (Fails(MShapeRanges::GetNonTemplateShapeCount(2) < 2,
+                  "There must be at least 2 shapes on the current\r\nworksheet to use the Insert Flow Line feature.",
+                  "Cannot Insert Flow Line"))
             return;
-        }
         // The count is 0 on any other kind of sheet, so this is a worksheet.
         auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(App().ActiveSheet());
         if (!sheet) throw VbError(vberr::kTypeMismatch, "Type mismatch");
-        dlg = std::make_unique<frmFlowLineInsert>();
-        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
-        dlg->Display(sheet);
+        dlg.Open().Display(sheet);
     });
-    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
 }
 void CEventHandler::InsertBranch() {
-    std::unique_ptr<frmInsertTree> dlg;
+    OwnedDialog<frmInsertTree> dlg;
     Trap({m_ModuleName, "InsertBranch", kEntryPoint}, [&] {
-        if (MShapeRanges::GetNonTemplateShapeCount(1) < 1) {
-            MsgBox(std::string("There must be at least 1 shape on the current worksheet\r\n") +
-                       "to use the Insert Branch feature",
-                   ui::vbOKOnly | ui::vbExclamation, "Cannot Insert Branch");
+        if (Fails(MShapeRanges::GetNonTemplateShapeCount(1) < 1,
+                  "There must be at least 1 shape on the current worksheet\r\nto use the Insert Branch feature",
+                  "Cannot Insert Branch"))
             return;
-        }
         // Only a running flowchart offers its last symbol; nothing flows back to it.
         std::string lastShapeName;
         if (m_FlowchartingInProgress && m_Flowcharter) lastShapeName = m_Flowcharter->LastShapeName();
         if (!MGlobalVariables::IsGlobalRowHeightSet()) MGlobalVariables::SetGlobalRowHeight();
         auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(App().ActiveSheet());
         if (!sheet) throw VbError(vberr::kTypeMismatch, "Type mismatch");
-        dlg = std::make_unique<frmInsertTree>();
-        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
-        dlg->Display(sheet, lastShapeName);
+        dlg.Open().Display(sheet, lastShapeName);
     });
-    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
 }
 void CEventHandler::ShowAbout() {
-    std::unique_ptr<frmAbout> dlg;
-    Trap({m_ModuleName, "ShowAbout", kEntryPoint}, [&] {
-        dlg = std::make_unique<frmAbout>();
-        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
-        dlg->ShowModal();
-    });
-    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+    OwnedDialog<frmAbout> dlg;
+    Trap({m_ModuleName, "ShowAbout", kEntryPoint}, [&] { dlg.Open().ShowModal(); });
 }
 void CEventHandler::ShowFlowchartWizard() {
-    std::unique_ptr<frmFlowchartWizard> dlg;
+    OwnedDialog<frmFlowchartWizard> dlg;
     Trap({m_ModuleName, "ShowFlowchartWizard", kEntryPoint}, [&] {
         if (NoActiveWorksheet()) return;
         excel::Application& app = App();
         auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(app.ActiveSheet());
         if (!sheet) throw VbError(vberr::kTypeMismatch, "Type mismatch");
-        if (app.CountA(sheet->UsedRange()) == 0) {
-            MsgBox(std::string("No text was found on the current worksheet.") + "\r\n" +
-                       "Run this wizard after the text has been entered on the sheet.",
-                   ui::vbOKOnly | ui::vbExclamation, "No Text Found");
+        if (Fails(app.CountA(sheet->UsedRange()) == 0,
+                  "No text was found on the current worksheet.\r\n"
+                  "Run this wizard after the text has been entered on the sheet.",
+                  "No Text Found"))
             return;
-        }
-        dlg = std::make_unique<frmFlowchartWizard>();
-        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
-        dlg->ShowModal();
+        dlg.Open().ShowModal();
     });
-    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
 }
 // The event log opens only once the help dialog has gone.
 void CEventHandler::ShowHelpContents() {
-    std::unique_ptr<frmHelp> dlg;
+    OwnedDialog<frmHelp> dlg;
     bool viewLog = false;
     Trap({m_ModuleName, "ShowHelpContents", kLogOnly}, [&] {
-        dlg = std::make_unique<frmHelp>();
-        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
-        dlg->Display();
-        viewLog = dlg->ViewLog();
+        frmHelp& help = dlg.Open();
+        help.Display();
+        viewLog = help.ViewLog();
     });
-    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
-    dlg.reset();
+    dlg.Close();
     if (viewLog) ShowEventViewer();
 }
 void CEventHandler::ShowEventViewer() {
-    std::unique_ptr<frmEventViewer> dlg;
-    Trap({m_ModuleName, "ShowEventViewer", kEntryPoint}, [&] {
-        dlg = std::make_unique<frmEventViewer>();
-        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
-        dlg->ShowModal();
-    });
-    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+    OwnedDialog<frmEventViewer> dlg;
+    Trap({m_ModuleName, "ShowEventViewer", kEntryPoint}, [&] { dlg.Open().ShowModal(); });
 }
 void CEventHandler::ShowSettings() {
-    std::unique_ptr<frmSettings> dlg;
-    Trap({m_ModuleName, "ShowSettings", kEntryPoint}, [&] {
-        dlg = std::make_unique<frmSettings>();
-        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
-        dlg->ShowModal();
-    });
-    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
+    OwnedDialog<frmSettings> dlg;
+    Trap({m_ModuleName, "ShowSettings", kEntryPoint}, [&] { dlg.Open().ShowModal(); });
 }
 void CEventHandler::ShowShapeSelectionForm() {
-    std::unique_ptr<frmSelectShapes> dlg;
+    OwnedDialog<frmSelectShapes> dlg;
     Trap({m_ModuleName, "ShowShapeSelectionForm", kEntryPoint}, [&] {
         excel::Application& app = App();
         if (app.Workbooks().Count() == 0) return;
         // Another kind of sheet fails here and is reported as the command's error.
         auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(app.ActiveSheet());
         if (!sheet) throw VbError(vberr::kTypeMismatch, "Type mismatch");
-        if (sheet->Shapes().Count() == 0) {
-            MsgBox(std::string("There must be at least 1 shape on the current\r\n") +
-                       "worksheet to use the Shape Selection Tool.",
-                   ui::vbOKOnly | ui::vbExclamation, "No Shapes Found");
+        if (Fails(sheet->Shapes().Count() == 0,
+                  "There must be at least 1 shape on the current\r\nworksheet to use the Shape Selection Tool.",
+                  "No Shapes Found"))
             return;
-        }
-        dlg = std::make_unique<frmSelectShapes>();
-        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
-        dlg->Display();
+        dlg.Open().Display();
     });
-    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
 }
 void CEventHandler::ShowStyleWizard() {
-    std::unique_ptr<frmStyleWizard> dlg;
+    OwnedDialog<frmStyleWizard> dlg;
     Trap({m_ModuleName, "ShowStyleWizard", kEntryPoint}, [&] {
         if (NoActiveWorksheet()) return;
-        if (MShapeRanges::GetNonTemplateShapeCount(1) == 0) {
-            MsgBox(std::string("No symbols were found on the current worksheet.") + "\r\n" +
-                       "The Style Editor is used to change the format" + "\r\n" + "of symbols in an existing flowchart.",
-                   ui::vbOKOnly | ui::vbExclamation, "No Symbols Found");
+        if (Fails(MShapeRanges::GetNonTemplateShapeCount(1) == 0,
+                  "No symbols were found on the current worksheet.\r\n"
+                  "The Style Editor is used to change the format\r\nof symbols in an existing flowchart.",
+                  "No Symbols Found"))
             return;
-        }
-        dlg = std::make_unique<frmStyleWizard>();
-        MWindows::SetExcelAsFormParent(dlg->Form().hWnd(), 1, 2);
-        dlg->ShowModal();
+        dlg.Open().ShowModal();
     });
-    if (dlg) IgnoreErrors([&] { dlg->Unload(); });
 }
 
 }  // namespace quillfen

@@ -350,10 +350,12 @@ void dsrConnect::rxQuillfen_OnAction(const office::RibbonControl& Control) {
     if (!Live()) return;
     Trap({kModule, "rxQuillfen_OnAction", kEntryPoint}, [&] {
         if (MUtilities::ExcelInEditMode()) {
-            if (auto* boxes = platform::Current().messageBoxes)
-                boxes->MsgBox(std::string("Cannot run a Quillfen function") + "\r\n" + "when Excel is in Edit mode." +
-                                  "\r\n\r\n" + "Press {ENTER} or {ESC} to exit edit mode.",
-                              ui::vbExclamation | ui::vbOKOnly, "Quillfen - Excel in Edit Mode");
+            IgnoreErrors([] {
+                MUtilities::MsgBox(std::string("Cannot run a Quillfen function") + "\r\n" +
+                                       "when Excel is in Edit mode." + "\r\n\r\n" +
+                                       "Press {ENTER} or {ESC} to exit edit mode.",
+                                   ui::vbExclamation | ui::vbOKOnly, "Quillfen - Excel in Edit Mode");
+            });
             return;
         }
         std::string word = CommandWords::FromRibbonId(Control.Id());

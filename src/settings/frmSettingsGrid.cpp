@@ -3,6 +3,7 @@
 #include "foundation/CIniFileHandler.h"
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MSpecialFolders.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/ImageList.h"
@@ -18,9 +19,9 @@ namespace quillfen {
 namespace {
 
 using SymbolGridLists::kStylePictureBase;
-constexpr int kSymbolCount = 124;
+constexpr int kSymbolCount = SymbolIds::kLastSymbol;
 constexpr long kRowHeight = 32;
-constexpr int kCommonSymbols[] = {61, 63, 69, 73};
+using SymbolIds::kCommonSymbols;
 
 std::string Section(long symbolId) { return "Shape " + VbRules::CStr(symbolId); }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/CIniDataAccess.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ComboBox.h"
@@ -185,7 +186,7 @@ void frmSettings::CreateSpecialControls() {
     }
 
     // Each setting's symbol beside it, and each flow-line type's look.
-    constexpr long kDecision = 63, kTerminator = 69, kConnector = 73, kOffPageConnector = 74;
+    using SymbolIds::kDecision, SymbolIds::kTerminator, SymbolIds::kConnector, SymbolIds::kOffPageConnector;
     auto picture = [&](const std::string& name, int index, int box, double left, double top, double size,
                        const char* folder, const std::string& file) {
         ui::Image& image = f.NewImage(form, name, picControls[static_cast<size_t>(box)], index);

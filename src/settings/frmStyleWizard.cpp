@@ -11,6 +11,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/Worksheet.h"
@@ -42,9 +43,9 @@ constexpr long kColStyleId = 3;
 using SymbolGridLists::kStylePictureBase;
 using SymbolGridLists::kLineStyles;
 
-constexpr long kTypeAutoShape = 1;
-constexpr long kTypeCallout = 2;
-constexpr long kTypeLine = 9;
+constexpr long kTypeAutoShape = excel::msoAutoShape;
+constexpr long kTypeCallout = excel::msoCallout;
+constexpr long kTypeLine = excel::msoLine;
 
 constexpr int kHourglass = 11;
 constexpr int kDefaultPointer = 0;

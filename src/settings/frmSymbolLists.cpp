@@ -7,6 +7,7 @@
 
 #include "foundation/CIniFileHandler.h"
 #include "foundation/MErrorHandler.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/os/Picture.h"
 #include "platform/ui/ComboBox.h"
@@ -26,7 +27,7 @@ namespace quillfen {
 
 namespace {
 
-constexpr long kSymbolCount = 124;
+constexpr long kSymbolCount = SymbolIds::kLastSymbol;
 constexpr long kRowHeight = 32;
 // Text flags of the grid columns: the names and the hidden sort keys.
 constexpr long kNameTextFlags = 14;

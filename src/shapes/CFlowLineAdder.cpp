@@ -1,6 +1,7 @@
 #include "shapes/CFlowLineAdder.h"
 
 #include "foundation/CConfig.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/Shape.h"
@@ -55,7 +56,6 @@ Sites SitesOf(int type) {
 
 bool KnownType(int type) { return type >= kFirstType && type <= kLastType; }
 
-constexpr long kAlternateProcess = 62;
 const std::string kSideModule = "MShapeConnections";
 
 std::int16_t TypeOf(excel::Shape& shape) { return VbRules::CInt(static_cast<double>(shape.AutoShapeType())); }
@@ -97,7 +97,7 @@ void CFlowLineAdder::AddDefaultFlowLine(excel::Worksheet& wks, const std::shared
         step(70);
         connector->RerouteConnections();
         step(80);
-        if (TypeOf(last) == kAlternateProcess || TypeOf(next) == kAlternateProcess) {
+        if (TypeOf(last) == SymbolIds::kAlternateProcess || TypeOf(next) == SymbolIds::kAlternateProcess) {
             step(90);
             m_Formatter.SetNewDashedFlowLineFormat(connector, ConfigSettings.FlowLineStyle);
         } else {
@@ -122,7 +122,7 @@ void CFlowLineAdder::AddUserDefinedFlowLine(excel::Worksheet& wks, const std::sh
         excel::Shape& next = VbRules::Obj(shpNew);
         connector->ConnectorFormat().BeginConnect(shpLast, GetConnectionPoint(TypeOf(last), lastSide));
         connector->ConnectorFormat().EndConnect(shpNew, GetConnectionPoint(TypeOf(next), curSide));
-        if (IsDashed || TypeOf(last) == kAlternateProcess || TypeOf(next) == kAlternateProcess) {
+        if (IsDashed || TypeOf(last) == SymbolIds::kAlternateProcess || TypeOf(next) == SymbolIds::kAlternateProcess) {
             m_Formatter.SetNewDashedFlowLineFormat(connector, ConfigSettings.FlowLineStyle);
         } else {
             m_Formatter.SetNewSolidFlowLineFormat(connector, ConfigSettings.FlowLineStyle);

@@ -2,6 +2,7 @@
 
 #include "foundation/CConfig.h"
 #include "foundation/MGlobalVariables.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/LineFormat.h"
@@ -39,7 +40,6 @@ constexpr std::int32_t kLineColors[7] = {
 };
 
 constexpr long kLinePresetBase = 10000;
-constexpr long kAlternateProcess = 62;
 
 }  // namespace
 
@@ -128,10 +128,10 @@ void CFlowLineFormatter::SetFlowLineFormat(const std::shared_ptr<excel::Shape>& 
         // A line that is already dashed is never made solid here.
         if (!ConfigSettings.AlternateProcessDashed) return 0;
         excel::ConnectorFormat& ends = shape.ConnectorFormat();
-        if (ends.BeginConnected() && ends.BeginConnectedShape()->AutoShapeType() == kAlternateProcess) {
+        if (ends.BeginConnected() && ends.BeginConnectedShape()->AutoShapeType() == SymbolIds::kAlternateProcess) {
             shape.Line().SetDashStyle(excel::msoLineDash);
         }
-        if (ends.EndConnected() && ends.EndConnectedShape()->AutoShapeType() == kAlternateProcess) {
+        if (ends.EndConnected() && ends.EndConnectedShape()->AutoShapeType() == SymbolIds::kAlternateProcess) {
             shape.Line().SetDashStyle(excel::msoLineDash);
         }
         return 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/CConfig.h"
+#include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "foundation/MGlobalVariables.h"
 #include "platform/Platform.h"
@@ -17,6 +18,7 @@
 #include "platform/office/CommandBars.h"
 #include "platform/ui/MessageBoxes.h"
 #include "runtime/VbError.h"
+#include "shapes/StyleColors.h"
 
 namespace quillfen {
 
@@ -24,10 +26,9 @@ namespace {
 
 constexpr long kSnapToGrid = 549;
 constexpr long kSnapToShape = 1402;
-constexpr long kWhite = 16777215;
 
 void ShowMessage(const std::string& text) {
-    if (auto* boxes = platform::Current().messageBoxes) boxes->MsgBox(text, ui::vbOKOnly);
+    IgnoreErrors([&] { MUtilities::MsgBox(text, ui::vbOKOnly, ""); });
 }
 
 }  // namespace

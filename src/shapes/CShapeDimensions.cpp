@@ -7,6 +7,7 @@
 #include "foundation/CConfig.h"
 #include "foundation/CSymbolData.h"
 #include "foundation/MGlobalVariables.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
@@ -47,9 +48,6 @@ std::vector<std::string> SplitAt(const std::string& s, char separator) {
 constexpr char kLineFeedChar = '\n';
 const std::string kLineFeed(1, kLineFeedChar);
 
-constexpr long kConnector = 73;
-constexpr long kOffPageConnector = 74;
-constexpr long kTerminator = 69;
 // Hosts before version 12 take at most this many characters at once.
 constexpr std::size_t kMaxTextAssignment = 255;
 constexpr double kToleranceInches = 0.03;
@@ -118,9 +116,9 @@ void CShapeDimensions::SetShapeDimensions(const std::shared_ptr<excel::Shape>& o
             IgnoreErrors([&] { shape.TextFrame2().SetWordWrap(excel::msoFalse); });
             IgnoreErrors([&] { shape.TextFrame2().SetAutoSize(excel::msoAutoSizeShapeToFitText); });
         }
-        if (type == kConnector || type == kOffPageConnector) {
+        if (type == SymbolIds::kConnector || type == SymbolIds::kOffPageConnector) {
             SetConnectorDimensions(shape, oShape, oConfig, oSymbols, sText, lMaxWidth, IsNewColumn, width, left, top);
-        } else if (type == kTerminator) {
+        } else if (type == SymbolIds::kTerminator) {
             SetTerminatorDimensions(shape, oShape, oSymbols, sText, width, left, top);
         } else {
             SetNormalShapeDimensions(shape, oShape, oSymbols, sText, width, left, top);
@@ -191,7 +189,7 @@ void CShapeDimensions::SetConnectorDimensions(excel::Shape& shape, const std::sh
         }
         std::int32_t span = width;
         const std::int16_t type = TypeOf(shape);
-        if (IsNewColumn && (type == kConnector || type == kOffPageConnector)) span = lMaxWidth;
+        if (IsNewColumn && (type == SymbolIds::kConnector || type == SymbolIds::kOffPageConnector)) span = lMaxWidth;
         const double offset = static_cast<double>(span - n) / 2.0 * static_cast<double>(unit);
         shape.SetLeft(static_cast<float>(static_cast<double>(left) + offset));
         shape.SetWidth(static_cast<float>(n) * unit);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/CConfig.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "foundation/MGlobalVariables.h"
 #include "platform/excel/Characters.h"
@@ -23,12 +24,6 @@
 #include "shapes/TextPieces.h"
 
 namespace quillfen {
-
-namespace {
-constexpr std::int16_t kConnector = 73;
-constexpr std::int16_t kOffPageConnector = 74;
-constexpr std::int16_t kTerminator = 69;
-}  // namespace
 
 CShapeWizard::CShapeWizard() : m_ModuleName("CShapeGenerator") {}
 
@@ -62,9 +57,9 @@ void CShapeWizard::SetShapeDimensions(const std::shared_ptr<excel::Shape>& curSh
         }
         const float left = curShp->Left();
         const float top = curShp->Top();
-        if (shpType == kConnector || shpType == kOffPageConnector) {
+        if (shpType == SymbolIds::kConnector || shpType == SymbolIds::kOffPageConnector) {
             SetConnectorDimensions(curShp, shpText, shpRows, shpCols, left, top, oConfig.SmartSizing);
-        } else if (shpType == kTerminator) {
+        } else if (shpType == SymbolIds::kTerminator) {
             SetTerminatorDimensions(curShp, shpText, shpRows, shpCols, left, top);
         } else {
             SetNormalShapeDimensions(curShp, shpText, shpRows, shpCols, left, top);

@@ -8,13 +8,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Line.h"
 #include "platform/ui/PictureBox.h"
+#include "shapes/StyleColors.h"
 #include "shapes/StylePalette.h"
 
 namespace quillfen {
-
-namespace {
-constexpr long kWhite = 0xFFFFFF;
-}  // namespace
 
 CStylePicker::CStylePicker(const std::string& name, const std::string& caption, int rows)
     : CDialogFrame(name, caption), m_Rows(rows) {

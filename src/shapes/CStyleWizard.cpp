@@ -6,6 +6,7 @@
 #include "foundation/CConfig.h"
 #include "foundation/CIniSymbolDataAccess.h"
 #include "foundation/CSymbolData.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "foundation/MGlobalVariables.h"
 #include "platform/excel/Application.h"
@@ -88,7 +89,8 @@ void CStyleWizard::ApplyDefaultStyles() {
                 lineFormatter->SetLineFormat(shape, *config);
             } else if (type == excel::msoCallout || type == excel::msoAutoShape) {
                 const long autoShapeType = shape->AutoShapeType();
-                if (type == excel::msoAutoShape && (autoShapeType < 1 || autoShapeType > 124)) continue;
+                if (type == excel::msoAutoShape && (autoShapeType < 1 || autoShapeType > SymbolIds::kLastSymbol))
+                    continue;
                 const auto style = symbols.GetStyle(VbRules::CInt(static_cast<double>(autoShapeType)));
                 formatter->SetAllFormatSettings(shape, *config, style);
             }

@@ -21,11 +21,12 @@ std::int16_t NormalizedStyle(long styleId) {
     return styleId >= 1 && styleId <= kSymbolStyles ? static_cast<std::int16_t>(styleId) : kDefaultStyle;
 }
 
-void AddSymbolList(ui::Grid& grid, const std::string& name) {
+void AddSymbolList(ui::Grid& grid, const std::string& name, const std::function<bool(std::int16_t)>& offered) {
     grid.AddComboList(name);
-    const long ranges[][2] = {{61, 88}, {33, 60}, {89, 123}, {1, 32}};
+    const std::int16_t ranges[][2] = {{61, 88}, {33, 60}, {89, 123}, {1, 32}};
     for (const auto& r : ranges)
-        for (long type = r[0]; type <= r[1]; ++type) grid.AddComboItem(name, "", type - 1, type - 1);
+        for (std::int16_t id = r[0]; id <= r[1]; ++id)
+            if (!offered || offered(id)) grid.AddComboItem(name, "", static_cast<long>(id - 1), id - 1);
 }
 
 void AddStyleList(ui::Grid& grid, std::int32_t excelVersion, const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace quillfen::ui {
@@ -24,8 +25,10 @@ std::int16_t NormalizedStyle(long styleId);
 
 // "Symbols": one item per symbol id 1 to 123, without text, value and
 // picture both symbol id - 1; the flowchart symbols first, then the block
-// arrows, the stars, banners and callouts, and the basic shapes last.
-void AddSymbolList(ui::Grid& grid, const std::string& name = "Symbols");
+// arrows, the stars, banners and callouts, and the basic shapes last. With
+// `offered`, only the ids it answers true for.
+void AddSymbolList(ui::Grid& grid, const std::string& name = "Symbols",
+                   const std::function<bool(std::int16_t)>& offered = {});
 // "ShapeStyles": one item per style, value and picture both style id + 123;
 // versions before 12 lack the themed styles 36 to 42.
 void AddStyleList(ui::Grid& grid, std::int32_t excelVersion, const std::string& name = "ShapeStyles");

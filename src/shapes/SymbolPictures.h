@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "foundation/SymbolIds.h"
+
 namespace quillfen::ui {
 class ImageList;
 }
@@ -12,7 +14,7 @@ class ImageList;
 namespace quillfen::SymbolPictures {
 
 constexpr const char* kFolder = "Symbols";
-constexpr int kCount = 124;
+constexpr int kCount = SymbolIds::kLastSymbol;
 
 // "Symbol16_061.png" for a Process at 16 x 16 pixels.
 std::string FileName(int autoShapeType, int size);

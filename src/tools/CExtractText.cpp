@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/MGlobalVariables.h"
+#include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
@@ -68,9 +69,7 @@ void CExtractText::ExtractTextFromFlowchartSymbols() {
             throw VbError(vberr::kTypeMismatch, "Type mismatch");
         }
         if (sheet->Shapes().Count() == 0) {
-            ui::MessageBoxes* boxes = platform::Current().messageBoxes;
-            if (boxes == nullptr) throw VbError(vberr::kObjectRequired, "Object required");
-            boxes->MsgBox("There are no shapes on the current sheet.", ui::vbOKOnly, "Quillfen - Extract Text");
+            MUtilities::MsgBox("There are no shapes on the current sheet.", ui::vbOKOnly, "Quillfen - Extract Text");
             return false;
         }
         return true;

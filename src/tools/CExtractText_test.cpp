@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/SymbolIds.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Shape.h"
@@ -29,15 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr long kProcess = 61;
-constexpr long kDecision = 63;
-
 class CExtractTextTest : public testing::StandinTest {
 protected:
     standin::Worksheet& Sheet() { return *host().ActiveWorksheet(); }
 
     // A symbol at the next free place down the sheet, with its text.
-    std::shared_ptr<excel::Shape> Symbol(const std::string& text, long type = kProcess) {
+    std::shared_ptr<excel::Shape> Symbol(const std::string& text, long type = SymbolIds::kProcess) {
         auto shape = Sheet().Shapes().AddShape(type, 300, 20 + 40 * placed_++, 90, 30);
         shape->TextFrame().Characters()->SetText(text);
         return shape;
@@ -69,7 +67,7 @@ private:
 TEST_F(CExtractTextTest, HeadingAndTrimmedTextsGoBelowTheChosenCellInCollectionOrder) {
     Symbol("Receive order");
     Symbol("   ");  // only spaces: no row
-    Symbol("  Check credit  ", kDecision);
+    Symbol("  Check credit  ", SymbolIds::kDecision);
     Symbol("");
     Symbol("Ship\norder ");  // a line break inside stays
     Sheet().Range("C6:C10").SetValue("old");
@@ -133,12 +131,12 @@ TEST_F(CExtractTextTest, FlowLinesTextBoxesAndTheSymbolKeyGiveNoRows) {
 
 TEST_F(CExtractTextTest, ADecisionGroupedWithItsLabelsGivesItsTextInItsPlace) {
     Symbol("Receive order");
-    auto decision = Symbol("In stock?", kDecision);
+    auto decision = Symbol("In stock?", SymbolIds::kDecision);
     auto yes = TextBox("Yes");
     auto no = TextBox("No");
     Sheet().Shapes().Range({decision->Name(), yes->Name(), no->Name()})->Group();
     // A group the user made around a grouped decision and a step.
-    auto inner = Symbol("Paid?", kDecision);
+    auto inner = Symbol("Paid?", SymbolIds::kDecision);
     auto label = TextBox("No");
     auto innerGroup = Sheet().Shapes().Range({inner->Name(), label->Name()})->Group();
     auto step = Symbol("Ask for payment");

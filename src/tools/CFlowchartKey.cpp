@@ -8,6 +8,7 @@
 #include "foundation/CSymbolData.h"
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MUtilities.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
@@ -30,6 +31,7 @@
 #include "runtime/VbRules.h"
 #include "shapes/CFlowLineFormatter.h"
 #include "shapes/CShapeFormatter.h"
+#include "shapes/StyleColors.h"
 
 namespace quillfen {
 
@@ -38,14 +40,9 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kSolid = "solid";
 constexpr const char* kDashed = "dashed";
-constexpr long kTerminator = 69;
-constexpr long kProcess = 61;
-constexpr long kLastSymbolType = 124;
 constexpr float kSampleIndent = 12;
 constexpr float kLabelGap = 24;
 constexpr float kFrameMargin = 12;
-constexpr long kBlack = 0x000000;
-constexpr long kWhite = 0xFFFFFF;
 
 using MGlobalVariables::App;
 
@@ -179,7 +176,7 @@ void CFlowchartKey::CreateFlowchartKey() {
             IgnoreErrors([&] {
                 excel::Shapes& shapes = VbRules::Obj(m_Worksheet).Shapes();
                 // A Terminator is flat: half the cell's height, in its lower half.
-                if (symbolId == kTerminator)
+                if (symbolId == SymbolIds::kTerminator)
                     sample = shapes.AddShape(symbolId, cell.left + kSampleIndent, cell.top + cell.height / 2,
                                              cell.width, cell.height / 2);
                 else
@@ -235,7 +232,7 @@ void CFlowchartKey::CreateFlowchartKey() {
         std::shared_ptr<excel::Shape> frame;
         IgnoreErrors([&] {
             const Box anchor = CellBox(VbRules::Obj(m_Worksheet).Cells(anchorRow, anchorColumn));
-            frame = m_Worksheet->Shapes().AddShape(kProcess, anchor.left, anchor.top,
+            frame = m_Worksheet->Shapes().AddShape(SymbolIds::kProcess, anchor.left, anchor.top,
                                                    rightEdge - anchor.left + kFrameMargin,
                                                    bottomEdge - anchor.top + kFrameMargin);
         });
@@ -323,7 +320,8 @@ void CFlowchartKey::CollectSheetSymbols() {
                             AddLineKindOf(*shape);
                         } else {
                             const long type = shape->AutoShapeType();
-                            if (type >= 1 && type <= kLastSymbolType) AddSymbolType(static_cast<std::int16_t>(type));
+                            if (type >= 1 && type <= SymbolIds::kLastSymbol)
+                                AddSymbolType(static_cast<std::int16_t>(type));
                         }
                         break;
                     case excel::msoGroup:
@@ -352,7 +350,7 @@ void CFlowchartKey::CollectGroupSymbols(excel::Shape& group) {
                         AddLineKindOf(*member);
                     } else {
                         const long autoShapeType = member->AutoShapeType();
-                        if (autoShapeType >= 1 && autoShapeType <= kLastSymbolType)
+                        if (autoShapeType >= 1 && autoShapeType <= SymbolIds::kLastSymbol)
                             AddSymbolType(static_cast<std::int16_t>(autoShapeType));
                     }
                 }

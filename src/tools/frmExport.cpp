@@ -39,6 +39,7 @@
 #include "platform/ui/TextBox.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
+#include "shapes/StyleColors.h"
 
 namespace quillfen {
 
@@ -46,7 +47,6 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 constexpr char kSeparator = '/';
-constexpr long kWhite = 0xFFFFFF;
 
 // The save types in the order of the save dialog's filter (index from 1).
 struct SaveType {

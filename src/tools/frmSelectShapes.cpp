@@ -46,15 +46,6 @@ constexpr long kColShapeName = 6;
 // Word-wrapped text cut with an ellipsis (DT_WORDBREAK | DT_END_ELLIPSIS).
 constexpr long kWrappedTextFlags = 0x8010;
 
-// Office shape types the listing tells apart.
-constexpr long kTypeAutoShape = 1;
-constexpr long kTypeFreeform = 5;
-constexpr long kTypeGroup = 6;
-constexpr long kTypeLine = 9;
-constexpr long kTypeLinkedPicture = 11;
-constexpr long kTypePicture = 13;
-constexpr long kTypeTextBox = 17;
-
 using MGlobalVariables::App;
 
 using MUtilities::MsgBox;
@@ -99,7 +90,7 @@ std::shared_ptr<excel::Shape> FirstGroup(excel::Shapes& shapes) {
     const long count = shapes.Count();
     for (long i = 1; i <= count; ++i) {
         std::shared_ptr<excel::Shape> shape = shapes.Item(i);
-        if (VbRules::Obj(shape).Type() == kTypeGroup) return shape;
+        if (VbRules::Obj(shape).Type() == excel::msoGroup) return shape;
     }
     return nullptr;
 }
@@ -114,11 +105,11 @@ struct Kind {
 std::optional<Kind> Classify(excel::Shape& shape, const CSymbolData& symbols) {
     if (shape.Connector()) return Kind{"Flow Line", false};
     const long type = shape.Type();
-    if (type == kTypeLine) return Kind{"Line", false};
-    if (type == kTypeTextBox) return Kind{"TextBox", true};
-    if (type == kTypeFreeform) return Kind{"FreeForm", false};
-    if (type == kTypePicture || type == kTypeLinkedPicture) return Kind{"Picture", false};
-    if (type == kTypeAutoShape) {
+    if (type == excel::msoLine) return Kind{"Line", false};
+    if (type == excel::msoTextBox) return Kind{"TextBox", true};
+    if (type == excel::msoFreeform) return Kind{"FreeForm", false};
+    if (type == excel::msoPicture || type == excel::msoLinkedPicture) return Kind{"Picture", false};
+    if (type == excel::msoAutoShape) {
         const long autoShapeType = shape.AutoShapeType();
         if (autoShapeType >= 1) {
             const std::string name =

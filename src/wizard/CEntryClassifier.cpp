@@ -2,6 +2,7 @@
 
 #include "foundation/CConfig.h"
 #include "foundation/KeywordSearch.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/os/SystemInfo.h"
@@ -11,11 +12,6 @@
 namespace quillfen {
 
 namespace {
-
-constexpr std::int16_t kProcess = 61;
-constexpr std::int16_t kDecision = 63;
-constexpr std::int16_t kConnector = 73;
-constexpr std::int16_t kOffPageConnector = 74;
 
 VbLocale UserLocale() {
     auto* system = platform::Current().system;
@@ -28,11 +24,11 @@ CEntryClassifier::CEntryClassifier(const CConfig& config, const RuleTable& prefi
     : m_ModuleName("frmFlowchartWizard"), m_Config(config), m_Prefixes(prefixes), m_Keywords(keywords) {}
 
 std::int16_t CEntryClassifier::SetShapeType(std::string& text) const {
-    return Trap({m_ModuleName, "SetShapeType"}, kProcess, [&] {
+    return Trap({m_ModuleName, "SetShapeType"}, SymbolIds::kProcess, [&] {
         std::int16_t id = SetShapeTypeFromPrefix(text);
         if (id < 1) id = SetShapeTypeFromSpecialRules(text);
         if (id < 1) id = SetShapeTypeFromKeywordSearch(text);
-        return id < 1 ? kProcess : id;
+        return id < 1 ? SymbolIds::kProcess : id;
     });
 }
 
@@ -58,13 +54,13 @@ std::int16_t CEntryClassifier::SetShapeTypeFromPrefix(std::string& text) const {
 
 std::int16_t CEntryClassifier::SetShapeTypeFromSpecialRules(const std::string& text) const {
     return Trap({m_ModuleName, "SetShapeTypeFromSpecialRules"}, std::int16_t{0}, [&]() -> std::int16_t {
-        if (text.find('?') != std::string::npos && m_Config.QuestionMarkIsDecision) return kDecision;
+        if (text.find('?') != std::string::npos && m_Config.QuestionMarkIsDecision) return SymbolIds::kDecision;
         if (VbRules::IsNumeric(text, UserLocale())) {
-            if (m_Config.OffPageReference) return kOffPageConnector;
-            if (m_Config.OnPageReference) return kConnector;
+            if (m_Config.OffPageReference) return SymbolIds::kOffPageConnector;
+            if (m_Config.OnPageReference) return SymbolIds::kConnector;
             return 0;
         }
-        if (IsOnPageConnector(text)) return kConnector;
+        if (IsOnPageConnector(text)) return SymbolIds::kConnector;
         return 0;
     });
 }

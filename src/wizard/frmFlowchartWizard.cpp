@@ -9,6 +9,7 @@
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MShapeRanges.h"
 #include "foundation/MUtilities.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
@@ -81,7 +82,7 @@ constexpr long kColLastArrow = 7;
 constexpr const char* kArrowKeys[] = {"connect1", "connect2", "connect3"};
 constexpr const char* kBranchKeys[] = {"branchtop", "branchright", "branchbottom", "branchleft"};
 
-constexpr std::int16_t kDecision = 63;
+using SymbolIds::kDecision;
 constexpr long kDecisionPicture = kDecision - 1;
 constexpr long kMarkColour = 0xFAFAFA;  // RGB(250, 250, 250)
 constexpr std::int16_t kDefaultLineStyle = 1;
