@@ -18,6 +18,7 @@
 #include "platform/ui/TextBox.h"
 #include "runtime/VbRules.h"
 #include "settings/FontSample.h"
+#include "shapes/StyleColors.h"
 
 namespace quillfen {
 
@@ -142,7 +143,7 @@ void frmSettings::CreateControls() {
     lblHeading[6]->Move(3600, 5220, 1185, 240);
     picCurrentStyle = &f.NewPictureBox(form, "picCurrentStyle", panel0);
     picCurrentStyle->Move(3832, 5460, 720, 720);
-    picCurrentStyle->SetBackColor(0xFFFFFF);
+    picCurrentStyle->SetBackColor(kWhite);
     picCurrentStyle->SetBorderStyle(0);
     picCurrentStyle->SetAutoSize(true);
     picCurrentStyle->SetToolTipText("Preview of shape");
@@ -151,7 +152,7 @@ void frmSettings::CreateControls() {
     lblHeading[1]->Move(5670, 5220, 1365, 240);
     picFlowLineStyle = &f.NewPictureBox(form, "picFlowLineStyle", panel0);
     picFlowLineStyle->Move(5992, 5640, 720, 360);
-    picFlowLineStyle->SetBackColor(0xFFFFFF);
+    picFlowLineStyle->SetBackColor(kWhite);
     picFlowLineStyle->SetBorderStyle(0);
     picFlowLineStyle->SetAutoSize(true);
 

@@ -28,6 +28,7 @@
 #include "settings/FontSample.h"
 #include "shapes/CFlowLineFormatter.h"
 #include "shapes/CShapeFormatter.h"
+#include "shapes/StyleColors.h"
 #include "shapes/SymbolGridLists.h"
 #include "shapes/frmFlowLineStyles.h"
 #include "shapes/frmStyles.h"
@@ -42,10 +43,6 @@ constexpr long kColStyleId = 3;
 
 using SymbolGridLists::kStylePictureBase;
 using SymbolGridLists::kLineStyles;
-
-constexpr long kTypeAutoShape = excel::msoAutoShape;
-constexpr long kTypeCallout = excel::msoCallout;
-constexpr long kTypeLine = excel::msoLine;
 
 constexpr int kHourglass = 11;
 constexpr int kDefaultPointer = 0;
@@ -84,7 +81,7 @@ frmStyleWizard::frmStyleWizard()
     lblHeading6->Move(2520, 5040, 1185, 240);
     picCurrentStyle = &f.NewPictureBox(form, "picCurrentStyle", picPanel);
     picCurrentStyle->Move(2752, 5370, 720, 720);
-    picCurrentStyle->SetBackColor(0xFFFFFF);
+    picCurrentStyle->SetBackColor(kWhite);
     picCurrentStyle->SetBorderStyle(0);
     picCurrentStyle->SetAutoSize(true);
     picCurrentStyle->SetToolTipText("Preview of shape");
@@ -95,7 +92,7 @@ frmStyleWizard::frmStyleWizard()
     lblStyle->Move(4500, 5040, 1365, 240);
     picFlowLineStyle = &f.NewPictureBox(form, "picFlowLineStyle", picPanel);
     picFlowLineStyle->Move(4822, 5550, 720, 360);
-    picFlowLineStyle->SetBackColor(0xFFFFFF);
+    picFlowLineStyle->SetBackColor(kWhite);
     picFlowLineStyle->SetBorderStyle(0);
     picFlowLineStyle->SetAutoSize(true);
     cmdChangeFlowlineStyle = &AddButton("cmdChangeFlowlineStyle", "Change &Line Style...", picPanel);
@@ -190,7 +187,7 @@ void frmStyleWizard::PopulateGridRows() {
                 std::shared_ptr<excel::Shape> shape = shapes.Item(i);
                 excel::Shape& s = VbRules::Obj(shape);
                 const long type = s.Type();
-                if (type != kTypeAutoShape && type != kTypeCallout) return;
+                if (type != excel::msoAutoShape && type != excel::msoCallout) return;
                 const long autoShapeType = s.AutoShapeType();
                 if (autoShapeType < 1) return;
                 const long row = grid.AddRow();
@@ -305,7 +302,7 @@ void frmStyleWizard::RunStyleWizard() {
             excel::Shape& s = VbRules::Obj(shape);
             if (s.Connector())
                 lineFormatter.SetFlowLineFormat(shape, config, false);
-            else if (s.Type() == kTypeLine)
+            else if (s.Type() == excel::msoLine)
                 lineFormatter.SetLineFormat(shape, config);
         }
     });

@@ -36,6 +36,7 @@
 #include "shapes/CShapeAlignment.h"
 #include "shapes/CShapeFormatter.h"
 #include "shapes/CShapeWizard.h"
+#include "shapes/StyleColors.h"
 #include "shapes/SymbolGridLists.h"
 #include "shapes/TextPieces.h"
 #include "shapes/frmFlowLineStyles.h"
@@ -160,12 +161,12 @@ frmFlowchartWizard::frmFlowchartWizard()
     rule("Line2", 900, 3510, 5070);
     picCurrentStyle = &f.NewPictureBox(form, "picCurrentStyle", picPanel);
     picCurrentStyle->Move(502, 5280, 720, 720);
-    picCurrentStyle->SetBackColor(0xFFFFFF);
+    picCurrentStyle->SetBackColor(kWhite);
     picCurrentStyle->SetBorderStyle(0);
     picCurrentStyle->SetToolTipText("Preview of shape");
     picFlowLineStyle = &f.NewPictureBox(form, "picFlowLineStyle", picPanel);
     picFlowLineStyle->Move(2295, 5460, 720, 360);
-    picFlowLineStyle->SetBackColor(0xFFFFFF);
+    picFlowLineStyle->SetBackColor(kWhite);
     picFlowLineStyle->SetBorderStyle(0);
     cmdChangeStyle = &AddButton("cmdChangeStyle", "Change &Style...", picPanel);
     cmdChangeStyle->Move(90, 6180, 1545, 345);
