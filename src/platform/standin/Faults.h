@@ -25,10 +25,15 @@ public:
     // times < 0: until cleared.
     void Fail(const std::string& member, long number, std::string description, int times = -1);
     void Clear(std::string_view member);
-    void ClearAll() { armed_.clear(); }
+    void ClearAll() {
+        armed_.clear();
+        Regate();
+    }
     bool Armed(std::string_view member) const { return !armed_.empty() && armed_.find(member) != armed_.end(); }
     // Whether any fault is armed at all.
     bool AnyArmed() const { return !armed_.empty(); }
+    // Nothing armed and calls counted: a call needs nothing but its count.
+    bool Open() const { return gate_ == 0; }
     // Counts the call, then raises the armed error of the member, if any.
     void Check(std::string_view member) {
         Count(member);
@@ -47,9 +52,15 @@ public:
     public:
         // Counts the call, then raises the member's armed error, if any.
         void Check() const {
+            if (faults_->gate_ == 0) {
+                ++faults_->counts_[index_];
+                return;
+            }
             if (faults_->quiet_ == 0) ++faults_->counts_[index_];
             if (!faults_->armed_.empty()) faults_->RaiseArmed(faults_->names_[index_]);
         }
+        // Counts the call when the faults are Open.
+        void CountOpen() const { ++faults_->counts_[index_]; }
 
     private:
         friend class Faults;
@@ -79,8 +90,14 @@ public:
     // call of the add-in's.
     class Quiet {
     public:
-        explicit Quiet(Faults& faults) : faults_(faults) { ++faults_.quiet_; }
-        ~Quiet() { --faults_.quiet_; }
+        explicit Quiet(Faults& faults) : faults_(faults) {
+            ++faults_.quiet_;
+            faults_.Regate();
+        }
+        ~Quiet() {
+            --faults_.quiet_;
+            faults_.Regate();
+        }
         Quiet(const Quiet&) = delete;
         Quiet& operator=(const Quiet&) = delete;
 
@@ -136,6 +153,10 @@ private:
     std::vector<long> counts_;             // by number
     std::array<Recent, kRecent> recent_{};
     int quiet_ = 0;
+    // Not zero while calls go uncounted or a fault is armed: one test
+    // tells a call it has nothing but its count to do.
+    int gate_ = 0;
+    void Regate() { gate_ = (quiet_ != 0 ? 1 : 0) | (armed_.empty() ? 0 : 2); }
 };
 
 }  // namespace quillfen::standin
