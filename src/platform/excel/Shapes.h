@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ public:
     // By name, ignoring case, at any depth: top-level shapes first in
     // z-order, then group members depth first. An unknown name raises.
     virtual std::shared_ptr<Shape> Item(const std::string& name) = 0;
+    // For Each over the top-level shapes, back to front: `visit` is handed
+    // each shape in turn until it answers false (Exit For). The loop follows
+    // the order as it stands at each step. The enumerator is a call of its
+    // own (_NewEnum), and so is each step (Next), the one that finds the end
+    // too.
+    virtual void ForEach(const std::function<bool(Shape&)>& visit) = 0;
     // The named shapes (found as Item finds them); an unknown name raises.
     virtual std::shared_ptr<ShapeRange> Range(const std::vector<std::string>& names) = 0;
 

@@ -34,6 +34,7 @@ StandinShapes::StandinShapes(excel::Worksheet& sheet, standin::Faults& faults)
     : sheet_(sheet),
       faults_(faults),
       itemCounter_(faults.CounterOf("Shapes.Item")),
+      nextCounter_(faults.CounterOf("Shapes._NewEnum.Next")),
       scan_{faults.CounterOf("Shape.Type"),  faults.CounterOf("Shape.Connector"), faults.CounterOf("Shape.Left"),
             faults.CounterOf("Shape.Top"),   faults.CounterOf("Shape.Width"),     faults.CounterOf("Shape.Height")} {}
 
@@ -86,6 +87,18 @@ std::shared_ptr<excel::Shape> StandinShapes::Item(long index) {
     // fetched into the cache while this one is read.
     if (i + kAhead < shapes_.size()) __builtin_prefetch(shapes_[i + kAhead].get());
     return std::shared_ptr<excel::Shape>(made_, shapes_[i].get());
+}
+
+void StandinShapes::ForEach(const std::function<bool(excel::Shape&)>& visit) {
+    Check("Shapes._NewEnum");
+    for (size_t i = 0;; ++i) {
+        nextCounter_.Check();
+        if (i >= shapes_.size()) return;
+        if (i + kAhead < shapes_.size()) __builtin_prefetch(shapes_[i + kAhead].get());
+        // The sheet keeps each shape it made while it lives: one deleted
+        // by `visit` is still there to raise.
+        if (!visit(*shapes_[i])) return;
+    }
 }
 
 size_t StandinShapes::FoldedHash::operator()(std::string_view name) const { return VbRules::TextHash(name); }

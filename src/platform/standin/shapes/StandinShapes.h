@@ -53,7 +53,7 @@ namespace quillfen::standin {
 // member for that shape only): "Shapes.AddShape", "Shapes.AddConnector",
 // "Shapes.AddTextbox", "Shapes.AddLine", "Shapes.AddPicture", "Shapes.Range", "Shape.Name" (set),
 // "Shape.Name.Get" (read),
-// "Shapes.Count", "Shapes.Item",
+// "Shapes.Count", "Shapes.Item", "Shapes._NewEnum", "Shapes._NewEnum.Next",
 // "Shape.Left", "Shape.Top", "Shape.Width", "Shape.Height" (read and set),
 // "Shape.AutoShapeType", "Shape.Type", "Shape.Delete", "Shape.ZOrder",
 // "Shape.Fill", "Shape.Line", "Shape.Shadow" (the shape has no such format),
@@ -73,6 +73,7 @@ public:
     long Count() override;
     std::shared_ptr<excel::Shape> Item(long index) override;
     std::shared_ptr<excel::Shape> Item(const std::string& name) override;
+    void ForEach(const std::function<bool(excel::Shape&)>& visit) override;
     std::shared_ptr<excel::ShapeRange> Range(const std::vector<std::string>& names) override;
     std::shared_ptr<excel::Shape> AddShape(long autoShapeType, float left, float top, float width, float height) override;
     std::shared_ptr<excel::Shape> AddConnector(long type, float beginX, float beginY, float endX, float endY) override;
@@ -145,7 +146,7 @@ private:
 
     excel::Worksheet& sheet_;
     standin::Faults& faults_;
-    Faults::Counter itemCounter_;
+    Faults::Counter itemCounter_, nextCounter_;
     ScanCounters scan_;
     std::shared_ptr<ShapeArena> arena_ = std::make_shared<ShapeArena>();
     // Every shape made on the sheet, deleted ones too, for as long as the
