@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -53,20 +54,23 @@ public:
         // Counts the call, then raises the member's armed error, if any.
         void Check() const {
             if (faults_->gate_ == 0) {
-                ++faults_->counts_[index_];
+                ++*count_;
                 return;
             }
-            if (faults_->quiet_ == 0) ++faults_->counts_[index_];
+            if (faults_->quiet_ == 0) ++*count_;
             if (!faults_->armed_.empty()) faults_->RaiseArmed(faults_->names_[index_]);
         }
         // Counts the call when the faults are Open.
-        void CountOpen() const { ++faults_->counts_[index_]; }
+        void CountOpen() const { ++*count_; }
+        // Counts `n` calls made while the faults were Open.
+        void CountOpen(long n) const { *count_ += n; }
 
     private:
         friend class Faults;
-        Counter(Faults& faults, size_t index) : faults_(&faults), index_(index) {}
+        Counter(Faults& faults, size_t index) : faults_(&faults), index_(index), count_(&faults.counts_[index]) {}
         Faults* faults_;
         size_t index_;
+        long* count_;  // counts_ never moves what it holds
     };
     Counter CounterOf(std::string_view member) { return Counter(*this, SlowIndex(member)); }
     // Counts the call of a member that cannot be made to fail.
@@ -150,7 +154,7 @@ private:
     std::map<std::string, Fault, std::less<>> armed_;
     std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index_;
     std::vector<std::string_view> names_;  // by number; views of index_'s keys
-    std::vector<long> counts_;             // by number
+    std::deque<long> counts_;              // by number
     std::array<Recent, kRecent> recent_{};
     int quiet_ = 0;
     // Not zero while calls go uncounted or a fault is armed: one test

@@ -122,17 +122,15 @@ void StandinShape::Use(Faults::Counter ScanCounters::*counter, std::string_view 
     if (faults_->AnyArmed()) faults_->CheckOn(member, cold_->name_);
 }
 
-inline void StandinShape::Scanned(Faults::Counter ScanCounters::*counter, std::string_view member) {
-    if (flags_ == 0 && faults_->Open()) {
-        (owner_->Scan().*counter).CountOpen();
-        return;
-    }
-    ScannedSlowly(counter, member);
+inline StandinShape& StandinShape::Scanned(Faults::Counter ScanCounters::*counter, std::string_view member) {
+    if (flags_ != 0 || !faults_->Open()) return ScannedSlowly(counter, member);
+    (owner_->Scan().*counter).CountOpen();
+    return *this;
 }
 
-void StandinShape::ScannedSlowly(Faults::Counter ScanCounters::*counter, std::string_view member) {
+StandinShape& StandinShape::ScannedSlowly(Faults::Counter ScanCounters::*counter, std::string_view member) {
     Use(counter, member);
-    Answering();
+    return Answering();
 }
 
 bool StandinShape::IsVersion12() const { return owner_ && owner_->Version() >= 12; }
@@ -155,14 +153,14 @@ void StandinShape::SetName(const std::string& name) {
 }
 
 long StandinShape::Type() {
-    Scanned(&ScanCounters::type, "Shape.Type");
-    if (reportedType_ != 0) return reportedType_;
-    switch (kind_) {
+    const StandinShape& s = Scanned(&ScanCounters::type, "Shape.Type");
+    if (s.reportedType_ != 0) return s.reportedType_;
+    switch (s.kind_) {
         case ShapeKind::AutoShape: case ShapeKind::Connector: return 1;
         case ShapeKind::TextBox: return 17;
         case ShapeKind::Line: return 9;
         case ShapeKind::Group: return 6;
-        case ShapeKind::Picture: return cold_->linked_ ? 11 : 13;
+        case ShapeKind::Picture: return s.cold_->linked_ ? 11 : 13;
     }
     return 1;
 }
@@ -184,8 +182,7 @@ void StandinShape::SetAutoShapeType(long type) {
 }
 
 bool StandinShape::Connector() {
-    Scanned(&ScanCounters::connector, "Shape.Connector");
-    return kind_ == ShapeKind::Connector;
+    return Scanned(&ScanCounters::connector, "Shape.Connector").kind_ == ShapeKind::Connector;
 }
 
 // --- geometry ---
@@ -291,8 +288,7 @@ void StandinShape::ScaleFrom(double ox, double oy, double kx, double ky) {
 }
 
 float StandinShape::Left() {
-    Scanned(&ScanCounters::left, "Shape.Left");
-    return Answering().left_;
+    return Scanned(&ScanCounters::left, "Shape.Left").left_;
 }
 
 void StandinShape::SetLeft(float points) {
@@ -302,8 +298,7 @@ void StandinShape::SetLeft(float points) {
 }
 
 float StandinShape::Top() {
-    Scanned(&ScanCounters::top, "Shape.Top");
-    return Answering().top_;
+    return Scanned(&ScanCounters::top, "Shape.Top").top_;
 }
 
 void StandinShape::SetTop(float points) {
@@ -312,9 +307,9 @@ void StandinShape::SetTop(float points) {
 }
 
 float StandinShape::Width() {
-    Scanned(&ScanCounters::width, "Shape.Width");
-    if (KeepsBox()) return Answering().width_;
-    return static_cast<float>((static_cast<double>(left_) + width_) - left_);
+    const StandinShape& s = Scanned(&ScanCounters::width, "Shape.Width");
+    if (s.KeepsBox()) return s.width_;
+    return static_cast<float>((static_cast<double>(s.left_) + s.width_) - s.left_);
 }
 
 void StandinShape::SetWidth(float points) {
@@ -332,9 +327,9 @@ void StandinShape::SetWidth(float points) {
 }
 
 float StandinShape::Height() {
-    Scanned(&ScanCounters::height, "Shape.Height");
-    if (KeepsBox()) return Answering().height_;
-    return static_cast<float>((static_cast<double>(top_) + height_) - top_);
+    const StandinShape& s = Scanned(&ScanCounters::height, "Shape.Height");
+    if (s.KeepsBox()) return s.height_;
+    return static_cast<float>((static_cast<double>(s.top_) + s.height_) - s.top_);
 }
 
 void StandinShape::SetHeight(float points) {

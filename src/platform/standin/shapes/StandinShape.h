@@ -178,8 +178,9 @@ private:
     void Use(Faults::Counter ScanCounters::*counter, std::string_view member) const;
     // Use for the members a scan reads, then the box brought up to date.
     // Most calls find nothing to check and the box current: they only count.
-    void Scanned(Faults::Counter ScanCounters::*counter, std::string_view member);
-    [[gnu::noinline]] void ScannedSlowly(Faults::Counter ScanCounters::*counter, std::string_view member);
+    // Answers the shape to read (itself).
+    StandinShape& Scanned(Faults::Counter ScanCounters::*counter, std::string_view member);
+    [[gnu::noinline]] StandinShape& ScannedSlowly(Faults::Counter ScanCounters::*counter, std::string_view member);
     // Deleted, ungrouped or cut off from its sheet: every member raises.
     bool Off() const { return (flags_ & (kDeleted | kDissolved | kDetached)) != 0; }
     bool IsDissolved() const { return (flags_ & kDissolved) != 0; }

@@ -91,14 +91,31 @@ std::shared_ptr<excel::Shape> StandinShapes::Item(long index) {
 
 void StandinShapes::ForEach(const std::function<bool(excel::Shape&)>& visit) {
     Check("Shapes._NewEnum");
-    for (size_t i = 0;; ++i) {
-        nextCounter_.Check();
-        if (i >= shapes_.size()) return;
-        if (i + kAhead < shapes_.size()) __builtin_prefetch(shapes_[i + kAhead].get());
-        // The sheet keeps each shape it made while it lives: one deleted
-        // by `visit` is still there to raise.
-        if (!visit(*shapes_[i])) return;
+    // A walk takes a step for every shape on the sheet: those taken while
+    // calls are counted and nothing is armed are counted together when it
+    // ends, any other is checked as it is taken.
+    long open = 0;
+    try {
+        // The order as it stands at each step: `visit` may change it.
+        for (size_t i = 0;; ++i) {
+            if (faults_.Open()) {
+                ++open;
+            } else {
+                nextCounter_.Check();
+            }
+            const size_t n = shapes_.size();
+            if (i >= n) break;
+            const ShapeOrder::Item* items = shapes_.begin();
+            if (i + kAhead < n) __builtin_prefetch(items[i + kAhead].get());
+            // The sheet keeps each shape it made while it lives: one deleted
+            // by `visit` is still there to raise.
+            if (!visit(*items[i])) break;
+        }
+    } catch (...) {
+        nextCounter_.CountOpen(open);
+        throw;
     }
+    nextCounter_.CountOpen(open);
 }
 
 size_t StandinShapes::FoldedHash::operator()(std::string_view name) const { return VbRules::TextHash(name); }
