@@ -32,6 +32,7 @@ private:
         char* base;
         std::size_t size;
         std::size_t used;
+        bool mapped;  // by MapHugePages, not from the heap
     };
     std::vector<Block> blocks_;
     std::size_t reserved_ = 0;

@@ -122,15 +122,17 @@ void StandinShape::Use(Faults::Counter ScanCounters::*counter, std::string_view 
     if (faults_->AnyArmed()) faults_->CheckOn(member, cold_->name_);
 }
 
-inline StandinShape& StandinShape::Scanned(Faults::Counter ScanCounters::*counter, std::string_view member) {
-    if (flags_ != 0 || !faults_->Open()) return ScannedSlowly(counter, member);
+template <class Answer>
+inline auto StandinShape::Scanned(Faults::Counter ScanCounters::*counter, std::string_view member, Answer answer) {
+    if (flags_ != 0 || !faults_->Open()) return ScannedSlowly(counter, member, answer);
     (owner_->Scan().*counter).CountOpen();
-    return *this;
+    return answer(*this);
 }
 
-StandinShape& StandinShape::ScannedSlowly(Faults::Counter ScanCounters::*counter, std::string_view member) {
+template <class Answer>
+auto StandinShape::ScannedSlowly(Faults::Counter ScanCounters::*counter, std::string_view member, Answer answer) {
     Use(counter, member);
-    return Answering();
+    return answer(Answering());
 }
 
 bool StandinShape::IsVersion12() const { return owner_ && owner_->Version() >= 12; }
@@ -153,16 +155,17 @@ void StandinShape::SetName(const std::string& name) {
 }
 
 long StandinShape::Type() {
-    const StandinShape& s = Scanned(&ScanCounters::type, "Shape.Type");
-    if (s.reportedType_ != 0) return s.reportedType_;
-    switch (s.kind_) {
-        case ShapeKind::AutoShape: case ShapeKind::Connector: return 1;
-        case ShapeKind::TextBox: return 17;
-        case ShapeKind::Line: return 9;
-        case ShapeKind::Group: return 6;
-        case ShapeKind::Picture: return s.cold_->linked_ ? 11 : 13;
-    }
-    return 1;
+    return Scanned(&ScanCounters::type, "Shape.Type", [](const StandinShape& s) -> long {
+        if (s.reportedType_ != 0) return s.reportedType_;
+        switch (s.kind_) {
+            case ShapeKind::AutoShape: case ShapeKind::Connector: return 1;
+            case ShapeKind::TextBox: return 17;
+            case ShapeKind::Line: return 9;
+            case ShapeKind::Group: return 6;
+            case ShapeKind::Picture: return s.cold_->linked_ ? 11 : 13;
+        }
+        return 1;
+    });
 }
 
 long StandinShape::AutoShapeType() {
@@ -182,7 +185,8 @@ void StandinShape::SetAutoShapeType(long type) {
 }
 
 bool StandinShape::Connector() {
-    return Scanned(&ScanCounters::connector, "Shape.Connector").kind_ == ShapeKind::Connector;
+    return Scanned(&ScanCounters::connector, "Shape.Connector",
+                   [](const StandinShape& s) { return s.kind_ == ShapeKind::Connector; });
 }
 
 // --- geometry ---
@@ -288,7 +292,7 @@ void StandinShape::ScaleFrom(double ox, double oy, double kx, double ky) {
 }
 
 float StandinShape::Left() {
-    return Scanned(&ScanCounters::left, "Shape.Left").left_;
+    return Scanned(&ScanCounters::left, "Shape.Left", [](const StandinShape& s) { return s.left_; });
 }
 
 void StandinShape::SetLeft(float points) {
@@ -298,7 +302,7 @@ void StandinShape::SetLeft(float points) {
 }
 
 float StandinShape::Top() {
-    return Scanned(&ScanCounters::top, "Shape.Top").top_;
+    return Scanned(&ScanCounters::top, "Shape.Top", [](const StandinShape& s) { return s.top_; });
 }
 
 void StandinShape::SetTop(float points) {
@@ -307,9 +311,10 @@ void StandinShape::SetTop(float points) {
 }
 
 float StandinShape::Width() {
-    const StandinShape& s = Scanned(&ScanCounters::width, "Shape.Width");
-    if (s.KeepsBox()) return s.width_;
-    return static_cast<float>((static_cast<double>(s.left_) + s.width_) - s.left_);
+    return Scanned(&ScanCounters::width, "Shape.Width", [](const StandinShape& s) {
+        if (s.KeepsBox()) return s.width_;
+        return static_cast<float>((static_cast<double>(s.left_) + s.width_) - s.left_);
+    });
 }
 
 void StandinShape::SetWidth(float points) {
@@ -327,9 +332,10 @@ void StandinShape::SetWidth(float points) {
 }
 
 float StandinShape::Height() {
-    const StandinShape& s = Scanned(&ScanCounters::height, "Shape.Height");
-    if (s.KeepsBox()) return s.height_;
-    return static_cast<float>((static_cast<double>(s.top_) + s.height_) - s.top_);
+    return Scanned(&ScanCounters::height, "Shape.Height", [](const StandinShape& s) {
+        if (s.KeepsBox()) return s.height_;
+        return static_cast<float>((static_cast<double>(s.top_) + s.height_) - s.top_);
+    });
 }
 
 void StandinShape::SetHeight(float points) {

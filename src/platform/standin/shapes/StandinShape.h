@@ -176,11 +176,13 @@ private:
     }
     // The same for a member a scan asks of every shape, through its counter.
     void Use(Faults::Counter ScanCounters::*counter, std::string_view member) const;
-    // Use for the members a scan reads, then the box brought up to date.
-    // Most calls find nothing to check and the box current: they only count.
-    // Answers the shape to read (itself).
-    StandinShape& Scanned(Faults::Counter ScanCounters::*counter, std::string_view member);
-    [[gnu::noinline]] StandinShape& ScannedSlowly(Faults::Counter ScanCounters::*counter, std::string_view member);
+    // A member a scan reads: Use, the box brought up to date, then what
+    // `answer` reads of the shape. Most calls find nothing to check and the
+    // box current: they count and read.
+    template <class Answer>
+    auto Scanned(Faults::Counter ScanCounters::*counter, std::string_view member, Answer answer);
+    template <class Answer>
+    [[gnu::noinline]] auto ScannedSlowly(Faults::Counter ScanCounters::*counter, std::string_view member, Answer answer);
     // Deleted, ungrouped or cut off from its sheet: every member raises.
     bool Off() const { return (flags_ & (kDeleted | kDissolved | kDetached)) != 0; }
     bool IsDissolved() const { return (flags_ & kDissolved) != 0; }

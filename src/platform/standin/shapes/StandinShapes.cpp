@@ -89,33 +89,38 @@ std::shared_ptr<excel::Shape> StandinShapes::Item(long index) {
     return std::shared_ptr<excel::Shape>(made_, shapes_[i].get());
 }
 
-void StandinShapes::ForEach(const std::function<bool(excel::Shape&)>& visit) {
-    Check("Shapes._NewEnum");
-    // A walk takes a step for every shape on the sheet: those taken while
-    // calls are counted and nothing is armed are counted together when it
-    // ends, any other is checked as it is taken.
-    long open = 0;
-    try {
-        // The order as it stands at each step: `visit` may change it.
-        for (size_t i = 0;; ++i) {
-            if (faults_.Open()) {
-                ++open;
-            } else {
-                nextCounter_.Check();
-            }
-            const size_t n = shapes_.size();
-            if (i >= n) break;
-            const ShapeOrder::Item* items = shapes_.begin();
-            if (i + kAhead < n) __builtin_prefetch(items[i + kAhead].get());
-            // The sheet keeps each shape it made while it lives: one deleted
-            // by `visit` is still there to raise.
-            if (!visit(*items[i])) break;
-        }
-    } catch (...) {
-        nextCounter_.CountOpen(open);
-        throw;
+// Hands the order as it stands at each fetch. The sheet must outlive it;
+// the shapes it handed stay readable (a deleted one raises) while it lives.
+class StandinShapes::Enumerator : public excel::ShapeEnumerator {
+public:
+    explicit Enumerator(StandinShapes& sheet) : sheet_(sheet), made_(sheet.made_) {}
+
+    long Next(long count, excel::Shape** shapes) override {
+        sheet_.nextCounter_.Check();
+        if (count < 0) throw OutOfRange();
+        const ShapeOrder& order = sheet_.shapes_;
+        const size_t n = order.size();
+        const size_t from = std::min(at_, n);
+        const size_t taken = std::min(n - from, static_cast<size_t>(count));
+        const ShapeOrder::Item* items = order.begin() + from;
+        for (size_t k = 0; k < taken; ++k) shapes[k] = items[k].get();
+        // The shapes of the next fetch are read into the cache while these
+        // are visited.
+        const size_t ahead = std::min(n - from - taken, taken);
+        for (size_t k = 0; k < ahead; ++k) __builtin_prefetch(items[taken + k].get());
+        at_ = from + taken;
+        return static_cast<long>(taken);
     }
-    nextCounter_.CountOpen(open);
+
+private:
+    StandinShapes& sheet_;
+    std::shared_ptr<const std::vector<std::shared_ptr<StandinShape>>> made_;
+    size_t at_ = 0;
+};
+
+std::unique_ptr<excel::ShapeEnumerator> StandinShapes::NewEnum() {
+    Check("Shapes._NewEnum");
+    return std::make_unique<Enumerator>(*this);
 }
 
 size_t StandinShapes::FoldedHash::operator()(std::string_view name) const { return VbRules::TextHash(name); }

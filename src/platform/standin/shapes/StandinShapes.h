@@ -73,7 +73,7 @@ public:
     long Count() override;
     std::shared_ptr<excel::Shape> Item(long index) override;
     std::shared_ptr<excel::Shape> Item(const std::string& name) override;
-    void ForEach(const std::function<bool(excel::Shape&)>& visit) override;
+    std::unique_ptr<excel::ShapeEnumerator> NewEnum() override;
     std::shared_ptr<excel::ShapeRange> Range(const std::vector<std::string>& names) override;
     std::shared_ptr<excel::Shape> AddShape(long autoShapeType, float left, float top, float width, float height) override;
     std::shared_ptr<excel::Shape> AddConnector(long type, float beginX, float beginY, float endX, float endY) override;
@@ -107,6 +107,7 @@ private:
     friend class StandinShape;
     friend class StandinShapeRange;
 
+    class Enumerator;
     struct Dissolved {
         std::shared_ptr<StandinShape> group;
         std::vector<std::shared_ptr<StandinShape>> members;
