@@ -188,7 +188,8 @@ std::shared_ptr<excel::ShapeRange> StandinShapes::Range(const std::vector<std::s
 }
 
 std::shared_ptr<StandinShape> StandinShapes::New(ShapeKind kind, long autoShapeType, std::string name) {
-    auto s = MakeShared<StandinShape>(arena_, *this, kind, autoShapeType, std::move(name));
+    const bool line = kind == ShapeKind::Line || kind == ShapeKind::Connector;
+    auto s = MakeShared<StandinShape>(line ? lineArena_ : arena_, *this, kind, autoShapeType, std::move(name));
     s->cold_->self_ = s;
     made_->push_back(s);
     return s;

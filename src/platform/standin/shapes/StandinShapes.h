@@ -149,7 +149,13 @@ private:
     standin::Faults& faults_;
     Faults::Counter itemCounter_, nextCounter_;
     ScanCounters scan_;
+    // Lines and connectors are made apart from the other shapes: a run
+    // sends each flow line to the back, so a walk in z-order reads the
+    // lines newest first, then the symbols oldest first, and each of the
+    // two then lies in one stretch of memory (each line the cache fetches
+    // is read at once, its neighbour with it).
     std::shared_ptr<ShapeArena> arena_ = std::make_shared<ShapeArena>();
+    std::shared_ptr<ShapeArena> lineArena_ = std::make_shared<ShapeArena>();
     // Every shape made on the sheet, deleted ones too, for as long as the
     // sheet or a handle from Item(index) lives. Those handles share this
     // one owner instead of each shape's own: a scan that visits every shape
