@@ -1133,8 +1133,9 @@ TEST_F(StandinShapesTest, TheMembersAScanReadsRaiseAndCountAsEveryOtherMember) {
     ShapePtr member = Shapes().AddShape(61, 200, 20, 10, 10);
     ShapePtr dissolved = Shapes().Range({ungrouped->Name(), member->Name()})->Group();
     dissolved->Ungroup();
-    for (const auto& [name, call] : members) {
-        const std::string member = name;
+    for (const auto& m : members) {
+        const std::string member = m.first;
+        const std::function<void(excel::Shape&)>& call = m.second;
         host().Faults().ResetCalls();
         call(*plain);
         call(*group);
