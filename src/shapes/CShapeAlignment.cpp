@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 #include "foundation/Trap.h"
 #include "platform/excel/GroupShapes.h"
@@ -33,6 +34,58 @@ Box BoxOf(const std::shared_ptr<excel::Shape>& shape) {
 
 bool Within(float lo, float v, float hi) { return lo <= v && v <= hi; }
 bool StrictlyWithin(float lo, float v, float hi) { return lo < v && v < hi; }
+
+// The way between two symbols: a shape in it has its centre strictly
+// between `from` and `to` along the way and spans `line` across it.
+struct Way {
+    float from, to, line;
+};
+
+// Whether a shape lies in the way, asking it only what decides it: where it
+// starts along the way (a shape starting at or past the far centre cannot
+// have its centre before it: sizes are never negative), its size along the
+// way, then where it lies across it. A walk asks this of every shape on the
+// sheet, and most answer at the first or second question.
+template <bool Vertical>
+bool InTheWay(const Way& way, excel::Shape& s) {
+    const float start = Vertical ? s.Top() : s.Left();
+    if (start >= way.to) return false;
+    if (!StrictlyWithin(way.from, start + (Vertical ? s.Height() : s.Width()) / 2.0f, way.to)) return false;
+    const float across = Vertical ? s.Left() : s.Top();
+    return StrictlyWithin(across, way.line, across + (Vertical ? s.Width() : s.Height()));
+}
+
+// Whether a shape in the way stands there: lines and text boxes never do,
+// nor the two symbols themselves (their names, read at the first shape in
+// the way, compare exactly, letter case included), nor a group holding the
+// previous symbol (a Decision grouped with its labels). Apart from the walk,
+// which asks it of few shapes.
+struct Symbols {
+    const std::shared_ptr<excel::Shape>& last;
+    const std::shared_ptr<excel::Shape>& next;
+    std::string lastName, newName;
+    bool namesRead = false;
+};
+
+[[gnu::noinline]] bool StandsInTheWay(excel::Shape& s, Symbols& symbols) {
+    const long type = s.Type();
+    if (type == excel::msoLine || type == excel::msoTextBox) return false;
+    if (!symbols.namesRead) {
+        symbols.lastName = symbols.last->Name();
+        symbols.newName = symbols.next->Name();
+        symbols.namesRead = true;
+    }
+    const std::string name = s.Name();
+    if (name == symbols.lastName || name == symbols.newName) return false;
+    if (type == excel::msoGroup) {
+        excel::GroupShapes& items = s.GroupItems();
+        const long n = items.Count();
+        for (long k = 1; k <= n; ++k) {
+            if (items.Item(k)->Name() == symbols.lastName) return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -89,54 +142,21 @@ bool CShapeAlignment::IsAdjacent(excel::Worksheet& wks, const std::shared_ptr<ex
             default: from = next.cx(); to = last.cx(); break;
         }
         // Across the way, the shape must span the previous symbol's centre line.
-        const float line = vertical ? last.cx() : last.cy();
-        std::string lastName, newName;
-        bool namesRead = false;
-        excel::Shapes& shapes = wks.Shapes();
-        const long count = shapes.Count();
-        // Each shape is asked only what decides it: where it starts along
-        // the way (a shape starting at or past the far centre cannot have
-        // its centre before it: sizes are never negative), its size along
-        // the way, then where it lies across it; only then its type (lines
-        // and text boxes never count) and, for a shape that stands in the
-        // way, its name, since the two symbols themselves (and the group of
-        // the previous one) never count. The first shape in the way settles
-        // the answer: nothing after it can make the way free.
-        for (long i = 1; i <= count; ++i) {
-            const std::shared_ptr<excel::Shape> s = shapes.Item(i);
-            if (vertical) {
-                const float top = s->Top();
-                if (top >= to) continue;
-                if (!StrictlyWithin(from, top + s->Height() / 2.0f, to)) continue;
-                const float left = s->Left();
-                if (!StrictlyWithin(left, line, left + s->Width())) continue;
-            } else {
-                const float left = s->Left();
-                if (left >= to) continue;
-                if (!StrictlyWithin(from, left + s->Width() / 2.0f, to)) continue;
-                const float top = s->Top();
-                if (!StrictlyWithin(top, line, top + s->Height())) continue;
-            }
-            const long type = s->Type();
-            if (type == excel::msoLine || type == excel::msoTextBox) continue;
-            if (!namesRead) {
-                lastName = shpLast->Name();
-                newName = shpNew->Name();
-                namesRead = true;
-            }
-            // Names compare exactly here, letter case included.
-            const std::string name = s->Name();
-            if (name == lastName || name == newName) continue;
-            if (type == excel::msoGroup) {
-                // A Decision grouped with its labels is still the previous symbol.
-                bool holdsLast = false;
-                excel::GroupShapes& items = s->GroupItems();
-                const long n = items.Count();
-                for (long k = 1; k <= n && !holdsLast; ++k) holdsLast = items.Item(k)->Name() == lastName;
-                if (holdsLast) continue;
-            }
-            result = false;
-            return 0;
+        const Way way{from, to, vertical ? last.cx() : last.cy()};
+        Symbols symbols{shpLast, shpNew, {}, {}};
+        // The first shape in the way settles the answer: nothing after it
+        // can make the way free.
+        auto walk = [&](auto vertical) {
+            wks.Shapes().ForEach([&](excel::Shape& s) {
+                if (!InTheWay<decltype(vertical)::value>(way, s) || !StandsInTheWay(s, symbols)) return true;
+                result = false;
+                return false;
+            });
+        };
+        if (vertical) {
+            walk(std::true_type{});
+        } else {
+            walk(std::false_type{});
         }
         return 0;
     });

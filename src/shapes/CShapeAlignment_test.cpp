@@ -198,7 +198,8 @@ TEST_F(CShapeAlignmentTest, OnlyAShapeInTheWayIsAskedItsNameAndTheFirstOneSettle
     EXPECT_FALSE(align.IsAdjacent(*Sheet(), last, next, kDirDown));
     EXPECT_EQ(host().Faults().CallsOf("Shape.Type"), 1);
     EXPECT_EQ(host().Faults().CallsOf("Shape.Name.Get"), 3);  // the two symbols and the blocker
-    EXPECT_EQ(host().Faults().CallsOf("Shapes.Item"), 6);  // up to the blocker
+    // The two symbols' boxes, then every shape up to the blocker.
+    EXPECT_EQ(host().Faults().CallsOf("Shape.Top"), 2 + 6);
     EXPECT_FALSE(Logged("CShapeAlignment", "IsAdjacent")) << Log();
 }
 

@@ -284,6 +284,7 @@ const char* const kInjectionPoints[] = {
     "Shape.Ungroup", "Shape.Width", "Shape.ZOrder",
     "ShapeRange.Group", "ShapeRange.Regroup",
     "Shapes.AddConnector", "Shapes.AddShape", "Shapes.AddTextbox", "Shapes.Count", "Shapes.Item", "Shapes.Range",
+    "Shapes._NewEnum", "Shapes._NewEnum.Next",
     "TextFrame.AutoMargins", "TextFrame.AutoSize", "TextFrame.Characters", "TextFrame.HorizontalAlignment",
     "TextFrame.MarginBottom", "TextFrame.MarginLeft", "TextFrame.MarginRight", "TextFrame.MarginTop",
     "TextFrame.Orientation", "TextFrame.ReadingOrder", "TextFrame.VerticalAlignment",

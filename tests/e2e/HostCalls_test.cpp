@@ -54,8 +54,9 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
     // sheet's shape count once; a shape that might stand between two
     // symbols is asked where it lies along the way and across it, and only
     // a shape in the way is asked its type, then its name (or its group's
-    // members); the first shape in the way ends the search. The drawing is
-    // the same.
+    // members); the first shape in the way ends the search, a For Each over
+    // the sheet's shapes (the enumerator, then a fetch for each sixteen
+    // shapes). The drawing is the same.
     const std::map<std::string, long> expected = {
         {"ActiveCell", 1}, {"ActiveWindow", 17}, {"ActiveWorkbook", 1}, {"DisplayAlerts", 2}, {"EnableEvents", 29},
         {"GetSetting", 2}, {"Hwnd", 4}, {"SaveSetting", 46}, {"ScreenUpdating", 65}, {"Version", 1},
@@ -79,8 +80,8 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
         {"Shape.TextFrame", 365}, {"Shape.TextFrame2", 70}, {"Shape.Top", 348}, {"Shape.TopLeftCell", 25},
         {"Shape.Type", 339}, {"Shape.Ungroup", 2}, {"Shape.Width", 218}, {"Shape.ZOrder", 113},
         {"ShapeRange.Group", 2}, {"ShapeRange.Regroup", 2},
-        {"Shapes.AddConnector", 13}, {"Shapes.AddShape", 15}, {"Shapes.AddTextbox", 5}, {"Shapes.Count", 64},
-        {"Shapes.Item", 618}, {"Shapes.Range", 4},
+        {"Shapes.AddConnector", 13}, {"Shapes.AddShape", 15}, {"Shapes.AddTextbox", 5}, {"Shapes.Count", 51},
+        {"Shapes.Item", 434}, {"Shapes.Range", 4}, {"Shapes._NewEnum", 13}, {"Shapes._NewEnum.Next", 19},
         {"TextFrame.AutoMargins", 4}, {"TextFrame.AutoSize", 61}, {"TextFrame.Characters", 214},
         {"TextFrame.HorizontalAlignment", 16}, {"TextFrame.MarginBottom", 4}, {"TextFrame.MarginLeft", 4},
         {"TextFrame.MarginRight", 4}, {"TextFrame.MarginTop", 4}, {"TextFrame.Orientation", 19},

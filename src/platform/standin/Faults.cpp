@@ -10,10 +10,12 @@ namespace quillfen::standin {
 void Faults::Fail(const std::string& member, long number, std::string description, int times) {
     if (times == 0) return;
     armed_[member] = Fault{number, std::move(description), times};
+    Regate();
 }
 
 void Faults::Clear(std::string_view member) {
     if (auto it = armed_.find(member); it != armed_.end()) armed_.erase(it);
+    Regate();
 }
 
 size_t Faults::SlowIndex(std::string_view member) {
@@ -54,7 +56,10 @@ void Faults::RaiseArmedOn(std::string_view member, std::string_view object) {
 
 void Faults::Raise(std::map<std::string, Fault, std::less<>>::iterator it) {
     Fault f = it->second;
-    if (f.times > 0 && --it->second.times == 0) armed_.erase(it);
+    if (f.times > 0 && --it->second.times == 0) {
+        armed_.erase(it);
+        Regate();
+    }
     throw VbError(f.number, f.description);
 }
 

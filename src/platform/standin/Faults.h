@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,10 +26,15 @@ public:
     // times < 0: until cleared.
     void Fail(const std::string& member, long number, std::string description, int times = -1);
     void Clear(std::string_view member);
-    void ClearAll() { armed_.clear(); }
+    void ClearAll() {
+        armed_.clear();
+        Regate();
+    }
     bool Armed(std::string_view member) const { return !armed_.empty() && armed_.find(member) != armed_.end(); }
     // Whether any fault is armed at all.
     bool AnyArmed() const { return !armed_.empty(); }
+    // Nothing armed and calls counted: a call needs nothing but its count.
+    bool Open() const { return gate_ == 0; }
     // Counts the call, then raises the armed error of the member, if any.
     void Check(std::string_view member) {
         Count(member);
@@ -47,15 +53,24 @@ public:
     public:
         // Counts the call, then raises the member's armed error, if any.
         void Check() const {
-            if (faults_->quiet_ == 0) ++faults_->counts_[index_];
+            if (faults_->gate_ == 0) {
+                ++*count_;
+                return;
+            }
+            if (faults_->quiet_ == 0) ++*count_;
             if (!faults_->armed_.empty()) faults_->RaiseArmed(faults_->names_[index_]);
         }
+        // Counts the call when the faults are Open.
+        void CountOpen() const { ++*count_; }
+        // Counts `n` calls made while the faults were Open.
+        void CountOpen(long n) const { *count_ += n; }
 
     private:
         friend class Faults;
-        Counter(Faults& faults, size_t index) : faults_(&faults), index_(index) {}
+        Counter(Faults& faults, size_t index) : faults_(&faults), index_(index), count_(&faults.counts_[index]) {}
         Faults* faults_;
         size_t index_;
+        long* count_;  // counts_ never moves what it holds
     };
     Counter CounterOf(std::string_view member) { return Counter(*this, SlowIndex(member)); }
     // Counts the call of a member that cannot be made to fail.
@@ -79,8 +94,14 @@ public:
     // call of the add-in's.
     class Quiet {
     public:
-        explicit Quiet(Faults& faults) : faults_(faults) { ++faults_.quiet_; }
-        ~Quiet() { --faults_.quiet_; }
+        explicit Quiet(Faults& faults) : faults_(faults) {
+            ++faults_.quiet_;
+            faults_.Regate();
+        }
+        ~Quiet() {
+            --faults_.quiet_;
+            faults_.Regate();
+        }
         Quiet(const Quiet&) = delete;
         Quiet& operator=(const Quiet&) = delete;
 
@@ -133,9 +154,13 @@ private:
     std::map<std::string, Fault, std::less<>> armed_;
     std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index_;
     std::vector<std::string_view> names_;  // by number; views of index_'s keys
-    std::vector<long> counts_;             // by number
+    std::deque<long> counts_;              // by number
     std::array<Recent, kRecent> recent_{};
     int quiet_ = 0;
+    // Not zero while calls go uncounted or a fault is armed: one test
+    // tells a call it has nothing but its count to do.
+    int gate_ = 0;
+    void Regate() { gate_ = (quiet_ != 0 ? 1 : 0) | (armed_.empty() ? 0 : 2); }
 };
 
 }  // namespace quillfen::standin

@@ -52,8 +52,9 @@ TEST(ShapeArenaTest, AnObjectLargerThanABlockGetsABlockOfItsOwn) {
 TEST(ShapeArenaTest, SharedObjectsKeepTheirArenaUntilTheLastGoes) {
     auto arena = std::make_shared<ShapeArena>();
     std::weak_ptr<ShapeArena> watch = arena;
-    auto a = std::allocate_shared<std::uint64_t>(ShapeArenaAllocator<std::uint64_t>(arena), 7u);
-    auto b = std::allocate_shared<std::uint64_t>(ShapeArenaAllocator<std::uint64_t>(arena), 8u);
+    auto a = MakeShared<std::uint64_t>(arena, 7u);
+    auto b = MakeShared<std::uint64_t>(arena, 8u);
+    EXPECT_EQ(At(b.get()), At(a.get()) + sizeof(std::uint64_t));  // side by side, the counts apart
     arena.reset();
     EXPECT_FALSE(watch.expired());
     a.reset();

@@ -35,12 +35,14 @@ void ShapeOrder::MakeRoomInFront(size_t count) {
     slots_ = std::move(grown);
     head_ = room;
     Renumber(head_, slots_.size());
+    Keep();
 }
 
 void ShapeOrder::PushBack(Item item) {
     StandinShape& shape = *item;
     slots_.push_back(std::move(item));
     Place(shape, slots_.size() - 1);
+    Keep();
 }
 
 void ShapeOrder::PushFront(Item item) {
@@ -48,6 +50,7 @@ void ShapeOrder::PushFront(Item item) {
     --head_;
     Place(*item, head_);
     slots_[head_] = std::move(item);
+    Keep();
 }
 
 void ShapeOrder::Insert(size_t at, std::span<const Item> items) {
@@ -69,6 +72,7 @@ void ShapeOrder::Insert(size_t at, std::span<const Item> items) {
         slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(slot), items.begin(), items.end());
         Renumber(slot, slots_.size());
     }
+    Keep();
 }
 
 void ShapeOrder::Erase(size_t at) {
@@ -85,6 +89,7 @@ void ShapeOrder::Erase(size_t at) {
         slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(slot));
         Renumber(slot, slots_.size());
     }
+    Keep();
 }
 
 void ShapeOrder::EraseAll(const std::vector<size_t>& places) {
@@ -118,6 +123,7 @@ void ShapeOrder::EraseAll(const std::vector<size_t>& places) {
         slots_.resize(write);
         Renumber(head_ + places.front(), slots_.size());
     }
+    Keep();
 }
 
 void ShapeOrder::Swap(size_t i, size_t j) {

@@ -24,11 +24,11 @@ public:
     ShapeOrder(const ShapeOrder&) = delete;
     ShapeOrder& operator=(const ShapeOrder&) = delete;
 
-    size_t size() const { return slots_.size() - head_; }
+    size_t size() const { return size_; }
     bool empty() const { return size() == 0; }
-    const Item& operator[](size_t i) const { return slots_[head_ + i]; }
-    const Item* begin() const { return slots_.data() + head_; }
-    const Item* end() const { return slots_.data() + slots_.size(); }
+    const Item& operator[](size_t i) const { return first_[i]; }
+    const Item* begin() const { return first_; }
+    const Item* end() const { return first_ + size_; }
     const Item& front() const { return slots_[head_]; }
     const Item& back() const { return slots_.back(); }
     std::span<const Item> View() const { return {begin(), end()}; }
@@ -56,10 +56,19 @@ private:
     void Renumber(size_t fromSlot, size_t toSlot);
     // At least `count` free slots before the first shape.
     void MakeRoomInFront(size_t count);
+    // After every change: where the shapes start and how many there are.
+    void Keep() {
+        first_ = slots_.data() + head_;
+        size_ = slots_.size() - head_;
+    }
 
     std::vector<Item> slots_;
     size_t head_ = 0;  // slots before it are free
     size_t moves_ = 0;
+    // Kept by Keep, read on every step of a walk, which may change the
+    // order as it goes.
+    const Item* first_ = nullptr;
+    size_t size_ = 0;
 };
 
 }  // namespace quillfen::standin

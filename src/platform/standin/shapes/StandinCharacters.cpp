@@ -16,7 +16,7 @@ constexpr size_t kOldHostLimit = 255;
 }  // namespace
 
 std::pair<size_t, size_t> StandinCharacters::Run() const {
-    const size_t len = shape_->text_.text.size();
+    const size_t len = shape_->cold_->text_.text.size();
     const size_t first = std::min(static_cast<size_t>(start_ - 1), len);
     const size_t count = length_ == excel::TextFrame::kToEnd ? len - first : std::min(static_cast<size_t>(length_), len - first);
     return {first, count};
@@ -25,7 +25,7 @@ std::pair<size_t, size_t> StandinCharacters::Run() const {
 std::string StandinCharacters::Text() {
     shape_->Use("Characters.Text");
     const auto [first, count] = Run();
-    return EncodeUtf8(shape_->text_.text.substr(first, count));
+    return EncodeUtf8(shape_->cold_->text_.text.substr(first, count));
 }
 
 void StandinCharacters::Replace(const std::string& text, const char* member) {
@@ -34,7 +34,7 @@ void StandinCharacters::Replace(const std::string& text, const char* member) {
         throw VbError(vberr::kApplicationDefined, std::string(member) + " of the Characters class failed");
     }
     const auto [first, count] = Run();
-    shape_->text_.text.replace(first, count, chars);
+    shape_->cold_->text_.text.replace(first, count, chars);
     shape_->TextChanged();
 }
 
@@ -56,13 +56,13 @@ void StandinCharacters::Insert(const std::string& text) {
 void StandinCharacters::Delete() {
     shape_->Use("Characters.Delete");
     const auto [first, count] = Run();
-    shape_->text_.text.erase(first, count);
+    shape_->cold_->text_.text.erase(first, count);
     shape_->TextChanged();
 }
 
 excel::Font& StandinCharacters::Font() {
     shape_->Use("Characters.Font");
-    return shape_->textFrame_->FontOf();
+    return shape_->cold_->textFrame_->FontOf();
 }
 
 }  // namespace quillfen::standin

@@ -11,24 +11,24 @@ VbError OutOfRange() { return VbError(vberr::kApplicationDefined, "The specified
 
 StandinFillFormat::StandinFillFormat(StandinShape& shape)
     : shape_(shape),
-      fore_(shape, "Fill.ForeColor", [](StandinShape& s) -> long& { return s.fill_.foreColor; }),
-      back_(shape, "Fill.BackColor", [](StandinShape& s) -> long& { return s.fill_.backColor; }) {}
+      fore_(shape, "Fill.ForeColor", [](StandinShape& s) -> long& { return s.cold_->fill_.foreColor; }),
+      back_(shape, "Fill.BackColor", [](StandinShape& s) -> long& { return s.cold_->fill_.backColor; }) {}
 
 long StandinFillFormat::Visible() {
     shape_.Use("Fill.Visible");
-    return shape_.ReadTarget().fill_.visible;
+    return shape_.ReadTarget().cold_->fill_.visible;
 }
 
 void StandinFillFormat::SetVisible(long triState) {
     shape_.Use("Fill.Visible");
-    shape_.ForEachTarget([&](StandinShape& s) { s.fill_.visible = triState ? -1 : 0; });
+    shape_.ForEachTarget([&](StandinShape& s) { s.cold_->fill_.visible = triState ? -1 : 0; });
 }
 
 void StandinFillFormat::Solid() {
     shape_.Use("Fill.Solid");
     shape_.ForEachTarget([](StandinShape& s) {
-        s.fill_.type = 1;
-        s.fill_.visible = -1;
+        s.cold_->fill_.type = 1;
+        s.cold_->fill_.visible = -1;
     });
 }
 
@@ -36,16 +36,16 @@ void StandinFillFormat::TwoColorGradient(long style, long variant) {
     shape_.Use("Fill.TwoColorGradient");
     if (style < 1 || style > 7 || variant < 1 || variant > 4) throw OutOfRange();
     shape_.ForEachTarget([&](StandinShape& s) {
-        s.fill_.type = 3;
-        s.fill_.visible = -1;
-        s.fill_.gradientStyle = style;
-        s.fill_.gradientVariant = variant;
+        s.cold_->fill_.type = 3;
+        s.cold_->fill_.visible = -1;
+        s.cold_->fill_.gradientStyle = style;
+        s.cold_->fill_.gradientVariant = variant;
     });
 }
 
 long StandinFillFormat::Type() {
     shape_.Use("Fill.Type");
-    return shape_.ReadTarget().fill_.type;
+    return shape_.ReadTarget().cold_->fill_.type;
 }
 
 excel::ColorFormat& StandinFillFormat::ForeColor() {
@@ -60,13 +60,13 @@ excel::ColorFormat& StandinFillFormat::BackColor() {
 
 float StandinFillFormat::Transparency() {
     shape_.Use("Fill.Transparency");
-    return shape_.ReadTarget().fill_.transparency;
+    return shape_.ReadTarget().cold_->fill_.transparency;
 }
 
 void StandinFillFormat::SetTransparency(float fraction) {
     shape_.Use("Fill.Transparency");
     if (fraction < 0 || fraction > 1) throw OutOfRange();
-    shape_.ForEachTarget([&](StandinShape& s) { s.fill_.transparency = fraction; });
+    shape_.ForEachTarget([&](StandinShape& s) { s.cold_->fill_.transparency = fraction; });
 }
 
 }  // namespace quillfen::standin

@@ -81,42 +81,58 @@ long Lighter(long rgb) {
 }  // namespace
 
 StandinShape::StandinShape(StandinShapes& owner, ShapeKind kind, long autoShapeType, std::string name)
-    : owner_(&owner), faults_(&owner.Failures()), kind_(kind), autoShapeType_(autoShapeType), name_(std::move(name)) {
-    fillFormat_ = std::make_unique<StandinFillFormat>(*this);
-    lineFormat_ = std::make_unique<StandinLineFormat>(*this);
-    shadowFormat_ = std::make_unique<StandinShadowFormat>(*this);
-    textFrame_ = std::make_unique<StandinTextFrame>(*this);
-    textFrame2_ = std::make_unique<StandinTextFrame2>(*this);
-    connectorFormat_ = std::make_unique<StandinConnectorFormat>(*this);
-    groupItems_ = std::make_unique<StandinGroupShapes>(*this);
+    : owner_(&owner), faults_(&owner.Failures()), cold_(std::make_unique<Cold>(autoShapeType, std::move(name))), kind_(kind) {
+    if (KeepsBox()) flags_ |= kStaleBox;
+    cold_->fillFormat_ = std::make_unique<StandinFillFormat>(*this);
+    cold_->lineFormat_ = std::make_unique<StandinLineFormat>(*this);
+    cold_->shadowFormat_ = std::make_unique<StandinShadowFormat>(*this);
+    cold_->textFrame_ = std::make_unique<StandinTextFrame>(*this);
+    cold_->textFrame2_ = std::make_unique<StandinTextFrame2>(*this);
+    cold_->connectorFormat_ = std::make_unique<StandinConnectorFormat>(*this);
+    cold_->groupItems_ = std::make_unique<StandinGroupShapes>(*this);
     // New text frames: the default font of the version; word wrap on from 12.
     const bool v12 = owner.Version() >= 12;
-    text_.font = v12 ? FontSpec{"Calibri", 11} : FontSpec{"Arial", 10};
-    text_.wordWrap = v12 ? -1 : 0;
-    if (IsLineLike()) fill_.visible = 0;
+    cold_->text_.font = v12 ? FontSpec{"Calibri", 11} : FontSpec{"Arial", 10};
+    cold_->text_.wordWrap = v12 ? -1 : 0;
+    if (IsLineLike()) cold_->fill_.visible = 0;
     if (kind_ == ShapeKind::Picture) {
         // A picture shows no fill or outline until given one, and moves
         // with its cells without sizing with them.
-        fill_.visible = 0;
-        line_.visible = 0;
-        placement_ = 2;
+        cold_->fill_.visible = 0;
+        cold_->line_.visible = 0;
+        cold_->placement_ = 2;
     }
 }
 
 StandinShape::~StandinShape() = default;
+StandinShape::Cold::Cold(long autoShapeType, std::string name) : autoShapeType_(autoShapeType), name_(std::move(name)) {}
+StandinShape::Cold::~Cold() = default;
 
 void StandinShape::Gone() { throw VbError(vberr::kApplicationDefined, "The object has been deleted."); }
 
 void StandinShape::Use(std::string_view member) const {
-    if (!owner_ || deleted_ || dissolved_) Gone();
+    if (Off()) Gone();
     faults_->Check(member);
-    faults_->CheckOn(member, name_);
+    faults_->CheckOn(member, cold_->name_);
 }
 
 void StandinShape::Use(Faults::Counter ScanCounters::*counter, std::string_view member) const {
-    if (!owner_ || deleted_ || dissolved_) Gone();
+    if (Off()) Gone();
     (owner_->Scan().*counter).Check();
-    if (faults_->AnyArmed()) faults_->CheckOn(member, name_);
+    if (faults_->AnyArmed()) faults_->CheckOn(member, cold_->name_);
+}
+
+template <class Answer>
+inline auto StandinShape::Scanned(Faults::Counter ScanCounters::*counter, std::string_view member, Answer answer) {
+    if (flags_ != 0 || !faults_->Open()) return ScannedSlowly(counter, member, answer);
+    (owner_->Scan().*counter).CountOpen();
+    return answer(*this);
+}
+
+template <class Answer>
+auto StandinShape::ScannedSlowly(Faults::Counter ScanCounters::*counter, std::string_view member, Answer answer) {
+    Use(counter, member);
+    return answer(Answering());
 }
 
 bool StandinShape::IsVersion12() const { return owner_ && owner_->Version() >= 12; }
@@ -125,7 +141,7 @@ bool StandinShape::IsVersion12() const { return owner_ && owner_->Version() >= 1
 
 std::string StandinShape::Name() {
     Use("Shape.Name.Get");
-    return name_;
+    return cold_->name_;
 }
 
 void StandinShape::SetName(const std::string& name) {
@@ -134,27 +150,28 @@ void StandinShape::SetName(const std::string& name) {
         throw VbError(vberr::kApplicationDefined, "Unable to set the Name property of the Shape class");
     }
     owner_->Unindex(*this);
-    name_ = name;
+    cold_->name_ = name;
     owner_->Index(*this);
 }
 
 long StandinShape::Type() {
-    Use(&ScanCounters::type, "Shape.Type");
-    if (reportedType_ != 0) return reportedType_;
-    switch (kind_) {
-        case ShapeKind::AutoShape: case ShapeKind::Connector: return 1;
-        case ShapeKind::TextBox: return 17;
-        case ShapeKind::Line: return 9;
-        case ShapeKind::Group: return 6;
-        case ShapeKind::Picture: return linked_ ? 11 : 13;
-    }
-    return 1;
+    return Scanned(&ScanCounters::type, "Shape.Type", [](const StandinShape& s) -> long {
+        if (s.reportedType_ != 0) return s.reportedType_;
+        switch (s.kind_) {
+            case ShapeKind::AutoShape: case ShapeKind::Connector: return 1;
+            case ShapeKind::TextBox: return 17;
+            case ShapeKind::Line: return 9;
+            case ShapeKind::Group: return 6;
+            case ShapeKind::Picture: return s.cold_->linked_ ? 11 : 13;
+        }
+        return 1;
+    });
 }
 
 long StandinShape::AutoShapeType() {
     Use("Shape.AutoShapeType");
     // A text box and a picture are rectangles.
-    if (kind_ == ShapeKind::AutoShape) return autoShapeType_;
+    if (kind_ == ShapeKind::AutoShape) return cold_->autoShapeType_;
     return kind_ == ShapeKind::TextBox || kind_ == ShapeKind::Picture ? 1 : -2;
 }
 
@@ -162,20 +179,20 @@ void StandinShape::SetAutoShapeType(long type) {
     Use("Shape.AutoShapeType");
     if (kind_ != ShapeKind::AutoShape) throw NotFor("an AutoShape");
     if (!AutoShapeGeometry::Instance().HasType(static_cast<int>(type))) throw OutOfRange();
-    autoShapeType_ = type;
+    cold_->autoShapeType_ = type;
     Moved();
     TextChanged();
 }
 
 bool StandinShape::Connector() {
-    Use(&ScanCounters::connector, "Shape.Connector");
-    return kind_ == ShapeKind::Connector;
+    return Scanned(&ScanCounters::connector, "Shape.Connector",
+                   [](const StandinShape& s) { return s.kind_ == ShapeKind::Connector; });
 }
 
 // --- geometry ---
 
 GeomRect StandinShape::Box() {
-    if (kind_ == ShapeKind::Group) return GroupBox().groupBox_;
+    if (kind_ == ShapeKind::Group) return GroupBox().cold_->groupBox_;
     if (IsLineLike()) return CachedPath().box;
     return GeomRect{left_, top_, static_cast<double>(left_) + width_, static_cast<double>(top_) + height_};
 }
@@ -184,10 +201,10 @@ void StandinShape::WorkOutGroupBox() {
     // Kept, so that a scan of the sheet does not visit every member of
     // every group: each change below says so (Stale).
     GeomRect r{0, 0, 0, 0};
-    if (!children_.empty()) {
+    if (!cold_->children_.empty()) {
         r = GeomRect{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
                      std::numeric_limits<double>::lowest()};
-        for (const auto& c : children_) {
+        for (const auto& c : cold_->children_) {
             const GeomRect b = c->Box();
             r.left = std::min(r.left, b.left);
             r.top = std::min(r.top, b.top);
@@ -195,21 +212,29 @@ void StandinShape::WorkOutGroupBox() {
             r.bottom = std::max(r.bottom, b.bottom);
         }
     }
-    groupBox_ = r;
+    cold_->groupBox_ = r;
     left_ = static_cast<float>(r.left);
     top_ = static_cast<float>(r.top);
     width_ = static_cast<float>(r.Width());
     height_ = static_cast<float>(r.Height());
-    boxValid_ = true;
+    flags_ &= static_cast<std::uint8_t>(~kStaleBox);
+}
+
+void StandinShape::WorkOutBox() {
+    if (kind_ == ShapeKind::Group) {
+        WorkOutGroupBox();
+    } else {
+        CachedPath();
+    }
 }
 
 void StandinShape::Stale() {
-    boxValid_ = false;
+    if (KeepsBox()) flags_ |= kStaleBox;
     AncestorsStale();
 }
 
 void StandinShape::AncestorsStale() {
-    for (auto p = parent_.lock(); p; p = p->parent_.lock()) p->boxValid_ = false;
+    for (auto p = cold_->parent_.lock(); p; p = p->cold_->parent_.lock()) p->flags_ |= kStaleBox;
 }
 
 void StandinShape::LineChanged() { Stale(); }
@@ -223,21 +248,22 @@ void StandinShape::SetBoxRaw(double left, double top, double width, double heigh
 }
 
 void StandinShape::Moved() {
-    if (IsLineLike()) boxValid_ = false;
+    if (IsLineLike()) flags_ |= kStaleBox;
     AncestorsStale();
-    for (StandinShape* line : gluedLines_) line->Stale();
+    for (StandinShape* line : cold_->gluedLines_) line->Stale();
 }
 
 void StandinShape::GluedBy(StandinShape& line) {
-    if (std::find(gluedLines_.begin(), gluedLines_.end(), &line) == gluedLines_.end()) gluedLines_.push_back(&line);
+    std::vector<StandinShape*>& lines = cold_->gluedLines_;
+    if (std::find(lines.begin(), lines.end(), &line) == lines.end()) lines.push_back(&line);
 }
 
 void StandinShape::MoveBy(double dx, double dy) {
     if (kind_ == ShapeKind::Group) {
-        for (const auto& c : children_) c->MoveBy(dx, dy);
+        for (const auto& c : cold_->children_) c->MoveBy(dx, dy);
     } else if (IsLineLike()) {
         // A glued end stays on its site; a free end moves.
-        for (End* e : {&begin_, &end_}) {
+        for (End* e : {&cold_->begin_, &cold_->end_}) {
             EndPoint(*e);
             if (e->site == 0) e->point = GeomPoint{static_cast<float>(e->point.x + dx), static_cast<float>(e->point.y + dy)};
         }
@@ -251,9 +277,9 @@ void StandinShape::MoveBy(double dx, double dy) {
 
 void StandinShape::ScaleFrom(double ox, double oy, double kx, double ky) {
     if (kind_ == ShapeKind::Group) {
-        for (const auto& c : children_) c->ScaleFrom(ox, oy, kx, ky);
+        for (const auto& c : cold_->children_) c->ScaleFrom(ox, oy, kx, ky);
     } else if (IsLineLike()) {
-        for (End* e : {&begin_, &end_}) {
+        for (End* e : {&cold_->begin_, &cold_->end_}) {
             EndPoint(*e);
             if (e->site == 0) {
                 e->point = GeomPoint{static_cast<float>(ox + (e->point.x - ox) * kx), static_cast<float>(oy + (e->point.y - oy) * ky)};
@@ -266,8 +292,7 @@ void StandinShape::ScaleFrom(double ox, double oy, double kx, double ky) {
 }
 
 float StandinShape::Left() {
-    Use(&ScanCounters::left, "Shape.Left");
-    return Answering().left_;
+    return Scanned(&ScanCounters::left, "Shape.Left", [](const StandinShape& s) { return s.left_; });
 }
 
 void StandinShape::SetLeft(float points) {
@@ -277,8 +302,7 @@ void StandinShape::SetLeft(float points) {
 }
 
 float StandinShape::Top() {
-    Use(&ScanCounters::top, "Shape.Top");
-    return Answering().top_;
+    return Scanned(&ScanCounters::top, "Shape.Top", [](const StandinShape& s) { return s.top_; });
 }
 
 void StandinShape::SetTop(float points) {
@@ -287,10 +311,10 @@ void StandinShape::SetTop(float points) {
 }
 
 float StandinShape::Width() {
-    Use(&ScanCounters::width, "Shape.Width");
-    if (kind_ == ShapeKind::Group) return GroupBox().width_;
-    if (IsLineLike()) return LineBox().width_;
-    return static_cast<float>((static_cast<double>(left_) + width_) - left_);
+    return Scanned(&ScanCounters::width, "Shape.Width", [](const StandinShape& s) {
+        if (s.KeepsBox()) return s.width_;
+        return static_cast<float>((static_cast<double>(s.left_) + s.width_) - s.left_);
+    });
 }
 
 void StandinShape::SetWidth(float points) {
@@ -304,14 +328,14 @@ void StandinShape::SetWidth(float points) {
     width_ = points;
     Moved();
     // With word wrap on, AutoSize keeps the new width and refits the height.
-    if (text_.autoSize == 1 && IsVersion12() && text_.wordWrap != 0) Refit();
+    if (cold_->text_.autoSize == 1 && IsVersion12() && cold_->text_.wordWrap != 0) Refit();
 }
 
 float StandinShape::Height() {
-    Use(&ScanCounters::height, "Shape.Height");
-    if (kind_ == ShapeKind::Group) return GroupBox().height_;
-    if (IsLineLike()) return LineBox().height_;
-    return static_cast<float>((static_cast<double>(top_) + height_) - top_);
+    return Scanned(&ScanCounters::height, "Shape.Height", [](const StandinShape& s) {
+        if (s.KeepsBox()) return s.height_;
+        return static_cast<float>((static_cast<double>(s.top_) + s.height_) - s.top_);
+    });
 }
 
 void StandinShape::SetHeight(float points) {
@@ -348,19 +372,19 @@ excel::Range StandinShape::BottomRightCell() {
 
 long StandinShape::Placement() {
     Use("Shape.Placement");
-    return placement_;
+    return cold_->placement_;
 }
 
 void StandinShape::SetPlacement(long placement) {
     Use("Shape.Placement");
     if (placement < 1 || placement > 3) throw OutOfRange();
-    placement_ = placement;
+    cold_->placement_ = placement;
 }
 
 // --- z-order, deletion, selection ---
 
 size_t StandinShape::IndexInContainer() {
-    if (auto p = parent_.lock()) return IndexAmong(p->children_);
+    if (auto p = cold_->parent_.lock()) return IndexAmong(p->cold_->children_);
     const size_t i = owner_->shapes_.IndexOf(*this);
     return i == ShapeOrder::npos ? 0 : i;
 }
@@ -382,9 +406,9 @@ size_t StandinShape::IndexAmong(const std::vector<std::shared_ptr<StandinShape>>
 void StandinShape::ZOrder(long command) {
     Use("Shape.ZOrder");
     if (command < excel::msoBringToFront || command > excel::msoSendBackward) throw OutOfRange();
-    if (auto p = parent_.lock()) {
+    if (auto p = cold_->parent_.lock()) {
         // Among the members of its group.
-        auto& list = p->children_;
+        auto& list = p->cold_->children_;
         const size_t i = IndexAmong(list);
         const auto it = list.begin() + static_cast<std::ptrdiff_t>(i);
         const auto self = *it;
@@ -437,18 +461,18 @@ long StandinShape::ZOrderPosition() {
 }
 
 void StandinShape::MarkDeleted() {
-    if (owner_ && !deleted_) owner_->Unindex(*this);
-    deleted_ = true;
+    if (Alive()) owner_->Unindex(*this);
+    flags_ |= kDeleted;
     Moved();
-    for (const auto& c : children_) c->MarkDeleted();
+    for (const auto& c : cold_->children_) c->MarkDeleted();
 }
 
 void StandinShape::Delete() {
     Use("Shape.Delete");
     owner_->ReleaseGlueTo(*this);
-    const auto self = shared_from_this();
-    if (auto p = parent_.lock()) {
-        auto& list = p->children_;
+    const auto self = Self();
+    if (auto p = cold_->parent_.lock()) {
+        auto& list = p->cold_->children_;
         list.erase(std::remove(list.begin(), list.end(), self), list.end());
         p->Stale();
     } else if (const size_t i = owner_->shapes_.IndexOf(*this); i != ShapeOrder::npos) {
@@ -461,42 +485,42 @@ void StandinShape::Delete() {
 
 void StandinShape::Select(bool replace) {
     Use("Shape.Select");
-    owner_->Select(shared_from_this(), replace);
+    owner_->Select(Self(), replace);
 }
 
 // --- formats ---
 
 excel::FillFormat& StandinShape::Fill() {
     Use("Shape.Fill");
-    return *fillFormat_;
+    return *cold_->fillFormat_;
 }
 
 excel::LineFormat& StandinShape::Line() {
     Use("Shape.Line");
-    return *lineFormat_;
+    return *cold_->lineFormat_;
 }
 
 excel::ShadowFormat& StandinShape::Shadow() {
     Use("Shape.Shadow");
-    return *shadowFormat_;
+    return *cold_->shadowFormat_;
 }
 
 excel::TextFrame& StandinShape::TextFrame() {
     Use("Shape.TextFrame");
     if (!HasTextFrame()) throw NotSupported();
-    return *textFrame_;
+    return *cold_->textFrame_;
 }
 
 excel::TextFrame2& StandinShape::TextFrame2() {
     Use("Shape.TextFrame2");
     if (!IsVersion12() || !HasTextFrame()) throw NotSupported();
-    return *textFrame2_;
+    return *cold_->textFrame2_;
 }
 
 long StandinShape::ShapeStyle() {
     Use("Shape.ShapeStyle");
     if (!IsVersion12()) throw NotSupported();
-    return shapeStyle_;
+    return cold_->shapeStyle_;
 }
 
 void StandinShape::SetShapeStyle(long preset) {
@@ -507,31 +531,31 @@ void StandinShape::SetShapeStyle(long preset) {
     if (!shapePreset && !linePreset) throw OutOfRange();
     // The preset is recorded as set; a later direct fill or line change does
     // not clear it, as on the host.
-    shapeStyle_ = preset;
+    cold_->shapeStyle_ = preset;
     ForEachTarget([&](StandinShape& s) {
         if (shapePreset) {
             const int row = static_cast<int>((preset - 1) / 7) + 1;
             const long accent = kPresetColours[(preset - 1) % 7];
-            s.fill_.visible = -1;
-            s.fill_.type = row >= 4 ? 3 : 1;
-            s.fill_.foreColor = row == 1 ? 0xFFFFFF : accent;
-            s.fill_.backColor = row >= 4 ? Lighter(accent) : s.fill_.foreColor;
-            s.fill_.gradientStyle = row >= 4 ? 1 : 0;
-            s.fill_.gradientVariant = row >= 4 ? 1 : 0;
-            s.line_.visible = -1;
-            s.line_.foreColor = row == 3 ? 0xFFFFFF : row == 1 ? accent : Darker(accent);
-            s.line_.weight = row == 3 ? 3.0f : row <= 2 ? 2.0f : 0.75f;
-            s.shadow_.visible = row >= 3 ? -1 : 0;
-            s.shadow_.foreColor = 0;
-            s.shadow_.offsetX = 0;
-            s.shadow_.offsetY = row >= 3 ? 2.0f : 0.0f;
-            s.text_.color = row == 1 || row == 4 ? 0 : 0xFFFFFF;
+            s.cold_->fill_.visible = -1;
+            s.cold_->fill_.type = row >= 4 ? 3 : 1;
+            s.cold_->fill_.foreColor = row == 1 ? 0xFFFFFF : accent;
+            s.cold_->fill_.backColor = row >= 4 ? Lighter(accent) : s.cold_->fill_.foreColor;
+            s.cold_->fill_.gradientStyle = row >= 4 ? 1 : 0;
+            s.cold_->fill_.gradientVariant = row >= 4 ? 1 : 0;
+            s.cold_->line_.visible = -1;
+            s.cold_->line_.foreColor = row == 3 ? 0xFFFFFF : row == 1 ? accent : Darker(accent);
+            s.cold_->line_.weight = row == 3 ? 3.0f : row <= 2 ? 2.0f : 0.75f;
+            s.cold_->shadow_.visible = row >= 3 ? -1 : 0;
+            s.cold_->shadow_.foreColor = 0;
+            s.cold_->shadow_.offsetX = 0;
+            s.cold_->shadow_.offsetY = row >= 3 ? 2.0f : 0.0f;
+            s.cold_->text_.color = row == 1 || row == 4 ? 0 : 0xFFFFFF;
         } else {
             const int row = static_cast<int>((preset - 10001) / 7) + 1;
-            s.line_.visible = -1;
-            s.line_.foreColor = kPresetColours[(preset - 10001) % 7];
-            s.line_.weight = row == 1 ? 0.75f : row == 2 ? 2.0f : 3.0f;
-            s.shadow_.visible = row >= 2 ? -1 : 0;
+            s.cold_->line_.visible = -1;
+            s.cold_->line_.foreColor = kPresetColours[(preset - 10001) % 7];
+            s.cold_->line_.weight = row == 1 ? 0.75f : row == 2 ? 2.0f : 3.0f;
+            s.cold_->shadow_.visible = row >= 2 ? -1 : 0;
         }
     });
 }
@@ -541,12 +565,12 @@ void StandinShape::SetShapeStyle(long preset) {
 excel::ConnectorFormat& StandinShape::ConnectorFormat() {
     Use("Shape.ConnectorFormat");
     if (kind_ != ShapeKind::Connector) throw NotFor("a connector shape");
-    return *connectorFormat_;
+    return *cold_->connectorFormat_;
 }
 
 const ShapeGeometry& StandinShape::Geometry() {
     const int type = GeometryType();
-    GeometryCache& c = geometry_;
+    GeometryCache& c = cold_->geometry_;
     if (!c.valid || c.type != type || c.width != width_ || c.height != height_) {
         c.geometry = AutoShapeGeometry::Instance().Evaluate(type, width_, height_);
         c.type = type;
@@ -579,7 +603,7 @@ bool StandinShape::SiteAt(long site, ConnectionSite& out) {
 
 int StandinShape::GeometryType() const {
     if (kind_ == ShapeKind::TextBox || kind_ == ShapeKind::Picture) return 1;
-    return kind_ == ShapeKind::AutoShape ? static_cast<int>(autoShapeType_) : 0;
+    return kind_ == ShapeKind::AutoShape ? static_cast<int>(cold_->autoShapeType_) : 0;
 }
 
 long StandinShape::ConnectionSiteCount() {
@@ -610,8 +634,8 @@ void StandinShape::FreezeEnd(End& end) {
     LineChanged();
 }
 
-GeomPoint StandinShape::BeginPoint() { return EndPoint(begin_); }
-GeomPoint StandinShape::EndPoint() { return EndPoint(end_); }
+GeomPoint StandinShape::BeginPoint() { return EndPoint(cold_->begin_); }
+GeomPoint StandinShape::EndPoint() { return EndPoint(cold_->end_); }
 
 double StandinShape::SiteAngle(End& end, const GeomPoint& towards) {
     const GeomPoint at = EndPoint(end);
@@ -627,10 +651,10 @@ double StandinShape::SiteAngle(End& end, const GeomPoint& towards) {
 }
 
 std::pair<GeomPoint, GeomPoint> StandinShape::CurveControls() {
-    const GeomPoint b = EndPoint(begin_);
-    const GeomPoint e = EndPoint(end_);
+    const GeomPoint b = EndPoint(cold_->begin_);
+    const GeomPoint e = EndPoint(cold_->end_);
     const double k = std::hypot(e.x - b.x, e.y - b.y) / 2;
-    const GeomPoint db = Direction(SiteAngle(begin_, e)), de = Direction(SiteAngle(end_, b));
+    const GeomPoint db = Direction(SiteAngle(cold_->begin_, e)), de = Direction(SiteAngle(cold_->end_, b));
     return {GeomPoint{b.x + db.x * k, b.y + db.y * k}, GeomPoint{e.x + de.x * k, e.y + de.y * k}};
 }
 
@@ -669,18 +693,19 @@ bool StandinShape::Unchanged(const End& end, const EndInputs& in) {
 }
 
 const StandinShape::PathCache& StandinShape::CachedPath() {
-    PathCache& c = path_;
+    PathCache& c = cold_->path_;
     // Nothing that the path depends on has changed since it was worked out
     // (every change of the line or of a shape it is glued to says so).
-    if (boxValid_) return c;
-    if (c.valid && c.connectorType == connectorType_ && Unchanged(begin_, c.begin) && Unchanged(end_, c.end)) {
+    if ((flags_ & kStaleBox) == 0) return c;
+    if (c.valid && c.connectorType == cold_->connectorType_ && Unchanged(cold_->begin_, c.begin) &&
+        Unchanged(cold_->end_, c.end)) {
         KeepLineBox();
         return c;
     }
     c.path = PathOf();  // brings glued ends up to date first
-    c.begin = InputsOf(begin_);
-    c.end = InputsOf(end_);
-    c.connectorType = connectorType_;
+    c.begin = InputsOf(cold_->begin_);
+    c.end = InputsOf(cold_->end_);
+    c.connectorType = cold_->connectorType_;
     GeomRect& r = c.box;
     r = GeomRect{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
                  std::numeric_limits<double>::lowest()};
@@ -697,27 +722,27 @@ const StandinShape::PathCache& StandinShape::CachedPath() {
 }
 
 void StandinShape::KeepLineBox() {
-    const GeomRect& b = path_.box;
+    const GeomRect& b = cold_->path_.box;
     left_ = static_cast<float>(b.left);
     top_ = static_cast<float>(b.top);
     width_ = static_cast<float>(b.Width());
     height_ = static_cast<float>(b.Height());
-    boxValid_ = true;
+    flags_ &= static_cast<std::uint8_t>(~kStaleBox);
 }
 
 StandinShape::Path StandinShape::PathOf() {
     Path out;
     auto add = [&out](const GeomPoint& p) { out.pts[out.size++] = p; };
-    const GeomPoint b = EndPoint(begin_);
-    const GeomPoint e = EndPoint(end_);
-    if (kind_ == ShapeKind::Line || connectorType_ == 1) {
+    const GeomPoint b = EndPoint(cold_->begin_);
+    const GeomPoint e = EndPoint(cold_->end_);
+    if (kind_ == ShapeKind::Line || cold_->connectorType_ == 1) {
         add(b);
         add(e);
         return out;
     }
-    const double ab = SiteAngle(begin_, e);
-    const double ae = SiteAngle(end_, b);
-    if (connectorType_ == 3) {
+    const double ab = SiteAngle(cold_->begin_, e);
+    const double ae = SiteAngle(cold_->end_, b);
+    if (cold_->connectorType_ == 3) {
         // A cubic leaving and entering along the site directions; sampled.
         const auto [c1, c2] = CurveControls();
         for (int i = 0; i <= kCurveSteps; ++i) {
@@ -759,15 +784,15 @@ StandinShape::Path StandinShape::PathOf() {
 void StandinShape::RerouteConnections() {
     Use("Shape.RerouteConnections");
     if (kind_ != ShapeKind::Connector) throw NotFor("a connector shape");
-    EndPoint(begin_);
-    EndPoint(end_);
-    auto bs = begin_.site > 0 ? begin_.shape.lock() : nullptr;
-    auto es = end_.site > 0 ? end_.shape.lock() : nullptr;
+    EndPoint(cold_->begin_);
+    EndPoint(cold_->end_);
+    auto bs = cold_->begin_.site > 0 ? cold_->begin_.shape.lock() : nullptr;
+    auto es = cold_->end_.site > 0 ? cold_->end_.shape.lock() : nullptr;
     if (!bs && !es) return;
     // The closest pair of sites; ties go to the lowest begin site, then the
     // lowest end site.
-    const auto bSites = bs ? bs->Sites() : std::vector<ConnectionSite>{{begin_.point, 0}};
-    const auto eSites = es ? es->Sites() : std::vector<ConnectionSite>{{end_.point, 0}};
+    const auto bSites = bs ? bs->Sites() : std::vector<ConnectionSite>{{cold_->begin_.point, 0}};
+    const auto eSites = es ? es->Sites() : std::vector<ConnectionSite>{{cold_->end_.point, 0}};
     double best = std::numeric_limits<double>::max();
     size_t bi = 0, ei = 0;
     for (size_t i = 0; i < bSites.size(); ++i) {
@@ -780,8 +805,8 @@ void StandinShape::RerouteConnections() {
             }
         }
     }
-    if (bs) begin_.site = static_cast<long>(bi) + 1;
-    if (es) end_.site = static_cast<long>(ei) + 1;
+    if (bs) cold_->begin_.site = static_cast<long>(bi) + 1;
+    if (es) cold_->end_.site = static_cast<long>(ei) + 1;
     LineChanged();
 }
 
@@ -789,7 +814,7 @@ void StandinShape::RerouteConnections() {
 
 std::vector<std::shared_ptr<StandinShape>> StandinShape::Leaves() {
     std::vector<std::shared_ptr<StandinShape>> out;
-    for (const auto& c : children_) {
+    for (const auto& c : cold_->children_) {
         if (c->kind_ == ShapeKind::Group) {
             const auto inner = c->Leaves();
             out.insert(out.end(), inner.begin(), inner.end());
@@ -821,44 +846,47 @@ void StandinShape::ForEachTarget(const std::function<void(StandinShape&)>& chang
 excel::GroupShapes& StandinShape::GroupItems() {
     Use("Shape.GroupItems");
     if (kind_ != ShapeKind::Group) throw NotFor("a group");
-    return *groupItems_;
+    return *cold_->groupItems_;
 }
 
 std::shared_ptr<excel::ShapeRange> StandinShape::Ungroup() {
     Use("Shape.Ungroup");
     if (kind_ != ShapeKind::Group) throw NotFor("a group");
-    if (ungroupIgnored_) return std::make_shared<StandinShapeRange>(*owner_, std::vector<std::shared_ptr<StandinShape>>{});
+    if (cold_->ungroupIgnored_) {
+        return std::make_shared<StandinShapeRange>(*owner_, std::vector<std::shared_ptr<StandinShape>>{});
+    }
     const auto members = owner_->Ungroup(*this);
     return std::make_shared<StandinShapeRange>(*owner_, members);
 }
 
 std::shared_ptr<excel::Shape> StandinShape::ParentGroup() {
     Use("Shape.ParentGroup");
-    return parent_.lock();
+    return cold_->parent_.lock();
 }
 
 // --- text ---
 
-std::string StandinShape::TextValue() const { return EncodeUtf8(text_.text); }
+std::string StandinShape::TextValue() const { return EncodeUtf8(cold_->text_.text); }
 
 void StandinShape::TextChanged() {
-    if (text_.autoSize == 1) Refit();
+    if (cold_->text_.autoSize == 1) Refit();
 }
 
 void StandinShape::Refit() {
     if (!HasTextFrame()) return;
     const AutoShapeGeometry& geo = AutoShapeGeometry::Instance();
-    const PresetGeometry& preset = geo.Preset(geo.PresetName(kind_ == ShapeKind::TextBox ? 1 : static_cast<int>(autoShapeType_)));
+    const int type = kind_ == ShapeKind::TextBox ? 1 : static_cast<int>(cold_->autoShapeType_);
+    const PresetGeometry& preset = geo.Preset(geo.PresetName(type));
     TextFrameMetrics frame;
-    frame.font = text_.font;
-    frame.marginLeft = text_.marginLeft;
-    frame.marginRight = text_.marginRight;
-    frame.marginTop = text_.marginTop;
-    frame.marginBottom = text_.marginBottom;
+    frame.font = cold_->text_.font;
+    frame.marginLeft = cold_->text_.marginLeft;
+    frame.marginRight = cold_->text_.marginRight;
+    frame.marginTop = cold_->text_.marginTop;
+    frame.marginBottom = cold_->text_.marginBottom;
     const std::string text = TextValue();
     const TextMeasurer& measurer = TextMeasurer::Current();
     // Before 12 there is no word wrap to keep: the shape fits the unwrapped text.
-    if (IsVersion12() && text_.wordWrap != 0) {
+    if (IsVersion12() && cold_->text_.wordWrap != 0) {
         height_ = static_cast<float>(AutoSizeModel::FitHeight(preset, width_, height_, text, frame, measurer));
     } else {
         const AutoSizeModel::Size size = AutoSizeModel::FitUnwrapped(preset, text, frame, measurer);
@@ -886,12 +914,12 @@ std::vector<OutlinePath> StandinShape::Outline() {
         OutlinePath p;
         p.filled = false;
         p.fillMode = "none";
-        if (kind_ == ShapeKind::Connector && connectorType_ == 3) {
+        if (kind_ == ShapeKind::Connector && cold_->connectorType_ == 3) {
             PathCommand move, curve;
-            move.pts[0] = EndPoint(begin_);
+            move.pts[0] = EndPoint(cold_->begin_);
             curve.kind = PathCommand::Kind::CubicTo;
             std::tie(curve.pts[0], curve.pts[1]) = CurveControls();
-            curve.pts[2] = EndPoint(end_);
+            curve.pts[2] = EndPoint(cold_->end_);
             p.commands = {move, curve};
             out.push_back(std::move(p));
             return out;
@@ -911,14 +939,14 @@ std::vector<OutlinePath> StandinShape::Outline() {
 // A deleted shape raises before the clipboard is touched; injected faults
 // raise once it has been emptied.
 void StandinShape::Copy() {
-    if (!owner_ || deleted_ || dissolved_) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
-    PictureCopier::CopyShape(dynamic_cast<Worksheet&>(owner_->Sheet()), shared_from_this(), false, excel::xlScreen,
+    if (Off()) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
+    PictureCopier::CopyShape(dynamic_cast<Worksheet&>(owner_->Sheet()), Self(), false, excel::xlScreen,
                              excel::xlPicture, [this] { Use("Shape.Copy"); });
 }
 
 void StandinShape::CopyPicture(excel::XlPictureAppearance appearance, excel::XlCopyPictureFormat format) {
-    if (!owner_ || deleted_ || dissolved_) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
-    PictureCopier::CopyShape(dynamic_cast<Worksheet&>(owner_->Sheet()), shared_from_this(), true, appearance, format,
+    if (Off()) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
+    PictureCopier::CopyShape(dynamic_cast<Worksheet&>(owner_->Sheet()), Self(), true, appearance, format,
                              [this] { Use("Shape.CopyPicture"); });
 }
 

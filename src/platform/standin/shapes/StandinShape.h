@@ -39,11 +39,13 @@ struct ScanCounters {
 // a connector's the box around its path.
 //
 // A scan of the sheet asks every shape the same few members (Type,
-// Connector, Left, Top, Width, Height): what they read is kept together in
-// the object's first cache line, so visiting a shape touches that line and
-// nothing else (a connector's box is kept there too, worked out again only
-// after its ends or the shapes they are glued to have changed).
-class alignas(64) StandinShape : public excel::Shape, public std::enable_shared_from_this<StandinShape> {
+// Connector, Left, Top, Width, Height): the object is just what they read,
+// one cache line (a connector's box is kept there too, worked out again only
+// after its ends or the shapes they are glued to have changed), and the
+// rest lives apart. The sheet makes its shapes one after another, so a scan
+// of a hundred thousand shapes streams a few megabytes instead of fetching
+// two lines from each of a few hundred megabytes.
+class alignas(64) StandinShape final : public excel::Shape {
 public:
     StandinShape(StandinShapes& owner, ShapeKind kind, long autoShapeType, std::string name);
     ~StandinShape() override;
@@ -93,21 +95,26 @@ public:
     void SetReportedType(long type) { reportedType_ = static_cast<std::int32_t>(type); }
     // A test can make Ungroup answer without taking this group apart (an
     // empty range, no error), as a host that ignores the call would.
-    void SetUngroupIgnored(bool on) { ungroupIgnored_ = on; }
+    void SetUngroupIgnored(bool on) { cold_->ungroupIgnored_ = on; }
     // Cuts the shape off its sheet (the sheet is going away).
-    void Detach() { owner_ = nullptr; }
+    void Detach() {
+        owner_ = nullptr;
+        flags_ |= kDetached;
+    }
     ShapeKind Kind() const { return kind_; }
-    bool Alive() const { return owner_ != nullptr && !deleted_; }
-    const std::string& NameValue() const { return name_; }
-    const FillState& FillData() const { return fill_; }
-    const LineState& LineData() const { return line_; }
-    const ShadowState& ShadowData() const { return shadow_; }
-    const TextState& TextData() const { return text_; }
+    bool Alive() const { return (flags_ & (kDetached | kDeleted)) == 0; }
+    // A handle of the sheet's own on this shape.
+    std::shared_ptr<StandinShape> Self() const { return cold_->self_.lock(); }
+    const std::string& NameValue() const { return cold_->name_; }
+    const FillState& FillData() const { return cold_->fill_; }
+    const LineState& LineData() const { return cold_->line_; }
+    const ShadowState& ShadowData() const { return cold_->shadow_; }
+    const TextState& TextData() const { return cold_->text_; }
     std::string TextValue() const;
-    long ShapeStyleValue() const { return shapeStyle_; }
-    long ConnectorTypeValue() const { return connectorType_; }
+    long ShapeStyleValue() const { return cold_->shapeStyle_; }
+    long ConnectorTypeValue() const { return cold_->connectorType_; }
     // A picture's image as inserted; null for every other kind.
-    const ImagePixels* PictureData() const { return picture_.get(); }
+    const ImagePixels* PictureData() const { return cold_->picture_.get(); }
     // The outline at the current size, in sheet coordinates: the preset's
     // paths for AutoShapes and text boxes, the path of a line or connector;
     // none for a group (draw its members).
@@ -115,8 +122,8 @@ public:
     // A line's or connector's begin and end points.
     GeomPoint BeginPoint();
     GeomPoint EndPoint();
-    const std::vector<std::shared_ptr<StandinShape>>& Members() const { return children_; }
-    std::shared_ptr<StandinShape> Parent() const { return parent_.lock(); }
+    const std::vector<std::shared_ptr<StandinShape>>& Members() const { return cold_->children_; }
+    std::shared_ptr<StandinShape> Parent() const { return cold_->parent_.lock(); }
     // Connection sites in sheet coordinates (none for lines, connectors,
     // groups).
     std::vector<ConnectionSite> Sites();
@@ -162,17 +169,30 @@ private:
     void Use(std::string_view member) const;
     template <size_t N>
     void Use(const char (&member)[N]) const {
-        if (!owner_ || deleted_ || dissolved_) Gone();
+        if (Off()) Gone();
         faults_->Check(member);
-        // The name lies outside the first cache line: read only when needed.
-        if (faults_->AnyArmed()) faults_->CheckOn(std::string_view(member, N - 1), name_);
+        // The name lies apart from the shape: read only when needed.
+        if (faults_->AnyArmed()) faults_->CheckOn(std::string_view(member, N - 1), cold_->name_);
     }
     // The same for a member a scan asks of every shape, through its counter.
     void Use(Faults::Counter ScanCounters::*counter, std::string_view member) const;
+    // A member a scan reads: Use, the box brought up to date, then what
+    // `answer` reads of the shape. Most calls find nothing to check and the
+    // box current: they count and read.
+    template <class Answer>
+    auto Scanned(Faults::Counter ScanCounters::*counter, std::string_view member, Answer answer);
+    template <class Answer>
+    [[gnu::noinline]] auto ScannedSlowly(Faults::Counter ScanCounters::*counter, std::string_view member, Answer answer);
+    // Deleted, ungrouped or cut off from its sheet: every member raises.
+    bool Off() const { return (flags_ & (kDeleted | kDissolved | kDetached)) != 0; }
+    bool IsDissolved() const { return (flags_ & kDissolved) != 0; }
+    void SetDissolved(bool on) { flags_ = static_cast<std::uint8_t>(on ? flags_ | kDissolved : flags_ & ~kDissolved); }
     [[noreturn]] static void Gone();
     bool IsVersion12() const;
     bool HasTextFrame() const { return kind_ == ShapeKind::AutoShape || kind_ == ShapeKind::TextBox; }
     bool IsLineLike() const { return kind_ == ShapeKind::Line || kind_ == ShapeKind::Connector; }
+    // Lines and groups keep a box worked out from their path or members.
+    bool KeepsBox() const { return kind_ == ShapeKind::Group || IsLineLike(); }
     // Shapes whose outline, text rectangle and sites come from a preset.
     bool HasPreset() const { return HasTextFrame() || kind_ == ShapeKind::Picture; }
 
@@ -194,18 +214,19 @@ private:
     // A line or group with its box up to date (left_ ... height_), as the
     // members answer it.
     StandinShape& LineBox() {
-        if (!boxValid_) CachedPath();
+        if (flags_ & kStaleBox) CachedPath();
         return *this;
     }
     StandinShape& GroupBox() {
-        if (!boxValid_) WorkOutGroupBox();
+        if (flags_ & kStaleBox) WorkOutGroupBox();
         return *this;
     }
     void WorkOutGroupBox();
-    // The box as the members answer it: of a line or group the one kept.
+    void WorkOutBox();
+    // The box as the members answer it: of a line or group the one kept
+    // (only theirs go stale).
     StandinShape& Answering() {
-        if (kind_ == ShapeKind::Group) return GroupBox();
-        if (IsLineLike()) return LineBox();
+        if (flags_ & kStaleBox) WorkOutBox();
         return *this;
     }
     // Keeps the path's box as the members answer it; the path is current.
@@ -256,7 +277,7 @@ private:
     // until `visit` answers false; false when it did.
     template <class Visit>
     bool VisitLeaves(Visit&& visit) const {
-        for (const auto& c : children_) {
+        for (const auto& c : cold_->children_) {
             if (c->kind_ == ShapeKind::Group ? !c->VisitLeaves(visit) : !visit(c)) return false;
         }
         return true;
@@ -269,57 +290,68 @@ private:
     size_t IndexInContainer();
     size_t IndexAmong(const std::vector<std::shared_ptr<StandinShape>>& list);
 
-    // --- The first cache line (after the two bases' pointers). ---
-    StandinShapes* owner_;
-    Faults* faults_;  // the owner's
-    ShapeKind kind_;
-    bool deleted_ = false;
-    bool dissolved_ = false;  // an ungrouped group, waiting to be regrouped
-    bool boxValid_ = false;   // a line's or group's box below is up to date
-    std::int32_t reportedType_ = 0;
-    // The box: of an AutoShape, text box or picture its own; of a line or
-    // connector the members' answers for its path's box, of a group for the
-    // box around its members, while boxValid_.
-    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    // --- The rest. ---
-    long autoShapeType_;
-    std::string name_;
-    long placement_ = 1;
-    bool ungroupIgnored_ = false;
-    // Lines with an end glued to this shape (some may since have let go).
-    std::vector<StandinShape*> gluedLines_;
-    long shapeStyle_ = 0;
-    FillState fill_;
-    LineState line_;
-    ShadowState shadow_;
-    TextState text_;
-    long connectorType_ = 1;
-    std::shared_ptr<const ImagePixels> picture_;
-    bool linked_ = false;
-    End begin_, end_;
-    std::vector<std::shared_ptr<StandinShape>> children_;
-    std::weak_ptr<StandinShape> parent_;
-    // Top-level: the slot in the sheet's ShapeOrder; a member: where it was
-    // last found among its group's members.
-    size_t zIndex_ = 0;
     struct GeometryCache {
         bool valid = false;
         int type = 0;
         double width = 0, height = 0;
         ShapeGeometry geometry;
     };
-    GeometryCache geometry_;
-    PathCache path_;
-    // A group's box around its members while boxValid_.
-    GeomRect groupBox_{0, 0, 0, 0};
+    // Everything a scan does not read.
+    struct Cold {
+        Cold(long autoShapeType, std::string name);
+        ~Cold();
+        // The handle the sheet made the shape with, for handles of its own.
+        std::weak_ptr<StandinShape> self_;
+        long autoShapeType_;
+        std::string name_;
+        long placement_ = 1;
+        bool ungroupIgnored_ = false;
+        // Lines with an end glued to this shape (some may since have let go).
+        std::vector<StandinShape*> gluedLines_;
+        long shapeStyle_ = 0;
+        FillState fill_;
+        LineState line_;
+        ShadowState shadow_;
+        TextState text_;
+        long connectorType_ = 1;
+        std::shared_ptr<const ImagePixels> picture_;
+        bool linked_ = false;
+        End begin_, end_;
+        std::vector<std::shared_ptr<StandinShape>> children_;
+        std::weak_ptr<StandinShape> parent_;
+        GeometryCache geometry_;
+        PathCache path_;
+        // A group's box around its members while its box is current.
+        GeomRect groupBox_{0, 0, 0, 0};
 
-    std::unique_ptr<StandinFillFormat> fillFormat_;
-    std::unique_ptr<StandinLineFormat> lineFormat_;
-    std::unique_ptr<StandinShadowFormat> shadowFormat_;
-    std::unique_ptr<StandinTextFrame> textFrame_;
-    std::unique_ptr<StandinTextFrame2> textFrame2_;
-    std::unique_ptr<StandinConnectorFormat> connectorFormat_;
-    std::unique_ptr<StandinGroupShapes> groupItems_;
+        std::unique_ptr<StandinFillFormat> fillFormat_;
+        std::unique_ptr<StandinLineFormat> lineFormat_;
+        std::unique_ptr<StandinShadowFormat> shadowFormat_;
+        std::unique_ptr<StandinTextFrame> textFrame_;
+        std::unique_ptr<StandinTextFrame2> textFrame2_;
+        std::unique_ptr<StandinConnectorFormat> connectorFormat_;
+        std::unique_ptr<StandinGroupShapes> groupItems_;
+    };
+
+    // --- One cache line: what a scan reads, after the interface's pointer. ---
+    StandinShapes* owner_;
+    Faults* faults_;  // the owner's
+    std::unique_ptr<Cold> cold_;
+    // Top-level: the slot in the sheet's ShapeOrder; a member: where it was
+    // last found among its group's members.
+    size_t zIndex_ = 0;
+    ShapeKind kind_;
+    // What keeps a member from answering at once, none for a shape on its
+    // sheet: deleted; an ungrouped group waiting to be regrouped; its sheet
+    // gone; a line's or group's box to be worked out again.
+    enum : std::uint8_t { kDeleted = 1, kDissolved = 2, kDetached = 4, kStaleBox = 8 };
+    std::uint8_t flags_ = 0;
+    std::int32_t reportedType_ = 0;
+    // The box: of an AutoShape, text box or picture its own; of a line or
+    // connector the members' answers for its path's box, of a group for the
+    // box around its members, unless kStaleBox.
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
+static_assert(sizeof(StandinShape) == 64, "a shape is the one cache line a scan reads; the rest is Cold");
 
 }  // namespace quillfen::standin

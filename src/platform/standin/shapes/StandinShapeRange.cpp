@@ -8,7 +8,7 @@ namespace quillfen::standin {
 void StandinShapeRange::CheckAlive() const {
     for (const auto& s : shapes_) {
         // A group taken apart since the range was made is gone from the sheet.
-        if (!s->Alive() || s->dissolved_) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
+        if (!s->Alive() || s->IsDissolved()) throw VbError(vberr::kApplicationDefined, "The object has been deleted.");
     }
 }
 

@@ -34,6 +34,7 @@ StandinShapes::StandinShapes(excel::Worksheet& sheet, standin::Faults& faults)
     : sheet_(sheet),
       faults_(faults),
       itemCounter_(faults.CounterOf("Shapes.Item")),
+      nextCounter_(faults.CounterOf("Shapes._NewEnum.Next")),
       scan_{faults.CounterOf("Shape.Type"),  faults.CounterOf("Shape.Connector"), faults.CounterOf("Shape.Left"),
             faults.CounterOf("Shape.Top"),   faults.CounterOf("Shape.Width"),     faults.CounterOf("Shape.Height")} {}
 
@@ -88,6 +89,40 @@ std::shared_ptr<excel::Shape> StandinShapes::Item(long index) {
     return std::shared_ptr<excel::Shape>(made_, shapes_[i].get());
 }
 
+// Hands the order as it stands at each fetch. The sheet must outlive it;
+// the shapes it handed stay readable (a deleted one raises) while it lives.
+class StandinShapes::Enumerator : public excel::ShapeEnumerator {
+public:
+    explicit Enumerator(StandinShapes& sheet) : sheet_(sheet), made_(sheet.made_) {}
+
+    long Next(long count, excel::Shape** shapes) override {
+        sheet_.nextCounter_.Check();
+        if (count < 0) throw OutOfRange();
+        const ShapeOrder& order = sheet_.shapes_;
+        const size_t n = order.size();
+        const size_t from = std::min(at_, n);
+        const size_t taken = std::min(n - from, static_cast<size_t>(count));
+        const ShapeOrder::Item* items = order.begin() + from;
+        for (size_t k = 0; k < taken; ++k) shapes[k] = items[k].get();
+        // The shapes of the next fetch are read into the cache while these
+        // are visited.
+        const size_t ahead = std::min(n - from - taken, taken);
+        for (size_t k = 0; k < ahead; ++k) __builtin_prefetch(items[taken + k].get());
+        at_ = from + taken;
+        return static_cast<long>(taken);
+    }
+
+private:
+    StandinShapes& sheet_;
+    std::shared_ptr<const std::vector<std::shared_ptr<StandinShape>>> made_;
+    size_t at_ = 0;
+};
+
+std::unique_ptr<excel::ShapeEnumerator> StandinShapes::NewEnum() {
+    Check("Shapes._NewEnum");
+    return std::make_unique<Enumerator>(*this);
+}
+
 size_t StandinShapes::FoldedHash::operator()(std::string_view name) const { return VbRules::TextHash(name); }
 
 bool StandinShapes::FoldedEqual::operator()(std::string_view a, std::string_view b) const { return VbRules::TextEquals(a, b); }
@@ -109,14 +144,14 @@ std::shared_ptr<StandinShape> StandinShapes::Find(const std::string& name) {
     if (it == byName_.end()) return nullptr;
     StandinShape* only = nullptr;
     for (StandinShape* s : it->second) {
-        if (!s->Alive() || s->dissolved_) continue;
+        if (!s->Alive() || s->IsDissolved()) continue;
         if (only) {
             only = nullptr;
             break;
         }
         only = s;
     }
-    if (only) return only->shared_from_this();
+    if (only) return only->Self();
     for (const auto& s : shapes_) {
         if (VbRules::TextEquals(s->NameValue(), name)) return s;
     }
@@ -153,8 +188,9 @@ std::shared_ptr<excel::ShapeRange> StandinShapes::Range(const std::vector<std::s
 }
 
 std::shared_ptr<StandinShape> StandinShapes::New(ShapeKind kind, long autoShapeType, std::string name) {
-    auto s = std::allocate_shared<StandinShape>(ShapeArenaAllocator<StandinShape>(arena_), *this, kind, autoShapeType,
-                                                std::move(name));
+    const bool line = kind == ShapeKind::Line || kind == ShapeKind::Connector;
+    auto s = MakeShared<StandinShape>(line ? lineArena_ : arena_, *this, kind, autoShapeType, std::move(name));
+    s->cold_->self_ = s;
     made_->push_back(s);
     return s;
 }
@@ -181,9 +217,9 @@ std::shared_ptr<excel::Shape> StandinShapes::AddConnector(long type, float begin
     if (type < 1 || type > 3) throw OutOfRange();
     static const char* const kNames[] = {"Straight Connector", "Elbow Connector", "Curved Connector"};
     auto s = Make(ShapeKind::Connector, -2, kNames[type - 1]);
-    s->connectorType_ = type;
-    s->begin_.point = GeomPoint{beginX, beginY};
-    s->end_.point = GeomPoint{endX, endY};
+    s->cold_->connectorType_ = type;
+    s->cold_->begin_.point = GeomPoint{beginX, beginY};
+    s->cold_->end_.point = GeomPoint{endX, endY};
     return s;
 }
 
@@ -191,7 +227,7 @@ std::shared_ptr<excel::Shape> StandinShapes::AddTextbox(long orientation, float 
     Check("Shapes.AddTextbox");
     if (orientation < 1 || orientation > 6 || width < 0 || height < 0) throw OutOfRange();
     auto s = Make(ShapeKind::TextBox, 1, "TextBox");
-    s->text_.orientation = orientation;
+    s->cold_->text_.orientation = orientation;
     s->SetBoxRaw(std::max(left, 0.0f), std::max(top, 0.0f), width, height);
     return s;
 }
@@ -199,8 +235,8 @@ std::shared_ptr<excel::Shape> StandinShapes::AddTextbox(long orientation, float 
 std::shared_ptr<excel::Shape> StandinShapes::AddLine(float beginX, float beginY, float endX, float endY) {
     Check("Shapes.AddLine");
     auto s = Make(ShapeKind::Line, -2, Version() >= 12 ? "Straight Connector" : "Line");
-    s->begin_.point = GeomPoint{beginX, beginY};
-    s->end_.point = GeomPoint{endX, endY};
+    s->cold_->begin_.point = GeomPoint{beginX, beginY};
+    s->cold_->end_.point = GeomPoint{endX, endY};
     return s;
 }
 
@@ -233,8 +269,8 @@ std::shared_ptr<excel::Shape> StandinShapes::AddPicture(const std::string& fileN
     if (width == -1) width = static_cast<float>(image->width) * kPointsPerPixel;
     if (height == -1) height = static_cast<float>(image->height) * kPointsPerPixel;
     auto s = Make(ShapeKind::Picture, -2, "Picture");
-    s->picture_ = std::move(image);
-    s->linked_ = linkToFile != excel::msoFalse;
+    s->cold_->picture_ = std::move(image);
+    s->cold_->linked_ = linkToFile != excel::msoFalse;
     s->SetBoxRaw(std::max(left, 0.0f), std::max(top, 0.0f), width, height);
     return s;
 }
@@ -288,7 +324,7 @@ void StandinShapes::Unselect(const StandinShape& shape) {
 std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<StandinShape>> shapes) {
     std::set<StandinShape*> distinct;
     for (const auto& s : shapes) {
-        if (!s->Alive() || s->dissolved_ || s->Parent() || !distinct.insert(s.get()).second) {
+        if (!s->Alive() || s->IsDissolved() || s->Parent() || !distinct.insert(s.get()).second) {
             throw VbError(vberr::kApplicationDefined, "Group method of ShapeRange class failed");
         }
     }
@@ -314,8 +350,8 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
     auto group = New(ShapeKind::Group, -2, "Group " + std::to_string(counter_));
     Index(*group);
     for (const auto& s : shapes) {
-        s->parent_ = group;
-        group->children_.push_back(s);
+        s->cold_->parent_ = group;
+        group->cold_->children_.push_back(s);
     }
     shapes_.Insert(front, std::span(&group, 1));
     if (wasSelected) Select(group, true);
@@ -324,16 +360,16 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
 
 std::vector<std::shared_ptr<StandinShape>> StandinShapes::Ungroup(StandinShape& group) {
     if (group.Parent()) throw VbError(vberr::kApplicationDefined, "Ungroup method of Shape class failed");
-    const auto self = group.shared_from_this();
+    const auto self = group.Self();
     const size_t at = shapes_.IndexOf(group);
     if (at == ShapeOrder::npos) throw VbError(vberr::kApplicationDefined, "Ungroup method of Shape class failed");
-    const auto members = group.children_;
+    const auto members = group.cold_->children_;
     const bool wasSelected = std::any_of(selection_.begin(), selection_.end(), [&](const auto& w) { return w.lock() == self; });
     shapes_.Erase(at);
     shapes_.Insert(at, members);
-    for (const auto& m : members) m->parent_.reset();
-    group.children_.clear();
-    group.dissolved_ = true;
+    for (const auto& m : members) m->cold_->parent_.reset();
+    group.cold_->children_.clear();
+    group.SetDissolved(true);
     dissolved_.push_back(Dissolved{self, members});
     Unselect(group);
     if (wasSelected) {
@@ -345,7 +381,7 @@ std::vector<std::shared_ptr<StandinShape>> StandinShapes::Ungroup(StandinShape& 
 }
 
 std::shared_ptr<StandinShape> StandinShapes::Regroup(StandinShape& member) {
-    auto top = member.shared_from_this();
+    auto top = member.Self();
     while (auto p = top->Parent()) top = p;
     // The most recent dissolved group the top-level ancestor belonged to.
     auto record = std::find_if(dissolved_.rbegin(), dissolved_.rend(), [&](const Dissolved& d) {
@@ -368,10 +404,10 @@ std::shared_ptr<StandinShape> StandinShapes::Regroup(StandinShape& member) {
     const size_t first = places.front();
     shapes_.EraseAll(places);
     for (const auto& m : members) {
-        m->parent_ = group;
-        group->children_.push_back(m);
+        m->cold_->parent_ = group;
+        group->cold_->children_.push_back(m);
     }
-    group->dissolved_ = false;
+    group->SetDissolved(false);
     group->Stale();
     shapes_.Insert(first, std::span(&group, 1));
     return group;
@@ -412,7 +448,7 @@ void StandinShapes::FollowCells(const std::function<void()>& resize) {
     };
     std::vector<Anchor> anchors;
     for (const auto& s : shapes_) {
-        if (s->placement_ == excel::xlFreeFloating) continue;
+        if (s->cold_->placement_ == excel::xlFreeFloating) continue;
         const GeomRect b = s->Box();
         anchors.push_back(Anchor{s, placeOf(b.left, b.top, true), placeOf(b.right, b.bottom, false)});
     }
@@ -421,7 +457,7 @@ void StandinShapes::FollowCells(const std::function<void()>& resize) {
         const GeomRect b = a.shape->Box();
         const GeomPoint tl = pointOf(a.topLeft);
         a.shape->MoveBy(tl.x - b.left, tl.y - b.top);
-        if (a.shape->placement_ != excel::xlMoveAndSize) continue;
+        if (a.shape->cold_->placement_ != excel::xlMoveAndSize) continue;
         const GeomPoint br = pointOf(a.bottomRight);
         const GeomRect moved = a.shape->Box();
         const double kx = moved.Width() > 0 ? (br.x - tl.x) / moved.Width() : 1;
@@ -441,7 +477,7 @@ void StandinShapes::ReleaseGlueTo(StandinShape& shape) {
     collect(shape);
     std::function<void(StandinShape&)> visit = [&](StandinShape& s) {
         if (s.Kind() == ShapeKind::Connector) {
-            for (StandinShape::End* e : {&s.begin_, &s.end_}) {
+            for (StandinShape::End* e : {&s.cold_->begin_, &s.cold_->end_}) {
                 if (e->site > 0 && gone.count(e->shape.lock().get())) s.FreezeEnd(*e);
             }
         }

@@ -53,7 +53,7 @@ namespace quillfen::standin {
 // member for that shape only): "Shapes.AddShape", "Shapes.AddConnector",
 // "Shapes.AddTextbox", "Shapes.AddLine", "Shapes.AddPicture", "Shapes.Range", "Shape.Name" (set),
 // "Shape.Name.Get" (read),
-// "Shapes.Count", "Shapes.Item",
+// "Shapes.Count", "Shapes.Item", "Shapes._NewEnum", "Shapes._NewEnum.Next",
 // "Shape.Left", "Shape.Top", "Shape.Width", "Shape.Height" (read and set),
 // "Shape.AutoShapeType", "Shape.Type", "Shape.Delete", "Shape.ZOrder",
 // "Shape.Fill", "Shape.Line", "Shape.Shadow" (the shape has no such format),
@@ -73,6 +73,7 @@ public:
     long Count() override;
     std::shared_ptr<excel::Shape> Item(long index) override;
     std::shared_ptr<excel::Shape> Item(const std::string& name) override;
+    std::unique_ptr<excel::ShapeEnumerator> NewEnum() override;
     std::shared_ptr<excel::ShapeRange> Range(const std::vector<std::string>& names) override;
     std::shared_ptr<excel::Shape> AddShape(long autoShapeType, float left, float top, float width, float height) override;
     std::shared_ptr<excel::Shape> AddConnector(long type, float beginX, float beginY, float endX, float endY) override;
@@ -106,6 +107,7 @@ private:
     friend class StandinShape;
     friend class StandinShapeRange;
 
+    class Enumerator;
     struct Dissolved {
         std::shared_ptr<StandinShape> group;
         std::vector<std::shared_ptr<StandinShape>> members;
@@ -145,9 +147,15 @@ private:
 
     excel::Worksheet& sheet_;
     standin::Faults& faults_;
-    Faults::Counter itemCounter_;
+    Faults::Counter itemCounter_, nextCounter_;
     ScanCounters scan_;
+    // Lines and connectors are made apart from the other shapes: a run
+    // sends each flow line to the back, so a walk in z-order reads the
+    // lines newest first, then the symbols oldest first, and each of the
+    // two then lies in one stretch of memory (each line the cache fetches
+    // is read at once, its neighbour with it).
     std::shared_ptr<ShapeArena> arena_ = std::make_shared<ShapeArena>();
+    std::shared_ptr<ShapeArena> lineArena_ = std::make_shared<ShapeArena>();
     // Every shape made on the sheet, deleted ones too, for as long as the
     // sheet or a handle from Item(index) lives. Those handles share this
     // one owner instead of each shape's own: a scan that visits every shape

@@ -1034,5 +1034,130 @@ TEST_F(StandinShapesTest, ReadingShapesIsCountedPerMemberAndAllocatesNothing) {
     EXPECT_EQ(calls.TotalCalls(), 11 * 30 + 20);
 }
 
+// A walk over a sheet reads one cache line a shape: the shapes it reads
+// are that line each, made one after another, the flow lines (sent to the
+// back, so walked apart from the rest) in a stretch of their own.
+TEST_F(StandinShapesTest, ShapesLieSideBySideALineEachAndFlowLinesApartFromTheRest) {
+    ShapePtr first = Process(0, 0);
+    ShapePtr line = Shapes().AddConnector(1, 0, 0, 10, 10);
+    ShapePtr box = Shapes().AddTextbox(1, 0, 40, 30, 15);
+    ShapePtr next = Shapes().AddLine(0, 0, 10, 10);
+    const auto at = [](const ShapePtr& s) { return reinterpret_cast<std::uintptr_t>(s.get()); };
+    EXPECT_EQ(at(first) % 64, 0u);
+    EXPECT_EQ(at(box), at(first) + 64);
+    EXPECT_EQ(at(line) % 64, 0u);
+    EXPECT_EQ(at(next), at(line) + 64);
+}
+
+TEST_F(StandinShapesTest, ForEachHandsEveryTopLevelShapeInOrderUntilTheVisitStops) {
+    for (int i = 0; i < 40; ++i) Process(0, static_cast<float>(40 * i))->SetName("S" + std::to_string(i));
+    Shapes().Range({"S3", "S4"})->Group()->SetName("G");
+    Shapes().Item("S39")->ZOrder(excel::msoSendToBack);
+    Shapes().Item("S7")->Delete();
+    host().Faults().ResetCalls();
+    std::vector<std::string> seen;
+    Shapes().ForEach([&](excel::Shape& s) {
+        seen.push_back(s.Name());
+        return true;
+    });
+    EXPECT_EQ(seen, ZNames());
+    ASSERT_EQ(seen.size(), 38u);
+    // The enumerator, then a fetch for each sixteen shapes: the last one,
+    // short of sixteen, tells the end.
+    EXPECT_EQ(host().Faults().CallsOf("Shapes._NewEnum"), 1);
+    EXPECT_EQ(host().Faults().CallsOf("Shapes._NewEnum.Next"), 3);
+
+    host().Faults().ResetCalls();
+    seen.clear();
+    Shapes().ForEach([&](excel::Shape& s) {
+        seen.push_back(s.Name());
+        return seen.size() < 20;  // Exit For at the twentieth
+    });
+    EXPECT_EQ(seen.size(), 20u);
+    EXPECT_EQ(host().Faults().CallsOf("Shapes._NewEnum.Next"), 2);
+
+    // Sixteen shapes exactly: the end takes a fetch of its own.
+    for (long i = Shapes().Count(); i > 16; --i) Shapes().Item(i)->Delete();
+    host().Faults().ResetCalls();
+    long visited = 0;
+    Shapes().ForEach([&](excel::Shape&) { return ++visited > 0; });
+    EXPECT_EQ(visited, 16);
+    EXPECT_EQ(host().Faults().CallsOf("Shapes._NewEnum.Next"), 2);
+}
+
+TEST_F(StandinShapesTest, AWalkSeesTheShapesAsTheyStandAndItsEnumeratorCanBeRefused) {
+    ShapePtr a = Process(0, 0);
+    ShapePtr b = Process(0, 50);
+    // A shape deleted after its fetch is still handed, and raises as any
+    // deleted shape does.
+    std::vector<long> errors;
+    Shapes().ForEach([&](excel::Shape& s) {
+        if (&s == a.get()) b->Delete();
+        errors.push_back(ErrorOf([&] { (void)s.Top(); }));
+        return true;
+    });
+    EXPECT_EQ(errors, (std::vector<long>{0, vberr::kApplicationDefined}));
+    Process(0, 100);
+    host().Fail("Shapes._NewEnum", 1004, "no enumerator");
+    EXPECT_EQ(ErrorOf([&] { Shapes().ForEach([](excel::Shape&) { return true; }); }), 1004);
+    host().Faults().ClearAll();
+    host().Fail("Shapes._NewEnum.Next", 1004, "no next", 1);
+    EXPECT_EQ(ErrorOf([&] { Shapes().ForEach([](excel::Shape&) { return true; }); }), 1004);
+    std::unique_ptr<excel::ShapeEnumerator> shapes = Shapes().NewEnum();
+    excel::Shape* got[4] = {};
+    EXPECT_EQ(ErrorOf([&] { (void)shapes->Next(-1, got); }), vberr::kApplicationDefined);
+    EXPECT_EQ(shapes->Next(4, got), 2);
+    EXPECT_EQ(got[1]->Top(), 100.0f);
+    EXPECT_EQ(shapes->Next(4, got), 0);
+}
+
+// The members a scan asks of every shape take a short way when nothing is
+// armed and calls are counted; either way they raise and count as every
+// other member does.
+TEST_F(StandinShapesTest, TheMembersAScanReadsRaiseAndCountAsEveryOtherMember) {
+    const std::pair<const char*, std::function<void(excel::Shape&)>> members[] = {
+        {"Shape.Type", [](excel::Shape& s) { (void)s.Type(); }},
+        {"Shape.Connector", [](excel::Shape& s) { (void)s.Connector(); }},
+        {"Shape.Left", [](excel::Shape& s) { (void)s.Left(); }},
+        {"Shape.Top", [](excel::Shape& s) { (void)s.Top(); }},
+        {"Shape.Width", [](excel::Shape& s) { (void)s.Width(); }},
+        {"Shape.Height", [](excel::Shape& s) { (void)s.Height(); }},
+    };
+    ShapePtr plain = Process(0, 0);
+    plain->SetName("Plain");
+    ShapePtr other = Process(0, 50);
+    ShapePtr gone = Process(0, 100);
+    gone->Delete();
+    ShapePtr group = Shapes().Range({other->Name(), Process(0, 150)->Name()})->Group();
+    ShapePtr ungrouped = Shapes().AddShape(61, 200, 0, 10, 10);
+    ShapePtr member = Shapes().AddShape(61, 200, 20, 10, 10);
+    ShapePtr dissolved = Shapes().Range({ungrouped->Name(), member->Name()})->Group();
+    dissolved->Ungroup();
+    for (const auto& m : members) {
+        const std::string member = m.first;
+        const std::function<void(excel::Shape&)>& call = m.second;
+        host().Faults().ResetCalls();
+        call(*plain);
+        call(*group);
+        EXPECT_EQ(host().Faults().CallsOf(member), 2) << member;
+        EXPECT_EQ(ErrorOf([&] { call(*gone); }), vberr::kApplicationDefined) << member;
+        EXPECT_EQ(ErrorOf([&] { call(*dissolved); }), vberr::kApplicationDefined) << member;
+        {
+            Faults::Quiet quiet(host().Faults());
+            call(*plain);
+        }
+        EXPECT_EQ(host().Faults().CallsOf(member), 2) << member << " counted while quiet";
+        host().Fail(member + "@Plain", 1004, "refused");
+        EXPECT_EQ(ErrorOf([&] { call(*plain); }), 1004) << member;
+        EXPECT_EQ(ErrorOf([&] { call(*group); }), 0) << member;
+        host().Faults().ClearAll();
+        host().Fail(member, 1005, "refused", 1);
+        EXPECT_EQ(ErrorOf([&] { call(*group); }), 1005) << member;
+        EXPECT_EQ(ErrorOf([&] { call(*group); }), 0) << member << " once only";
+        // A refused call is a call; one on a deleted shape never reached it.
+        EXPECT_EQ(host().Faults().CallsOf(member), 6) << member;
+    }
+}
+
 }  // namespace
 }  // namespace quillfen::standin

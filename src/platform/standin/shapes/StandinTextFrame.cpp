@@ -24,61 +24,61 @@ void OneOf(long value, std::initializer_list<long> allowed, const char* property
 std::shared_ptr<excel::Characters> StandinTextFrame::Characters(long start, long length) {
     shape_.Use("TextFrame.Characters");
     if (start < 1 || length < kToEnd) throw VbError(vberr::kApplicationDefined, "Unable to get the Characters property of the TextFrame class");
-    return std::make_shared<StandinCharacters>(shape_.shared_from_this(), start, length);
+    return std::make_shared<StandinCharacters>(shape_.Self(), start, length);
 }
 
 long StandinTextFrame::HorizontalAlignment() {
     shape_.Use("TextFrame.HorizontalAlignment");
-    return shape_.text_.horizontalAlignment;
+    return shape_.cold_->text_.horizontalAlignment;
 }
 
 void StandinTextFrame::SetHorizontalAlignment(long alignment) {
     shape_.Use("TextFrame.HorizontalAlignment");
     OneOf(alignment, {-4131, -4108, -4152, -4130, -4117}, "HorizontalAlignment");
-    shape_.text_.horizontalAlignment = alignment;
+    shape_.cold_->text_.horizontalAlignment = alignment;
 }
 
 long StandinTextFrame::VerticalAlignment() {
     shape_.Use("TextFrame.VerticalAlignment");
-    return shape_.text_.verticalAlignment;
+    return shape_.cold_->text_.verticalAlignment;
 }
 
 void StandinTextFrame::SetVerticalAlignment(long alignment) {
     shape_.Use("TextFrame.VerticalAlignment");
     OneOf(alignment, {-4160, -4108, -4107, -4130, -4117}, "VerticalAlignment");
-    shape_.text_.verticalAlignment = alignment;
+    shape_.cold_->text_.verticalAlignment = alignment;
 }
 
 long StandinTextFrame::ReadingOrder() {
     shape_.Use("TextFrame.ReadingOrder");
-    return shape_.text_.readingOrder;
+    return shape_.cold_->text_.readingOrder;
 }
 
 void StandinTextFrame::SetReadingOrder(long order) {
     shape_.Use("TextFrame.ReadingOrder");
     OneOf(order, {-5002, -5003, -5004}, "ReadingOrder");
-    shape_.text_.readingOrder = order;
+    shape_.cold_->text_.readingOrder = order;
 }
 
 long StandinTextFrame::Orientation() {
     shape_.Use("TextFrame.Orientation");
-    return shape_.text_.orientation;
+    return shape_.cold_->text_.orientation;
 }
 
 void StandinTextFrame::SetOrientation(long orientation) {
     shape_.Use("TextFrame.Orientation");
     OneOf(orientation, {1, 2, 3, 5, 6, -4128, -4127, -4171, -4166}, "Orientation");
-    shape_.text_.orientation = orientation;
+    shape_.cold_->text_.orientation = orientation;
 }
 
 bool StandinTextFrame::AutoMargins() {
     shape_.Use("TextFrame.AutoMargins");
-    return shape_.text_.autoMargins;
+    return shape_.cold_->text_.autoMargins;
 }
 
 void StandinTextFrame::SetAutoMargins(bool on) {
     shape_.Use("TextFrame.AutoMargins");
-    TextState& t = shape_.text_;
+    TextState& t = shape_.cold_->text_;
     t.autoMargins = on;
     if (on) {
         t.marginLeft = t.marginRight = kAutoMarginSide;
@@ -92,40 +92,48 @@ void StandinTextFrame::SetMargin(float& margin, float points, const char* member
     const std::string property = std::string(member).substr(std::string("TextFrame.").size());
     if (points < 0) throw Refused(property.c_str());
     // An explicit margin ends the automatic ones.
-    shape_.text_.autoMargins = false;
+    shape_.cold_->text_.autoMargins = false;
     margin = points;
     shape_.TextChanged();
 }
 
 float StandinTextFrame::MarginLeft() {
     shape_.Use("TextFrame.MarginLeft");
-    return shape_.text_.marginLeft;
+    return shape_.cold_->text_.marginLeft;
 }
-void StandinTextFrame::SetMarginLeft(float points) { SetMargin(shape_.text_.marginLeft, points, "TextFrame.MarginLeft"); }
+void StandinTextFrame::SetMarginLeft(float points) {
+    SetMargin(shape_.cold_->text_.marginLeft, points, "TextFrame.MarginLeft");
+}
 float StandinTextFrame::MarginRight() {
     shape_.Use("TextFrame.MarginRight");
-    return shape_.text_.marginRight;
+    return shape_.cold_->text_.marginRight;
 }
-void StandinTextFrame::SetMarginRight(float points) { SetMargin(shape_.text_.marginRight, points, "TextFrame.MarginRight"); }
+void StandinTextFrame::SetMarginRight(float points) {
+    SetMargin(shape_.cold_->text_.marginRight, points, "TextFrame.MarginRight");
+}
 float StandinTextFrame::MarginTop() {
     shape_.Use("TextFrame.MarginTop");
-    return shape_.text_.marginTop;
+    return shape_.cold_->text_.marginTop;
 }
-void StandinTextFrame::SetMarginTop(float points) { SetMargin(shape_.text_.marginTop, points, "TextFrame.MarginTop"); }
+void StandinTextFrame::SetMarginTop(float points) {
+    SetMargin(shape_.cold_->text_.marginTop, points, "TextFrame.MarginTop");
+}
 float StandinTextFrame::MarginBottom() {
     shape_.Use("TextFrame.MarginBottom");
-    return shape_.text_.marginBottom;
+    return shape_.cold_->text_.marginBottom;
 }
-void StandinTextFrame::SetMarginBottom(float points) { SetMargin(shape_.text_.marginBottom, points, "TextFrame.MarginBottom"); }
+void StandinTextFrame::SetMarginBottom(float points) {
+    SetMargin(shape_.cold_->text_.marginBottom, points, "TextFrame.MarginBottom");
+}
 
 bool StandinTextFrame::AutoSize() {
     shape_.Use("TextFrame.AutoSize");
-    return shape_.text_.autoSize == 1;
+    return shape_.cold_->text_.autoSize == 1;
 }
 
 void StandinTextFrame::SetAutoSize(bool on) {
     shape_.Use("TextFrame.AutoSize");
-    shape_.text_.autoSize = on ? 1 : 0;
+    shape_.cold_->text_.autoSize = on ? 1 : 0;
     if (on) shape_.Refit();
 }
 

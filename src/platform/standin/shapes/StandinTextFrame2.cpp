@@ -7,24 +7,24 @@ namespace quillfen::standin {
 
 long StandinTextFrame2::WordWrap() {
     shape_.Use("TextFrame2.WordWrap");
-    return shape_.text_.wordWrap;
+    return shape_.cold_->text_.wordWrap;
 }
 
 void StandinTextFrame2::SetWordWrap(long triState) {
     shape_.Use("TextFrame2.WordWrap");
-    shape_.text_.wordWrap = triState ? -1 : 0;
+    shape_.cold_->text_.wordWrap = triState ? -1 : 0;
     shape_.TextChanged();
 }
 
 long StandinTextFrame2::AutoSize() {
     shape_.Use("TextFrame2.AutoSize");
-    return shape_.text_.autoSize;
+    return shape_.cold_->text_.autoSize;
 }
 
 void StandinTextFrame2::SetAutoSize(long autoSize) {
     shape_.Use("TextFrame2.AutoSize");
     if (autoSize < 0 || autoSize > 2) throw VbError(vberr::kApplicationDefined, "The specified value is out of range.");
-    shape_.text_.autoSize = autoSize;
+    shape_.cold_->text_.autoSize = autoSize;
     if (autoSize == 1) shape_.Refit();
 }
 

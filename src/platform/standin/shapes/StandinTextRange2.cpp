@@ -7,12 +7,12 @@ namespace quillfen::standin {
 
 std::string StandinTextRange2::Text() {
     shape_.Use("TextRange2.Text");
-    return EncodeUtf8(shape_.text_.text);
+    return EncodeUtf8(shape_.cold_->text_.text);
 }
 
 void StandinTextRange2::SetText(const std::string& text) {
     shape_.Use("TextRange2.Text");
-    shape_.text_.text = DecodeUtf8(text);
+    shape_.cold_->text_.text = DecodeUtf8(text);
     shape_.TextChanged();
 }
 
