@@ -19,9 +19,9 @@
 #include "foundation/CDialogFrame.h"
 #include "foundation/CIniDataAccess.h"
 #include "host/CommandWords.h"
-#include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/UserDriver.h"
-#include "platform/standin/ui/Widget.h"
+#include "standin/ui/Form.h"
+#include "standin/ui/UserDriver.h"
+#include "standin/ui/Widget.h"
 #include "support/StandinTest.h"
 
 #include "flowcharting/frmFlowLineInsert.h"

@@ -8,9 +8,9 @@
 #include "ConfigSetting.h"
 #include "Suggest.h"
 #include "host/CommandWords.h"
-#include "platform/standin/ScriptFailure.h"
-#include "platform/standin/ui/UserDriver.h"
 #include "runtime/ByteOrderMarks.h"
+#include "standin/ScriptFailure.h"
+#include "standin/ui/UserDriver.h"
 
 namespace quillfen::app {
 

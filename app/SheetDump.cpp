@@ -17,14 +17,14 @@
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/FileSystem.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/PageSetup.h"
-#include "platform/standin/shapes/StandinShapes.h"
-#include "platform/standin/Workbook.h"
-#include "platform/standin/Worksheet.h"
 #include "runtime/VbError.h"
+#include "standin/Application.h"
+#include "standin/FileSystem.h"
+#include "standin/Host.h"
+#include "standin/PageSetup.h"
+#include "standin/Workbook.h"
+#include "standin/Worksheet.h"
+#include "standin/shapes/StandinShapes.h"
 
 namespace quillfen::app {
 

@@ -6,9 +6,9 @@
 #include "platform/excel/ShapeRange.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/ScriptFailure.h"
-#include "platform/standin/Worksheet.h"
+#include "standin/Host.h"
+#include "standin/ScriptFailure.h"
+#include "standin/Worksheet.h"
 
 namespace quillfen::app {
 

@@ -8,15 +8,15 @@
 #include "host/dsrConnect.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Shapes.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/CommandBars.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/Worksheet.h"
-#include "platform/standin/ui/CommonDialogs.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
 #include "runtime/VbRules.h"
+#include "standin/Application.h"
+#include "standin/CommandBars.h"
+#include "standin/Host.h"
+#include "standin/Worksheet.h"
+#include "standin/ui/CommonDialogs.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
 
 namespace quillfen::bench {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/standin/session/HostSession.h"
+#include "standin/session/HostSession.h"
 
 namespace quillfen {
 class dsrConnect;

@@ -12,7 +12,7 @@
 
 #include "BenchHost.h"
 #include "TimedOnHost.h"
-#include "platform/standin/Host.h"
+#include "standin/Host.h"
 
 namespace quillfen::bench {
 namespace {

@@ -19,12 +19,12 @@
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/TextFrame2.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/Worksheet.h"
-#include "platform/standin/drawing/FontTextMeasurer.h"
-#include "platform/standin/pictures/ShapePainter.h"
-#include "platform/standin/pictures/SheetPicture.h"
-#include "platform/standin/shapes/StandinShape.h"
+#include "standin/Host.h"
+#include "standin/Worksheet.h"
+#include "standin/drawing/FontTextMeasurer.h"
+#include "standin/pictures/ShapePainter.h"
+#include "standin/pictures/SheetPicture.h"
+#include "standin/shapes/StandinShape.h"
 
 namespace quillfen::bench {
 namespace {

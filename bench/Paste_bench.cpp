@@ -17,10 +17,10 @@
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/ShapeRange.h"
 #include "platform/excel/Shapes.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/Worksheet.h"
 #include "shapes/CFlowLineFormatter.h"
 #include "shapes/CShapeAlignment.h"
+#include "standin/Host.h"
+#include "standin/Worksheet.h"
 
 namespace quillfen::bench {
 namespace {

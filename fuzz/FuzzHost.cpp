@@ -6,16 +6,16 @@
 
 #include "foundation/MErrorHandler.h"
 #include "foundation/MGlobalVariables.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/FileSystem.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/ScriptFailure.h"
-#include "platform/standin/SystemInfo.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
 #include "platform/ui/Form.h"
 #include "runtime/VbError.h"
+#include "standin/Application.h"
+#include "standin/FileSystem.h"
+#include "standin/Host.h"
+#include "standin/ScriptFailure.h"
+#include "standin/SystemInfo.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
 
 namespace quillfen::fuzz {
 

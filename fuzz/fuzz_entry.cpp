@@ -12,8 +12,8 @@
 #include "platform/excel/Sheets.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/Host.h"
+#include "standin/Application.h"
+#include "standin/Host.h"
 
 using namespace quillfen;
 

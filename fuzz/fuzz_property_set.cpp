@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/standin/templates/OlePropertySet.h"
 #include "runtime/VbError.h"
+#include "standin/templates/OlePropertySet.h"
 
 using namespace quillfen;
 

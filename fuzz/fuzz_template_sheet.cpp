@@ -6,10 +6,10 @@
 #include "platform/excel/Sheets.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/templates/TemplateSheet.h"
 #include "runtime/VbError.h"
+#include "standin/Application.h"
+#include "standin/Host.h"
+#include "standin/templates/TemplateSheet.h"
 
 using namespace quillfen;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/standin/pictures/PngEncoder.h"
+#include "standin/pictures/PngEncoder.h"
 
 namespace {
 

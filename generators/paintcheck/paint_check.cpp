@@ -19,12 +19,12 @@
 #include "platform/excel/LineFormat.h"
 #include "platform/excel/ShadowFormat.h"
 #include "platform/excel/TextFrame.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/Worksheet.h"
-#include "platform/standin/pictures/ShapePainter.h"
-#include "platform/standin/shapes/StandinShapes.h"
 #include "runtime/VbError.h"
+#include "standin/Application.h"
+#include "standin/Host.h"
+#include "standin/Worksheet.h"
+#include "standin/pictures/ShapePainter.h"
+#include "standin/shapes/StandinShapes.h"
 
 using namespace quillfen;
 using ShapePtr = std::shared_ptr<excel::Shape>;

@@ -12,7 +12,7 @@
 
 #include "common/CairoPainting.h"
 #include "shapes/SymbolPictures.h"
-#include "platform/standin/drawing/AutoShapeGeometry.h"
+#include "standin/drawing/AutoShapeGeometry.h"
 
 namespace {
 

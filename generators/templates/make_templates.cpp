@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/standin/templates/TemplateSource.h"
 #include "runtime/VbError.h"
+#include "standin/templates/TemplateSource.h"
 
 int main(int argc, char** argv) {
     using namespace quillfen;

@@ -13,11 +13,11 @@
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/Worksheets.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
 #include "shapes/TextPieces.h"
+#include "standin/Application.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

@@ -15,8 +15,8 @@
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/Worksheet.h"
-#include "platform/standin/Application.h"
 #include "runtime/VbError.h"
+#include "standin/Application.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

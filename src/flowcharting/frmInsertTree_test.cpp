@@ -18,11 +18,6 @@
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/Worksheet.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
-#include "platform/standin/ui/Widget.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -32,6 +27,11 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/VScrollBar.h"
+#include "standin/Application.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
+#include "standin/ui/Widget.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

@@ -9,11 +9,6 @@
 
 #include "foundation/CConfig.h"
 #include "platform/Platform.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/templates/TemplateFile.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/UserDriver.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Form.h"
@@ -24,6 +19,11 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextBox.h"
+#include "standin/Host.h"
+#include "standin/templates/TemplateFile.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/Form.h"
+#include "standin/ui/UserDriver.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextBox.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

@@ -3,11 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/Platform.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/Widget.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Line.h"
@@ -15,6 +10,11 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextBox.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/Form.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
+#include "standin/ui/Widget.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

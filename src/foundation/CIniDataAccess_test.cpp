@@ -13,10 +13,10 @@
 
 #include "foundation/CConfig.h"
 #include "foundation/MSpecialFolders.h"
-#include "platform/standin/SettingsStore.h"
-#include "platform/standin/SystemInfo.h"
 #include "platform/ui/MessageBoxes.h"
 #include "runtime/VbRules.h"
+#include "standin/SettingsStore.h"
+#include "standin/SystemInfo.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

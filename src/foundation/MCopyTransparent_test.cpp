@@ -5,9 +5,9 @@
 #include "platform/Platform.h"
 #include "platform/os/Clipboard.h"
 #include "platform/os/Picture.h"
-#include "platform/standin/pictures/Clipboard.h"
-#include "platform/standin/ui/UiStandins.h"
 #include "runtime/VbError.h"
+#include "standin/pictures/Clipboard.h"
+#include "standin/ui/UiStandins.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

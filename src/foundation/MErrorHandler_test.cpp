@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "foundation/MGlobalVariables.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/SystemInfo.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/Application.h"
+#include "standin/SystemInfo.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

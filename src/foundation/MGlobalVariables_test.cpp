@@ -5,7 +5,7 @@
 #include "foundation/MErrorHandler.h"
 #include "platform/excel/Sheets.h"
 #include "platform/excel/Workbook.h"
-#include "platform/standin/Application.h"
+#include "standin/Application.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/Picture.h"
-#include "platform/standin/pictures/FreeImageLoader.h"
-#include "platform/standin/ui/UiStandins.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/pictures/FreeImageLoader.h"
+#include "standin/ui/UiStandins.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

@@ -7,10 +7,10 @@
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Sheets.h"
 #include "platform/excel/Workbook.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/Worksheet.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/Application.h"
+#include "standin/Host.h"
+#include "standin/Worksheet.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

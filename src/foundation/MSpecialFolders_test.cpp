@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "foundation/MErrorHandler.h"
-#include "platform/standin/SystemInfo.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/SystemInfo.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

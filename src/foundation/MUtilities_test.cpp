@@ -5,10 +5,10 @@
 #include "foundation/MErrorHandler.h"
 #include "foundation/MGlobalVariables.h"
 #include "foundation/Trap.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/CommandBars.h"
-#include "platform/standin/SettingsStore.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/Application.h"
+#include "standin/CommandBars.h"
+#include "standin/SettingsStore.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

@@ -6,9 +6,9 @@
 #include "foundation/MGlobalVariables.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Workbooks.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/Workbook.h"
-#include "platform/standin/WindowManager.h"
+#include "standin/Application.h"
+#include "standin/WindowManager.h"
+#include "standin/Workbook.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

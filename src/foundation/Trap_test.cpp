@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "foundation/MGlobalVariables.h"
-#include "platform/standin/ScriptFailure.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/ScriptFailure.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

@@ -12,7 +12,7 @@
 
 #include "host/CommandWords.h"
 #include "host/dsrConnect.h"
-#include "platform/standin/session/Ribbon.h"
+#include "standin/session/Ribbon.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

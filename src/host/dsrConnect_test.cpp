@@ -14,7 +14,7 @@
 #include "foundation/MGlobalVariables.h"
 #include "host/CEventHandler.h"
 #include "platform/office/RibbonControl.h"
-#include "platform/standin/Application.h"
+#include "standin/Application.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "foundation/CDialogFrame.h"
-#include "platform/standin/ui/ControlFactory.h"
-#include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/Label.h"
-#include "platform/standin/ui/PictureBox.h"
+#include "standin/ui/ControlFactory.h"
+#include "standin/ui/Form.h"
+#include "standin/ui/Label.h"
+#include "standin/ui/PictureBox.h"
 
 namespace quillfen {
 namespace {

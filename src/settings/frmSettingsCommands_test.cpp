@@ -11,12 +11,12 @@
 #include "platform/excel/Workbooks.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/Worksheets.h"
-#include "platform/standin/Application.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/PushButton.h"
 #include "settings/frmSettings.h"
 #include "settings/frmSettingsTest.h"
 #include "shapes/StylePictures.h"
+#include "standin/Application.h"
 
 namespace quillfen {
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/standin/Journal.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MessageBoxes.h"
 #include "settings/frmSettings.h"
 #include "settings/frmSettingsTest.h"
 #include "shapes/StylePictures.h"
+#include "standin/Journal.h"
 
 namespace quillfen {
 namespace {

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "foundation/CIniFileHandler.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/Journal.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/PictureBox.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
-#include "platform/standin/ui/Widget.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/PushButton.h"
+#include "standin/Host.h"
+#include "standin/Journal.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/Form.h"
+#include "standin/ui/PictureBox.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
+#include "standin/ui/Widget.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

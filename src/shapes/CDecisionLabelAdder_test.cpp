@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/excel/GroupShapes.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
 #include "shapes/CShapeFormatter.h"
 #include "shapes/ShapesTest.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
 
 namespace quillfen {
 namespace {

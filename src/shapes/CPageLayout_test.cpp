@@ -8,11 +8,11 @@
 #include "platform/excel/PageSetup.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Worksheet.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/CommandBars.h"
-#include "platform/standin/Workbook.h"
-#include "platform/standin/Worksheet.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/Application.h"
+#include "standin/CommandBars.h"
+#include "standin/Workbook.h"
+#include "standin/Worksheet.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

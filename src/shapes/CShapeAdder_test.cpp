@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/standin/Workbook.h"
 #include "shapes/CShapeFormatter.h"
 #include "shapes/ShapesTest.h"
 #include "shapes/StyleColors.h"
+#include "standin/Workbook.h"
 
 namespace quillfen::testing {
 namespace {

@@ -120,9 +120,9 @@ TEST(CShapeDimensionsRules, ConditionalAppend) {
 }  // namespace quillfen
 
 #include "platform/excel/TextFrame2.h"
-#include "platform/standin/drawing/FixedTextMeasurer.h"
-#include "platform/standin/drawing/ScopedTextMeasurer.h"
 #include "shapes/ShapesTest.h"
+#include "standin/drawing/FixedTextMeasurer.h"
+#include "standin/drawing/ScopedTextMeasurer.h"
 
 namespace quillfen::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/GroupShapes.h"
 #include "platform/excel/ShapeRange.h"
-#include "platform/standin/Workbook.h"
 #include "shapes/ShapesTest.h"
+#include "standin/Workbook.h"
 
 namespace quillfen {
 namespace {

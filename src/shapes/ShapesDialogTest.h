@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/PictureBox.h"
-#include "platform/standin/ScriptFailure.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
-#include "platform/standin/ui/Widget.h"
 #include "platform/os/Picture.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Line.h"
+#include "standin/ScriptFailure.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/Form.h"
+#include "standin/ui/PictureBox.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
+#include "standin/ui/Widget.h"
 #include "support/StandinTest.h"
 
 namespace quillfen::testing {

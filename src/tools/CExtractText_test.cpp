@@ -18,11 +18,11 @@
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheets.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/Worksheet.h"
-#include "platform/standin/shapes/StandinShapes.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/Application.h"
+#include "standin/Host.h"
+#include "standin/Worksheet.h"
+#include "standin/shapes/StandinShapes.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

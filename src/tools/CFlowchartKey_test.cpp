@@ -24,12 +24,12 @@
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/TextFrame2.h"
 #include "platform/excel/Worksheets.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/Workbook.h"
-#include "platform/standin/Worksheet.h"
-#include "platform/standin/shapes/StandinShape.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/Application.h"
+#include "standin/Host.h"
+#include "standin/Workbook.h"
+#include "standin/Worksheet.h"
+#include "standin/shapes/StandinShape.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

@@ -11,9 +11,9 @@
 #include "e2e/CommandBarTest.h"
 #include "platform/Platform.h"
 #include "platform/os/Picture.h"
-#include "platform/standin/Journal.h"
-#include "platform/standin/pictures/Clipboard.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/Journal.h"
+#include "standin/pictures/Clipboard.h"
 
 namespace quillfen {
 namespace {

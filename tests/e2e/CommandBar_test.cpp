@@ -13,9 +13,9 @@
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
 #include "platform/office/CommandBarControl.h"
-#include "platform/standin/Journal.h"
-#include "platform/standin/Worksheet.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/Journal.h"
+#include "standin/Worksheet.h"
 
 namespace quillfen {
 namespace {

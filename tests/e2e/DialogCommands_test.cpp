@@ -12,14 +12,14 @@
 #include "foundation/SymbolIds.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Shapes.h"
-#include "platform/standin/Journal.h"
-#include "platform/standin/Worksheet.h"
-#include "platform/standin/shapes/StandinShapes.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/Journal.h"
+#include "standin/Worksheet.h"
+#include "standin/shapes/StandinShapes.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/Form.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
 
 namespace quillfen {
 namespace {

@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "platform/standin/Faults.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
 #include "e2e/RibbonTest.h"
+#include "standin/Faults.h"
+#include "standin/Host.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
 
 namespace quillfen {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/RibbonTest.h"
 #include "foundation/MGlobalVariables.h"
 #include "host/dsrConnect.h"
 #include "platform/excel/Characters.h"
@@ -15,18 +16,17 @@
 #include "platform/excel/Shape.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/Worksheet.h"
-#include "platform/standin/session/HostSession.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
-#include "platform/standin/ui/Widget.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MessageBoxes.h"
+#include "standin/Application.h"
+#include "standin/Host.h"
+#include "standin/Worksheet.h"
+#include "standin/session/HostSession.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
+#include "standin/ui/Widget.h"
 #include "support/StandinTest.h"
-#include "e2e/RibbonTest.h"
 
 namespace quillfen {
 namespace {

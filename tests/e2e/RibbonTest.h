@@ -10,10 +10,10 @@
 
 #include "foundation/MGlobalVariables.h"
 #include "host/dsrConnect.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/session/HostSession.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/UiStandins.h"
+#include "standin/Host.h"
+#include "standin/session/HostSession.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/UiStandins.h"
 #include "support/StandinTest.h"
 
 namespace quillfen::testing {

@@ -11,9 +11,9 @@
 #include "platform/excel/Shape.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/Worksheet.h"
 #include "runtime/VbError.h"
+#include "standin/Host.h"
+#include "standin/Worksheet.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {

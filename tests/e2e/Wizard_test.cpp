@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/RibbonTest.h"
 #include "foundation/MGlobalVariables.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/GroupShapes.h"
@@ -20,12 +21,11 @@
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
 #include "platform/excel/Worksheet.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/Worksheet.h"
-#include "platform/standin/ui/UserDriver.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shapes/CShapeFormatter.h"
-#include "e2e/RibbonTest.h"
+#include "standin/Host.h"
+#include "standin/Worksheet.h"
+#include "standin/ui/UserDriver.h"
 #include "support/DrawnFlowchart.h"
 
 namespace quillfen {

@@ -7,12 +7,12 @@
 
 #include "foundation/CDialogFrame.h"
 #include "platform/os/Picture.h"
-#include "platform/standin/Host.h"
-#include "platform/standin/ui/DialogHost.h"
-#include "platform/standin/ui/Form.h"
-#include "platform/standin/ui/PictureBox.h"
-#include "platform/standin/ui/UiStandins.h"
-#include "platform/standin/ui/UserDriver.h"
+#include "standin/Host.h"
+#include "standin/ui/DialogHost.h"
+#include "standin/ui/Form.h"
+#include "standin/ui/PictureBox.h"
+#include "standin/ui/UiStandins.h"
+#include "standin/ui/UserDriver.h"
 
 namespace quillfen::testing {
 

@@ -6,9 +6,9 @@
 
 #include "foundation/MErrorHandler.h"
 #include "foundation/MGlobalVariables.h"
-#include "platform/standin/Application.h"
-#include "platform/standin/SystemInfo.h"
 #include "runtime/VbError.h"
+#include "standin/Application.h"
+#include "standin/SystemInfo.h"
 
 namespace quillfen::testing {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/standin/Host.h"
+#include "standin/Host.h"
 
 namespace quillfen::standin {
 class Application;

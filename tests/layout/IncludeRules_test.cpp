@@ -1,0 +1,194 @@
+// What may include what, read from every #include "..." of the tree (the
+// rule as the README's layout states it):
+// - the add-in's layers under src/, bottom to top: runtime, platform,
+//   foundation, shapes, the features (flowcharting, wizard, tools,
+//   settings), host; a layer includes only itself and the layers below;
+// - a feature never includes another feature;
+// - nothing under src/ includes the stand-in (standin/) or the shared test
+//   fixtures (tests/support), except the tests there;
+// - the stand-in includes only the platform's interfaces and runtime (its
+//   own tests also the fixtures and the add-in's layers);
+// - app/, bench/, fuzz/, generators/ and tests/ use whatever they need.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace quillfen {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where a file or an include stands.
+enum class Area { Layer, Standin, Support, Top };
+
+struct Place {
+    Area area = Area::Top;
+    std::string layer;  // for Area::Layer
+};
+
+// The add-in's layers by height; the features share one.
+const std::map<std::string, int>& Heights() {
+    static const std::map<std::string, int> heights = {
+        {"runtime", 0},      {"platform", 1}, {"foundation", 2}, {"shapes", 3},   {"flowcharting", 4},
+        {"wizard", 4},       {"tools", 4},    {"settings", 4},   {"host", 5},
+    };
+    return heights;
+}
+
+bool IsFeature(const std::string& layer) { return Heights().at(layer) == 4; }
+
+std::string FirstPart(const std::string& path) { return path.substr(0, path.find('/')); }
+
+// The place of a file of the tree, by its path from the top.
+Place PlaceOfFile(const std::string& relative) {
+    const std::string top = FirstPart(relative);
+    if (top == "src") {
+        const std::string rest = relative.substr(4);
+        return {Area::Layer, FirstPart(rest)};
+    }
+    if (top == "standin") return {Area::Standin, ""};
+    return {Area::Top, ""};
+}
+
+// The place an include names: a layer, the stand-in or the fixtures by its
+// first folder; anything else is a file beside the includer.
+std::optional<Place> PlaceOfInclude(const std::string& target) {
+    const std::string first = FirstPart(target);
+    if (Heights().count(first) != 0) return Place{Area::Layer, first};
+    if (first == "standin") return Place{Area::Standin, ""};
+    if (first == "support") return Place{Area::Support, ""};
+    return std::nullopt;
+}
+
+bool IsTestCode(const fs::path& file) {
+    const std::string name = file.filename().string();
+    return name.ends_with("_test.cpp") || name.ends_with("Test.h") || name.ends_with("Test.cpp");
+}
+
+// The rule an include of `target` from `from` breaks, or "" when none.
+std::string RuleBroken(const Place& from, bool test, const Place& target) {
+    switch (from.area) {
+        case Area::Top:
+        case Area::Support:
+            return "";
+        case Area::Standin:
+            if (target.area == Area::Standin) return "";
+            if (target.area == Area::Layer && Heights().at(target.layer) <= Heights().at("platform")) return "";
+            if (test) return "";
+            return "the stand-in includes only the platform's interfaces and runtime";
+        case Area::Layer:
+            break;
+    }
+    if (target.area == Area::Standin && !test) return "nothing under src/ includes the stand-in (standin/)";
+    if (target.area == Area::Support && !test) return "nothing under src/ includes the test fixtures (tests/support)";
+    if (target.area != Area::Layer) return "";
+    if (target.layer == from.layer) return "";
+    if (IsFeature(from.layer) && IsFeature(target.layer)) return "a feature never includes another feature";
+    if (Heights().at(target.layer) > Heights().at(from.layer)) return "a layer includes only the layers below it";
+    return "";
+}
+
+struct Include {
+    int line;
+    std::string target;
+};
+
+std::vector<Include> IncludesOf(const fs::path& file) {
+    static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+    std::vector<Include> found;
+    std::ifstream in(file);
+    std::string text;
+    std::smatch m;
+    for (int line = 1; std::getline(in, text); ++line) {
+        if (std::regex_search(text, m, include)) found.push_back({line, m[1].str()});
+    }
+    return found;
+}
+
+fs::path SourceDir() {
+    const char* src = std::getenv("QF_SOURCE_DIR");
+    return src ? fs::path(src) : fs::path(QF_SOURCE_DIR_DEFAULT);
+}
+
+// Every violation in the tree below `top`, one line each: file:line,
+// the include and the rule.
+std::vector<std::string> Violations(const fs::path& top) {
+    std::vector<std::string> out;
+    for (const char* folder : {"src", "standin", "app", "bench", "fuzz", "generators", "tests"}) {
+        if (!fs::exists(top / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(top / folder)) {
+            const fs::path& file = entry.path();
+            if (!entry.is_regular_file() || (file.extension() != ".cpp" && file.extension() != ".h")) continue;
+            const std::string relative = fs::relative(file, top).generic_string();
+            const Place from = PlaceOfFile(relative);
+            for (const Include& inc : IncludesOf(file)) {
+                std::optional<Place> target = PlaceOfInclude(inc.target);
+                // A file beside its includer stands where the includer does.
+                if (!target) {
+                    if (from.area == Area::Layer && !fs::exists(file.parent_path() / inc.target)) {
+                        out.push_back(relative + ":" + std::to_string(inc.line) + ": includes \"" + inc.target +
+                                      "\": an include names a file from src/ or beside its includer");
+                    }
+                    continue;
+                }
+                const std::string rule = RuleBroken(from, IsTestCode(file), *target);
+                if (!rule.empty()) {
+                    out.push_back(relative + ":" + std::to_string(inc.line) + ": includes \"" + inc.target +
+                                  "\": " + rule);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+TEST(IncludeRules, EveryIncludeOfTheTreeKeepsTheLayers) {
+    ASSERT_TRUE(fs::exists(SourceDir() / "src")) << SourceDir();
+    for (const std::string& v : Violations(SourceDir())) ADD_FAILURE() << v;
+}
+
+// The check itself finds each kind of break, in a small tree of its own.
+TEST(IncludeRules, EachRuleIsFoundWithItsFileAndLine) {
+    const fs::path top = fs::temp_directory_path() / ("quillfen-include-rules-" + std::to_string(::getpid()));
+    fs::remove_all(top);
+    const auto write = [&](const std::string& path, const std::string& text) {
+        fs::create_directories((top / path).parent_path());
+        std::ofstream(top / path) << text;
+    };
+    write("src/shapes/A.cpp", "#include \"shapes/A.h\"\n#include \"foundation/B.h\"\n#include \"host/C.h\"\n");
+    write("src/wizard/W.cpp", "#include \"tools/T.h\"\n#include \"shapes/A.h\"\n");
+    write("src/tools/T.cpp", "// x\n#include \"standin/Host.h\"\n");
+    write("src/tools/T_test.cpp", "#include \"standin/Host.h\"\n#include \"support/StandinTest.h\"\n");
+    write("src/foundation/F.cpp", "#include \"support/FullDisk.h\"\n#include \"Missing.h\"\n");
+    write("standin/S.cpp", "#include \"platform/excel/Shape.h\"\n#include \"runtime/VbError.h\"\n"
+                           "#include \"foundation/MUtilities.h\"\n");
+    write("standin/S_test.cpp", "#include \"foundation/MUtilities.h\"\n#include \"support/StandinTest.h\"\n");
+    write("app/main.cpp", "#include \"standin/Host.h\"\n#include \"host/dsrConnect.h\"\n");
+
+    std::vector<std::string> found = Violations(top);
+    std::sort(found.begin(), found.end());
+    const std::vector<std::string> expected = {
+        "src/foundation/F.cpp:1: includes \"support/FullDisk.h\": nothing under src/ includes the test fixtures "
+        "(tests/support)",
+        "src/foundation/F.cpp:2: includes \"Missing.h\": an include names a file from src/ or beside its includer",
+        "src/shapes/A.cpp:3: includes \"host/C.h\": a layer includes only the layers below it",
+        "src/tools/T.cpp:2: includes \"standin/Host.h\": nothing under src/ includes the stand-in (standin/)",
+        "src/wizard/W.cpp:1: includes \"tools/T.h\": a feature never includes another feature",
+        "standin/S.cpp:3: includes \"foundation/MUtilities.h\": the stand-in includes only the platform's interfaces "
+        "and runtime",
+    };
+    EXPECT_EQ(found, expected);
+    fs::remove_all(top);
+}
+
+}  // namespace
+}  // namespace quillfen
