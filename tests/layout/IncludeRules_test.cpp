@@ -188,25 +188,34 @@ TEST(IncludeRules, EveryIncludeOfTheTreeKeepsTheLayers) {
     for (const std::string& v : Violations(SourceDir())) ADD_FAILURE() << v;
 }
 
-// The check itself finds each kind of break, in a small tree of its own.
-TEST(IncludeRules, EachRuleIsFoundWithItsFileAndLine) {
-    const fs::path top = fs::temp_directory_path() / ("quillfen-include-rules-" + std::to_string(::getpid()));
-    fs::remove_all(top);
-    const auto write = [&](const std::string& path, const std::string& text) {
+// A small tree of source files of a test's own, gone when the test ends.
+struct ScratchTree {
+    explicit ScratchTree(const std::string& name)
+        : top(fs::temp_directory_path() / (name + std::to_string(::getpid()))) {
+        fs::remove_all(top);
+    }
+    ~ScratchTree() { fs::remove_all(top); }
+    void Write(const std::string& path, const std::string& text) const {
         fs::create_directories((top / path).parent_path());
         std::ofstream(top / path) << text;
-    };
-    write("src/shapes/A.cpp", "#include \"shapes/A.h\"\n#include \"foundation/B.h\"\n#include \"host/C.h\"\n");
-    write("src/wizard/W.cpp", "#include \"tools/T.h\"\n#include \"shapes/A.h\"\n");
-    write("src/tools/T.cpp", "// x\n#include \"standin/Host.h\"\n");
-    write("src/tools/T_test.cpp", "#include \"standin/Host.h\"\n#include \"support/StandinTest.h\"\n");
-    write("src/foundation/F.cpp", "#include \"support/FullDisk.h\"\n#include \"Missing.h\"\n");
-    write("standin/S.cpp", "#include \"platform/excel/Shape.h\"\n#include \"runtime/VbError.h\"\n"
-                           "#include \"foundation/MUtilities.h\"\n");
-    write("standin/S_test.cpp", "#include \"foundation/MUtilities.h\"\n#include \"support/StandinTest.h\"\n");
-    write("app/main.cpp", "#include \"standin/Host.h\"\n#include \"host/dsrConnect.h\"\n");
+    }
+    const fs::path top;
+};
 
-    std::vector<std::string> found = Violations(top);
+// The check itself finds each kind of break, in a small tree of its own.
+TEST(IncludeRules, EachRuleIsFoundWithItsFileAndLine) {
+    ScratchTree tree("quillfen-include-rules-");
+    tree.Write("src/shapes/A.cpp", "#include \"shapes/A.h\"\n#include \"foundation/B.h\"\n#include \"host/C.h\"\n");
+    tree.Write("src/wizard/W.cpp", "#include \"tools/T.h\"\n#include \"shapes/A.h\"\n");
+    tree.Write("src/tools/T.cpp", "// x\n#include \"standin/Host.h\"\n");
+    tree.Write("src/tools/T_test.cpp", "#include \"standin/Host.h\"\n#include \"support/StandinTest.h\"\n");
+    tree.Write("src/foundation/F.cpp", "#include \"support/FullDisk.h\"\n#include \"Missing.h\"\n");
+    tree.Write("standin/S.cpp", "#include \"platform/excel/Shape.h\"\n#include \"runtime/VbError.h\"\n"
+                           "#include \"foundation/MUtilities.h\"\n");
+    tree.Write("standin/S_test.cpp", "#include \"foundation/MUtilities.h\"\n#include \"support/StandinTest.h\"\n");
+    tree.Write("app/main.cpp", "#include \"standin/Host.h\"\n#include \"host/dsrConnect.h\"\n");
+
+    std::vector<std::string> found = Violations(tree.top);
     std::sort(found.begin(), found.end());
     const std::vector<std::string> expected = {
         "src/foundation/F.cpp:1: includes \"support/FullDisk.h\": nothing under src/ includes the test fixtures "
@@ -219,7 +228,6 @@ TEST(IncludeRules, EachRuleIsFoundWithItsFileAndLine) {
         "and runtime",
     };
     EXPECT_EQ(found, expected);
-    fs::remove_all(top);
 }
 
 // An include reaches a file however it is written: from its includer's
@@ -228,15 +236,10 @@ TEST(IncludeRules, EachRuleIsFoundWithItsFileAndLine) {
 // Each is checked as the file it reaches; headers from outside the tree are
 // not the tree's to check.
 TEST(IncludeRules, AnIncludeIsCheckedAsTheFileItReachesHoweverItIsWritten) {
-    const fs::path top = fs::temp_directory_path() / ("quillfen-include-forms-" + std::to_string(::getpid()));
-    fs::remove_all(top);
-    const auto write = [&](const std::string& path, const std::string& text) {
-        fs::create_directories((top / path).parent_path());
-        std::ofstream(top / path) << text;
-    };
-    write("src/host/C.h", "");
-    write("src/shapes/A.h", "");
-    write("src/shapes/A.cpp",
+    ScratchTree tree("quillfen-include-forms-");
+    tree.Write("src/host/C.h", "");
+    tree.Write("src/shapes/A.h", "");
+    tree.Write("src/shapes/A.cpp",
           "#include \"../host/C.h\"\n"
           "#include <host/C.h>\n"
           "#include \"platform/../host/C.h\"\n"
@@ -249,16 +252,16 @@ TEST(IncludeRules, AnIncludeIsCheckedAsTheFileItReachesHoweverItIsWritten) {
           "#include \"../shapes/A.h\"\n"
           "#include <vector>\n"
           "#include <gtest/gtest.h>\n");
-    write("standin/S.cpp",
+    tree.Write("standin/S.cpp",
           "#include \"src/foundation/MUtilities.h\"\n"
           "#include \"app/Scenario.h\"\n"
           "#include \"tests/support/FullDisk.h\"\n"
           "#include \"../src/host/C.h\"\n"
           "#include \"src/platform/excel/Shape.h\"\n"
           "#include <runtime/VbError.h>\n");
-    write("standin/S.hpp", "#include \"host/C.h\"\n");
+    tree.Write("standin/S.hpp", "#include \"host/C.h\"\n");
 
-    std::vector<std::string> found = Violations(top);
+    std::vector<std::string> found = Violations(tree.top);
     std::sort(found.begin(), found.end());
     const std::string below = "a layer includes only the layers below it";
     const std::string standin = "the stand-in includes only the platform's interfaces and runtime";
@@ -278,7 +281,6 @@ TEST(IncludeRules, AnIncludeIsCheckedAsTheFileItReachesHoweverItIsWritten) {
         "standin/S.hpp:1: includes \"host/C.h\": " + standin,
     };
     EXPECT_EQ(found, expected);
-    fs::remove_all(top);
 }
 
 }  // namespace
