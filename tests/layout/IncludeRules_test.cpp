@@ -1,5 +1,6 @@
-// What may include what, read from every #include "..." of the tree (the
-// rule as the README's layout states it):
+// What may include what, read from every #include of the tree, checked as
+// the file it reaches however it is written (the rule as the README's layout
+// states it):
 // - the add-in's layers under src/, bottom to top: runtime, platform,
 //   foundation, shapes, the features (flowcharting, wizard, tools,
 //   settings), host; a layer includes only itself and the layers below;
@@ -19,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,16 +58,35 @@ Place PlaceOfFile(const std::string& relative) {
         return {Area::Layer, FirstPart(rest)};
     }
     if (top == "standin") return {Area::Standin, ""};
+    if (relative.starts_with("tests/support/")) return {Area::Support, ""};
     return {Area::Top, ""};
 }
 
-// The place an include names: a layer, the stand-in or the fixtures by its
-// first folder; anything else is a file beside the includer.
-std::optional<Place> PlaceOfInclude(const std::string& target) {
-    const std::string first = FirstPart(target);
-    if (Heights().count(first) != 0) return Place{Area::Layer, first};
-    if (first == "standin") return Place{Area::Standin, ""};
-    if (first == "support") return Place{Area::Support, ""};
+// The file an include reaches, as its path from the top, whether or not it
+// is there: "..." first from its includer's folder (always so for a path
+// that starts "./" or "../"), then from the include roots: src/, the top
+// (which the stand-in's users reach) and tests/ (the fixtures). A name no
+// root holds is read by its first folder: a layer's from src/, the
+// fixtures' from tests/. Nothing for a header from outside the tree.
+std::optional<std::string> FileReached(const fs::path& top, const fs::path& includer, const std::string& target,
+                                       bool quoted) {
+    const auto inTree = [&](const fs::path& path) -> std::optional<std::string> {
+        const std::string relative = path.lexically_normal().lexically_relative(top).generic_string();
+        if (relative.empty() || relative.starts_with("..")) return std::nullopt;
+        return relative;
+    };
+    if (quoted) {
+        const fs::path beside = includer.parent_path() / target;
+        if (target.starts_with("./") || target.starts_with("../") || fs::exists(beside)) return inTree(beside);
+    }
+    const fs::path name = fs::path(target).lexically_normal();
+    for (const char* root : {"src", "", "tests"})
+        if (fs::exists(top / root / name)) return inTree(top / root / name);
+    const std::string first = FirstPart(name.generic_string());
+    if (Heights().count(first) != 0) return inTree(top / "src" / name);
+    if (first == "support") return inTree(top / "tests" / name);
+    for (const char* folder : {"src", "standin", "app", "bench", "fuzz", "generators", "tests"})
+        if (first == folder) return inTree(top / name);
     return std::nullopt;
 }
 
@@ -90,6 +111,7 @@ std::string RuleBroken(const Place& from, bool test, const Place& target) {
     }
     if (target.area == Area::Standin && !test) return "nothing under src/ includes the stand-in (standin/)";
     if (target.area == Area::Support && !test) return "nothing under src/ includes the test fixtures (tests/support)";
+    if (target.area == Area::Top) return "a layer includes only the layers below it";
     if (target.area != Area::Layer) return "";
     if (target.layer == from.layer) return "";
     if (IsFeature(from.layer) && IsFeature(target.layer)) return "a feature never includes another feature";
@@ -100,18 +122,26 @@ std::string RuleBroken(const Place& from, bool test, const Place& target) {
 struct Include {
     int line;
     std::string target;
+    bool quoted;  // "..." rather than <...>
 };
 
 std::vector<Include> IncludesOf(const fs::path& file) {
-    static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+    static const std::regex include(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>))re");
     std::vector<Include> found;
     std::ifstream in(file);
     std::string text;
     std::smatch m;
     for (int line = 1; std::getline(in, text); ++line) {
-        if (std::regex_search(text, m, include)) found.push_back({line, m[1].str()});
+        if (!std::regex_search(text, m, include)) continue;
+        if (m[1].matched) found.push_back({line, m[1].str(), true});
+        else found.push_back({line, m[2].str(), false});
     }
     return found;
+}
+
+bool IsSourceFile(const fs::path& file) {
+    static const std::set<std::string> kinds = {".cpp", ".cc", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp"};
+    return kinds.count(file.extension().string()) != 0;
 }
 
 fs::path SourceDir() {
@@ -127,20 +157,22 @@ std::vector<std::string> Violations(const fs::path& top) {
         if (!fs::exists(top / folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(top / folder)) {
             const fs::path& file = entry.path();
-            if (!entry.is_regular_file() || (file.extension() != ".cpp" && file.extension() != ".h")) continue;
+            if (!entry.is_regular_file() || !IsSourceFile(file)) continue;
             const std::string relative = fs::relative(file, top).generic_string();
             const Place from = PlaceOfFile(relative);
+            if (from.area == Area::Layer && Heights().count(from.layer) == 0) {
+                out.push_back(relative + ": src/" + from.layer + " is no layer the rule names");
+                continue;
+            }
             for (const Include& inc : IncludesOf(file)) {
-                std::optional<Place> target = PlaceOfInclude(inc.target);
-                // A file beside its includer stands where the includer does.
-                if (!target) {
-                    if (from.area == Area::Layer && !fs::exists(file.parent_path() / inc.target)) {
-                        out.push_back(relative + ":" + std::to_string(inc.line) + ": includes \"" + inc.target +
-                                      "\": an include names a file from src/ or beside its includer");
-                    }
-                    continue;
-                }
-                const std::string rule = RuleBroken(from, IsTestCode(file), *target);
+                const std::optional<std::string> reached = FileReached(top, file, inc.target, inc.quoted);
+                std::string rule;
+                const std::optional<Place> target = reached ? std::optional(PlaceOfFile(*reached)) : std::nullopt;
+                if (target && target->area == Area::Layer && Heights().count(target->layer) == 0)
+                    rule = "src/" + target->layer + " is no layer the rule names";
+                else if (target) rule = RuleBroken(from, IsTestCode(file), *target);
+                else if (inc.quoted && from.area == Area::Layer)
+                    rule = "an include names a file from src/ or beside its includer";
                 if (!rule.empty()) {
                     out.push_back(relative + ":" + std::to_string(inc.line) + ": includes \"" + inc.target +
                                   "\": " + rule);
@@ -156,25 +188,34 @@ TEST(IncludeRules, EveryIncludeOfTheTreeKeepsTheLayers) {
     for (const std::string& v : Violations(SourceDir())) ADD_FAILURE() << v;
 }
 
-// The check itself finds each kind of break, in a small tree of its own.
-TEST(IncludeRules, EachRuleIsFoundWithItsFileAndLine) {
-    const fs::path top = fs::temp_directory_path() / ("quillfen-include-rules-" + std::to_string(::getpid()));
-    fs::remove_all(top);
-    const auto write = [&](const std::string& path, const std::string& text) {
+// A small tree of source files of a test's own, gone when the test ends.
+struct ScratchTree {
+    explicit ScratchTree(const std::string& name)
+        : top(fs::temp_directory_path() / (name + std::to_string(::getpid()))) {
+        fs::remove_all(top);
+    }
+    ~ScratchTree() { fs::remove_all(top); }
+    void Write(const std::string& path, const std::string& text) const {
         fs::create_directories((top / path).parent_path());
         std::ofstream(top / path) << text;
-    };
-    write("src/shapes/A.cpp", "#include \"shapes/A.h\"\n#include \"foundation/B.h\"\n#include \"host/C.h\"\n");
-    write("src/wizard/W.cpp", "#include \"tools/T.h\"\n#include \"shapes/A.h\"\n");
-    write("src/tools/T.cpp", "// x\n#include \"standin/Host.h\"\n");
-    write("src/tools/T_test.cpp", "#include \"standin/Host.h\"\n#include \"support/StandinTest.h\"\n");
-    write("src/foundation/F.cpp", "#include \"support/FullDisk.h\"\n#include \"Missing.h\"\n");
-    write("standin/S.cpp", "#include \"platform/excel/Shape.h\"\n#include \"runtime/VbError.h\"\n"
-                           "#include \"foundation/MUtilities.h\"\n");
-    write("standin/S_test.cpp", "#include \"foundation/MUtilities.h\"\n#include \"support/StandinTest.h\"\n");
-    write("app/main.cpp", "#include \"standin/Host.h\"\n#include \"host/dsrConnect.h\"\n");
+    }
+    const fs::path top;
+};
 
-    std::vector<std::string> found = Violations(top);
+// The check itself finds each kind of break, in a small tree of its own.
+TEST(IncludeRules, EachRuleIsFoundWithItsFileAndLine) {
+    ScratchTree tree("quillfen-include-rules-");
+    tree.Write("src/shapes/A.cpp", "#include \"shapes/A.h\"\n#include \"foundation/B.h\"\n#include \"host/C.h\"\n");
+    tree.Write("src/wizard/W.cpp", "#include \"tools/T.h\"\n#include \"shapes/A.h\"\n");
+    tree.Write("src/tools/T.cpp", "// x\n#include \"standin/Host.h\"\n");
+    tree.Write("src/tools/T_test.cpp", "#include \"standin/Host.h\"\n#include \"support/StandinTest.h\"\n");
+    tree.Write("src/foundation/F.cpp", "#include \"support/FullDisk.h\"\n#include \"Missing.h\"\n");
+    tree.Write("standin/S.cpp", "#include \"platform/excel/Shape.h\"\n#include \"runtime/VbError.h\"\n"
+                           "#include \"foundation/MUtilities.h\"\n");
+    tree.Write("standin/S_test.cpp", "#include \"foundation/MUtilities.h\"\n#include \"support/StandinTest.h\"\n");
+    tree.Write("app/main.cpp", "#include \"standin/Host.h\"\n#include \"host/dsrConnect.h\"\n");
+
+    std::vector<std::string> found = Violations(tree.top);
     std::sort(found.begin(), found.end());
     const std::vector<std::string> expected = {
         "src/foundation/F.cpp:1: includes \"support/FullDisk.h\": nothing under src/ includes the test fixtures "
@@ -187,7 +228,59 @@ TEST(IncludeRules, EachRuleIsFoundWithItsFileAndLine) {
         "and runtime",
     };
     EXPECT_EQ(found, expected);
-    fs::remove_all(top);
+}
+
+// An include reaches a file however it is written: from its includer's
+// folder ("../host/C.h"), through a folder it leaves again, in angle
+// brackets, or from the top (where the stand-in's include root lets it).
+// Each is checked as the file it reaches; headers from outside the tree are
+// not the tree's to check.
+TEST(IncludeRules, AnIncludeIsCheckedAsTheFileItReachesHoweverItIsWritten) {
+    ScratchTree tree("quillfen-include-forms-");
+    tree.Write("src/host/C.h", "");
+    tree.Write("src/shapes/A.h", "");
+    tree.Write("src/shapes/A.cpp",
+          "#include \"../host/C.h\"\n"
+          "#include <host/C.h>\n"
+          "#include \"platform/../host/C.h\"\n"
+          "#include \"../../standin/Host.h\"\n"
+          "#include <support/FullDisk.h>\n"
+          "#include \"src/host/C.h\"\n"
+          "#include \"app/Scenario.h\"\n"
+          "#include \"A.h\"\n"
+          "#include \"./A.h\"\n"
+          "#include \"../shapes/A.h\"\n"
+          "#include <vector>\n"
+          "#include <gtest/gtest.h>\n");
+    tree.Write("standin/S.cpp",
+          "#include \"src/foundation/MUtilities.h\"\n"
+          "#include \"app/Scenario.h\"\n"
+          "#include \"tests/support/FullDisk.h\"\n"
+          "#include \"../src/host/C.h\"\n"
+          "#include \"src/platform/excel/Shape.h\"\n"
+          "#include <runtime/VbError.h>\n");
+    tree.Write("standin/S.hpp", "#include \"host/C.h\"\n");
+
+    std::vector<std::string> found = Violations(tree.top);
+    std::sort(found.begin(), found.end());
+    const std::string below = "a layer includes only the layers below it";
+    const std::string standin = "the stand-in includes only the platform's interfaces and runtime";
+    const std::vector<std::string> expected = {
+        "src/shapes/A.cpp:1: includes \"../host/C.h\": " + below,
+        "src/shapes/A.cpp:2: includes \"host/C.h\": " + below,
+        "src/shapes/A.cpp:3: includes \"platform/../host/C.h\": " + below,
+        "src/shapes/A.cpp:4: includes \"../../standin/Host.h\": nothing under src/ includes the stand-in (standin/)",
+        "src/shapes/A.cpp:5: includes \"support/FullDisk.h\": nothing under src/ includes the test fixtures "
+        "(tests/support)",
+        "src/shapes/A.cpp:6: includes \"src/host/C.h\": " + below,
+        "src/shapes/A.cpp:7: includes \"app/Scenario.h\": " + below,
+        "standin/S.cpp:1: includes \"src/foundation/MUtilities.h\": " + standin,
+        "standin/S.cpp:2: includes \"app/Scenario.h\": " + standin,
+        "standin/S.cpp:3: includes \"tests/support/FullDisk.h\": " + standin,
+        "standin/S.cpp:4: includes \"../src/host/C.h\": " + standin,
+        "standin/S.hpp:1: includes \"host/C.h\": " + standin,
+    };
+    EXPECT_EQ(found, expected);
 }
 
 }  // namespace
