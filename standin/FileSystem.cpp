@@ -309,7 +309,9 @@ public:
 
 // Follows a chain of symbolic links to the name at its end, which need not
 // exist yet (a link to a file not made yet). Relative links are taken from
-// the folder of the link. Refuses a chain longer than the system follows.
+// the folder of the link, and their ".." left for the system to follow: the
+// folder may itself be reached through a link, whose real parent is not the
+// one its name shows. Refuses a chain longer than the system follows.
 std::string LinkTarget(const std::string& path) {
     constexpr int kMaxLinks = 40;  // the kernel's own limit
     std::string at = path;
@@ -320,7 +322,7 @@ std::string LinkTarget(const std::string& path) {
         std::error_code ec;
         const fs::path next = fs::read_symlink(at, ec);
         if (ec) throw FileError(ec.value());
-        at = (next.is_absolute() ? next : fs::path(at).parent_path() / next).lexically_normal().string();
+        at = (next.is_absolute() ? next : fs::path(at).parent_path() / next).string();
     }
 }
 

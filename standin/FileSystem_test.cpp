@@ -299,6 +299,35 @@ TEST_F(FileSystemTest, ALinkToAFileNotMadeYetIsWrittenWhereItLeads) {
     EXPECT_FALSE(fs::exists(DocumentsFolder() + "/missing"));
 }
 
+// A relative link leads from the folder it really lies in, as the system
+// follows it: when that folder is reached through a link of its own, a ".."
+// in the link climbs out of the real folder, not out of the name's. The file
+// written is the file read.
+TEST_F(FileSystemTest, ARelativeLinkInALinkedFolderIsWrittenWhereItIsRead) {
+    const std::string real = DocumentsFolder() + "/dotfiles/quillfen";
+    fs::create_directories(real);
+    fs::create_directories(TempFolder() + "/home");
+    const std::string folder = TempFolder() + "/home/Quillfen";
+    fs::create_symlink(real, folder);
+    WriteFile(DocumentsFolder() + "/dotfiles/registry.ini", "old");
+    fs::create_symlink("../registry.ini", real + "/registry.ini");
+    // A relative link whose own path climbs back through a linked folder.
+    fs::create_symlink(real, DocumentsFolder() + "/shortcut");
+    WriteFile(DocumentsFolder() + "/dotfiles/symbols.ini", "old");
+    fs::create_symlink("../../shortcut/../symbols.ini", real + "/symbols.ini");
+
+    for (const char* name : {"registry.ini", "symbols.ini"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + "/" + name;
+        ASSERT_EQ(Files().ReadLines(path), std::vector<std::string>{"old"});
+        Files().WriteLines(path, {"new"});
+        EXPECT_EQ(Files().ReadLines(path), std::vector<std::string>{"new"});
+        EXPECT_TRUE(fs::is_symlink(real + "/" + name));
+    }
+    EXPECT_EQ(Names(TempFolder() + "/home"), std::set<std::string>{"Quillfen"});
+    EXPECT_EQ(Names(DocumentsFolder()), (std::set<std::string>{"dotfiles", "shortcut"}));
+}
+
 TEST_F(FileSystemTest, AFailedAppendLeavesTheEarlierLinesWhole) {
     const std::string log = TempFolder() + "/error.log";
     Files().AppendLine(log, "first");
