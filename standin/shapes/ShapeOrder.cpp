@@ -38,7 +38,23 @@ void ShapeOrder::MakeRoomInFront(size_t count) {
     Keep();
 }
 
+void ShapeOrder::TrimRoomInFront() {
+    // As much room as MakeRoomInFront makes is kept; twice that before a
+    // trim, so that a trim, which moves every shape, comes after at least
+    // as many moves of one shape as there are shapes.
+    const size_t keep = std::max(size(), size_t{16});
+    if (head_ <= 2 * keep) return;
+    const size_t n = size();
+    std::move(slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end(),
+              slots_.begin() + static_cast<std::ptrdiff_t>(keep));
+    slots_.resize(keep + n);
+    head_ = keep;
+    Renumber(head_, slots_.size());
+    Keep();
+}
+
 void ShapeOrder::PushBack(Item item) {
+    TrimRoomInFront();
     StandinShape& shape = *item;
     slots_.push_back(std::move(item));
     Place(shape, slots_.size() - 1);
@@ -68,6 +84,7 @@ void ShapeOrder::Insert(size_t at, std::span<const Item> items) {
         std::copy(items.begin(), items.end(), slots_.begin() + static_cast<std::ptrdiff_t>(head_ + at));
         Renumber(head_, head_ + at + k);
     } else {
+        TrimRoomInFront();
         const size_t slot = head_ + at;
         slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(slot), items.begin(), items.end());
         Renumber(slot, slots_.size());

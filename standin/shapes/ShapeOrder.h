@@ -56,6 +56,11 @@ private:
     void Renumber(size_t fromSlot, size_t toSlot);
     // At least `count` free slots before the first shape.
     void MakeRoomInFront(size_t count);
+    // Before the array grows at its end: free slots left in front by shapes
+    // taken from near the back are given up once they outnumber the shapes
+    // well, or moving shapes from the back to the front would take a slot
+    // more each time.
+    void TrimRoomInFront();
     // After every change: where the shapes start and how many there are.
     void Keep() {
         first_ = slots_.data() + head_;

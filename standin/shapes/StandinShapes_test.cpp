@@ -241,6 +241,24 @@ TEST_F(StandinShapesTest, SendingShapesToTheBackMovesNoOtherShape) {
     EXPECT_EQ(Shapes().Item(2001)->Name(), "Flowchart: Process 1");
 }
 
+// A shape taken from the back half and put in front, over and over, leaves
+// its old slot behind each time: the order uses those again instead of
+// taking ever more memory.
+TEST_F(StandinShapesTest, BringingShapesToTheFrontOverAndOverTakesNoMoreRoom) {
+    for (int i = 0; i < 10; ++i) Process(0, 0);
+    auto cycle = [&](int times) {
+        for (int i = 0; i < times; ++i) Shapes().Item(1 + i % 3)->ZOrder(excel::msoBringToFront);
+    };
+    cycle(300);
+    {
+        testing::AllocationCounter allocations;
+        cycle(30000);
+        EXPECT_EQ(allocations.Count(), 0u);
+    }
+    EXPECT_EQ(ZNames().size(), 10u);
+    for (long i = 1; i <= Shapes().Count(); ++i) EXPECT_EQ(Shapes().Item(i)->ZOrderPosition(), i);
+}
+
 TEST_F(StandinShapesTest, NamesAreFoundAtAnyDepthIgnoringCaseTopLevelFirst) {
     ShapePtr decision = Shapes().AddShape(63, 100, 100, 80, 40);
     ShapePtr yes = Shapes().AddTextbox(1, 190, 100, 30, 15);
