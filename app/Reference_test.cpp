@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,8 +21,22 @@
 #include "ConfigSetting.h"
 #include "foundation/CDialogFrame.h"
 #include "foundation/CIniDataAccess.h"
+#include "foundation/MGlobalVariables.h"
+#include "host/CEventHandler.h"
+#include "host/CommandDispatch.h"
 #include "host/CommandWords.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Workbooks.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/OptionButton.h"
+#include "platform/ui/PushButton.h"
+#include "standin/Application.h"
+#include "standin/ScriptFailure.h"
+#include "standin/ui/ComboBox.h"
+#include "standin/ui/DialogHost.h"
 #include "standin/ui/Form.h"
+#include "standin/ui/UiStandins.h"
 #include "standin/ui/UserDriver.h"
 #include "standin/ui/Widget.h"
 #include "support/StandinTest.h"
@@ -122,10 +139,29 @@ protected:
         d.caption = form.Caption();
         for (const auto& control : standin::UserDriver::Controls(form)) {
             standin::UserDriver user(form);
-            d.controls[control] = user.Find(control).Kind();
+            standin::Widget& widget = user.Find(control);
+            d.controls[control] = widget.Kind();
+            if (auto caption = CaptionOf(widget.AsControl())) captions_[name][control] = *caption;
         }
     }
+    static std::optional<std::string> CaptionOf(ui::Control& control) {
+        if (auto* c = dynamic_cast<ui::PushButton*>(&control)) return c->Caption();
+        if (auto* c = dynamic_cast<ui::CheckBox*>(&control)) return c->Caption();
+        if (auto* c = dynamic_cast<ui::OptionButton*>(&control)) return c->Caption();
+        if (auto* c = dynamic_cast<ui::Label*>(&control)) return c->Caption();
+        return std::nullopt;
+    }
+    void AddAll() {
+        // The event log viewer reads the log when it is made.
+        std::filesystem::create_directories(UserFolder());
+        WriteFile(UserFolder() + "/error.log", "");
+#define QF_ADD_DIALOG(Class) Add<Class>(#Class);
+        QF_ADDIN_DIALOGS(QF_ADD_DIALOG)
+#undef QF_ADD_DIALOG
+    }
     std::map<std::string, Dialog> program_;
+    // The captions of the controls that have one, by dialog and control.
+    std::map<std::string, std::map<std::string, std::string>> captions_;
 };
 
 // The list of dialogs is written by hand: every dialog class of the add-in
@@ -149,12 +185,7 @@ TEST(AddInDialogsTest, EveryDialogClassOfTheAddInIsListed) {
 }
 
 TEST_F(ReferenceTest, EveryDialogIsListedWithItsCaptionAndTheControlsAStepCanActOn) {
-    // The event log viewer reads the log when it is made.
-    std::filesystem::create_directories(UserFolder());
-    WriteFile(UserFolder() + "/error.log", "");
-#define QF_ADD_DIALOG(Class) Add<Class>(#Class);
-    QF_ADDIN_DIALOGS(QF_ADD_DIALOG)
-#undef QF_ADD_DIALOG
+    AddAll();
     ASSERT_EQ(program_.size(), AddInDialogs::Names().size());
 
     std::map<std::string, Dialog> reference;
@@ -213,6 +244,244 @@ TEST(ReferenceConfigurationKeysTest, EveryKeyIsListedInTheFilesOrderWithItsTypeA
         reference.push_back(cells);
     }
     EXPECT_EQ(reference, program);
+}
+
+// A control row of the reference's Dialogs, and the configuration keys
+// its text says the control sets: "(`Key`)", "(`Key` V)" or "(`Key1`,
+// `Key2`)" for a check box, text box, option or list; "(V)" or "(V: ...)"
+// for an option of the same array as the row above it, which sets that
+// row's key to V (a number, True or False).
+struct ControlRow {
+    std::string dialog;
+    std::string control;
+    std::string kind;
+    std::string text;
+    std::set<std::string> keys;
+    std::optional<std::string> value;
+};
+
+std::vector<ControlRow> ReferenceControlRows() {
+    std::set<std::string> configKeys;
+    for (const auto& key : CIniDataAccess::KeyTable()) configKeys.insert(key.Key);
+    // Not "(0)" of a control named in the text (`optX(0)`).
+    const std::regex claim(
+        R"((?:^|\W)(?:\((`\w+`(?:, `\w+`)*)(?: (-?\d+|True|False))?\)|\((-?\d+|True|False)(?::[^)]*)?\)))");
+    const std::regex key(R"(`(\w+)`)");
+    std::vector<ControlRow> rows;
+    std::istringstream in(Section(ReferenceText(), "## Dialogs"));
+    std::string dialog;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("### `", 0) == 0) dialog = line.substr(5, line.find('`', 5) - 5);
+        if (line.rfind("| `", 0) != 0 || dialog.empty()) continue;
+        const auto cells = CodeRows(line).at(0);
+        ControlRow row{dialog, cells.at(0), cells.at(1), cells.at(2), {}, std::nullopt};
+        const std::string& text = cells.at(2);
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), claim); m != std::sregex_iterator(); ++m) {
+            if ((*m)[3].matched) {
+                // An option of the array above: that row's key.
+                const std::string array = row.control.substr(0, row.control.find('('));
+                const bool continues = !rows.empty() && rows.back().dialog == dialog &&
+                                       rows.back().control.rfind(array + "(", 0) == 0 && !rows.back().keys.empty();
+                EXPECT_TRUE(continues) << dialog << " " << row.control << ": \"(" << (*m)[3]
+                                       << ")\" follows no row of its array that names a key";
+                if (continues) row.keys = rows.back().keys;
+                row.value = (*m)[3];
+                continue;
+            }
+            std::set<std::string> named;
+            const std::string list = (*m)[1];
+            for (auto k = std::sregex_iterator(list.begin(), list.end(), key); k != std::sregex_iterator(); ++k)
+                named.insert((*k)[1]);
+            // Backquoted names of other things (dialogs, controls) are not keys.
+            if (!std::includes(configKeys.begin(), configKeys.end(), named.begin(), named.end())) continue;
+            row.keys = named;
+            if ((*m)[2].matched) row.value = (*m)[2];
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A row that begins with a quoted text gives the control's caption: the
+// caption a user sees names the control's item (option 1 "Right"), so a
+// row that gives another item's caption describes another control.
+TEST_F(ReferenceTest, EveryCaptionTheReferenceQuotesIsTheControls) {
+    AddAll();
+    long quoted = 0, unchecked = 0;
+    for (const ControlRow& row : ReferenceControlRows()) {
+        if (row.text.empty() || row.text[0] != '"') continue;
+        const std::string said = row.text.substr(1, row.text.find('"', 1) - 1);
+        const auto dialog = captions_.find(row.dialog);
+        if (dialog == captions_.end() || dialog->second.count(row.control) == 0) {
+            ADD_FAILURE() << row.dialog << " " << row.control << " has no caption; the reference gives \"" << said
+                          << "\"";
+            continue;
+        }
+        // A caption the dialog gives when it is shown (empty until then), or
+        // one with the part the reference leaves open (" ... "), is not
+        // checked here.
+        const std::string& caption = dialog->second.at(row.control);
+        if (caption.empty() || said.find(" ... ") != std::string::npos) {
+            ++unchecked;
+            continue;
+        }
+        ++quoted;
+        EXPECT_EQ(said, caption) << row.dialog << " " << row.control;
+    }
+    EXPECT_GT(quoted, 80);
+    EXPECT_LE(unchecked, 2);
+}
+
+// The reference's word for what a control sets is held against the add-in:
+// each check box, text box, option and list of the dialogs that store the
+// configuration is driven as a user drives it, OK is pressed, and the keys
+// of quillfen.cfg that changed are the ones its row names (none when it
+// names none).
+class ReferenceKeysTest : public testing::StandinTest {
+protected:
+    using Config = std::map<std::string, std::string>;
+
+    // How a dialog is reached and its choices stored: the command that
+    // opens it and, for a dialog opened from another, that one's steps
+    // around it.
+    struct Route {
+        std::string word;
+        std::string parent;
+        std::vector<std::string> parentSteps;
+        // Steps that make hidden or disabled controls reachable, tried in
+        // order until the control is.
+        std::vector<std::string> reach;
+    };
+
+    Config Read() const {
+        Config config;
+        std::istringstream in(ReadFile(UserFolder() + "/quillfen.cfg"));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos && line[0] != '[' && line[0] != ';') config[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        return config;
+    }
+
+    // One visit of the dialog, from the install's configuration: the steps
+    // `reach` (those of the route's that make `control` reachable when it
+    // is "", all of them otherwise), then `act`, then OK. Answers the
+    // configuration it leaves and the reach steps taken, or nothing when a
+    // step failed (a failure is then added).
+    struct Visited {
+        Config config;
+        std::vector<std::string> reached;
+    };
+    std::optional<Visited> Visit(const Route& route, const std::string& dialog, const std::string& control,
+                                 const std::function<void(standin::UserDriver&)>& act) {
+        std::filesystem::create_directories(UserFolder());
+        std::filesystem::copy_file(InstallFolder() + "/quillfen.cfg", UserFolder() + "/quillfen.cfg",
+                                   std::filesystem::copy_options::overwrite_existing);
+        app().Workbooks().Add();
+        auto& dialogs = standin::DialogsOf(host());
+        if (!route.parent.empty()) dialogs.QueueSteps(route.parent, route.parentSteps);
+        Visited visited;
+        dialogs.Queue(dialog, [&](standin::UserDriver& user) {
+            for (const std::string& step : route.reach) {
+                if (!control.empty() && user.Find(control).Reachable()) break;
+                user.Run(step);
+                visited.reached.push_back(step);
+            }
+            act(user);
+            user.Run("click cmdOK");
+        });
+        CEventHandler handler;
+        try {
+            CommandDispatch::Run(CommandWords::FindRibbon(route.word)->command, handler);
+        } catch (const standin::ScriptFailure& e) {
+            ADD_FAILURE() << dialog << " " << control << ": " << e.what();
+            host().Failures().clear();
+            return std::nullopt;
+        }
+        // A run the start began ends here, without the end terminator.
+        handler.StopInteractiveFlowcharting(true);
+        visited.config = Read();
+        return visited;
+    }
+};
+
+TEST_F(ReferenceKeysTest, EveryKeyAControlIsSaidToSetIsTheOneItSets) {
+    const std::map<std::string, Route> routes = {
+        {"frmSettings", {"quillfensettings", "", {}, {"click picTab(1)"}}},
+        {"frmAdvancedSettings", {"quillfensettings", "frmSettings", {"click cmdAction(6)", "click cmdOK"}, {}}},
+        {"frmStart", {"startflowcharting", "", {}, {"click optCustomLayout(1)", "click optGrid(2)"}}},
+    };
+    const std::set<std::string> driven = {"check box", "text box", "option button", "combo box"};
+    long probed = 0;
+    std::map<std::string, Config> withouts;
+    for (const ControlRow& row : ReferenceControlRows()) {
+        const auto route = routes.find(row.dialog);
+        if (route == routes.end()) {
+            // Only the dialogs that store the configuration set keys.
+            EXPECT_TRUE(row.keys.empty()) << row.dialog << " " << row.control << " is said to set a key, but "
+                                          << row.dialog << " stores none";
+            continue;
+        }
+        if (driven.count(row.kind) == 0) continue;
+        SCOPED_TRACE(row.dialog + " " + row.control);
+        const std::string array = row.control.substr(0, row.control.find('('));
+        // The visit with the control's change, and the same visit without
+        // it (shared by the controls it serves for).
+        std::function<void(standin::UserDriver&)> act;
+        std::string before;
+        if (row.kind == "check box") {
+            act = [&](standin::UserDriver& u) { u.Click(row.control); };
+        } else if (row.kind == "text box") {
+            // A text each box takes: a cell, or for the template folder
+            // another folder of the same templates.
+            const std::string text = row.control == "txtFolder" ? InstallFolder() + "/Templates" : "E7";
+            act = [&, text](standin::UserDriver& u) { u.Set(row.control, text); };
+        } else if (row.kind == "option button") {
+            // Another option of the array first, so that this one changes it.
+            const long index = std::stol(row.control.substr(array.size() + 1));
+            before = "click " + array + "(" + std::to_string(index == 0 ? 1 : 0) + ")";
+            act = [&](standin::UserDriver& u) {
+                u.Run(before);
+                u.Click(row.control);
+            };
+        } else {
+            act = [&](standin::UserDriver& u) {
+                auto& box = dynamic_cast<standin::ComboBox&>(u.Find(row.control));
+                ASSERT_GT(box.ListCount(), 1);
+                u.Choose(row.control, box.List((box.ListIndex() + 1) % box.ListCount()));
+            };
+        }
+        const auto with = Visit(route->second, row.dialog, row.control, act);
+        if (!with) continue;
+        Route plain = route->second;
+        plain.reach = with->reached;
+        plain.reach.insert(plain.reach.end(), before.empty() ? 0 : 1, before);
+        std::string visit = row.dialog;
+        for (const auto& step : plain.reach) visit += "; " + step;
+        if (withouts.count(visit) == 0) {
+            auto without = Visit(plain, row.dialog, "", [](standin::UserDriver&) {});
+            if (!without) continue;
+            withouts[visit] = without->config;
+        }
+        const Config& without = withouts[visit];
+        ++probed;
+        std::set<std::string> changed;
+        for (const auto& [k, v] : with->config)
+            if (without.count(k) == 0 || without.at(k) != v) changed.insert(k);
+        if (row.kind == "combo box" && row.keys.size() > 1) {
+            // A list that sets several keys changes some of them with one item.
+            EXPECT_FALSE(changed.empty());
+            EXPECT_TRUE(std::includes(row.keys.begin(), row.keys.end(), changed.begin(), changed.end()))
+                << ::testing::PrintToString(changed);
+        } else {
+            EXPECT_EQ(changed, row.keys) << "the keys the control sets, then the keys its row names";
+        }
+        if (row.value && changed.size() == 1) {
+            EXPECT_EQ(with->config.at(*changed.begin()), *row.value);
+        }
+    }
+    EXPECT_GT(probed, 30);
 }
 
 }  // namespace

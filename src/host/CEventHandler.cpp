@@ -221,11 +221,12 @@ void CEventHandler::SetPageLayout(CConfig& oConfig) {
         }
         const std::string& start = oConfig.UseTempStartLocation ? oConfig.TempStartLocation : oConfig.StartLocation;
         // A start cell the sheet cannot take is the run's to report, when it
-        // starts: no error box here first. A block diagram starts no run, so
-        // it is refused here in the run's words. Snapping stays as it was.
+        // starts: it is only logged here, so no error box comes first. A
+        // block diagram starts no run, so it is refused here in the run's
+        // words. Snapping stays as it was.
         excel::Worksheet& sheet = VbRules::Obj(target);
         excel::Range cell;
-        if (!IgnoreErrors([&] { cell = sheet.Range(start); })) {
+        if (!Trap({m_ModuleName, "SetPageLayout", kLogOnly}, [&] { cell = sheet.Range(start); })) {
             if (oConfig.LoadTemplate && oConfig.BlockDiagram) StartCell::Refuse(sheet, StartCell::kInvalid);
             return;
         }

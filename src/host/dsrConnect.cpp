@@ -82,25 +82,58 @@ std::int32_t MajorVersion(const std::string& version) {
     return number ? VbRules::CLng(VbRules::Int(*number)) : 0;
 }
 
-// Why the ribbon description cannot be what the add-in hands to the host:
-// not well-formed, not a ribbon description, or without a control for one
-// of the ribbon's commands; "" when it is whole.
-std::string RibbonDamage(const std::string& xml) {
+// The namespace an element is in: the one its prefix (or, without one, the
+// default) is bound to on it or the nearest ancestor that binds it.
+std::string_view NamespaceOf(pugi::xml_node node) {
+    const std::string_view name = node.name();
+    const size_t colon = name.find(':');
+    const std::string binding = colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
+    for (; node; node = node.parent())
+        if (const pugi::xml_attribute a = node.attribute(binding.c_str())) return a.value();
+    return "";
+}
+
+std::string_view LocalName(pugi::xml_node node) {
+    const std::string_view name = node.name();
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+constexpr const char* kCustomUI2006 = "http://schemas.microsoft.com/office/2006/01/customui";
+constexpr const char* kCustomUI2009 = "http://schemas.microsoft.com/office/2009/07/customui";
+
+// What the host makes of a ribbon description, read ahead of it.
+struct RibbonCheck {
+    // Why the host would show no tab at all ("" when it takes it): not
+    // well-formed, or not a ribbon description of a namespace it knows.
+    std::string refused;
+    // The ribbon commands it has no clickable control for.
+    std::vector<std::string> missing;
+};
+
+RibbonCheck CheckRibbon(const std::string& xml, std::int32_t hostVersion) {
+    RibbonCheck check;
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-    if (!parsed)
-        return std::string("it is not well-formed XML (") + parsed.description() + " at byte " +
-               std::to_string(parsed.offset) + ")";
+    if (!parsed) {
+        check.refused = std::string("it is not well-formed XML (") + parsed.description() + " at byte " +
+                        std::to_string(parsed.offset) + ")";
+        return check;
+    }
+    // The namespace counts, not the prefix it is written with.
     const pugi::xml_node root = doc.document_element();
-    if (std::string_view(root.name()) != "customUI") return "it is not a ribbon description";
+    const std::string_view ns = NamespaceOf(root);
+    if (LocalName(root) != "customUI" || !(ns == kCustomUI2006 || (hostVersion >= 14 && ns == kCustomUI2009))) {
+        check.refused = "it is not a ribbon description";
+        return check;
+    }
     std::set<std::string> clickable;
     for (const pugi::xpath_node& n : root.select_nodes("//*[@id and @onAction]"))
         if (std::string_view(n.node().attribute("onAction").value()) == "rxQuillfen_OnAction")
             clickable.insert(CommandWords::FromRibbonId(n.node().attribute("id").value()));
     for (const CommandWords::Row& row : CommandWords::Table())
-        if (row.onRibbon && clickable.count(row.word) == 0)
-            return std::string("it has no control for the command \"") + row.word + "\"";
-    return "";
+        if (row.onRibbon && clickable.count(row.word) == 0) check.missing.push_back(row.word);
+    return check;
 }
 
 }  // namespace
@@ -266,7 +299,9 @@ std::string dsrConnect::RibbonFolder() const { return WithSeparator(Files().Inst
 // The description is read even after a shut-down, so the host still shows
 // the tab; its callbacks then do nothing. The host skips a description it
 // cannot take without a word, and clicks then find no control: a missing
-// or damaged one is named here, with the remedy.
+// one, or one the host would refuse, is named here with the remedy. One
+// that lacks a command's control still gives every other command, so it is
+// handed over and only what it lacks is logged.
 std::string dsrConnect::IRibbonExtensibility_GetCustomUI(const std::string& /*RibbonID*/) {
     return Trap({kModule, "IRibbonExtensibility_GetCustomUI", kEntryPoint}, std::string(), [&] {
         const std::string path = RibbonFolder() + "quillfen_ribbon.xml";
@@ -280,8 +315,17 @@ std::string dsrConnect::IRibbonExtensibility_GetCustomUI(const std::string& /*Ri
             throw VbError(e.Number(),
                           named + (missing ? " cannot be found" : " cannot be read: " + e.Description()) + remedy);
         }
-        const std::string damage = RibbonDamage(xml);
-        if (!damage.empty()) throw VbError(vberr::kApplicationDefined, named + " is damaged: " + damage + remedy);
+        const RibbonCheck check = CheckRibbon(xml, MGlobalVariables::ExcelVersion);
+        if (!check.refused.empty())
+            throw VbError(vberr::kApplicationDefined, named + " is damaged: " + check.refused + remedy);
+        if (!check.missing.empty()) {
+            std::string words;
+            for (const std::string& w : check.missing) words += (words.empty() ? "\"" : ", \"") + w + "\"";
+            MErrorHandler::LogEvent(kModule, "IRibbonExtensibility_GetCustomUI",
+                                    named + " has no control for the command" +
+                                        (check.missing.size() > 1 ? "s " : " ") + words +
+                                        ". Please re-install the software");
+        }
         return xml;
     });
 }

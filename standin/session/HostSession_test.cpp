@@ -155,6 +155,23 @@ TEST_F(HostSessionTest, UnboundCallbacksAreTheHostsBindingErrors) {
     EXPECT_FALSE(host().Journal().OfKind("ribbon").empty());
 }
 
+// The host reads the description by namespace: a root written with a
+// prefix bound to the custom-UI namespace is the same description.
+TEST_F(HostSessionTest, APrefixedDescriptionIsTheSameDescription) {
+    RecordingAddIn addIn(R"(<mso:customUI xmlns:mso="http://schemas.microsoft.com/office/2006/01/customui"
+    onLoad="Load"><mso:ribbon><mso:tabs><mso:tab id="tab" label="T"><mso:group id="grp" label="G">
+    <mso:button id="btnGo" label="Go" onAction="Act" getEnabled="Enabled"/>
+  </mso:group></mso:tab></mso:tabs></mso:ribbon></mso:customUI>)");
+    HostSession session(host());
+    session.Connect(addIn);
+    ASSERT_NE(session.Ribbon(), nullptr) << session.RibbonErrors().front();
+    EXPECT_TRUE(session.RibbonErrors().empty());
+    EXPECT_EQ(addIn.ribbon, session.Ribbon());
+    EXPECT_EQ(session.Ribbon()->Find("btnGo")->element, "button");
+    EXPECT_EQ(session.ClickControl("btnGo"), HostSession::Click::Done);
+    EXPECT_EQ(addIn.calls.back(), "click btnGo");
+}
+
 TEST_F(HostSessionTest, DescriptionsTheHostRefusesGiveNoTab) {
     struct Case {
         const char* what;
@@ -165,6 +182,10 @@ TEST_F(HostSessionTest, DescriptionsTheHostRefusesGiveNoTab) {
         {"not XML", "<customUI", "16.0"},
         {"wrong root", R"(<ribbon xmlns="http://schemas.microsoft.com/office/2006/01/customui"/>)", "16.0"},
         {"unknown namespace", R"(<customUI xmlns="urn:other"/>)", "16.0"},
+        {"prefix of another namespace",
+         R"(<mso:customUI xmlns="http://schemas.microsoft.com/office/2006/01/customui" xmlns:mso="urn:other"/>)",
+         "16.0"},
+        {"unbound prefix", R"(<mso:customUI/>)", "16.0"},
         {"2009 namespace before 14",
          R"(<customUI xmlns="http://schemas.microsoft.com/office/2009/07/customui"/>)", "12.0"},
         {"duplicate ids",

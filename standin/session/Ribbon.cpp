@@ -34,6 +34,23 @@ void Bind(const Map& callbacks, const std::string& name, std::vector<std::string
         errors.push_back("cannot run the macro '" + name + "': the add-in has no such callback");
 }
 
+// The host reads the description with namespaces: an element is its local
+// name in the namespace its prefix (or the default) is bound to.
+std::string LocalName(const pugi::xml_node& node) {
+    std::string name = node.name();
+    size_t colon = name.find(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+std::string NamespaceOf(pugi::xml_node node) {
+    std::string name = node.name();
+    size_t colon = name.find(':');
+    std::string binding = colon == std::string::npos ? "xmlns" : "xmlns:" + name.substr(0, colon);
+    for (; node; node = node.parent())
+        if (auto a = node.attribute(binding.c_str())) return a.value();
+    return "";
+}
+
 }  // namespace
 
 std::unique_ptr<Ribbon> Ribbon::Load(const std::string& xml, int hostMajorVersion, office::RibbonExtensibility& addIn,
@@ -50,9 +67,9 @@ std::unique_ptr<Ribbon> Ribbon::Load(const std::string& xml, int hostMajorVersio
         return nullptr;
     }
     pugi::xml_node root = doc.document_element();
-    std::string ns = root.attribute("xmlns").value();
+    std::string ns = NamespaceOf(root);
     bool nsKnown = ns == kNamespace2006 || (hostMajorVersion >= 14 && ns == kNamespace2009);
-    if (std::string(root.name()) != "customUI" || !nsKnown) {
+    if (LocalName(root) != "customUI" || !nsKnown) {
         errors.push_back("the ribbon description's root is not a customUI element of a namespace this version knows");
         return nullptr;
     }
@@ -65,7 +82,7 @@ std::unique_ptr<Ribbon> Ribbon::Load(const std::string& xml, int hostMajorVersio
         pugi::xml_node n = xn.node();
         Control c;
         c.id = n.attribute("id").value();
-        c.element = n.name();
+        c.element = LocalName(n);
         c.tag = n.attribute("tag").value();
         c.label = n.attribute("label").value();
         c.image = n.attribute("image").value();

@@ -434,15 +434,15 @@ TEST_F(AddinHostTest, WithoutItsDescriptionTheAddInHasNoTab) {
     EXPECT_NE(ErrorLog().find("IRibbonExtensibility_GetCustomUI"), std::string::npos);
 }
 
-// A ribbon description that is missing or damaged is named, with its file
-// and the remedy, when the host asks for it; the host then shows no tab
-// (where it would skip a damaged one without a word, and every click would
-// find no control).
+// A ribbon description that is missing, or that the host would refuse
+// whole, is named, with its file and the remedy, when the host asks for it;
+// the host then shows no tab (where it would skip a damaged one without a
+// word, and every click would find no control).
 TEST_F(AddinHostTest, AMissingOrDamagedRibbonDescriptionIsNamedWithTheRemedy) {
     const std::string path = InstallFolder() + "/ribbon/quillfen_ribbon.xml";
     const std::string whole = ReadFile(path);
-    std::string renamed = whole;
-    renamed.replace(renamed.find("rxQuillfenInsertBranch"), 22, "rxQuillfenInsertBrunch");
+    std::string foreign = whole;
+    foreign.replace(foreign.find("2006/01/customui"), 16, "2006/01/otherui");
     const struct {
         const char* what;
         std::function<void()> make;
@@ -453,8 +453,11 @@ TEST_F(AddinHostTest, AMissingOrDamagedRibbonDescriptionIsNamedWithTheRemedy) {
          "is damaged: it is not well-formed XML"},
         {"another document", [&] { WriteFile(path, "<html><body/></html>"); },
          "is damaged: it is not a ribbon description"},
-        {"a control lost", [&] { WriteFile(path, renamed); },
-         "is damaged: it has no control for the command \"insertbranch\""},
+        {"a namespace the host does not know", [&] { WriteFile(path, foreign); },
+         "is damaged: it is not a ribbon description"},
+        {"a prefixed root in no namespace",
+         [&] { WriteFile(path, "<q:customUI xmlns=\"http://schemas.microsoft.com/office/2006/01/customui\"/>"); },
+         "is damaged: it is not a ribbon description"},
         {"a folder", [&] { std::filesystem::create_directories(path); }, "cannot be read: " + path + " is a folder"},
     };
     for (const auto& c : cases) {
@@ -479,6 +482,77 @@ TEST_F(AddinHostTest, AMissingOrDamagedRibbonDescriptionIsNamedWithTheRemedy) {
     WriteFile(path, whole);
     Connect();
     EXPECT_NE(session->Ribbon(), nullptr);
+}
+
+// A description the host takes, but that lacks some command's control, is
+// handed over: the tab keeps every other command, and what is missing goes
+// to the log, without a box at each start. A root written with a namespace
+// prefix is the same description as one without.
+TEST_F(AddinHostTest, ADescriptionTheHostTakesIsHandedOverAndWhatItLacksIsLogged) {
+    const std::string path = InstallFolder() + "/ribbon/quillfen_ribbon.xml";
+    const std::string whole = ReadFile(path);
+    // Without a button of its own (the tag and its attributes, to the end of
+    // the empty element).
+    auto without = [&](std::string xml, const std::string& id) {
+        const size_t at = xml.rfind('<', xml.find("\"" + id + "\""));
+        xml.erase(at, xml.find("/>", at) + 2 - at);
+        return xml;
+    };
+    // Every element of the custom-UI namespace written with the prefix "mso".
+    std::string prefixed = whole;
+    for (size_t at = prefixed.find('<'); at != std::string::npos; at = prefixed.find('<', at + 1)) {
+        const size_t name = prefixed[at + 1] == '/' ? at + 2 : at + 1;
+        if (prefixed[name] == '?' || prefixed[name] == '!') continue;
+        prefixed.insert(name, "mso:");
+    }
+    prefixed.replace(prefixed.find("xmlns="), 6, "xmlns:mso=");
+    const struct {
+        const char* what;
+        std::string xml;
+        std::vector<std::string> lost;
+        std::string logged;
+    } cases[] = {
+        {"one button deleted", without(whole, "rxQuillfenCreateGrid"), {"CreateGrid"},
+         "has no control for the command \"creategrid\". Please re-install the software"},
+        {"two buttons deleted", without(without(whole, "rxQuillfenCreateGrid"), "rxQuillfenInsertBranch"),
+         {"CreateGrid", "InsertBranch"},
+         "has no control for the commands \"creategrid\", \"insertbranch\". Please re-install the software"},
+        {"a prefixed root", prefixed, {}, ""},
+        {"a prefixed root, one button deleted", without(prefixed, "rxQuillfenCreateGrid"), {"CreateGrid"},
+         "has no control for the command \"creategrid\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path, c.xml);
+        std::filesystem::remove(UserFolder() + "/error.log");
+        host().Journal().Clear();
+        Connect();
+        ASSERT_NE(session->Ribbon(), nullptr);
+        EXPECT_TRUE(session->RibbonErrors().empty()) << session->RibbonErrors().front();
+        EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+        const std::string log = std::filesystem::exists(UserFolder() + "/error.log") ? ErrorLog() : "";
+        if (c.logged.empty()) {
+            EXPECT_EQ(log, "");
+        } else {
+            EXPECT_NE(log.find("[Event]; dsrConnect.IRibbonExtensibility_GetCustomUI; The Quillfen ribbon "
+                               "description " +
+                               path + " " + c.logged),
+                      std::string::npos)
+                << log;
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        }
+        for (const std::string& lost : c.lost) EXPECT_EQ(Press(lost), Click::NoSuchControl) << lost;
+        // Every other command still works.
+        Answer("frmAbout", {"click cmdOK"});
+        EXPECT_EQ(Press("AboutQuillfen"), Click::Done);
+        EXPECT_EQ(host().Journal().OfKind("dialog").size(), 1u);
+        StartRun();
+        EXPECT_EQ(Texts(), std::vector<std::string>{"Start"});
+        // Unloaded mid-run: the start terminator stays, and would make the
+        // next start a restart.
+        session->Disconnect();
+        for (long i = Sheet().Shapes().Count(); i >= 1; --i) Sheet().Shapes().Item(i)->Delete();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // command words typed into the sheet as a user types them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -64,16 +66,18 @@ protected:
 // too low on the sheet for the Start terminator and the first entry: the
 // user is told once, by the run's own "Invalid Entry" message; no error box
 // comes first, C3 is selected, no run starts and nothing is left drawn or
-// shaded.
+// shaded. The page step's refusal of the cell is in the error log.
 TEST_F(RunEntriesTest, AStartCellTheSheetCannotTakeGetsOnlyTheInvalidEntryMessage) {
     app().Worksheets().Add()->SetName("Sheet2");
     const char* const invalid = "An invalid cell location was entered for the Terminator.";
     const char* const noRoom = "There is no room below cell A1048574 for the Terminator and the first entry.";
     const std::pair<const char*, const char*> cases[] = {
         {"AA0", invalid}, {"B", invalid}, {"3", invalid}, {"Sheet2!C3", invalid}, {"A1048574", noRoom}};
+    const std::string logPath = UserFolder() + "/error.log";
     for (const auto& [cell, why] : cases) {
         host().App().ActiveBook()->Sheets().Item(1)->Activate();
         host().Journal().Clear();
+        std::filesystem::remove(logPath);
         Answer("frmStart", {std::string("set txtCell ") + cell, "click cmdOK"});
         host().QueueMsgBox(ui::vbOK, why);
         ASSERT_EQ(Press("StartFlowcharting"), Click::Done) << cell;
@@ -86,6 +90,16 @@ TEST_F(RunEntriesTest, AStartCellTheSheetCannotTakeGetsOnlyTheInvalidEntryMessag
         EXPECT_EQ(Shapes().Count(), 0) << cell;
         EXPECT_FALSE(addIn->EventHandler()->FlowchartingInProgress()) << cell;
         EXPECT_TRUE(app().EnableEvents() && app().ScreenUpdating()) << cell;
+        const std::string log = std::filesystem::exists(logPath) ? ReadFile(logPath) : "";
+        if (why == invalid) {
+            // One line, not an entry point's, in the error convention.
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+            EXPECT_EQ(log.find("Entry point"), std::string::npos) << log;
+            EXPECT_NE(log.find("[Error]; CEventHandler.SetPageLayout; Error 1004: "), std::string::npos) << log;
+            EXPECT_NE(log.find(" (SetPageLayout); ; Quillfen: "), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("SetPageLayout"), std::string::npos) << log;
+        }
     }
 }
 
@@ -112,6 +126,8 @@ TEST_F(RunEntriesTest, ABlockDiagramsRefusedStartCellGetsTheInvalidEntryMessage)
     EXPECT_EQ(app().ActiveCell().Address(false, false), "C3");
     EXPECT_EQ(app().SnapToGrid(), snapping);
     EXPECT_FALSE(addIn->EventHandler()->FlowchartingInProgress());
+    EXPECT_NE(ReadFile(UserFolder() + "/error.log").find("[Error]; CEventHandler.SetPageLayout; Error 1004: "),
+              std::string::npos);
 
     // A start cell the block diagram's sheet has is taken without a word.
     Answer("frmStart", {"click optGrid(2)", "pick iGridTemplates FileName BlockDiagram-Letter-Landscape.xlt",
