@@ -11,13 +11,26 @@ const std::vector<std::string>& Names() {
     return names;
 }
 
-const std::vector<std::string>& Controls(const std::string& dialog) {
-    static const std::map<std::string, std::vector<std::string>> controls = {
+namespace {
+
+struct DialogControls {
+    std::vector<std::string> answering;
+    std::vector<std::string> silent;
+};
+
+const DialogControls& Of(const std::string& dialog) {
+    static const std::map<std::string, DialogControls> controls = {
 #include "DialogControls.inc"
     };
-    static const std::vector<std::string> none;
+    static const DialogControls none;
     const auto it = controls.find(dialog);
     return it == controls.end() ? none : it->second;
 }
+
+}  // namespace
+
+const std::vector<std::string>& Controls(const std::string& dialog) { return Of(dialog).answering; }
+
+const std::vector<std::string>& SilentControls(const std::string& dialog) { return Of(dialog).silent; }
 
 }  // namespace quillfen::app::AddInDialogs

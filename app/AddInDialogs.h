@@ -38,5 +38,8 @@ const std::vector<std::string>& Names();
 // of a control array), in the dialog's order, as the dialog makes them;
 // none for a name that is no dialog of the add-in.
 const std::vector<std::string>& Controls(const std::string& dialog);
+// The dialog's other controls, which are there but answer no step (a
+// picture nothing listens to, a label, a line), in the dialog's order.
+const std::vector<std::string>& SilentControls(const std::string& dialog);
 
 }  // namespace quillfen::app::AddInDialogs

@@ -175,9 +175,19 @@ void CheckStep(const std::string& dialog, const std::string& step, int line) {
         named = control.substr(0, open + 1) + std::to_string(std::stol(index)) + ")";
     }
     const auto& controls = AddInDialogs::Controls(dialog);
-    if (!controls.empty() && std::find(controls.begin(), controls.end(), named) == controls.end())
+    if (!controls.empty() && std::find(controls.begin(), controls.end(), named) == controls.end()) {
+        // A control that is there but that nothing listens to (a picture, a label).
+        const auto& silent = AddInDialogs::SilentControls(dialog);
+        if (std::find(silent.begin(), silent.end(), named) != silent.end()) {
+            const std::string what = verb == "click"                 ? "does not answer a click"
+                                     : verb.rfind("mouse", 0) == 0 ? "does not answer the mouse"
+                                                                     : "answers no step";
+            fail(dialog + " has " + named + ", but it " + what + "; the controls a step can act on are " +
+                 Listed(controls));
+        }
         fail(dialog + " has no control " + Shown(control) +
              CloseOnes(named, controls, "its controls are " + Listed(controls)));
+    }
     // The numbers after the control.
     auto [first, more] = FirstWord(after);
     if (verb == "row" || verb == "cell" || verb == "rows") {

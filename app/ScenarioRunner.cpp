@@ -369,7 +369,7 @@ void ScenarioRunner::Do(const Action& a) {
         if (!host.UserClose(!a.words.empty())) out_ << "  (still open)\n";
     } else if (v == "answer") {
         queued_["answer " + word(0)].push_back(a.line);
-        standin::DialogsOf(host).QueueSteps(word(0), a.texts);
+        standin::DialogsOf(host).QueueSteps(word(0), a.texts, a.line);
     } else if (v == "msgbox") {
         queued_[v].push_back(a.line);
         host.QueueMsgBox(Scenario::BoxAnswer(word(0)));

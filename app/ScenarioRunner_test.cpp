@@ -349,7 +349,9 @@ TEST_F(ScenarioRunnerTest, TheFontAndColourDialogsAreAnsweredByLinesQueuedBefore
     // Unanswered, the dialog stops the scenario at the click.
     r = RunScenario("connect\nanswer frmSettings click cmdAction(4); click cmdOK\nclick quillfensettings\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("scenario.qfs:3: the font dialog was shown but no answer was queued"), std::string::npos)
+    EXPECT_NE(r.err.find("scenario.qfs:3: dialog step \"click cmdAction(4)\" (answer on line 2): the font dialog "
+                         "was shown but no answer was queued"),
+              std::string::npos)
         << r.err;
 }
 

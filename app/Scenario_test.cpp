@@ -100,6 +100,30 @@ TEST(ScenarioTest, AMisspeltWordIsNamedWithTheCloseOnesWhenTheLineIsRead) {
     EXPECT_NO_THROW(Scenario::Parse("answer frmStart click optGrid(02); click cmdOK\n"));
 }
 
+// A control the dialog has but that nothing listens to (a picture, a
+// label) is said to be there, and what a step can act on is listed.
+TEST(ScenarioTest, AStepOnAControlThatAnswersNothingSaysTheControlIsThere) {
+    struct Case {
+        const char* step;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"click Image1", "dialog step \"click Image1\": frmAbout has Image1, but it does not answer a click; the "
+                         "controls a step can act on are cmdWebLink and cmdOK"},
+        {"mousedown lblTitle 5 5", "frmAbout has lblTitle, but it does not answer the mouse;"},
+        {"set lblVersion 2.0", "frmAbout has lblVersion, but it answers no step;"},
+        {"click Image2", "frmAbout has no control Image2; its controls are cmdWebLink and cmdOK"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Scenario::Parse("answer frmAbout " + std::string(c.step) + "; click cmdOK\n");
+            ADD_FAILURE() << "no error for: " << c.step;
+        } catch (const ScenarioError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.step << " -> " << e.what();
+        }
+    }
+}
+
 // A control character is written out, and the message goes on after it.
 TEST(ScenarioTest, AControlCharacterInALineIsShownWrittenOut) {
     try {

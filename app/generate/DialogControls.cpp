@@ -51,12 +51,20 @@ template <class T>
 void Write(std::ostream& out, const char* name) {
     auto dialog = std::make_unique<T>();
     auto& form = dynamic_cast<standin::Form&>(dialog->Form());
+    // The controls that answer steps, then those that are there and answer none.
+    auto list = [&](const std::vector<std::string>& controls) {
+        out << "{";
+        const char* separator = "";
+        for (const auto& control : controls) {
+            out << separator << "\"" << control << "\"";
+            separator = ", ";
+        }
+        out << "}";
+    };
     out << "    {\"" << name << "\", {";
-    const char* separator = "";
-    for (const auto& control : standin::UserDriver::Controls(form)) {
-        out << separator << "\"" << control << "\"";
-        separator = ", ";
-    }
+    list(standin::UserDriver::Controls(form));
+    out << ", ";
+    list(standin::UserDriver::SilentControls(form));
     out << "}},\n";
 }
 

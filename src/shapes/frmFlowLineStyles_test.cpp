@@ -90,7 +90,7 @@ TEST_F(FlowLineStylesTest, HoverFramesFollowThePointerAndGoWhenItLeavesThePalett
         seen.push_back(Frames(palette));
         user.MouseMove("picPanel", 130, 70);             // row 1, column 2: hover there
         seen.push_back(Frames(palette));
-        user.MouseMove("", 1000, 1000);                  // over the palette, in the window's twips
+        user.MouseMove("", 6045, 1000);                  // the window just past the palette's right edge: inside for the picker
         seen.push_back(Frames(palette));
         user.MouseMove("picCurStyle", 50, 50);           // the preview strip: hover erased
         seen.push_back(Frames(palette));

@@ -208,7 +208,7 @@ TEST_F(StylesTest, LeavingThePaletteTakesTheHoverFrameAwayAndKeepsTheSelection) 
         EXPECT_TRUE(Frames(palette).empty());
         user.MouseMove("picPanel(0)", 150, 100);  // row 1, column 2
         EXPECT_EQ(Frames(palette), (std::vector<Frame>{FrameAt(1, 1, kErase), FrameAt(1, 2, kHover)}));
-        user.MouseMove("", 150, 100);  // the window's pixels: over the palette
+        user.MouseMove("", 402, 100);  // the window just past the palette's right edge: inside for the picker
         EXPECT_EQ(Frames(palette).size(), 2u);
         user.MouseMove("picOptions", 5, 5);
         EXPECT_EQ(Frames(palette).back(), FrameAt(1, 2, kErase));

@@ -76,6 +76,7 @@ public:
     void SetFocus() override { FocusOn(*this); }
 
     // Geometry in twips, whatever the scale.
+    TwipsRect Bounds() const override { return {left_, top_, width_, height_}; }
     double WidthTwips() const { return width_; }
     double HeightTwips() const { return height_; }
 

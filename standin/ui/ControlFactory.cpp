@@ -32,6 +32,7 @@ public:
     Form& OwnerForm() const override { return form_; }
     Container* Parent() const override { return &form_; }
     bool Focusable() const override { return false; }
+    MouseLayer Layer() const override { return MouseLayer::kNone; }
     ImageList& List() { return list_; }
 
 private:

@@ -102,9 +102,44 @@ void DialogHost::ShowModal(ui::Form& form, ui::Form* owner) {
     if (owner != nullptr && owner->Visible()) owner->Refresh();
 }
 
-void DialogHost::QueueSteps(const std::string& dialog, std::vector<std::string> steps) {
-    Queue(dialog, [steps = std::move(steps)](UserDriver& user) {
-        for (const auto& step : steps) user.Run(step);
+namespace {
+
+// A step's failure, already saying which step it was: a step that opens a
+// dialog whose own step fails passes that one on as it is.
+class StepFailure : public ScriptFailure {
+public:
+    using ScriptFailure::ScriptFailure;
+};
+
+// A step as a message quotes it: a long one is cut, on a character boundary.
+std::string Quoted(const std::string& step) {
+    constexpr size_t kMost = 60;
+    if (step.size() <= kMost) return "\"" + step + "\"";
+    size_t cut = kMost;
+    while (cut > 0 && (static_cast<unsigned char>(step[cut]) & 0xC0) == 0x80) --cut;
+    return "\"" + step.substr(0, cut) + "...\"";
+}
+
+}  // namespace
+
+void DialogHost::QueueSteps(const std::string& dialog, std::vector<std::string> steps, int line) {
+    Queue(dialog, [steps = std::move(steps), line](UserDriver& user) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const std::string where =
+                "dialog step " + Quoted(steps[i]) + (line > 0 ? " (answer on line " + std::to_string(line) + ")" : "");
+            Form& form = user.GetForm();
+            // Every step acts on the shown dialog: one after the step that closed it has nothing to act on.
+            if (i > 0 && !form.Visible())
+                throw StepFailure(where + ": " + form.Name() + " is not shown; the step before, " +
+                                  Quoted(steps[i - 1]) + ", closed it");
+            try {
+                user.Run(steps[i]);
+            } catch (const StepFailure&) {
+                throw;
+            } catch (const ScriptFailure& f) {
+                throw StepFailure(where + ": " + f.what());
+            }
+        }
     });
 }
 

@@ -42,8 +42,11 @@ public:
     void ShowModal(ui::Form& form, ui::Form* owner = nullptr) override;
 
     void Queue(const std::string& dialog, Script script) { scripts_[dialog].push_back(std::move(script)); }
-    // A script of steps as a scenario writes them ("set txtCell C3", "click cmdOK").
-    void QueueSteps(const std::string& dialog, std::vector<std::string> steps);
+    // A script of steps as a scenario writes them ("set txtCell C3", "click
+    // cmdOK"), written on `line` of the scenario (0: not said). A step that
+    // fails names itself and that line, and a step after the one that closed
+    // the dialog fails naming that one.
+    void QueueSteps(const std::string& dialog, std::vector<std::string> steps, int line = 0);
     const std::vector<ModalShow>& Shows() const { return shows_; }
     // Scripts queued and never run.
     std::vector<std::string> Leftovers() const;

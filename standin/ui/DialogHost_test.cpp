@@ -280,10 +280,56 @@ TEST_F(DialogHostTest, AControlTheDialogDoesNotHaveIsNamedWithTheControlsAStepCa
     } catch (const ScriptFailure& f) {
         // The panel answers nothing; the label and the image answer a click.
         EXPECT_EQ(std::string(f.what()),
-                  "frmSample has no control cmdGo; its controls: txtName, chkDashed, optKind(0), optKind(1), cboSize, "
-                  "scrSpacing, lblNote, imgKind, iGridItems, cmdOK, cmdCancel, cmdNested, cmdAgain");
+                  "dialog step \"click cmdGo\": frmSample has no control cmdGo; its controls: txtName, chkDashed, "
+                  "optKind(0), optKind(1), cboSize, scrSpacing, lblNote, imgKind, iGridItems, cmdOK, cmdCancel, "
+                  "cmdNested, cmdAgain");
     }
     EXPECT_EQ(UserDriver::Controls(dynamic_cast<Form&>(dlg.Form())).size(), 13u);
+}
+
+// A step that fails says which it was and the line of its answer; a step
+// of a dialog that a step opened says its own, once.
+TEST_F(DialogHostTest, AFailingStepIsNamedWithTheLineOfItsAnswer) {
+    const std::string longText(70, 'x');
+    struct Case {
+        std::vector<std::string> outer, inner;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"click cmdOK", "click cmdCancel"},
+         {},
+         "dialog step \"click cmdCancel\" (answer on line 7): frmSample is not shown; the step before, "
+         "\"click cmdOK\", closed it"},
+        {{"set txtName a", "click cmdOK", "set txtName " + longText},
+         {},
+         "dialog step \"set txtName " + longText.substr(0, 48) +
+             "...\" (answer on line 7): frmSample is not shown; the step before, \"click cmdOK\", closed it"},
+        {{"choose cboSize Huge"}, {}, "dialog step \"choose cboSize Huge\" (answer on line 7): cboSize has no item"},
+        // The nested dialog's own step and line, not the step that opened it.
+        {{"click cmdNested", "click cmdOK"},
+         {"click cmdOK", "click cmdOK"},
+         "dialog step \"click cmdOK\" (answer on line 8): frmSample is not shown; the step before"},
+        // A dialog opened with no answer: the step that opened it.
+        {{"click cmdNested", "click cmdOK"},
+         {},
+         "dialog step \"click cmdNested\" (answer on line 7): frmSample was shown but no answer was queued"},
+    };
+    for (const Case& c : cases) {
+        DialogHost host;
+        platform::Services s = platform::Current();
+        s.dialogs = &host;
+        platform::Install(s);
+        host.QueueSteps("frmSample", c.outer, 7);
+        if (!c.inner.empty()) host.QueueSteps("frmSample", c.inner, 8);
+        frmSample dlg;
+        try {
+            dlg.Show();
+            ADD_FAILURE() << "no failure for " << c.says;
+        } catch (const ScriptFailure& f) {
+            EXPECT_EQ(std::string(f.what()).rfind(c.says, 0), 0u) << f.what();
+        }
+        EXPECT_FALSE(dlg.Form().Visible());
+    }
 }
 
 TEST_F(DialogHostTest, UnusedScriptsAreLeftOver) {

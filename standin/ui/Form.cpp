@@ -1,5 +1,6 @@
 #include "standin/ui/Form.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "runtime/VbError.h"
@@ -94,6 +95,69 @@ std::vector<Widget*> Form::Widgets() const {
     return out;
 }
 
+void Form::BringToFront(Widget* control) {
+    const auto it = std::find(stack_.begin(), stack_.end(), control);
+    if (it == stack_.end()) return;
+    stack_.erase(it);
+    stack_.push_back(control);
+}
+
+bool Form::Above(const Widget* a, const Widget* b) const {
+    if (a->Layer() != b->Layer()) return a->Layer() > b->Layer();
+    return std::find(stack_.begin(), stack_.end(), a) > std::find(stack_.begin(), stack_.end(), b);
+}
+
+namespace {
+
+// A control and the picture boxes that hold it, outermost first.
+std::vector<const Widget*> Chain(const Widget& control) {
+    std::vector<const Widget*> chain;
+    for (const Widget* w = &control; w != nullptr; w = dynamic_cast<const Widget*>(w->Parent())) chain.push_back(w);
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+}  // namespace
+
+TwipsRect Form::InnerArea(const Container* container) const {
+    const auto* box = dynamic_cast<const Widget*>(container);
+    if (box == nullptr) return {0, 0, width_, height_};
+    const TwipsRect outer = InnerArea(box->Parent());
+    const TwipsRect r = box->Bounds();
+    return {outer.left + r.left, outer.top + r.top, r.width, r.height};
+}
+
+Widget* Form::ControlAt(double x, double y) const {
+    Widget* hit = nullptr;
+    const Container* in = this;
+    double left = 0, top = 0;
+    for (;;) {
+        Widget* front = nullptr;
+        for (Widget* w : stack_) {
+            if (w->Parent() != in || w->Layer() == MouseLayer::kNone) continue;
+            const ui::Control& c = w->AsControl();
+            if (!c.Visible() || !c.Enabled() || !w->Bounds().Contains(x - left, y - top)) continue;
+            if (front == nullptr || !Above(front, w)) front = w;
+        }
+        if (front == nullptr) return hit;
+        hit = front;
+        const auto* box = dynamic_cast<const Container*>(front);
+        if (box == nullptr) return hit;
+        in = box;
+        left += front->Bounds().left;
+        top += front->Bounds().top;
+    }
+}
+
+bool Form::InFront(const Widget& a, const Widget& b) const {
+    const auto ca = Chain(a), cb = Chain(b);
+    size_t i = 0;
+    while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+    if (i == cb.size()) return i < ca.size();  // b holds a
+    if (i == ca.size()) return false;          // a holds b, or is b
+    return Above(ca[i], cb[i]);
+}
+
 void Form::MoveFocus(Widget* to) {
     if (to == focused_) return;
     Widget* from = focused_;
@@ -119,6 +183,7 @@ void Form::ShowForUser() {
     loaded_ = true;
     shownOnce_ = true;
     visible_ = true;
+    pressed_ = nullptr;
     if (focused_ == nullptr || !focused_->Reachable()) MoveFocus(NextFocusable(nullptr));
     Paint.Raise();
 }

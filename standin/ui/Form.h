@@ -8,11 +8,11 @@
 
 #include "platform/ui/Form.h"
 #include "standin/ui/Container.h"
+#include "standin/ui/Widget.h"
 
 namespace quillfen::standin {
 
 class Faults;
-class Widget;
 
 // A stand-in dialog window: it owns its controls, keeps the focus, and takes
 // the keys a user presses.
@@ -85,6 +85,7 @@ public:
     template <class T>
     T& Adopt(std::unique_ptr<T> control) {
         T& ref = *control;
+        stack_.push_back(control.get());
         widgets_.push_back(std::move(control));
         return ref;
     }
@@ -92,6 +93,26 @@ public:
     Widget* Find(const std::string& name, int index = -1) const;
     std::vector<Widget*> Widgets() const;
     Widget* Focused() const { return focused_; }
+
+    // The z-order: among controls of one container and one mouse layer, one
+    // made later, or brought to the front since, stands in front.
+    void BringToFront(Widget* control);
+    // The control the pointer is over at (x, y), in the window's twips: the
+    // front-most one there that is shown and enabled, looked for down into
+    // the picture boxes that hold controls; null for the window itself. A
+    // disabled control lets the pointer through to what lies behind it, as
+    // the host passes its mouse on to the container.
+    Widget* ControlAt(double x, double y) const;
+    // Whether `a` stands in front of `b` where the two overlap; a control
+    // stands in front of the boxes that hold it.
+    bool InFront(const Widget& a, const Widget& b) const;
+    // Where the inner area of a container (the window or a picture box)
+    // starts, in the window's twips.
+    TwipsRect InnerArea(const Container* container) const;
+    // The control the left button went down on, until it comes up (null: none,
+    // or the window).
+    Widget* Pressed() const { return pressed_; }
+    void SetPressed(Widget* control) { pressed_ = control; }
 
     // Moves the focus: LostFocus of the old control, then GotFocus of the new.
     void MoveFocus(Widget* to);
@@ -106,6 +127,8 @@ public:
 
 private:
     Widget* NextFocusable(Widget* after) const;
+    // Whether a stands over b, two controls of one container.
+    bool Above(const Widget* a, const Widget* b) const;
     // The frame is fixed once the window has been shown.
     void CheckFrameSettable() const;
     template <class T>
@@ -136,7 +159,10 @@ private:
     int mousePointer_ = 0;
     long ownerHwnd_ = 0;
     std::vector<std::unique_ptr<Widget>> widgets_;
+    // Back to front.
+    std::vector<Widget*> stack_;
     Widget* focused_ = nullptr;
+    Widget* pressed_ = nullptr;
     std::function<void(long)> closeWindow_;
     Faults* faults_ = nullptr;
 };

@@ -313,10 +313,113 @@ TEST_F(FormTest, MouseStepsReachShownPictureBoxesAndTheWindow) {
     form_.ShowForUser();
     user.MouseMove("picPanel(0)", 10, 20);
     user.MouseDown("picPanel(0)", 395, 339);
-    user.MouseMove("", 5, 6);
-    EXPECT_EQ(seen, (std::vector<std::string>{"move 0 10,20", "down 1 395,339", "window 5,6"}));
+    user.MouseMove("", 5, 600);  // below the box: the window itself
+    user.MouseMove("", 5, 6);    // over the box, in the window's twips: the box, in its own
+    EXPECT_EQ(seen, (std::vector<std::string>{"move 0 10,20", "down 1 395,339", "window 5,600", "move 0 5,6"}));
     pic.SetVisible(false);
     EXPECT_THROW(user.MouseDown("picPanel(0)", 1, 1), ScriptFailure);
+}
+
+// A palette with a box over its lower part, as a dialog masks what it
+// does not offer: the pointer reaches whatever the host finds in front at
+// the point.
+class OverlapTest : public FormTest {
+protected:
+    OverlapTest()
+        : panel_(Box("picPanel", 0, 0, 3000, 3000)), mask_(Box("picMask", 0, 2010, 3000, 990)), user_(form_) {
+        panel_.SetScaleMode(ui::kScalePixels);  // 200 by 200 pixels; the mask from y 134 down
+    }
+
+    PictureBox& Box(const std::string& name, double left, double top, double width, double height) {
+        auto& box = dynamic_cast<PictureBox&>(factory_.NewPictureBox(form_, name));
+        box.Move(left, top, width, height);
+        box.MouseDown.Connect([this, name](int, int, double x, double y) { Seen(name + " down", x, y); });
+        box.MouseMove.Connect([this, name](int, int, double x, double y) { Seen(name + " move", x, y); });
+        box.Click.Connect([this, name] { seen_.push_back(name + " click"); });
+        return box;
+    }
+    void Seen(const std::string& what, double x, double y) {
+        seen_.push_back(what + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    }
+    // What a press and release at the point of the palette reached.
+    std::vector<std::string> PressAt(double x, double y) {
+        seen_.clear();
+        user_.MouseDown("picPanel", x, y);
+        user_.MouseUp("picPanel", x, y);
+        return seen_;
+    }
+
+    PictureBox& panel_;
+    PictureBox& mask_;
+    UserDriver user_;
+};
+
+TEST_F(OverlapTest, TheControlInFrontAtThePointTakesThePressMoveAndRelease) {
+    form_.ShowForUser();
+    using V = std::vector<std::string>;
+    // Above the mask: the palette, in its own pixels.
+    EXPECT_EQ(PressAt(10, 20), (V{"picPanel down 10,20", "picPanel click"}));
+    // Under the mask, made after the palette: the mask, in its own twips.
+    EXPECT_EQ(PressAt(10, 150), (V{"picMask down 150,240", "picMask click"}));
+    // Its top edge belongs to it; the row of pixels above, to the palette.
+    EXPECT_EQ(PressAt(0, 134), (V{"picMask down 0,0", "picMask click"}));
+    EXPECT_EQ(PressAt(0, 133.9), (V{"picPanel down 0,133", "picPanel click"}));
+    seen_.clear();
+    user_.MouseMove("picPanel", 10, 150);
+    user_.MouseMove("", 150, 2250);  // the window's twips, over the mask
+    EXPECT_EQ(seen_, (V{"picMask move 150,240", "picMask move 150,240"}));
+
+    // Hidden, or disabled (the pointer passes through it), the mask lets the palette have it.
+    mask_.SetVisible(false);
+    EXPECT_EQ(PressAt(10, 150), (V{"picPanel down 10,150", "picPanel click"}));
+    mask_.SetVisible(true);
+    mask_.SetEnabled(false);
+    EXPECT_EQ(PressAt(10, 150), (V{"picPanel down 10,150", "picPanel click"}));
+    mask_.SetEnabled(true);
+    // Brought to the front, the palette covers the mask; the mask back in front covers it again.
+    panel_.BringToFront();
+    EXPECT_EQ(PressAt(10, 150), (V{"picPanel down 10,150", "picPanel click"}));
+    mask_.BringToFront();
+    EXPECT_EQ(PressAt(10, 150), (V{"picMask down 150,240", "picMask click"}));
+    // A point off the palette that nothing covers is still the palette's.
+    EXPECT_EQ(PressAt(-5, 300), (V{"picPanel down -5,300", "picPanel click"}));
+}
+
+TEST_F(OverlapTest, AReleaseClicksOnlyTheControlThePressWentDownOn) {
+    auto& label = factory_.NewLabel(form_, "lblNote", &mask_);  // inside the mask
+    label.Move(1000, 0, 1000, 500);
+    label.Click.Connect([this] { seen_.push_back("lblNote click"); });
+    auto& over = factory_.NewLabel(form_, "lblOver");  // on the window, made after the palette
+    over.Move(0, 0, 3000, 1000);
+    over.Click.Connect([this] { seen_.push_back("lblOver click"); });
+    auto& button = factory_.NewPushButton(form_, "cmdOK");
+    button.Move(2000, 500, 600, 300);
+    button.Click.Connect([this] { seen_.push_back("cmdOK click"); });
+    form_.ShowForUser();
+    using V = std::vector<std::string>;
+
+    // Down on the palette, up over the mask, and the reverse: no click.
+    seen_.clear();
+    user_.MouseDown("picPanel", 10, 20);
+    user_.MouseUp("picPanel", 10, 150);
+    user_.MouseDown("picPanel", 10, 150);
+    user_.MouseUp("picPanel", 10, 20);
+    EXPECT_EQ(seen_, (V{"picPanel down 10,20", "picMask down 150,240"}));
+    // A release without a press first clicks nothing.
+    seen_.clear();
+    user_.MouseUp("picPanel", 10, 20);
+    EXPECT_TRUE(seen_.empty());
+    // A label inside the mask is in front of the mask.
+    EXPECT_EQ(PressAt(100, 140), (V{"lblNote click"}));
+    // A label on the window lies under the palette, which has a window of its own.
+    EXPECT_EQ(PressAt(10, 20), (V{"picPanel down 10,20", "picPanel click"}));
+    // A button in front: the press takes the focus, the release clicks it.
+    form_.MoveFocus(nullptr);
+    user_.MouseDown("picPanel", 150, 40);
+    EXPECT_EQ(form_.Focused(), form_.Find("cmdOK"));
+    seen_.clear();
+    user_.MouseUp("picPanel", 150, 40);
+    EXPECT_EQ(seen_, (V{"cmdOK click"}));
 }
 
 }  // namespace

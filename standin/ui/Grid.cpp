@@ -13,7 +13,23 @@
 namespace quillfen::standin {
 
 namespace {
+
 [[noreturn]] void OutOfRange() { throw VbError(vberr::kSubscriptOutOfRange, "Subscript out of range"); }
+
+// Names for a message, each once: "a, b and c" (`last` between the last
+// two), or past the first eight, those and how many more.
+std::string Names(const std::vector<std::string>& names, const std::string& last = " and ") {
+    constexpr size_t kMost = 8;
+    std::vector<std::string> once;
+    for (const auto& n : names)
+        if (std::find(once.begin(), once.end(), n) == once.end()) once.push_back(n);
+    std::string out;
+    for (size_t i = 0; i < once.size() && i < kMost; ++i)
+        out += (i == 0 ? "" : i + 1 == once.size() ? last : ", ") + once[i];
+    if (once.size() > kMost) out += " and " + std::to_string(once.size() - kMost) + " more";
+    return out;
+}
+
 }  // namespace
 
 // ---- look and lists -------------------------------------------------------
@@ -356,13 +372,19 @@ long Grid::UserPickRow(const ui::GridCol& col, const std::string& text) {
     } catch (const VbError&) {
         throw ScriptFailure(Label() + " has no column " + (col.ByKey() ? col.Key() : std::to_string(col.Position())));
     }
+    std::vector<std::string> shown;
     for (long r = 1; r <= RowCount(); ++r) {
-        if (rows_[r - 1]->visible && CellText(r, c) == text) {
+        if (!rows_[r - 1]->visible) continue;
+        const std::string cell = CellText(r, c);
+        if (cell == text) {
             UserSelectRow(r);
             return r;
         }
+        if (!cell.empty()) shown.push_back(cell);
     }
-    throw ScriptFailure(Label() + " has no row showing \"" + text + "\"");
+    const std::string column = cols_[c - 1].key.empty() ? std::to_string(c) : cols_[c - 1].key;
+    throw ScriptFailure(Label() + " has no row showing \"" + text + "\" in column " + column +
+                        (shown.empty() ? ", which shows nothing in its shown rows" : ", which shows: " + Names(shown)));
 }
 
 long Grid::Commit(long row, long col, const std::string& text, const ui::Value& value, long pickedIcon) {
@@ -383,11 +405,10 @@ long Grid::Commit(long row, long col, const std::string& text, const ui::Value& 
     return args.result;
 }
 
-std::string Grid::PictureName(const ui::GridComboItem& item,
-                              const std::function<std::string(const std::string&)>& pictureNames) const {
-    if (!pictureNames || imageList_ == nullptr || item.icon < 0) return "";
+std::string Grid::PictureName(long icon, const std::function<std::string(const std::string&)>& pictureNames) const {
+    if (!pictureNames || imageList_ == nullptr || icon < 0) return "";
     try {
-        const auto picture = imageList_->ItemPicture(item.icon + 1);
+        const auto picture = imageList_->ItemPicture(icon + 1);
         return picture ? pictureNames(picture->Source()) : "";
     } catch (const VbError&) {
         return "";
@@ -407,6 +428,17 @@ long Grid::UserEditCell(long row, const ui::GridCol& col, const std::string& tex
     const ColData& data = cols_[c - 1];
     switch (data.type) {
         case ui::GridCellType::kText:
+            if (PictureOnly(row, c)) {
+                // Nothing to type over and no list to pick from: say where a value does go.
+                std::vector<std::string> taking;
+                for (long k = 1; k <= ColCount(); ++k)
+                    if (cols_[k - 1].visible && !PictureOnly(row, k)) taking.push_back(cols_[k - 1].key);
+                const std::string picture = PictureName(rows_[row - 1]->cells[c - 1].icon, pictureNames);
+                throw ScriptFailure(Label() + " row " + std::to_string(row) + ", column " + data.key +
+                                    " shows only a picture" + (picture.empty() ? "" : " (" + picture + ")") +
+                                    " and takes no value" +
+                                    (taking.empty() ? "" : "; the columns that take one are " + Names(taking)));
+            }
             return Commit(row, c, text, ui::Value(text), -1);
         case ui::GridCellType::kCheck: {
             const bool on = text == "1" || text == "True" || text == "true" || text == "checked";
@@ -424,28 +456,30 @@ long Grid::UserEditCell(long row, const ui::GridCol& col, const std::string& tex
             if (it == items.end() && !wanted.empty())
                 it = find([&](const auto& i) { return VbRules::Trim(i.text) == wanted; });
             if (it == items.end() && !wanted.empty())
-                it = find([&](const auto& i) { return i.text.empty() && VbRules::TextEquals(PictureName(i, pictureNames), wanted); });
+                it = find([&](const auto& i) { return i.text.empty() && VbRules::TextEquals(PictureName(i.icon, pictureNames), wanted); });
             if (it == items.end()) it = find([&](const auto& i) { return i.value.ToText() == text; });
             if (it == items.end()) {
                 // What the list does take: its items' names, else their values.
-                std::string names;
-                size_t shown = 0;
+                std::vector<std::string> names;
                 for (const auto& i : items) {
                     std::string name = VbRules::Trim(i.text);
-                    if (name.empty()) name = PictureName(i, pictureNames);
-                    if (name.empty() || ++shown > 8) continue;
-                    names += (names.empty() ? "" : ", ") + name;
+                    if (name.empty()) name = PictureName(i.icon, pictureNames);
+                    if (!name.empty()) names.push_back(name);
                 }
-                if (shown > 8) names += ", ...";
                 throw ScriptFailure(Label() + " list " + data.combo + " has no item \"" + text + "\"" +
                                     (names.empty() ? " (its items have no names: give an item's value)"
-                                                   : " (its items: " + names + "; or give an item's value)"));
+                                                   : " (its items: " + Names(names, ", ") + "; or give an item's value)"));
             }
             const ui::GridComboItem item = *it;
             return Commit(row, c, item.text, item.value, item.icon);
         }
     }
     return ui::kCommitRefuse;
+}
+
+bool Grid::PictureOnly(long row, long col) const {
+    const Cell& cell = rows_[row - 1]->cells[col - 1];
+    return cols_[col - 1].type == ui::GridCellType::kText && cell.icon >= 0 && cell.value.ToText().empty();
 }
 
 long Grid::UserToggleCheck(long row, const ui::GridCol& col) {

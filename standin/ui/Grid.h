@@ -102,10 +102,12 @@ public:
     void UserSelectRow(long row);
     // Clicks the first row and Ctrl-clicks the others (multi-select grids).
     void UserSelectRows(const std::vector<long>& rows);
-    // Clicks the first shown row whose cell in col shows text; answers the row.
+    // Clicks the first shown row whose cell in col shows text; answers the
+    // row. Fails naming what the column shows when no row shows it.
     long UserPickRow(const ui::GridCol& col, const std::string& text);
-    // Edits a cell as its kind allows: types into a text cell, picks an
-    // item from a combo cell, sets a check-box cell ("1"/"0",
+    // Edits a cell as its kind allows: types into a text cell (not one that
+    // shows only a picture), picks an item from a combo cell, sets a
+    // check-box cell ("1"/"0",
     // "True"/"False"). A combo item is picked by its text (blanks around it
     // aside), by what its picture shows (pictureNames, by the picture's
     // source, for items that have only a picture), or by its value.
@@ -155,9 +157,11 @@ private:
     void UserPrepare(long row, long col);
     long Commit(long row, long col, const std::string& text, const ui::Value& value, long pickedIcon);
     long TextWidth(const std::string& text, const ui::Font& font) const;
-    // What an item's picture shows, by pictureNames; "" when unknown.
-    std::string PictureName(const ui::GridComboItem& item,
-                            const std::function<std::string(const std::string&)>& pictureNames) const;
+    // What picture `icon` of the image list shows, by pictureNames; "" when unknown.
+    std::string PictureName(long icon, const std::function<std::string(const std::string&)>& pictureNames) const;
+    // A text cell that shows a picture and no text: a picture column, which
+    // takes no typing.
+    bool PictureOnly(long row, long col) const;
 
     std::map<std::string, ui::Value> options_;
     ui::Font cellFont_;

@@ -336,6 +336,71 @@ TEST_F(GridTest, PickFindsTheFirstShownRowByCellText) {
     EXPECT_THROW(grid_->UserPickRow("name", "absent"), ScriptFailure);
 }
 
+// A pick that finds nothing names what the column does show, each text
+// once, a long list cut with a count; and says when the column shows nothing.
+TEST_F(GridTest, APickThatFindsNoRowNamesWhatTheColumnShows) {
+    grid_->AddCol("name", "Name");
+    grid_->AddCol("note", "Note");
+    ShowForm();
+    auto failure = [&](const std::string& key, const std::string& text) {
+        try {
+            grid_->UserPickRow(key, text);
+        } catch (const ScriptFailure& f) {
+            return std::string(f.what());
+        }
+        return std::string("no failure");
+    };
+    EXPECT_EQ(failure("name", "A5.xlt"), "iGridShapes has no row showing \"A5.xlt\" in column name, which shows nothing "
+                                         "in its shown rows");
+    for (const char* name : {"A4.xlt", "Letter.xlt", "A4.xlt", "Hidden.xlt"}) grid_->SetCellValue(grid_->AddRow(), "name", name);
+    grid_->SetRowVisible(4, false);
+    EXPECT_EQ(failure("name", "A5.xlt"),
+              "iGridShapes has no row showing \"A5.xlt\" in column name, which shows: A4.xlt and Letter.xlt");
+    for (int i = 0; i < 9; ++i) grid_->SetCellValue(grid_->AddRow(), "name", "T" + std::to_string(i));
+    EXPECT_EQ(failure("name", "A5.xlt"), "iGridShapes has no row showing \"A5.xlt\" in column name, which shows: "
+                                         "A4.xlt, Letter.xlt, T0, T1, T2, T3, T4, T5 and 3 more");
+    EXPECT_EQ(failure("note", "x"), "iGridShapes has no row showing \"x\" in column note, which shows nothing in "
+                                    "its shown rows");
+}
+
+// A text cell that shows only a picture is a picture column: nothing to
+// type over and no list to pick from, so an edit is refused, naming the
+// picture and the columns that do take a value.
+TEST_F(GridTest, ACellThatShowsOnlyAPictureTakesNoValue) {
+    ImageList pictures("imlGrid");
+    pictures.AddPicture(os::Picture::Bitmap(1, 1, {0}, "pics/Symbol32_063.png"));
+    grid_->SetImageList(&pictures);
+    grid_->AddComboList("Sizes");
+    grid_->AddComboItem("Sizes", "2", 2L);
+    grid_->AddCol("order", "", false);
+    grid_->AddCol("symbol_id", "Symbol");
+    grid_->AddCol("display_name", "Name");
+    grid_->AddCol("width", "Width");
+    grid_->SetColCellType("width", ui::GridCellType::kCombo, "Sizes");
+    const long r = grid_->AddRow();
+    grid_->SetCellIcon(r, "symbol_id", 0);
+    long commits = 0;
+    grid_->BeforeCommitEdit.Connect([&](ui::GridCommitEdit&) { ++commits; });
+    ShowForm();
+    const auto names = [](const std::string& source) {
+        return source == "pics/Symbol32_063.png" ? std::string("Decision") : std::string();
+    };
+    try {
+        grid_->UserEditCell(r, "symbol_id", "Rhombus", names);
+        ADD_FAILURE() << "no failure";
+    } catch (const ScriptFailure& f) {
+        EXPECT_EQ(std::string(f.what()), "iGridShapes row 1, column symbol_id shows only a picture (Decision) and takes "
+                                         "no value; the columns that take one are display_name and width");
+    }
+    EXPECT_EQ(commits, 0);
+    EXPECT_TRUE(grid_->CellValue(r, "symbol_id").IsEmpty());
+    // A text beside the picture is typed over as any text.
+    grid_->SetCellValue(r, "symbol_id", "Step");
+    grid_->UserEditCell(r, "symbol_id", "Rhombus", names);
+    EXPECT_EQ(grid_->CellText(r, "symbol_id"), "Rhombus");
+    EXPECT_EQ(commits, 1);
+}
+
 TEST_F(GridTest, FittingAndStretchingWidths) {
     grid_->AddCol("short", "A");
     grid_->AddCol("long", "B");

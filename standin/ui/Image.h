@@ -13,6 +13,7 @@ public:
 
     const char* Kind() const override { return "image"; }
     bool Focusable() const override { return false; }
+    MouseLayer Layer() const override { return MouseLayer::kWindowless; }
 
     std::shared_ptr<const os::Picture> Picture() const override { return picture_; }
     void SetPicture(std::shared_ptr<const os::Picture> p) override { picture_ = std::move(p); }

@@ -11,6 +11,7 @@ public:
 
     const char* Kind() const override { return "label"; }
     bool Focusable() const override { return false; }
+    MouseLayer Layer() const override { return MouseLayer::kWindowless; }
 
     const std::string& Caption() const override { return caption_; }
     void SetCaption(const std::string& c) override {

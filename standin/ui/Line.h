@@ -12,6 +12,7 @@ public:
 
     const char* Kind() const override { return "line"; }
     bool Focusable() const override { return false; }
+    MouseLayer Layer() const override { return MouseLayer::kNone; }
 
     double X1() const override { return FromTwips(x1_, Scale()); }
     double Y1() const override { return FromTwips(y1_, Scale()); }

@@ -1,6 +1,7 @@
 #include "standin/ui/PictureBox.h"
 
 #include "platform/os/Picture.h"
+#include "standin/ui/Form.h"
 
 namespace quillfen::standin {
 
@@ -19,6 +20,8 @@ void PictureBox::SetAutoSize(bool on) {
     autoSize_ = on;
     FitPicture();
 }
+
+void PictureBox::BringToFront() { form_.BringToFront(this); }
 
 void PictureBox::DrawLine(double x1, double y1, double x2, double y2, long colour, bool box, bool filled) {
     const DrawOp::Kind kind = !box ? DrawOp::Kind::kLine : filled ? DrawOp::Kind::kFilledBox : DrawOp::Kind::kBox;

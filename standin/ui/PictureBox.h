@@ -44,7 +44,7 @@ public:
                   bool filled = false) override;
     void PaintPicture(std::shared_ptr<const os::Picture> picture, double x, double y, double width = -1,
                       double height = -1) override;
-    void BringToFront() override { ++zOrder_; }
+    void BringToFront() override;
 
     int ContainerScaleMode() const override { return scaleMode_; }
     bool ContainerShown() const override { return visible_ && parent_->ContainerShown(); }
@@ -52,23 +52,9 @@ public:
 
     // What has been drawn since the last Cls.
     const std::vector<DrawOp>& Drawn() const { return drawn_; }
-    int ZOrderCount() const { return zOrder_; }
 
     void UserClick() {
         UserReachAndFocus();
-        Click.Raise();
-    }
-    // The left button pressed over the box, and released: a release over
-    // the box it was pressed on is a click there, as the host reports it.
-    void UserPress(double x, double y) {
-        UserReach();
-        pressed_ = true;
-        MouseDown.Raise(1, 0, x, y);
-    }
-    void UserRelease() {
-        UserReach();
-        if (!pressed_) return;
-        pressed_ = false;
         Click.Raise();
     }
 
@@ -80,8 +66,6 @@ private:
     bool autoSize_ = false;
     bool autoRedraw_ = false;
     int borderStyle_ = 1;
-    int zOrder_ = 0;
-    bool pressed_ = false;
     std::vector<DrawOp> drawn_;
 };
 

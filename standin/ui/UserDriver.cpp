@@ -59,6 +59,13 @@ std::vector<std::string> UserDriver::Controls(const Form& form) {
     return names;
 }
 
+std::vector<std::string> UserDriver::SilentControls(const Form& form) {
+    std::vector<std::string> names;
+    for (Widget* w : form.Widgets())
+        if (!Answers(*w)) names.push_back(w->Label());
+    return names;
+}
+
 Widget& UserDriver::Find(const std::string& control) const {
     std::string name = control;
     int index = -1;
@@ -87,34 +94,80 @@ T& UserDriver::As(const std::string& control, const char* what) const {
     return *t;
 }
 
+namespace {
+
+// A click on a control of a kind that takes one; false for the others.
+bool ClickOn(Widget& w) {
+    if (auto* b = dynamic_cast<PushButton*>(&w)) return b->UserClick(), true;
+    if (auto* c = dynamic_cast<CheckBox*>(&w)) return c->UserClick(), true;
+    if (auto* o = dynamic_cast<OptionButton*>(&w)) return o->UserClick(), true;
+    if (auto* l = dynamic_cast<Label*>(&w)) return l->UserClick(), true;
+    if (auto* i = dynamic_cast<Image*>(&w)) return i->UserClick(), true;
+    if (auto* p = dynamic_cast<PictureBox*>(&w)) return p->UserClick(), true;
+    return false;
+}
+
+}  // namespace
+
 void UserDriver::Click(const std::string& control) {
     Widget& w = Find(control);
-    if (auto* b = dynamic_cast<PushButton*>(&w)) return b->UserClick();
-    if (auto* c = dynamic_cast<CheckBox*>(&w)) return c->UserClick();
-    if (auto* o = dynamic_cast<OptionButton*>(&w)) return o->UserClick();
-    if (auto* l = dynamic_cast<Label*>(&w)) return l->UserClick();
-    if (auto* i = dynamic_cast<Image*>(&w)) return i->UserClick();
-    if (auto* p = dynamic_cast<PictureBox*>(&w)) return p->UserClick();
-    throw ScriptFailure(form_.Name() + "." + control + " is a " + w.Kind() + " and cannot be clicked");
+    if (!ClickOn(w)) throw ScriptFailure(form_.Name() + "." + control + " is a " + w.Kind() + " and cannot be clicked");
+}
+
+UserDriver::Pointer UserDriver::PointAt(PictureBox* over, double x, double y) const {
+    // The point in the window's twips.
+    double wx = ToTwips(x, form_.ScaleMode()), wy = ToTwips(y, form_.ScaleMode());
+    if (over != nullptr) {
+        const TwipsRect inner = form_.InnerArea(over);
+        wx = inner.left + ToTwips(x, over->ScaleMode());
+        wy = inner.top + ToTwips(y, over->ScaleMode());
+    }
+    // A control in front that covers the point takes it. Nothing in front
+    // there: the control named, also at a point outside it.
+    Widget* at = form_.ControlAt(wx, wy);
+    if (at == nullptr || at == over || (over != nullptr && !form_.InFront(*at, *over))) return {over, x, y};
+    Pointer p{at, 0, 0};
+    if (auto* box = dynamic_cast<PictureBox*>(at)) {
+        const TwipsRect inner = form_.InnerArea(box);
+        p.x = FromTwips(wx - inner.left, box->ScaleMode());
+        p.y = FromTwips(wy - inner.top, box->ScaleMode());
+    }
+    return p;
 }
 
 void UserDriver::MouseMove(const std::string& control, double x, double y) {
+    PictureBox* over = nullptr;
     if (control.empty()) {
         if (!form_.Visible()) throw ScriptFailure(form_.Name() + " is not shown");
-        form_.MouseMove.Raise(0, 0, x, y);
-        return;
+    } else {
+        over = &As<PictureBox>(control, "picture box");
+        over->UserReach();
     }
-    auto& box = As<PictureBox>(control, "picture box");
-    box.UserReach();
-    box.MouseMove.Raise(0, 0, x, y);
+    const Pointer p = PointAt(over, x, y);
+    if (p.control == nullptr) return form_.MouseMove.Raise(0, 0, p.x, p.y);
+    // Only the window and picture boxes report the pointer's moves.
+    if (auto* box = dynamic_cast<PictureBox*>(p.control)) box->MouseMove.Raise(0, 0, p.x, p.y);
 }
 
 void UserDriver::MouseDown(const std::string& control, double x, double y) {
-    As<PictureBox>(control, "picture box").UserPress(x, y);
+    auto& named = As<PictureBox>(control, "picture box");
+    named.UserReach();
+    const Pointer p = PointAt(&named, x, y);
+    form_.SetPressed(p.control);
+    if (p.control == nullptr) return;
+    if (auto* box = dynamic_cast<PictureBox*>(p.control)) return box->MouseDown.Raise(1, 0, p.x, p.y);
+    // A press on a button, box or list takes the focus there; its click comes with the release.
+    p.control->UserReachAndFocus();
 }
 
-void UserDriver::MouseUp(const std::string& control, double, double) {
-    As<PictureBox>(control, "picture box").UserRelease();
+void UserDriver::MouseUp(const std::string& control, double x, double y) {
+    auto& named = As<PictureBox>(control, "picture box");
+    named.UserReach();
+    const Pointer p = PointAt(&named, x, y);
+    Widget* pressed = form_.Pressed();
+    form_.SetPressed(nullptr);
+    // Released over the control it was pressed on: a click there.
+    if (p.control != nullptr && p.control == pressed) ClickOn(*p.control);
 }
 
 void UserDriver::Set(const std::string& control, const std::string& text) {

@@ -7,6 +7,7 @@
 namespace quillfen::standin {
 
 class Form;
+class PictureBox;
 class Widget;
 
 // What a user does in a shown dialog, step by step, with controls named as
@@ -48,13 +49,16 @@ public:
     long Cell(const std::string& grid, long row, const std::string& key, const std::string& value);
     void Scroll(const std::string& control, int value);
     void Focus(const std::string& control);
-    // The pointer moves over a picture box, or over the window itself when
-    // the control is "", to (x, y) in that one's own scale; a press of the
-    // left button there.
+    // The pointer moves to (x, y) in a picture box's own scale, or in the
+    // window's when the control is ""; a press of the left button there; its
+    // release there, which is a click when it comes up over the control it
+    // went down on. What the pointer is over is what the host finds there: a
+    // control in front that covers the point takes the move, press or
+    // release (a press on a control that takes the focus moves it there);
+    // where nothing in front covers it, the control named, also at a point
+    // outside it.
     void MouseMove(const std::string& control, double x, double y);
     void MouseDown(const std::string& control, double x, double y);
-    // The left button released over a picture box; over the box it was
-    // pressed on, a click.
     void MouseUp(const std::string& control, double x, double y);
     // A key by code, or by name: "ENTER", "ESC", "F1", "TAB".
     void Key(int keyCode, int shift = 0);
@@ -78,10 +82,20 @@ public:
     // grids and scroll bars, and the labels, images and picture boxes that
     // answer a click or the mouse.
     static std::vector<std::string> Controls(const Form& form);
+    // The other controls of a dialog, which answer no step: labels, images
+    // and picture boxes that nothing listens to, lines, image lists.
+    static std::vector<std::string> SilentControls(const Form& form);
 
 private:
     template <class T>
     T& As(const std::string& control, const char* what) const;
+    // The control at a point given in `over`'s own scale (the window's for
+    // null) and the point in that control's scale; null for the window.
+    struct Pointer {
+        Widget* control;
+        double x, y;
+    };
+    Pointer PointAt(PictureBox* over, double x, double y) const;
 
     Form& form_;
     PictureNames pictureNames_;
