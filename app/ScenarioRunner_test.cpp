@@ -8,11 +8,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "ProgramRun.h"
+#include "Scenario.h"
+#include "ScenarioRunner.h"
+#include "standin/pictures/FreeImageLoader.h"
 
 namespace quillfen::app {
 namespace {
@@ -476,6 +481,48 @@ TEST_F(ScenarioRunnerTest, AFolderOrAFileThatIsNoPictureIsNamedAsSuch) {
     EXPECT_NE(r.err.find("--dump " + Path("pictures") + " is a folder"), std::string::npos) << r.err;
 }
 
+// A picture file the host refuses from its header as too large is refused
+// in the host's words alone, and nothing of it is decoded (a 100-byte PGM
+// that says 100,000 x 100,000 is 10 GB decoded). A missing file is named by
+// the path looked for.
+TEST_F(ScenarioRunnerTest, APictureRefusedAsTooLargeIsNeverDecodedAndKeepsTheHostsReason) {
+    fs::create_directories(Path("out"));
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(Path("out/" + name), std::ios::binary) << bytes;
+    };
+    write("huge.pgm", "P5\n100000 100000\n255\n" + std::string(80, '\0'));
+    // Uncompressed true colour, 65,535 x 65,535.
+    write("huge.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\x18\x20", 18) + std::string(82, '\0'));
+    // RGB, 8 bits, 30,000 x 30,000.
+    write("huge.psd", std::string("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\x75\x30\0\0\x75\x30\0\x08\0\3", 26) +
+                          std::string(14, '\0'));
+    struct Case {
+        std::string file;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"huge.pgm", "shape picture \"huge.pgm\": The picture is too large to insert."},
+        {"huge.tga", "shape picture \"huge.tga\": The picture is too large to insert."},
+        {"huge.psd", "shape picture \"huge.psd\": The picture is too large to insert."},
+        {"logo.png", "shape picture \"logo.png\": " + Path("out/logo.png") + ": The specified file wasn't found."},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.scenarioName = "scenario.qfs";
+        options.home = Path("home");
+        options.outFolder = Path("out");
+        options.installFolder = QF_RESOURCES_DIR;
+        std::ostringstream out, err;
+        const unsigned long decodes = standin::FreeImageLoader::Decodes();
+        {
+            ScenarioRunner runner(options, out, err);
+            EXPECT_EQ(runner.Run(Scenario::Parse("workbook new\nshape picture B2 " + c.file + "\n")), 1);
+        }
+        EXPECT_EQ(err.str(), "scenario.qfs:2: " + c.says + "\n");
+        EXPECT_EQ(standin::FreeImageLoader::Decodes(), decodes) << c.file;
+    }
+}
+
 // Each malformed or impossible use fails its line, names it, and exits 1.
 TEST_F(ScenarioRunnerTest, MalformedUsesFailTheirLine) {
     struct Case {
@@ -520,7 +567,7 @@ TEST_F(ScenarioRunnerTest, MalformedUsesFailTheirLine) {
         {"shape picture\n", 1, "shape: the cell is missing"},
         {"shape picture B2\n", 1, "shape picture: the picture file is missing"},
         {"shape picture B2 \"\"\n", 1, "shape picture: the picture file is missing"},
-        {"put A1 x\nshape picture B2 missing.png\n", 2, "shape picture \"missing.png\": The specified file wasn't found."},
+        {"put A1 x\nshape picture B2 missing.png\n", 2, "/missing.png: The specified file wasn't found."},
         {"shape picture B2 home\n", 1, "shape picture \"home\": " },
         {"shape picture B2 scenario.qfs\n", 1, "shape picture \"scenario.qfs\": "},
         {"shape picture NotACell logo.png\n", 1, "shape picture NotACell: Method 'Range'"},

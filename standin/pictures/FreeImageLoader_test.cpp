@@ -2,14 +2,19 @@
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/os/Picture.h"
 #include "runtime/VbError.h"
+#include "standin/pictures/PngEncoder.h"
 
 namespace quillfen::standin {
 namespace {
@@ -156,6 +161,92 @@ TEST_F(FreeImageLoaderTest, TheSizeIsReadFromTheHeaderOfEveryFormatWithoutDecodi
     // A header cut short tells nothing.
     std::ofstream((dir_ / "short.gif").string(), std::ios::binary) << "GIF89a\x40";
     EXPECT_FALSE(FreeImageLoader::ReadSize((dir_ / "short.gif").string(), w, h));
+}
+
+// Whether a file is a picture is read from its type and header: a header
+// declaring more pixels than memory holds (a PGM of 100,000 x 100,000 is
+// 10 GB decoded) is a picture, and nothing of it is decoded.
+TEST_F(FreeImageLoaderTest, APictureIsToldByItsTypeAndHeaderWithoutDecoding) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"huge.pgm", "P5\n100000 100000\n255\n" + std::string(80, '\0'), true},
+        {"huge.tga", HeaderBytes().U8(0).U8(0).U8(2).Zeros(5).Le16(0).Le16(0).Le16(65535).Le16(65535).U8(24).U8(0x20)
+                         .Zeros(82).Get(), true},
+        {"huge.psd", HeaderBytes().Text("8BPS").Be16(1).Zeros(6).Be16(3).Be32(30000).Be32(30000).Be16(8).Be16(3)
+                         .Zeros(14).Get(), true},
+        {"notes.png", "not a picture at all", false},
+        {"cut.png", "\x89PNG\r\n\x1a\n", false},
+    };
+    const unsigned long decodes = FreeImageLoader::Decodes();
+    for (const Case& c : cases) {
+        const std::string path = (dir_ / c.file).string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_EQ(FreeImageLoader::IsPicture(path), c.picture) << c.file;
+    }
+    EXPECT_FALSE(FreeImageLoader::IsPicture((dir_ / "missing.png").string()));
+    EXPECT_FALSE(FreeImageLoader::IsPicture(dir_.string()));
+    EXPECT_EQ(FreeImageLoader::Decodes(), decodes);
+    EXPECT_TRUE(FreeImageLoader::IsPicture(WritePng()));
+}
+
+// A picture whose pixels cannot be held is out of memory, not "no image":
+// decoding it under a limit on the process's data raises 7.
+TEST_F(FreeImageLoaderTest, APictureTooLargeForTheMemoryLeftIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
+#endif
+#endif
+    // 4096 x 4096 white: 48 MB decoded, a few dozen kilobytes as a file.
+    constexpr int kSide = 4096;
+    const std::vector<uint8_t> white(kSide * 3, 0xFF);
+    const std::string path = (dir_ / "large.png").string();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::string error;
+    const bool encoded = PngEncoder::Encode(
+        kSide, kSide, 0, [&](int) { return white.data(); },
+        [&](std::span<const uint8_t> bytes) { return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size(); },
+        error);
+    std::fclose(out);
+    ASSERT_TRUE(encoded) << error;
+    long long w = 0, h = 0;
+    ASSERT_TRUE(FreeImageLoader::ReadSize(path, w, h));  // the library is loaded before the limit
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // 16 MB more data than the process has now.
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        long long kib = -1;
+        while (status >> key)
+            if (key == "VmData:" && status >> kib) break;
+        rlimit r{};
+        ::getrlimit(RLIMIT_DATA, &r);
+        r.rlim_cur = static_cast<rlim_t>(kib * 1024 + (16 << 20));
+        if (kib < 0 || ::setrlimit(RLIMIT_DATA, &r) != 0) ::_exit(2);
+        try {
+            ::_exit(FreeImageLoader::ReadPixels(path) ? 3 : 4);
+        } catch (const VbError& e) {
+            ::_exit(e.Number() == 7 && e.Description() == "Out of memory" ? 0 : 5);
+        } catch (...) {
+            ::_exit(6);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // 3: decoded all the same; 4: taken for no image
+    // Unlimited, the same file is read whole.
+    const auto image = FreeImageLoader::ReadPixels(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, kSide);
 }
 
 TEST_F(FreeImageLoaderTest, AnUnavailableLoaderRaises) {
