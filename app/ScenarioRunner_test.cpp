@@ -496,11 +496,15 @@ TEST_F(ScenarioRunnerTest, APictureRefusedAsTooLargeIsNeverDecodedAndKeepsTheHos
     // RGB, 8 bits, 30,000 x 30,000.
     write("huge.psd", std::string("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\x75\x30\0\0\x75\x30\0\x08\0\3", 26) +
                           std::string(14, '\0'));
+    // A picture of A1:XFD1: over a million pixels wide, 20 high.
+    write("wide.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x10\0\0\0\0\0\x14\x08\x02\0\0\0", 29) +
+                          std::string(40, '\0'));
     struct Case {
         std::string file;
         std::string says;
     };
     const Case cases[] = {
+        {"wide.png", "shape picture \"wide.png\": The picture is too large to insert."},
         {"huge.pgm", "shape picture \"huge.pgm\": The picture is too large to insert."},
         {"huge.tga", "shape picture \"huge.tga\": The picture is too large to insert."},
         {"huge.psd", "shape picture \"huge.psd\": The picture is too large to insert."},

@@ -143,6 +143,12 @@ TEST_F(FreeImageLoaderTest, TheSizeIsReadFromTheHeaderOfEveryFormatWithoutDecodi
          40000, 2},
         {"wide.pct", HeaderBytes().Zeros(512).Be16(0).Be16(0).Be16(0).Be16(3000).Be16(30000).Be16(0x0011).Be16(0x02FF).Get(), 30000, 3000},
         {"c64.koa", HeaderBytes().U8(0x00).U8(0x60).Zeros(10001).Get(), 320, 200},
+        // Rows over the million pixels its reader stops at: a range as wide
+        // as the sheet.
+        {"wide.png",
+         HeaderBytes().U8(0x89).Text("PNG\r\n").U8(0x1A).U8(0x0A).Be32(13).Text("IHDR").Be32(1048576).Be32(20).U8(8).U8(2)
+             .Zeros(3).Zeros(4).Get(),
+         1048576, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
