@@ -84,6 +84,7 @@ void ScenarioRunner::EnsureHost() {
         else if (e.kind == "shell") out_ << "  opened " << e.text << "\n";
         else if (e.kind == "help") out_ << "  help topic " << e.Detail("topic") << ": " << e.text << "\n";
         else if (e.kind == "font" || e.kind == "colour") out_ << "  " << e.kind << " dialog: " << e.text << "\n";
+        else if (e.kind == "template") out_ << "  template left out: " << e.text << "\n";
     });
     standin::DialogsOf(*host_).SetPictureNames(SymbolPictureNames(options_.installFolder));
     session_ = std::make_unique<standin::HostSession>(*host_);

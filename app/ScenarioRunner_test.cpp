@@ -216,6 +216,33 @@ TEST_F(ScenarioRunnerTest, TheToolsTakeTheUsersPictureForAPicture) {
     EXPECT_EQ(sheet["selection"], Json::parse(R"(["Picture 2"])"));
 }
 
+// A damaged template is left out of the start dialog's list: the program
+// says which and why, and the compound-file library's own warnings stay
+// out of what it prints.
+TEST_F(ScenarioRunnerTest, ADamagedTemplateIsNamedAndTheLibrarysNoiseIsKeptOut) {
+    fs::create_directories(Path("templates"));
+    const std::string shipped = std::string(QF_RESOURCES_DIR) + "/Templates/Flowchart-A4-Portrait.xlt";
+    fs::copy_file(shipped, Path("templates/Good.xlt"));
+    Write(Path("templates/Damaged.xlt"), Read(shipped).substr(0, 1536));
+    auto r = RunScenario("setting TemplateFolderPath \"" + Path("templates") + "\"\nconnect\n"
+                         "answer frmStart click optGrid(2); pick iGridTemplates FileName Good.xlt; click cmdCancel\n"
+                         "click startflowcharting\n",
+                         {"--dump", Path("state.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string refusal = "'" + Path("templates/Damaged.xlt") + "' is not a readable template file: ";
+    const Json dump = Json::parse(Read(Path("state.json")));
+    Json entries = Json::array();
+    for (const auto& e : dump["journal"])
+        if (e["kind"] == "template") entries.push_back(e);
+    ASSERT_EQ(entries.size(), 1u) << r.out;
+    EXPECT_EQ(entries[0]["title"], Path("templates/Damaged.xlt"));
+    const std::string text = entries[0]["text"];
+    EXPECT_EQ(text.substr(0, refusal.size()), refusal);
+    EXPECT_NE(text.find("libgsf:msole: "), std::string::npos) << text;
+    EXPECT_NE(r.out.find("  template left out: " + text + "\n"), std::string::npos) << r.out;
+}
+
 TEST_F(ScenarioRunnerTest, AFontStyleSetsBoldAndItalicTogether) {
     Json dump = Dumped(
         "put B2 plain\nput B3 slanted\nput B4 both\nput C4 both too\nput B5 was both\nput B6 was italic\n"
