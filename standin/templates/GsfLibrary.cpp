@@ -53,6 +53,8 @@ std::atomic<decltype(&::g_log_writer_default)> g_fatalWriter{nullptr};
 // Every message GLib logs, libgsf's included, comes here once installed.
 GLogWriterOutput Writer(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
     if ((level & (G_LOG_FLAG_FATAL | G_LOG_LEVEL_ERROR)) != 0) return g_fatalWriter.load()(level, fields, count, data);
+    // Debugging chatter tells no reader why a file could not be read.
+    if ((level & (G_LOG_LEVEL_DEBUG | G_LOG_LEVEL_INFO)) != 0) return G_LOG_WRITER_HANDLED;
     Keep(Field(fields, count, "GLIB_DOMAIN"), Field(fields, count, "MESSAGE"));
     return G_LOG_WRITER_HANDLED;
 }
