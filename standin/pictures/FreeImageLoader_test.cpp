@@ -2,8 +2,6 @@
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "platform/os/Picture.h"
 #include "runtime/VbError.h"
 #include "standin/pictures/PngEncoder.h"
+#include "support/DataLimit.h"
 
 namespace quillfen::standin {
 namespace {
@@ -202,13 +201,8 @@ TEST_F(FreeImageLoaderTest, APictureIsToldByItsTypeAndHeaderWithoutDecoding) {
 // A picture whose pixels cannot be held is out of memory, not "no image":
 // decoding it under a limit on the process's data raises 7.
 TEST_F(FreeImageLoaderTest, APictureTooLargeForTheMemoryLeftIsOutOfMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
-#endif
-#endif
+    if (quillfen::testing::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
     // 4096 x 4096 white: 48 MB decoded, a few dozen kilobytes as a file.
     constexpr int kSide = 4096;
     const std::vector<uint8_t> white(kSide * 3, 0xFF);
@@ -224,31 +218,17 @@ TEST_F(FreeImageLoaderTest, APictureTooLargeForTheMemoryLeftIsOutOfMemory) {
     ASSERT_TRUE(encoded) << error;
     long long w = 0, h = 0;
     ASSERT_TRUE(FreeImageLoader::ReadSize(path, w, h));  // the library is loaded before the limit
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // 16 MB more data than the process has now.
-        std::ifstream status("/proc/self/status");
-        std::string key;
-        long long kib = -1;
-        while (status >> key)
-            if (key == "VmData:" && status >> kib) break;
-        rlimit r{};
-        ::getrlimit(RLIMIT_DATA, &r);
-        r.rlim_cur = static_cast<rlim_t>(kib * 1024 + (16 << 20));
-        if (kib < 0 || ::setrlimit(RLIMIT_DATA, &r) != 0) ::_exit(2);
+    // 16 MB more data than the process has now.
+    const int status = quillfen::testing::WithDataHeadroom(16 << 20, [&] {
         try {
-            ::_exit(FreeImageLoader::ReadPixels(path) ? 3 : 4);
+            return FreeImageLoader::ReadPixels(path) ? 3 : 4;
         } catch (const VbError& e) {
-            ::_exit(e.Number() == 7 && e.Description() == "Out of memory" ? 0 : 5);
+            return e.Number() == 7 && e.Description() == "Out of memory" ? 0 : 5;
         } catch (...) {
-            ::_exit(6);
+            return 6;
         }
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);  // 3: decoded all the same; 4: taken for no image
+    });
+    EXPECT_EQ(status, 0);  // 3: decoded all the same; 4: taken for no image
     // Unlimited, the same file is read whole.
     const auto image = FreeImageLoader::ReadPixels(path);
     ASSERT_TRUE(image);
