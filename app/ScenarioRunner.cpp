@@ -84,6 +84,7 @@ void ScenarioRunner::EnsureHost() {
         else if (e.kind == "shell") out_ << "  opened " << e.text << "\n";
         else if (e.kind == "help") out_ << "  help topic " << e.Detail("topic") << ": " << e.text << "\n";
         else if (e.kind == "font" || e.kind == "colour") out_ << "  " << e.kind << " dialog: " << e.text << "\n";
+        else if (e.kind == "template") out_ << "  template left out: " << e.text << "\n";
     });
     standin::DialogsOf(*host_).SetPictureNames(SymbolPictureNames(options_.installFolder));
     session_ = std::make_unique<standin::HostSession>(*host_);
@@ -232,8 +233,12 @@ std::string ScenarioRunner::AddPicture(UserShapes& shapes, const std::string& re
     try {
         return shapes.AddPicture(reference, file);
     } catch (const VbError& e) {
-        // What the host cannot insert from a file it found is no picture to it.
-        if (fs::is_regular_file(file, ec) && !standin::FreeImageLoader::ReadPixels(file))
+        // The path looked for, where the host found no file.
+        if (!fs::is_regular_file(file, ec)) throw LineFailure{about + ": " + file + ": " + e.Description()};
+        // Whether the file is a picture at all is told by its type and
+        // header, never by decoding it: the host may have refused it for its
+        // size or for want of memory, and its reason then stands alone.
+        if (!standin::FreeImageLoader::IsPicture(file))
             throw LineFailure{about + ": the file is not a picture; the host inserts image files such as PNG, BMP, "
                                       "GIF, JPEG and TIFF (" + e.Description() + ")"};
         throw;

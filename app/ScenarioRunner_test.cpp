@@ -8,11 +8,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "ProgramRun.h"
+#include "Scenario.h"
+#include "ScenarioRunner.h"
+#include "standin/pictures/FreeImageLoader.h"
 
 namespace quillfen::app {
 namespace {
@@ -209,6 +214,33 @@ TEST_F(ScenarioRunnerTest, TheToolsTakeTheUsersPictureForAPicture) {
     for (const auto& c : sheet["cells"]) extracted.push_back(c["value"]);
     EXPECT_EQ(extracted, (std::vector<std::string>{"Process Steps", "Step"}));
     EXPECT_EQ(sheet["selection"], Json::parse(R"(["Picture 2"])"));
+}
+
+// A damaged template is left out of the start dialog's list: the program
+// says which and why, and the compound-file library's own warnings stay
+// out of what it prints.
+TEST_F(ScenarioRunnerTest, ADamagedTemplateIsNamedAndTheLibrarysNoiseIsKeptOut) {
+    fs::create_directories(Path("templates"));
+    const std::string shipped = std::string(QF_RESOURCES_DIR) + "/Templates/Flowchart-A4-Portrait.xlt";
+    fs::copy_file(shipped, Path("templates/Good.xlt"));
+    Write(Path("templates/Damaged.xlt"), Read(shipped).substr(0, 1536));
+    auto r = RunScenario("setting TemplateFolderPath \"" + Path("templates") + "\"\nconnect\n"
+                         "answer frmStart click optGrid(2); pick iGridTemplates FileName Good.xlt; click cmdCancel\n"
+                         "click startflowcharting\n",
+                         {"--dump", Path("state.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string refusal = "'" + Path("templates/Damaged.xlt") + "' is not a readable template file: ";
+    const Json dump = Json::parse(Read(Path("state.json")));
+    Json entries = Json::array();
+    for (const auto& e : dump["journal"])
+        if (e["kind"] == "template") entries.push_back(e);
+    ASSERT_EQ(entries.size(), 1u) << r.out;
+    EXPECT_EQ(entries[0]["title"], Path("templates/Damaged.xlt"));
+    const std::string text = entries[0]["text"];
+    EXPECT_EQ(text.substr(0, refusal.size()), refusal);
+    EXPECT_NE(text.find("libgsf:msole: "), std::string::npos) << text;
+    EXPECT_NE(r.out.find("  template left out: " + text + "\n"), std::string::npos) << r.out;
 }
 
 TEST_F(ScenarioRunnerTest, AFontStyleSetsBoldAndItalicTogether) {
@@ -478,6 +510,52 @@ TEST_F(ScenarioRunnerTest, AFolderOrAFileThatIsNoPictureIsNamedAsSuch) {
     EXPECT_NE(r.err.find("--dump " + Path("pictures") + " is a folder"), std::string::npos) << r.err;
 }
 
+// A picture file the host refuses from its header as too large is refused
+// in the host's words alone, and nothing of it is decoded (a 100-byte PGM
+// that says 100,000 x 100,000 is 10 GB decoded). A missing file is named by
+// the path looked for.
+TEST_F(ScenarioRunnerTest, APictureRefusedAsTooLargeIsNeverDecodedAndKeepsTheHostsReason) {
+    fs::create_directories(Path("out"));
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(Path("out/" + name), std::ios::binary) << bytes;
+    };
+    write("huge.pgm", "P5\n100000 100000\n255\n" + std::string(80, '\0'));
+    // Uncompressed true colour, 65,535 x 65,535.
+    write("huge.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\x18\x20", 18) + std::string(82, '\0'));
+    // RGB, 8 bits, 30,000 x 30,000.
+    write("huge.psd", std::string("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\x75\x30\0\0\x75\x30\0\x08\0\3", 26) +
+                          std::string(14, '\0'));
+    // A picture of A1:XFD1: over a million pixels wide, 20 high.
+    write("wide.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x10\0\0\0\0\0\x14\x08\x02\0\0\0", 29) +
+                          std::string(40, '\0'));
+    struct Case {
+        std::string file;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"wide.png", "shape picture \"wide.png\": The picture is too large to insert."},
+        {"huge.pgm", "shape picture \"huge.pgm\": The picture is too large to insert."},
+        {"huge.tga", "shape picture \"huge.tga\": The picture is too large to insert."},
+        {"huge.psd", "shape picture \"huge.psd\": The picture is too large to insert."},
+        {"logo.png", "shape picture \"logo.png\": " + Path("out/logo.png") + ": The specified file wasn't found."},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.scenarioName = "scenario.qfs";
+        options.home = Path("home");
+        options.outFolder = Path("out");
+        options.installFolder = QF_RESOURCES_DIR;
+        std::ostringstream out, err;
+        const unsigned long decodes = standin::FreeImageLoader::Decodes();
+        {
+            ScenarioRunner runner(options, out, err);
+            EXPECT_EQ(runner.Run(Scenario::Parse("workbook new\nshape picture B2 " + c.file + "\n")), 1);
+        }
+        EXPECT_EQ(err.str(), "scenario.qfs:2: " + c.says + "\n");
+        EXPECT_EQ(standin::FreeImageLoader::Decodes(), decodes) << c.file;
+    }
+}
+
 // Each malformed or impossible use fails its line, names it, and exits 1.
 TEST_F(ScenarioRunnerTest, MalformedUsesFailTheirLine) {
     struct Case {
@@ -522,7 +600,7 @@ TEST_F(ScenarioRunnerTest, MalformedUsesFailTheirLine) {
         {"shape picture\n", 1, "shape: the cell is missing"},
         {"shape picture B2\n", 1, "shape picture: the picture file is missing"},
         {"shape picture B2 \"\"\n", 1, "shape picture: the picture file is missing"},
-        {"put A1 x\nshape picture B2 missing.png\n", 2, "shape picture \"missing.png\": The specified file wasn't found."},
+        {"put A1 x\nshape picture B2 missing.png\n", 2, "/missing.png: The specified file wasn't found."},
         {"shape picture B2 home\n", 1, "shape picture \"home\": " },
         {"shape picture B2 scenario.qfs\n", 1, "shape picture \"scenario.qfs\": "},
         {"shape picture NotACell logo.png\n", 1, "shape picture NotACell: Method 'Range'"},

@@ -16,6 +16,7 @@
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "Suggest.h"
+#include "standin/FileSystem.h"
 
 namespace {
 
@@ -102,7 +103,9 @@ std::string FolderProblem(const std::string& folder) {
     std::error_code ec;
     fs::path dir(folder);
     if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) return "is not a folder";
-    if (!fs::exists(dir, ec) && (!fs::create_directories(dir, ec) || ec)) return "cannot be made as a folder";
+    // Another program started at the same time may make it first.
+    if (const std::error_code made = quillfen::standin::MakeFolders(folder))
+        return "cannot be made as a folder: " + made.message();
     if (const std::string why = WriteProblem(dir); !why.empty()) return "is a folder where no file can be written: " + why;
     return "";
 }

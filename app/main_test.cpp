@@ -93,6 +93,40 @@ TEST_F(ProgramRun, BadArgumentsNameWhatIsWrongAndExitWith2) {
     }
 }
 
+// A folder the program cannot make is named with the system's reason; one
+// that stands there by the time it is made (another program made it) is
+// no problem.
+TEST_F(ProgramRun, AFolderThatCannotBeMadeIsNamedWithTheReason) {
+    Write(Path("ok.qfs"), "put B3 one\n");
+    Write(Path("afile"), "x");
+    fs::create_directories(Path("locked"));
+    fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        const char* option;
+        std::string folder;
+        std::string says;
+        bool asRoot;  // the case holds for root too
+    };
+    const Case cases[] = {
+        {"--out", Path("afile/pictures"), "Not a directory", true},
+        {"--home", Path("afile/home"), "Not a directory", true},
+        {"--out", Path("locked/pictures"), "Permission denied", false},
+        {"--home", Path("locked/home"), "Permission denied", false},
+    };
+    for (const Case& c : cases) {
+        if (!c.asRoot && ::geteuid() == 0) continue;
+        auto r = RunProgram({"run", Path("ok.qfs"), c.option, c.folder});
+        EXPECT_EQ(r.status, 2) << c.folder;
+        EXPECT_EQ(r.err, "quillfen: " + std::string(c.option) + " " + c.folder + " cannot be made as a folder: " + c.says + "\n");
+    }
+    fs::permissions(Path("locked"), fs::perms::owner_all);
+    // Folders that are there already, nested ones made at once.
+    fs::create_directories(Path("there"));
+    auto r = RunProgram({"run", Path("ok.qfs"), "--home", Path("there"), "--out", Path("new/a/b")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_directory(Path("new/a/b")));
+}
+
 TEST_F(ProgramRun, AMistypedOptionOrCommandIsNamedWithTheCloseOnes) {
     Write(Path("ok.qfs"), "put B3 one\n");
     struct Case {

@@ -605,6 +605,16 @@ FileSystem::FileSystem(KnownFolders folders, Faults& faults, Journal& journal)
         if (!folder.empty()) RemoveStaleTempFiles(folder);
 }
 
+std::error_code MakeFolders(const std::string& path) {
+    std::error_code made;
+    // Its answer is false also when the folder appeared between its look and
+    // its make; only the folder standing there at the end tells.
+    fs::create_directories(path, made);
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return {};
+    return made ? made : std::make_error_code(std::errc::not_a_directory);
+}
+
 std::string FileSystem::Known(const std::string& path, const char* member) {
     faults_.Check(std::string("FileSystem.") + member);
     if (path.empty()) throw VbError(vberr::kPathNotFound, "Path not found");
@@ -617,11 +627,7 @@ std::string FileSystem::AppDataFolder() {
     const std::string folder = Known(folders_.appData, "AppDataFolder");
     // Made when missing (a new user's home has no ~/.local/share yet), as
     // the system's query does when asked to create it.
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        fs::create_directories(folder, ec);
-        if (ec) throw FileError(ec.value(), true);
-    }
+    if (const std::error_code ec = MakeFolders(folder)) throw FileError(ec.value(), true);
     return folder;
 }
 std::string FileSystem::DocumentsFolder() { return Known(folders_.documents, "DocumentsFolder"); }
@@ -642,9 +648,7 @@ bool FileSystem::FileExists(const std::string& path) {
 
 void FileSystem::CreateDirectories(const std::string& path) {
     faults_.Check("FileSystem.CreateDirectories");
-    std::error_code ec;
-    fs::create_directories(path, ec);
-    if (ec) throw FileError(ec.value(), true);
+    if (const std::error_code ec = MakeFolders(path)) throw FileError(ec.value(), true);
 }
 
 void FileSystem::CreateDirectory(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/os/FileSystem.h"
 
@@ -109,6 +110,11 @@ int RemoveStaleTempFiles(const std::string& folder, std::string_view prefix);
 bool IsTempFileName(std::string_view name, std::string_view prefix);
 // True for the names of ReplaceFile's temporary files.
 bool IsReplaceTempName(std::string_view name);
+// Makes the folder `path` with the folders above it that are missing. What
+// counts is that a folder stands there afterwards: one that was there
+// already, or that another program made meanwhile, is success. Otherwise the
+// system's reason (a file stands there or above it: not_a_directory).
+std::error_code MakeFolders(const std::string& path);
 
 class Faults;
 class Journal;

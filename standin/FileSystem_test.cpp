@@ -9,8 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <functional>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "runtime/VbError.h"
@@ -490,6 +492,47 @@ TEST_F(FileSystemTest, HostErrorNumbers) {
     EXPECT_FALSE(Files().FileExists(TempFolder() + "/a/b"));
     Files().Folders().documents = "";
     EXPECT_NE(ErrorOf([&] { Files().DocumentsFolder(); }), 0);
+}
+
+// A folder standing there when it is made is success, whoever made it: two
+// programs started at once on a home that does not exist yet both go on.
+TEST_F(FileSystemTest, AFolderMadeMeanwhileIsMadeAndAFileInTheWayIsNamed) {
+    const std::string root = TempFolder() + "/made";
+    fs::create_directories(root + "/there");
+    WriteFile(root + "/file", "x");
+    struct Case {
+        std::string path;
+        std::errc error;  // errc{} for success
+    };
+    const Case cases[] = {
+        {root + "/there", std::errc{}},
+        {root + "/there/", std::errc{}},
+        {root + "/new/a/b", std::errc{}},
+        {root + "/file", std::errc::not_a_directory},
+        {root + "/file/sub", std::errc::not_a_directory},
+    };
+    for (const Case& c : cases) {
+        const std::error_code ec = standin::MakeFolders(c.path);
+        EXPECT_TRUE(c.error == std::errc{} ? !ec : ec == c.error) << c.path << ": " << ec.message();
+        EXPECT_EQ(fs::is_directory(c.path), c.error == std::errc{}) << c.path;
+    }
+    EXPECT_EQ(standin::MakeFolders(root + "/file").message(), "Not a directory");
+    // The host's own make, as the add-in asks for its folders.
+    Files().CreateDirectories(root + "/there");
+    EXPECT_EQ(ErrorOf([&] { Files().CreateDirectories(root + "/file/sub"); }), vberr::kPathNotFound);
+
+    // Several makers of one new folder at once: each finds it made.
+    for (int round = 0; round < 20; ++round) {
+        const std::string path = root + "/race" + std::to_string(round) + "/a/b";
+        std::vector<std::thread> makers;
+        std::atomic<int> failed{0};
+        for (int i = 0; i < 6; ++i)
+            makers.emplace_back([&] {
+                if (standin::MakeFolders(path)) ++failed;
+            });
+        for (auto& t : makers) t.join();
+        EXPECT_EQ(failed.load(), 0) << path;
+    }
 }
 
 TEST_F(FileSystemTest, TempFilesNeverReuseAName) {

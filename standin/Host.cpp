@@ -37,7 +37,7 @@ Host::Host(HostOptions options) {
     services_.shell = shell_.get();
     services_.messageBoxes = boxes_.get();
     services_.inputBoxes = inputs_.get();
-    auto documentProperties = std::make_shared<OleDocumentProperties>();
+    auto documentProperties = std::make_shared<OleDocumentProperties>(&journal_);
     services_.documentProperties = documentProperties.get();
     Own(documentProperties);
     AddLeftoverCheck([this] { return boxes_->Leftovers(); });

@@ -1,5 +1,7 @@
 #include "standin/pictures/FreeImageFunctions.h"
 
+#include <mutex>
+
 namespace quillfen::standin {
 
 namespace {
@@ -11,7 +13,18 @@ const LoadedLibrary<FreeImageFunctions>& Process() {
     return loaded;
 }
 
+thread_local std::string t_message;
+
+void OnMessage(FREE_IMAGE_FORMAT, const char* message) { t_message = message != nullptr ? message : ""; }
+
 }  // namespace
+
+void ListenToFreeImage() {
+    static std::once_flag once;
+    std::call_once(once, [] { Fi().FreeImage_SetOutputMessage(OnMessage); });
+}
+
+std::string& FreeImageMessage() { return t_message; }
 
 const FreeImageFunctions* FreeImageFunctions::Get() { return Process().ok ? &Process().functions : nullptr; }
 

@@ -37,4 +37,11 @@ struct FreeImageFunctions {
 // answered (a library object exists, or the caller checked).
 inline const FreeImageFunctions& Fi() { return *FreeImageFunctions::Get(); }
 
+// FreeImage reports its failures through one process-wide callback. Once
+// listened to (for the library's lifetime, any thread), the last text of the
+// calling thread is kept in FreeImageMessage(), for the operation that
+// caused it; clear it before the operation. Only once Get() has answered.
+void ListenToFreeImage();
+std::string& FreeImageMessage();
+
 }  // namespace quillfen::standin

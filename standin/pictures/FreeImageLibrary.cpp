@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -31,22 +30,9 @@ namespace {
 // (or a freed one) is refused rather than taken for a different image.
 std::atomic<long> g_nextHandle{1};
 
-// FreeImage reports its failures through one process-wide callback; the last
-// text of the calling thread is kept for the operation that caused it.
-thread_local std::string t_freeImageMessage;
-
-void OnFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
-    t_freeImageMessage = message != nullptr ? message : "";
-}
-
-void InstallMessageHandler() {
-    static std::once_flag once;
-    std::call_once(once, [] { Fi().FreeImage_SetOutputMessage(OnFreeImageMessage); });
-}
-
 // Our own text, with FreeImage's reason when it gave one.
 std::string WithReason(std::string text) {
-    if (!t_freeImageMessage.empty()) text += ": " + t_freeImageMessage;
+    if (!FreeImageMessage().empty()) text += ": " + FreeImageMessage();
     return text;
 }
 
@@ -265,10 +251,10 @@ FreeImageLibrary::FreeImageLibrary(Faults* faults) {
 FreeImageLibrary::~FreeImageLibrary() = default;
 
 void FreeImageLibrary::Begin(std::string_view operation) {
-    InstallMessageHandler();
+    ListenToFreeImage();
     if (faults_) faults_("ImageLibrary." + std::string(operation));
     error_.clear();
-    t_freeImageMessage.clear();
+    FreeImageMessage().clear();
 }
 
 FIBITMAP* FreeImageLibrary::Find(long handle) {

@@ -1,6 +1,10 @@
 #include "standin/pictures/FreeImageLoader.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <filesystem>
+#include <new>
 
 #include "platform/os/Picture.h"
 #include "runtime/VbError.h"
@@ -22,20 +26,60 @@ FREE_IMAGE_FORMAT FormatOf(const std::string& path) {
     return format;
 }
 
+std::atomic<unsigned long> g_decodes{0};
+
+VbError OutOfMemory() { return VbError(7, "Out of memory"); }
+
+// FreeImage's readers say "DIB allocation failed ..." or "Memory allocation
+// failed", and libpng's "Out of memory" or "Insufficient memory", when the
+// pixels cannot be held.
+bool SaysMemory(std::string message) {
+    std::transform(message.begin(), message.end(), message.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return message.find("memory") != std::string::npos;
+}
+
 }  // namespace
+
+unsigned long FreeImageLoader::Decodes() { return g_decodes.load(); }
+
+bool FreeImageLoader::IsPicture(const std::string& path) {
+    long long width = 0, height = 0;
+    return ReadSize(path, width, height) && width > 0 && height > 0;
+}
 
 std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string& path) {
     const FREE_IMAGE_FORMAT format = FormatOf(path);
     if (format == FIF_UNKNOWN) return nullptr;
+    ++g_decodes;
+    ListenToFreeImage();
+    FreeImageMessage().clear();
     FIBITMAP* loaded = Fi().FreeImage_Load(format, path.c_str(), 0);
-    if (loaded == nullptr) return nullptr;
+    if (loaded == nullptr) {
+        // A picture that could not be held is no damaged file.
+        if (SaysMemory(FreeImageMessage())) throw OutOfMemory();
+        return nullptr;
+    }
+    // Of the types that convert (the others, floating point and the like,
+    // do not), a conversion fails only for want of memory for its copy.
+    const FREE_IMAGE_TYPE type = Fi().FreeImage_GetImageType(loaded);
+    const bool converts = type == FIT_BITMAP || type == FIT_RGB16 || type == FIT_RGBA16;
     FIBITMAP* bits = Fi().FreeImage_ConvertTo32Bits(loaded);
     Fi().FreeImage_Unload(loaded);
-    if (bits == nullptr) return nullptr;
-    auto image = std::make_shared<ImagePixels>();
-    image->width = static_cast<int>(Fi().FreeImage_GetWidth(bits));
-    image->height = static_cast<int>(Fi().FreeImage_GetHeight(bits));
-    image->argb.resize(static_cast<size_t>(image->width) * image->height);
+    if (bits == nullptr) {
+        if (converts) throw OutOfMemory();
+        return nullptr;
+    }
+    std::shared_ptr<ImagePixels> image;
+    try {
+        image = std::make_shared<ImagePixels>();
+        image->width = static_cast<int>(Fi().FreeImage_GetWidth(bits));
+        image->height = static_cast<int>(Fi().FreeImage_GetHeight(bits));
+        image->argb.resize(static_cast<size_t>(image->width) * image->height);
+    } catch (const std::bad_alloc&) {
+        Fi().FreeImage_Unload(bits);
+        throw OutOfMemory();
+    }
     for (int y = 0; y < image->height; ++y) {
         // FreeImage keeps the bottom row first.
         const BYTE* row = Fi().FreeImage_GetScanLine(bits, image->height - 1 - y);

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/os/Picture.h"
 #include "runtime/VbError.h"
+#include "standin/pictures/PngEncoder.h"
+#include "support/DataLimit.h"
 
 namespace quillfen::standin {
 namespace {
@@ -138,6 +142,12 @@ TEST_F(FreeImageLoaderTest, TheSizeIsReadFromTheHeaderOfEveryFormatWithoutDecodi
          40000, 2},
         {"wide.pct", HeaderBytes().Zeros(512).Be16(0).Be16(0).Be16(0).Be16(3000).Be16(30000).Be16(0x0011).Be16(0x02FF).Get(), 30000, 3000},
         {"c64.koa", HeaderBytes().U8(0x00).U8(0x60).Zeros(10001).Get(), 320, 200},
+        // Rows over the million pixels its reader stops at: a range as wide
+        // as the sheet.
+        {"wide.png",
+         HeaderBytes().U8(0x89).Text("PNG\r\n").U8(0x1A).U8(0x0A).Be32(13).Text("IHDR").Be32(1048576).Be32(20).U8(8).U8(2)
+             .Zeros(3).Zeros(4).Get(),
+         1048576, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -156,6 +166,73 @@ TEST_F(FreeImageLoaderTest, TheSizeIsReadFromTheHeaderOfEveryFormatWithoutDecodi
     // A header cut short tells nothing.
     std::ofstream((dir_ / "short.gif").string(), std::ios::binary) << "GIF89a\x40";
     EXPECT_FALSE(FreeImageLoader::ReadSize((dir_ / "short.gif").string(), w, h));
+}
+
+// Whether a file is a picture is read from its type and header: a header
+// declaring more pixels than memory holds (a PGM of 100,000 x 100,000 is
+// 10 GB decoded) is a picture, and nothing of it is decoded.
+TEST_F(FreeImageLoaderTest, APictureIsToldByItsTypeAndHeaderWithoutDecoding) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"huge.pgm", "P5\n100000 100000\n255\n" + std::string(80, '\0'), true},
+        {"huge.tga", HeaderBytes().U8(0).U8(0).U8(2).Zeros(5).Le16(0).Le16(0).Le16(65535).Le16(65535).U8(24).U8(0x20)
+                         .Zeros(82).Get(), true},
+        {"huge.psd", HeaderBytes().Text("8BPS").Be16(1).Zeros(6).Be16(3).Be32(30000).Be32(30000).Be16(8).Be16(3)
+                         .Zeros(14).Get(), true},
+        {"notes.png", "not a picture at all", false},
+        {"cut.png", "\x89PNG\r\n\x1a\n", false},
+    };
+    const unsigned long decodes = FreeImageLoader::Decodes();
+    for (const Case& c : cases) {
+        const std::string path = (dir_ / c.file).string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_EQ(FreeImageLoader::IsPicture(path), c.picture) << c.file;
+    }
+    EXPECT_FALSE(FreeImageLoader::IsPicture((dir_ / "missing.png").string()));
+    EXPECT_FALSE(FreeImageLoader::IsPicture(dir_.string()));
+    EXPECT_EQ(FreeImageLoader::Decodes(), decodes);
+    EXPECT_TRUE(FreeImageLoader::IsPicture(WritePng()));
+}
+
+// A picture whose pixels cannot be held is out of memory, not "no image":
+// decoding it under a limit on the process's data raises 7.
+TEST_F(FreeImageLoaderTest, APictureTooLargeForTheMemoryLeftIsOutOfMemory) {
+    if (quillfen::testing::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
+    // 4096 x 4096 white: 48 MB decoded, a few dozen kilobytes as a file.
+    constexpr int kSide = 4096;
+    const std::vector<uint8_t> white(kSide * 3, 0xFF);
+    const std::string path = (dir_ / "large.png").string();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::string error;
+    const bool encoded = PngEncoder::Encode(
+        kSide, kSide, 0, [&](int) { return white.data(); },
+        [&](std::span<const uint8_t> bytes) { return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size(); },
+        error);
+    std::fclose(out);
+    ASSERT_TRUE(encoded) << error;
+    long long w = 0, h = 0;
+    ASSERT_TRUE(FreeImageLoader::ReadSize(path, w, h));  // the library is loaded before the limit
+    // 16 MB more data than the process has now.
+    const int status = quillfen::testing::WithDataHeadroom(16 << 20, [&] {
+        try {
+            return FreeImageLoader::ReadPixels(path) ? 3 : 4;
+        } catch (const VbError& e) {
+            return e.Number() == 7 && e.Description() == "Out of memory" ? 0 : 5;
+        } catch (...) {
+            return 6;
+        }
+    });
+    EXPECT_EQ(status, 0);  // 3: decoded all the same; 4: taken for no image
+    // Unlimited, the same file is read whole.
+    const auto image = FreeImageLoader::ReadPixels(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, kSide);
 }
 
 TEST_F(FreeImageLoaderTest, AnUnavailableLoaderRaises) {

@@ -252,6 +252,18 @@ Declared Pict(File& f) {
     return s;
 }
 
+// The first chunk, the image header; each side 1 to 2^31 - 1.
+Declared Png(File& f) {
+    Declared s;
+    uint8_t h[24];
+    if (!f.Read(0, h, sizeof h) || std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0)
+        return s;
+    const uint32_t width = Be32(h + 16), height = Be32(h + 20);
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return s;
+    s.Take(width, height);
+    return s;
+}
+
 }  // namespace
 
 bool ImageHeader::Size(const std::string& path, int format, long long& width, long long& height) {
@@ -268,6 +280,7 @@ bool ImageHeader::Size(const std::string& path, int format, long long& width, lo
         case FIF_J2K: s = Codestream(f, 0); break;
         case FIF_JP2: s = Jp2(f); break;
         case FIF_PICT: s = Pict(f); break;
+        case FIF_PNG: s = Png(f); break;
         case FIF_KOALA: {
             // A Commodore 64 picture is always this size.
             uint8_t b = 0;

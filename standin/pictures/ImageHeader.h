@@ -6,9 +6,10 @@ namespace quillfen::standin {
 
 // The pixel size a picture file's header declares, for the formats whose
 // FreeImage reader cannot tell it without decoding the pixels (GIF, WBMP,
-// IFF, MNG, KOALA, XBM, DDS, SGI, J2K, JP2, PICT): what the reader will
-// allocate, read from the header alone, so an image too large to hold is
-// refused before any pixel is decoded.
+// IFF, MNG, KOALA, XBM, DDS, SGI, J2K, JP2, PICT), or refuses sizes the
+// format holds (PNG, whose reader stops at rows of a million pixels): what
+// the reader will allocate, read from the header alone, so an image too
+// large to hold is refused before any pixel is decoded.
 class ImageHeader {
 public:
     // True with the size when the format is one of those and the header

@@ -40,6 +40,10 @@ void OnWarning(png_structp, png_const_charp) {}
 // destructor between the setjmp and the jump.
 bool Run(png_structp png, png_infop info, int width, int height, unsigned dotsPerMeter, const PngEncoder::RowSource& row) {
     if (setjmp(png_jmpbuf(png))) return false;
+    // libpng refuses rows over a million pixels unless told otherwise; the
+    // format holds up to 2^31 - 1 each way, and so does a picture of a
+    // range as wide as the sheet.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (dotsPerMeter > 0) png_set_pHYs(png, info, dotsPerMeter, dotsPerMeter, PNG_RESOLUTION_METER);

@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +30,7 @@
 #include "standin/drawing/ScopedTextMeasurer.h"
 #include "standin/pictures/ShapePainter.h"
 #include "standin/shapes/StandinShape.h"
+#include "support/DataLimit.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {
@@ -282,35 +280,15 @@ TEST_F(SheetPictureTest, ABlockOverTheLargestPictureIsRefusedWhateverMemoryIsFre
 // has free: under a limit on its data a picture is refused before any pixel
 // is drawn (the copy then fails as the host's does).
 TEST_F(SheetPictureTest, APictureIsSizedAgainstTheLimitsTheProcessRunsUnder) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
-#endif
-#endif
+    if (testing::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
     const auto box = SheetPicture::RangeBox(Sheet(), Area("A1:Z500"));  // about 50 MB
     ASSERT_TRUE(SheetPicture::Drawable(box));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // 16 MB more data than the process has now.
-        std::ifstream status("/proc/self/status");
-        std::string key;
-        long long kib = -1;
-        while (status >> key)
-            if (key == "VmData:" && status >> kib) break;
-        rlimit r{};
-        ::getrlimit(RLIMIT_DATA, &r);
-        r.rlim_cur = static_cast<rlim_t>(kib * 1024 + (16 << 20));
-        if (kib < 0 || ::setrlimit(RLIMIT_DATA, &r) != 0) ::_exit(2);
+    // 16 MB more data than the process has now.
+    const int status = testing::WithDataHeadroom(16 << 20, [&] {
         const bool small = SheetPicture::Drawable(SheetPicture::RangeBox(Sheet(), Area("A1:C20")));
-        ::_exit(SheetPicture::Drawable(box) ? 1 : small ? 0 : 3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);  // 1: drawn all the same; 3: even a small one refused
+        return SheetPicture::Drawable(box) ? 1 : small ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);  // 1: drawn all the same; 3: even a small one refused
 }
 
 // Each shape of a picture drawn in tiles comes out exactly as it does drawn

@@ -5,7 +5,7 @@
 namespace quillfen::standin {
 
 std::unique_ptr<os::DocumentPropertiesReader> OleDocumentProperties::CreateReader() {
-    return std::make_unique<OleDocumentPropertiesReader>();
+    return std::make_unique<OleDocumentPropertiesReader>(journal_);
 }
 
 }  // namespace quillfen::standin

@@ -1,6 +1,7 @@
 #include "standin/templates/OleDocumentPropertiesReader.h"
 
 #include "runtime/VbError.h"
+#include "standin/Journal.h"
 
 namespace quillfen::standin {
 
@@ -9,7 +10,12 @@ void OleDocumentPropertiesReader::Open(const std::string& path, bool /*readOnly*
     // nothing here. A second open without a close is refused, as the
     // component does.
     if (file_) throw VbError(vberr::kFileAlreadyOpen, "A document is already open");
-    file_ = TemplateFile::Read(path, false);
+    try {
+        file_ = TemplateFile::Read(path, false);
+    } catch (const VbError& e) {
+        if (journal_ != nullptr) journal_->Add(JournalEntry{"template", path, e.Description(), {}});
+        throw;
+    }
 }
 
 const TemplateFile& OleDocumentPropertiesReader::Opened() const {

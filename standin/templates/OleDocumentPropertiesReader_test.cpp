@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "runtime/VbError.h"
+#include "standin/Journal.h"
 #include "standin/templates/OleDocumentProperties.h"
 
 namespace quillfen::standin {
@@ -68,6 +69,27 @@ TEST(OleDocumentPropertiesReader, RefusesUnreadableFilesAndWritesNothing) {
     reader.Open(Shipped("Flowchart-A4-Portrait.xlt"), true, 2);
     EXPECT_THROW(reader.Open(Shipped("Flowchart-A4-Portrait.xlt"), true, 2), VbError);
     EXPECT_THROW(reader.Close(true), VbError);
+    fs::remove_all(dir);
+}
+
+// The template list leaves out a file its reader cannot open without a word;
+// the host's journal says which file and why.
+TEST(OleDocumentPropertiesReader, AFileItCannotOpenIsRecordedInTheJournal) {
+    fs::path dir = fs::temp_directory_path() / ("qf-reader-journal-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    const std::string broken = (dir / "broken.xlt").string();
+    std::ofstream(broken) << "plain text";
+    Journal journal;
+    OleDocumentProperties component(&journal);
+    auto reader = component.CreateReader();
+    reader->Open(Shipped("Flowchart-A4-Portrait.xlt"), true, 2);
+    reader->Close(false);
+    EXPECT_TRUE(journal.Entries().empty());
+    EXPECT_THROW(reader->Open(broken, true, 2), VbError);
+    const auto entries = journal.OfKind("template");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].title, broken);
+    EXPECT_EQ(entries[0].text, "'" + broken + "' is not a readable template file: No OLE2 signature");
     fs::remove_all(dir);
 }
 

@@ -33,15 +33,30 @@ using GPtr = std::unique_ptr<T, Unref<T>>;
     throw VbError(vberr::kPathFileAccess, "'" + path + "' is not a readable template file" + why);
 }
 
+// Why the library could not read the file: its error, else what it logged
+// meanwhile (a damaged compound file makes it warn rather than fail).
+[[noreturn]] void Unreadable(const GsfLibrary& gsf, const std::string& path, GError** error = nullptr) {
+    std::string why;
+    if (error != nullptr && *error != nullptr) {
+        if ((*error)->message != nullptr) why = (*error)->message;
+        gsf.g_clear_error(error);
+    }
+    const std::string said = GsfLibrary::TakeMessages();
+    if (!said.empty()) why += (why.empty() ? "" : "; ") + said;
+    Unreadable(path, why.empty() ? "" : ": " + why);
+}
+
 std::vector<std::uint8_t> ReadStream(const GsfLibrary& gsf, GsfInfile* ole, const char* name, gsf_off_t limit,
                                      const std::string& path, bool* found) {
     GPtr<GsfInput> in(gsf.gsf_infile_child_by_name(ole, name));
     *found = in != nullptr;
     if (!in) return {};
     gsf_off_t size = gsf.gsf_input_size(in.get());
-    if (size < 0 || size > limit) Unreadable(path);
+    if (size < 0 || size > limit)
+        Unreadable(path, std::string(": the stream ") + (name[0] == '\005' ? name + 1 : name) + " holds " +
+                             std::to_string(size) + " bytes, more than a template's");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (size > 0 && !gsf.gsf_input_read(in.get(), static_cast<std::size_t>(size), bytes.data())) Unreadable(path);
+    if (size > 0 && !gsf.gsf_input_read(in.get(), static_cast<std::size_t>(size), bytes.data())) Unreadable(gsf, path);
     return bytes;
 }
 
@@ -61,39 +76,48 @@ TemplateFile TemplateFile::Read(const std::string& path, bool withSheet) {
     const GsfLibrary* gsf = GsfLibrary::Get();
     if (!gsf) Unreadable(path, ": " + GsfLibrary::Failure());
 
+    // What the library says from here on is about this file.
+    GsfLibrary::TakeMessages();
     GError* error = nullptr;
     GPtr<GsfInput> input(gsf->gsf_input_stdio_new(path.c_str(), &error));
+    if (!input) Unreadable(*gsf, path, &error);
     if (error) gsf->g_clear_error(&error);
-    if (!input) Unreadable(path);
     GPtr<GsfInfile> ole(gsf->gsf_infile_msole_new(input.get(), &error));
+    if (!ole) Unreadable(*gsf, path, &error);
     if (error) gsf->g_clear_error(&error);
-    if (!ole) Unreadable(path);
 
     TemplateFile file;
     bool found = false;
-    try {
-        auto summary = ReadStream(*gsf, ole.get(), kSummaryStream, kMaxPropertyStream, path, &found);
-        if (found) {
-            auto set = OlePropertySet::Parse(summary);
-            if (auto* s = set.Find(OlePropertySet::kSummaryInformation))
-                for (auto& p : s->properties)
-                    if (p.id == OlePropertySet::kTitle && p.value)
-                        if (auto* text = std::get_if<std::string>(&*p.value)) file.title = *text;
+    // A property set the parser refuses is named by its stream.
+    auto parse = [&](const std::vector<std::uint8_t>& bytes, const char* stream) {
+        try {
+            return OlePropertySet::Parse(bytes);
+        } catch (const VbError& e) {
+            Unreadable(path, std::string(": ") + (stream + 1) + ": " + e.Description());
         }
-        auto document = ReadStream(*gsf, ole.get(), kDocumentSummaryStream, kMaxPropertyStream, path, &found);
-        if (found) {
-            auto set = OlePropertySet::Parse(document);
-            if (auto* s = set.Find(OlePropertySet::kUserDefinedProperties))
-                for (auto& p : s->properties)
-                    if (!p.name.empty() && p.value) file.properties.push_back({p.name, *p.value});
-        }
-    } catch (const VbError&) {
-        Unreadable(path);
+    };
+    auto summary = ReadStream(*gsf, ole.get(), kSummaryStream, kMaxPropertyStream, path, &found);
+    if (found) {
+        auto set = parse(summary, kSummaryStream);
+        if (auto* s = set.Find(OlePropertySet::kSummaryInformation))
+            for (auto& p : s->properties)
+                if (p.id == OlePropertySet::kTitle && p.value)
+                    if (auto* text = std::get_if<std::string>(&*p.value)) file.title = *text;
+    }
+    auto document = ReadStream(*gsf, ole.get(), kDocumentSummaryStream, kMaxPropertyStream, path, &found);
+    if (found) {
+        auto set = parse(document, kDocumentSummaryStream);
+        if (auto* s = set.Find(OlePropertySet::kUserDefinedProperties))
+            for (auto& p : s->properties)
+                if (!p.name.empty() && p.value) file.properties.push_back({p.name, *p.value});
     }
     if (withSheet) {
         auto sheet = ReadStream(*gsf, ole.get(), kSheetStream, kMaxSheetStream, path, &found);
         file.sheet.assign(sheet.begin(), sheet.end());
     }
+    // A file read whole, what the library said while reading it (a warning
+    // about a block it could do without) is no concern of the reader's.
+    GsfLibrary::TakeMessages();
     return file;
 }
 
@@ -116,6 +140,7 @@ void TemplateFile::Write(const std::string& path) const {
 
     auto summaryBytes = summary.Serialize();
     auto documentBytes = document.Serialize();
+    GsfLibrary::TakeMessages();
 
     std::string temp = path + ".tmp" + std::to_string(::getpid());
     bool ok = false;
@@ -141,9 +166,11 @@ void TemplateFile::Write(const std::string& path) const {
     }
     std::error_code ec;
     if (ok) std::filesystem::rename(temp, path, ec);
+    const std::string said = GsfLibrary::TakeMessages();
     if (!ok || ec) {
         std::filesystem::remove(temp, ec);
-        throw VbError(vberr::kPathFileAccess, "Cannot write the template file '" + path + "'");
+        throw VbError(vberr::kPathFileAccess,
+                      "Cannot write the template file '" + path + "'" + (said.empty() ? "" : ": " + said));
     }
 }
 

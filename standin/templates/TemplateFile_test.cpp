@@ -11,7 +11,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "runtime/VbError.h"
 
@@ -111,6 +114,50 @@ TEST_F(TemplateFileTest, MissingAndForeignFilesAreRefusedWithTheirNumbers) {
         } catch (const VbError& e) {
             EXPECT_EQ(e.Number(), vberr::kPathFileAccess);
         }
+    }
+}
+
+// A damaged compound file makes libgsf log warnings and failed checks:
+// none reaches standard error (the user's, among the scenario's messages),
+// and the refusal gives the library's reason.
+TEST_F(TemplateFileTest, ADamagedFileIsRefusedWithTheLibrarysReasonAndNothingOnStandardError) {
+    Sample().Write(Path("t.xlt"));
+    std::string whole;
+    {
+        std::ifstream in(Path("t.xlt"), std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(whole.size(), 2048u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    // The header's first block of the allocation table, far past the end.
+    std::string blockTable = whole;
+    blockTable.replace(0x4C, 4, std::string("\x00\x00\x01\x00", 4));
+    const Case cases[] = {
+        {"cut.xlt", whole.substr(0, 1536), "libgsf:msole: "},
+        {"blocks.xlt", blockTable, "Inconsistent block allocation table; libgsf:msole: ole_seek_block: assertion"},
+        {"text.xlt", "plain text, no compound file", "No OLE2 signature"},
+    };
+    for (const Case& c : cases) std::ofstream(Path(c.name), std::ios::binary) << c.bytes;
+    std::vector<std::string> refusals;
+    testing::internal::CaptureStderr();
+    for (const Case& c : cases) {
+        try {
+            TemplateFile::Read(Path(c.name));
+            refusals.push_back("");
+        } catch (const VbError& e) {
+            refusals.push_back(e.Description());
+        }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string prefix = "'" + Path(cases[i].name) + "' is not a readable template file: ";
+        EXPECT_EQ(refusals[i].substr(0, prefix.size()), prefix) << refusals[i];
+        EXPECT_NE(refusals[i].find(cases[i].reason), std::string::npos) << refusals[i];
     }
 }
 

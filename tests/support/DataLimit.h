@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+namespace quillfen::testing {
+
+// Where the address sanitizer runs, its own mappings count against any limit
+// on the process's memory: tests of such limits are skipped there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+// Runs `body` (returning an exit status of 0 to 255) in a child process that
+// may hold `headroom` bytes more data than it holds at the start, and
+// answers what it returned: memory as good as used up, for that child
+// alone. 254 when the limit could not be set; -1 when the child could not be
+// started or did not end by itself.
+template <typename Body>
+int WithDataHeadroom(long long headroom, Body body) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        long long kib = -1;
+        while (status >> key)
+            if (key == "VmData:" && status >> kib) break;
+        rlimit r{};
+        ::getrlimit(RLIMIT_DATA, &r);
+        r.rlim_cur = static_cast<rlim_t>(kib * 1024 + headroom);
+        if (kib < 0 || ::setrlimit(RLIMIT_DATA, &r) != 0) ::_exit(254);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace quillfen::testing
