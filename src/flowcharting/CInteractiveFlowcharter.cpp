@@ -497,6 +497,31 @@ void CInteractiveFlowcharter::m_ws_Change(const excel::Range& Target) {
     });
 }
 
+void CInteractiveFlowcharter::TakeOverBranch(std::string name) {
+    // A dialog that built nothing names no shape when the previous symbol is
+    // a Decision grouped with its labels; the run then goes on below its own
+    // previous symbol, and the entry cell is chosen again all the same.
+    if (name.empty()) name = m_LastShapeName;
+    std::shared_ptr<excel::Shape> shape;
+    if (!name.empty()) IgnoreErrors([&] { shape = m_ws->Shapes().Item(name); });
+    if (!shape) {
+        IgnoreErrors([&] {
+            if (m_EntryCell) m_EntryCell.Select();
+        });
+        return;
+    }
+    IgnoreErrors([&] {
+        m_CurrentShape = shape;
+        m_CurrentRow = m_CurrentShape->BottomRightCell().Row() + 2;
+        m_CurrentColumn = m_CurrentShape->TopLeftCell().Column();
+        UpdateGuides();
+        SelectNextCell(2);
+        m_LastShapeName = name;
+        m_LastRow = m_CurrentRow;
+        m_LastColumn = m_CurrentColumn;
+    });
+}
+
 void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) {
     if (VbRules::Trim(cell.Text()).empty()) return;
     CConfig& config = VbRules::Obj(m_Config);
@@ -525,18 +550,7 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
     if (m_TextParser->IsReserved() || m_TextParser->IsPowerString()) {
         // The parser has done the work and cleared the cell; after "BR" the
         // run goes on below the shape the branch dialog named.
-        if (m_TextParser->LastShapeChanged()) {
-            IgnoreErrors([&] {
-                m_CurrentShape = m_ws->Shapes().Item(m_TextParser->LastShapeName());
-                m_CurrentRow = m_CurrentShape->BottomRightCell().Row() + 2;
-                m_CurrentColumn = m_CurrentShape->TopLeftCell().Column();
-                UpdateGuides();
-                SelectNextCell(2);
-                m_LastShapeName = m_TextParser->LastShapeName();
-                m_LastRow = m_CurrentRow;
-                m_LastColumn = m_CurrentColumn;
-            });
-        }
+        if (m_TextParser->LastShapeChanged()) TakeOverBranch(m_TextParser->LastShapeName());
         return;
     }
     m_Text = m_TextParser->Text();

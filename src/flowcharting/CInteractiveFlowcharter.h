@@ -49,6 +49,9 @@ private:
     // One cell of a change; first: the top cell of its column. A blank cell
     // is no entry and is left alone.
     void ProcessCell(const excel::Range& cell, bool first);
+    // After "BR": the run goes on below the shape the branch dialog named,
+    // or below its own previous symbol when the dialog named none.
+    void TakeOverBranch(std::string name);
     bool AddStopTerminator();
     // The start cell cannot start a run: C3 is selected and the user told why.
     void RefuseStartCell(const std::string& why);

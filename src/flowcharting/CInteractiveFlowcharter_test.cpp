@@ -805,6 +805,36 @@ TEST_P(FlowchartingRunTest, BrCancelledGoesOnBelowThePreviousSymbol) {
     Stop(true);
 }
 
+// A Decision is grouped with its labels, and a branch dialog that builds
+// nothing names no shape after it: the entry cell below the Decision is
+// selected again, and the next entry goes there, joined to the Decision.
+TEST_P(FlowchartingRunTest, BrThatBuildsNothingAfterAGroupedDecisionChoosesTheEntryCellAgain) {
+    ASSERT_TRUE(config->GroupBranchLabels);
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Receive order");
+    host().UserEnterActive("Is it ok?");
+    auto decision = SymbolWithText("Is it ok?");
+    ASSERT_TRUE(decision);
+    const std::string at = Active();
+    ASSERT_EQ(Sheet()->Range(at).Row(), RowBelow(*decision));
+    const char* const closings[] = {"cmdCancel", "cmdOK"};  // OK with no items builds nothing either
+    for (const char* closing : closings) {
+        Answer("frmInsertTree", [&](standin::UserDriver& user) { user.Click(closing); });
+        host().UserEnter(at, "br");
+        EXPECT_EQ(Active(), at) << closing;
+        EXPECT_EQ(run->LastShapeName(), decision->Name()) << closing;
+    }
+    host().UserEnterActive("After cancel");
+    auto after = SymbolWithText("After cancel");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->TopLeftCell().AddressLocal(false, false), at);
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == decision->Name() && l.to == after->Name());
+    EXPECT_TRUE(joined);
+    ExpectDialogsRanWithEventsOff(2);
+    Stop(true);
+}
+
 TEST_P(FlowchartingRunTest, BrConfirmedGoesOnBelowTheBranch) {
     ASSERT_TRUE(Start());
     host().UserEnterActive("Receive order");
