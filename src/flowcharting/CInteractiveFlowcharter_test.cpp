@@ -959,6 +959,125 @@ TEST_P(FlowchartingRunTest, AStartTooLowOnTheSheetIsRefusedAndLeavesNothing) {
     Stop(true);
 }
 
+// When the sheet ends below the symbol just drawn there is no cell for the
+// next entry: the run keeps none (rather than the one the symbol covers),
+// and says so with the start's "Invalid Entry" warning. An entry that then
+// lands under that symbol, or a pasted one with no entry cell to go to,
+// stays in its cell, and the user is told; an entry typed where there is
+// room carries the run on.
+TEST_P(FlowchartingRunTest, AtTheSheetsLastRowTheNextEntryGetsNoCellAndTheUserIsTold) {
+    const long last = Sheet()->MaxRows();
+    config->StartTerminator = false;
+    config->StartLocation = "C" + std::to_string(last - 5);
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("One");
+    auto one = SymbolWithText("One");
+    ASSERT_TRUE(one);
+    const std::string twoAt = Active();
+    ASSERT_EQ(Sheet()->Range(twoAt).Row(), RowBelow(*one));
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    host().UserEnterActive("Two");
+    auto two = SymbolWithText("Two");
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->TopLeftCell().AddressLocal(false, false), twoAt);
+    auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "There is no room below the symbol at " + twoAt +
+                                 " for the next entry.\r\nPlease type the next entry in another cell, or stop "
+                                 "flowcharting.");
+    EXPECT_EQ(boxes[0].Detail("icon"), "exclamation");
+
+    // Typed on where the host moved to, under "Two": it stays in its cell.
+    const std::string under = Active();
+    ASSERT_EQ(Sheet()->Range(under).Row(), two->TopLeftCell().Row() + 1);
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    host().UserEnterActive("Three");
+    EXPECT_FALSE(SymbolWithText("Three"));
+    EXPECT_EQ(Sheet()->Range(under).Text(), "Three");
+    boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "There is no room below the symbol at " + twoAt + " for the next entry.\r\nThe entry in cell " +
+                                 under + " stays there: please type it in another cell, or stop flowcharting.");
+    EXPECT_EQ(run->LastShapeName(), two->Name());
+
+    // Typed where there is room, an entry carries the run on.
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    host().UserEnter("M5", "Elsewhere");
+    auto elsewhere = SymbolWithText("Elsewhere");
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(Active(), "M" + std::to_string(RowBelow(*elsewhere)));
+
+    // A pasted column whose chain reaches the last row: what follows stays.
+    const std::string paste = "W" + std::to_string(last - 5);
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    host().UserPaste(paste, {{"First"}, {"Second"}, {"Third"}, {"Fourth"}});
+    auto second = SymbolWithText("Second");
+    ASSERT_TRUE(SymbolWithText("First") && second);
+    EXPECT_FALSE(SymbolWithText("Third"));
+    EXPECT_EQ(Sheet()->Cells(last - 3, 23).Text(), "Third");
+    EXPECT_EQ(Sheet()->Cells(last - 2, 23).Text(), "Fourth");
+    EXPECT_EQ(Sheet()->Range(paste).Text(), "");
+    boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, "There is no room below the symbol at " +
+                                 second->TopLeftCell().AddressLocal(false, false) +
+                                 " for the next entry.\r\nThe 2 entries from cell W" + std::to_string(last - 3) +
+                                 " on stay in their cells: please type them in other cells, or stop flowcharting.");
+    ExpectDialogsRanWithEventsOff(2);
+    EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+    // The End terminator goes where the user says, with no cell below it.
+    Answer("frmTerminator", [&](standin::UserDriver& user) {
+        user.Set("txtCell", "AG" + std::to_string(last - 1));
+        user.Click("cmdOK");
+    });
+    Stop(false);
+    EXPECT_TRUE(SymbolWithText("End"));
+    EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+}
+
+// Left to right the sheet ends at its last column (XFD, or IV before
+// version 12) in the same way.
+TEST_P(FlowchartingRunTest, AtTheSheetsLastColumnTheNextEntryGetsNoCellAndTheUserIsTold) {
+    const long lastColumn = Sheet()->MaxColumns();
+    config->FlowDirection = 1;
+    config->StartTerminator = false;
+    config->StartLocation = excel::Range::ColumnLetters(lastColumn - 17) + "5";
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("One");
+    auto one = SymbolWithText("One");
+    ASSERT_TRUE(one);
+    const std::string twoAt = Active();
+    ASSERT_EQ(Sheet()->Range(twoAt).Column(), one->BottomRightCell().Column() + 2);
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    host().UserEnterActive("Two");
+    auto two = SymbolWithText("Two");
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->TopLeftCell().AddressLocal(false, false), twoAt);
+    auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "There is no room to the right of the symbol at " + twoAt +
+                                 " for the next entry.\r\nPlease type the next entry in another cell, or stop "
+                                 "flowcharting.");
+    // The host moved down a row, still under "Two".
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    host().UserEnterActive("Three");
+    EXPECT_FALSE(SymbolWithText("Three"));
+    ASSERT_EQ(host().Journal().OfKind("msgbox").size(), 2u);
+    // A cell further down has room; "Four" goes there, in line with "Two".
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    host().UserEnter(excel::Range::ColumnLetters(two->TopLeftCell().Column()) + "12", "Four");
+    auto four = SymbolWithText("Four");
+    ASSERT_TRUE(four);
+    bool joined = false;
+    for (const auto& l : Lines()) joined = joined || (l.from == two->Name() && l.to == four->Name());
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(host().Journal().OfKind("msgbox").size(), 3u);
+    EXPECT_EQ(Dialogs().Shows().size(), 0u);
+    EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+    Stop(true);
+}
+
 TEST_P(FlowchartingRunTest, DeletingCellsAddsNothing) {
     ASSERT_TRUE(Start());
     host().UserClear("A1:F20");
