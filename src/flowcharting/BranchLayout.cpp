@@ -117,6 +117,12 @@ BranchLayout::Edges BranchLayout::SheetEdges(excel::Worksheet& wks) {
     return edges;
 }
 
+std::optional<BranchLayout::Edges> BranchLayout::MeasureSheet() {
+    std::optional<Edges> edges;
+    IgnoreErrors([&] { edges = SheetEdges(*m_wks); });
+    return edges;
+}
+
 BranchRoom BranchLayout::Build(BranchType type, const std::vector<BranchItem>& items, std::int16_t spacing,
                                std::string& lastShapeName) {
     if (items.empty()) return BranchRoom::Fits;
@@ -124,7 +130,7 @@ BranchRoom BranchLayout::Build(BranchType type, const std::vector<BranchItem>& i
     // the build, which reports why.
     Plan plan;
     IgnoreErrors([&] { plan.from = FindShape(*m_wks, lastShapeName); });
-    IgnoreErrors([&] { plan.edges = SheetEdges(*m_wks); });
+    plan.edges = MeasureSheet();
     if (plan.from) IgnoreErrors([&] { plan.start = FirstPlace(type, items, spacing, *plan.from); });
     BranchRoom room = BranchRoom::Fits;
     if (plan.edges && plan.start)
@@ -265,7 +271,7 @@ BranchRoom BranchLayout::AddStandardBranch(const std::vector<BranchItem>& items,
     BranchRoom room = BranchRoom::Fits;
     Trap({kModule, "AddStandardBranch"}, [&] {
         std::shared_ptr<excel::Shape> from = plan.from ? plan.from : FindShape(*m_wks, lastShapeName);
-        const Edges edges = plan.edges ? *plan.edges : SheetEdges(*m_wks);
+        const std::optional<Edges> edges = plan.edges ? plan.edges : MeasureSheet();
         const Start start = plan.start ? *plan.start : FirstPlace(BranchType::Standard, items, spacing, *from);
         std::int32_t column = start.column;
         const std::int32_t row = start.row;
@@ -274,10 +280,10 @@ BranchRoom BranchLayout::AddStandardBranch(const std::vector<BranchItem>& items,
         float tallest = 0;
         for (const BranchItem& item : items) {
             // The first items may have come out wider than listed.
-            room = OnSheet(edges, column, row);
+            if (edges) room = OnSheet(*edges, column, row);
             if (room != BranchRoom::Fits) return;
             std::shared_ptr<excel::Shape> shape = AddItem(from, item, column, row, kSideTop);
-            room = Within(edges, *shape);
+            if (edges) room = Within(*edges, *shape);
             if (room != BranchRoom::Fits) return;
             column = static_cast<std::int32_t>(shape->BottomRightCell().Column()) + spacing;
             if (added.empty()) lastShapeName = shape->Name();
@@ -304,7 +310,7 @@ BranchRoom BranchLayout::AddHangingBranch(BranchType type, const std::vector<Bra
     BranchRoom room = BranchRoom::Fits;
     Trap({kModule, left ? "AddLeftHangingBranch" : "AddRightHangingBranch"}, [&] {
         std::shared_ptr<excel::Shape> from = plan.from ? plan.from : FindShape(*m_wks, lastShapeName);
-        const Edges edges = plan.edges ? *plan.edges : SheetEdges(*m_wks);
+        const std::optional<Edges> edges = plan.edges ? plan.edges : MeasureSheet();
         const Start start = plan.start ? *plan.start : FirstPlace(type, items, spacing, *from);
         const std::int32_t column = start.column;
         std::int32_t row = start.row;
@@ -312,10 +318,10 @@ BranchRoom BranchLayout::AddHangingBranch(BranchType type, const std::vector<Bra
         long selectColumn = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
             // The items above may have come out taller than listed.
-            room = OnSheet(edges, column, row);
+            if (edges) room = OnSheet(*edges, column, row);
             if (room != BranchRoom::Fits) return;
             std::shared_ptr<excel::Shape> shape = AddItem(from, items[i], column, row, entrySide);
-            room = Within(edges, *shape);
+            if (edges) room = Within(*edges, *shape);
             if (room != BranchRoom::Fits) return;
             row = static_cast<std::int32_t>(shape->BottomRightCell().Row()) + spacing;
             if (i + 1 == items.size()) {
@@ -324,7 +330,7 @@ BranchRoom BranchLayout::AddHangingBranch(BranchType type, const std::vector<Bra
             }
         }
         // Below the last item when the sheet goes on that far.
-        if (row <= edges.lastRow) m_wks->Cells(row, selectColumn).Select();
+        if (!edges || row <= edges->lastRow) m_wks->Cells(row, selectColumn).Select();
     });
     IgnoreErrors([] {
         if (MGlobalVariables::ExcelApp != nullptr) MGlobalVariables::ExcelApp->SetScreenUpdating(true);

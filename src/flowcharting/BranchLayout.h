@@ -75,6 +75,9 @@ private:
         double bottom = 0;
     };
     static Edges SheetEdges(excel::Worksheet& wks);
+    // Nothing when the host will not say: the branch is then built as
+    // asked, unchecked.
+    std::optional<Edges> MeasureSheet();
     // The cell of the first item.
     struct Start {
         std::int32_t column = 0;
@@ -95,7 +98,7 @@ private:
     BranchRoom PlanRoom(BranchType type, const std::vector<BranchItem>& items, std::int32_t spacing, Start at,
                         const Edges& edges);
     // What the check before the build found out; a build finds what is
-    // missing itself, and reports why it cannot.
+    // missing itself, and reports why it cannot find the symbol.
     struct Plan {
         std::shared_ptr<excel::Shape> from;
         std::optional<Edges> edges;
