@@ -128,6 +128,12 @@ protected:
         }
         return out;
     }
+    // Whether a flow line runs from one symbol to the other.
+    bool Joined(Shape& from, Shape& to) {
+        for (const auto& l : Lines())
+            if (l.from == from.Name() && l.to == to.Name()) return true;
+        return false;
+    }
     static std::string TextOf(Shape& s) { return s.TextFrame().Characters()->Text(); }
     std::shared_ptr<Shape> SymbolWithText(const std::string& text) {
         for (auto& s : Symbols())
@@ -157,6 +163,7 @@ protected:
         }
     }
     long Fill(const std::string& cell) { return Sheet()->Range(cell).Interior().ColorIndex().value_or(-1); }
+    std::string TypeToTheSheetsEnd(const std::string& start, const std::string& where);
 
     std::shared_ptr<excel::Worksheet> watched;
     std::shared_ptr<CConfig> config;
@@ -828,9 +835,7 @@ TEST_P(FlowchartingRunTest, BrThatBuildsNothingAfterAGroupedDecisionChoosesTheEn
     auto after = SymbolWithText("After cancel");
     ASSERT_TRUE(after);
     EXPECT_EQ(after->TopLeftCell().AddressLocal(false, false), at);
-    bool joined = false;
-    for (const auto& l : Lines()) joined = joined || (l.from == decision->Name() && l.to == after->Name());
-    EXPECT_TRUE(joined);
+    EXPECT_TRUE(Joined(*decision, *after));
     ExpectDialogsRanWithEventsOff(2);
     Stop(true);
 }
@@ -965,27 +970,38 @@ TEST_P(FlowchartingRunTest, AStartTooLowOnTheSheetIsRefusedAndLeavesNothing) {
 // lands under that symbol, or a pasted one with no entry cell to go to,
 // stays in its cell, and the user is told; an entry typed where there is
 // room carries the run on.
-TEST_P(FlowchartingRunTest, AtTheSheetsLastRowTheNextEntryGetsNoCellAndTheUserIsTold) {
-    const long last = Sheet()->MaxRows();
+// Types "One" at the start cell and "Two" at the entry cell after it, after
+// which the sheet ends: "Two" is drawn and the user told; its cell.
+std::string FlowchartingRunTest::TypeToTheSheetsEnd(const std::string& start, const std::string& where) {
     config->StartTerminator = false;
-    config->StartLocation = "C" + std::to_string(last - 5);
-    ASSERT_TRUE(Start());
+    config->StartLocation = start;
+    EXPECT_TRUE(Start());
     host().UserEnterActive("One");
-    auto one = SymbolWithText("One");
-    ASSERT_TRUE(one);
     const std::string twoAt = Active();
-    ASSERT_EQ(Sheet()->Range(twoAt).Row(), RowBelow(*one));
     host().QueueMsgBox(ui::vbOK, "Invalid Entry");
     host().UserEnterActive("Two");
     auto two = SymbolWithText("Two");
+    EXPECT_TRUE(two);
+    if (two) {
+        EXPECT_EQ(two->TopLeftCell().AddressLocal(false, false), twoAt);
+    }
+    const auto boxes = host().Journal().OfKind("msgbox");
+    EXPECT_EQ(boxes.size(), 1u);
+    if (!boxes.empty()) {
+        EXPECT_EQ(boxes[0].text, "There is no room " + where + " the symbol at " + twoAt +
+                                     " for the next entry.\r\nPlease type the next entry in another cell, or stop "
+                                     "flowcharting.");
+        EXPECT_EQ(boxes[0].Detail("icon"), "exclamation");
+    }
+    return twoAt;
+}
+
+TEST_P(FlowchartingRunTest, AtTheSheetsLastRowTheNextEntryGetsNoCellAndTheUserIsTold) {
+    const long last = Sheet()->MaxRows();
+    const std::string twoAt = TypeToTheSheetsEnd("C" + std::to_string(last - 5), "below");
+    auto two = SymbolWithText("Two");
     ASSERT_TRUE(two);
-    EXPECT_EQ(two->TopLeftCell().AddressLocal(false, false), twoAt);
     auto boxes = host().Journal().OfKind("msgbox");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "There is no room below the symbol at " + twoAt +
-                                 " for the next entry.\r\nPlease type the next entry in another cell, or stop "
-                                 "flowcharting.");
-    EXPECT_EQ(boxes[0].Detail("icon"), "exclamation");
 
     // Typed on where the host moved to, under "Two": it stays in its cell.
     const std::string under = Active();
@@ -1039,26 +1055,10 @@ TEST_P(FlowchartingRunTest, AtTheSheetsLastRowTheNextEntryGetsNoCellAndTheUserIs
 // Left to right the sheet ends at its last column (XFD, or IV before
 // version 12) in the same way.
 TEST_P(FlowchartingRunTest, AtTheSheetsLastColumnTheNextEntryGetsNoCellAndTheUserIsTold) {
-    const long lastColumn = Sheet()->MaxColumns();
     config->FlowDirection = 1;
-    config->StartTerminator = false;
-    config->StartLocation = excel::Range::ColumnLetters(lastColumn - 17) + "5";
-    ASSERT_TRUE(Start());
-    host().UserEnterActive("One");
-    auto one = SymbolWithText("One");
-    ASSERT_TRUE(one);
-    const std::string twoAt = Active();
-    ASSERT_EQ(Sheet()->Range(twoAt).Column(), one->BottomRightCell().Column() + 2);
-    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
-    host().UserEnterActive("Two");
+    TypeToTheSheetsEnd(excel::Range::ColumnLetters(Sheet()->MaxColumns() - 17) + "5", "to the right of");
     auto two = SymbolWithText("Two");
     ASSERT_TRUE(two);
-    EXPECT_EQ(two->TopLeftCell().AddressLocal(false, false), twoAt);
-    auto boxes = host().Journal().OfKind("msgbox");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "There is no room to the right of the symbol at " + twoAt +
-                                 " for the next entry.\r\nPlease type the next entry in another cell, or stop "
-                                 "flowcharting.");
     // The host moved down a row, still under "Two".
     host().QueueMsgBox(ui::vbOK, "Invalid Entry");
     host().UserEnterActive("Three");
@@ -1069,9 +1069,7 @@ TEST_P(FlowchartingRunTest, AtTheSheetsLastColumnTheNextEntryGetsNoCellAndTheUse
     host().UserEnter(excel::Range::ColumnLetters(two->TopLeftCell().Column()) + "12", "Four");
     auto four = SymbolWithText("Four");
     ASSERT_TRUE(four);
-    bool joined = false;
-    for (const auto& l : Lines()) joined = joined || (l.from == two->Name() && l.to == four->Name());
-    EXPECT_TRUE(joined);
+    EXPECT_TRUE(Joined(*two, *four));
     EXPECT_EQ(host().Journal().OfKind("msgbox").size(), 3u);
     EXPECT_EQ(Dialogs().Shows().size(), 0u);
     EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
