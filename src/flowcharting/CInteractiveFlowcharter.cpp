@@ -549,7 +549,8 @@ void CInteractiveFlowcharter::TellNoRoom(const std::vector<std::string>& kept) {
     if (kept.empty())
         why += "Please type the next entry in another cell, or stop flowcharting.";
     else if (kept.size() == 1)
-        why += "The entry in cell " + kept.front() + " stays there: please type it in another cell, or stop flowcharting.";
+        why += "The entry in cell " + kept.front() +
+               " stays there: please type it in another cell, or stop flowcharting.";
     else
         why += "The " + std::to_string(kept.size()) + " entries from cell " + kept.front() +
                " on stay in their cells: please type them in other cells, or stop flowcharting.";
