@@ -1,6 +1,8 @@
 #include "flowcharting/BranchLayout.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include "foundation/CConfig.h"
 #include "foundation/CSymbolData.h"
@@ -8,6 +10,7 @@
 #include "foundation/Trap.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
+#include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/Font.h"
 #include "platform/excel/GroupShapes.h"
 #include "platform/excel/LineFormat.h"
@@ -37,6 +40,19 @@ std::int32_t NewerHostRow() { return MGlobalVariables::ExcelVersion >= 12 ? 1 : 
 std::string WithLineBreaks(std::string text) {
     std::replace(text.begin(), text.end(), '|', '\n');
     return text;
+}
+
+// Shapes are kept in single precision: an edge that meets the sheet's own
+// edge within this much still lies on the sheet.
+constexpr double kEdgeTolerance = 0.01;
+
+// The cell index under a shape's right or bottom edge: an edge on a cell
+// boundary belongs to the cell before it, as the host reports it.
+template <class At, class Start>
+std::int32_t CellUnder(double edge, At at, Start start) {
+    long index = at(edge);
+    if (index > 1 && start(index) >= edge) --index;
+    return static_cast<std::int32_t>(index);
 }
 
 std::shared_ptr<excel::Shape> FindInGroup(excel::Shape& group, const std::string& name) {
@@ -91,11 +107,143 @@ std::int32_t BranchLayout::LeftHangingFirstColumn(std::int32_t centre, std::int3
     return std::max(2, centre - width - 2);
 }
 
-void BranchLayout::Build(BranchType type, const std::vector<BranchItem>& items, std::int16_t spacing,
-                         std::string& lastShapeName) {
-    if (items.empty()) return;
-    if (type == BranchType::Standard) AddStandardBranch(items, spacing, lastShapeName);
-    else AddHangingBranch(type, items, spacing, lastShapeName);
+BranchLayout::Edges BranchLayout::SheetEdges(excel::Worksheet& wks) {
+    Edges edges;
+    edges.lastRow = wks.MaxRows();
+    edges.lastColumn = wks.MaxColumns();
+    const excel::Range corner = wks.Cells(edges.lastRow, edges.lastColumn);
+    edges.right = corner.Left() + corner.Width();
+    edges.bottom = corner.Top() + corner.Height();
+    return edges;
+}
+
+std::optional<BranchLayout::Edges> BranchLayout::MeasureSheet() {
+    std::optional<Edges> edges;
+    IgnoreErrors([&] { edges = SheetEdges(*m_wks); });
+    return edges;
+}
+
+BranchRoom BranchLayout::Build(BranchType type, const std::vector<BranchItem>& items, std::int16_t spacing,
+                               std::string& lastShapeName) {
+    if (items.empty()) return BranchRoom::Fits;
+    // What cannot be found or measured here (the symbol is gone) is left to
+    // the build, which reports why.
+    Plan plan;
+    IgnoreErrors([&] { plan.from = FindShape(*m_wks, lastShapeName); });
+    plan.edges = MeasureSheet();
+    if (plan.from) IgnoreErrors([&] { plan.start = FirstPlace(type, items, spacing, *plan.from); });
+    BranchRoom room = BranchRoom::Fits;
+    if (plan.edges && plan.start)
+        IgnoreErrors([&] { room = PlanRoom(type, items, spacing, *plan.start, *plan.edges); });
+    if (room != BranchRoom::Fits) return room;
+
+    const std::string fromName = lastShapeName;
+    m_Added.clear();
+    room = type == BranchType::Standard ? AddStandardBranch(items, spacing, lastShapeName, plan)
+                                        : AddHangingBranch(type, items, spacing, lastShapeName, plan);
+    if (room != BranchRoom::Fits) {
+        RemoveAdded();
+        lastShapeName = fromName;
+    }
+    m_Added.clear();
+    return room;
+}
+
+void BranchLayout::RemoveAdded() {
+    // An item grew past the edge: the items, their flow lines and labels
+    // drawn so far go again, so the sheet is as it was.
+    std::set<const excel::Shape*> added;
+    for (const auto& shape : m_Added) added.insert(shape.get());
+    IgnoreErrors([&] {
+        std::vector<std::shared_ptr<excel::Shape>> lines;
+        excel::Shapes& all = m_wks->Shapes();
+        for (long i = 1, n = all.Count(); i <= n; ++i) {
+            std::shared_ptr<excel::Shape> shape = all.Item(i);
+            IgnoreErrors([&] {
+                if (!shape->Connector()) return;
+                excel::ConnectorFormat& ends = shape->ConnectorFormat();
+                if (ends.EndConnected() && added.count(ends.EndConnectedShape().get()) != 0) lines.push_back(shape);
+            });
+        }
+        for (const auto& line : lines) IgnoreErrors([&] { line->Delete(); });
+    });
+    for (const auto& shape : m_Added) IgnoreErrors([&] { shape->Delete(); });
+}
+
+BranchLayout::Start BranchLayout::FirstPlace(BranchType type, const std::vector<BranchItem>& items,
+                                             std::int32_t spacing, excel::Shape& from) {
+    Start start;
+    const std::int32_t startRow = static_cast<std::int32_t>(from.BottomRightCell().Row());
+    start.column = static_cast<std::int32_t>(from.TopLeftCell().Column());
+    if (type == BranchType::Standard) {
+        std::int32_t total = 0;
+        std::int32_t gap = spacing;
+        for (const BranchItem& item : items) {
+            total += m_Symbols.GetWidth(item.symbolId) + spacing;
+            if (gap == spacing && !VbRules::Trim(item.label).empty()) ++gap;
+        }
+        if (items.size() > 1) start.column = StandardFirstColumn(CentreColumn(from), total, spacing);
+        start.row = startRow + gap + NewerHostRow();
+        return start;
+    }
+    if (items.size() > 1) {
+        // Offset by the widest item, so no item reaches the centre column
+        // down which the flow lines run.
+        std::int32_t widest = 0;
+        for (const BranchItem& item : items) widest = std::max<std::int32_t>(widest, m_Symbols.GetWidth(item.symbolId));
+        start.column = type == BranchType::LeftHanging ? LeftHangingFirstColumn(CentreColumn(from), widest)
+                                                       : CentreColumn(from) + 2;
+    }
+    start.row = startRow + spacing + NewerHostRow();
+    return start;
+}
+
+BranchRoom BranchLayout::Place(const Edges& edges, BranchType type, const BranchItem& item, std::int32_t column,
+                               std::int32_t row, std::int32_t& lastColumn, std::int32_t& lastRow) {
+    const BranchRoom room = OnSheet(edges, column, row);
+    if (room != BranchRoom::Fits) return room;
+    excel::Worksheet& wks = *m_wks;
+    const float unit = MGlobalVariables::GlobalRowHeight;
+    const excel::Range cell = wks.Cells(row, column);
+    // In single precision, as the host keeps a shape's position and size.
+    const double right = static_cast<double>(static_cast<float>(cell.Left())) +
+                         static_cast<double>(static_cast<float>(m_Symbols.GetWidth(item.symbolId)) * unit);
+    const double bottom = static_cast<double>(static_cast<float>(cell.Top())) +
+                          static_cast<double>(static_cast<float>(m_Symbols.GetMinHeight(item.symbolId)) * unit);
+    if (right > edges.right + kEdgeTolerance) return BranchRoom::PastLastColumn;
+    if (bottom > edges.bottom + kEdgeTolerance) return BranchRoom::PastLastRow;
+    lastColumn = CellUnder(right, [&](double x) { return wks.ColumnAt(x); }, [&](long c) { return wks.ColumnLeft(c); });
+    lastRow = CellUnder(bottom, [&](double y) { return wks.RowAt(y); }, [&](long r) { return wks.RowTop(r); });
+    // A left-hanging item's label starts three columns right of it.
+    if (type == BranchType::LeftHanging && !VbRules::Trim(item.label).empty() && lastColumn + 3 > edges.lastColumn)
+        return BranchRoom::PastLastColumn;
+    return BranchRoom::Fits;
+}
+
+BranchRoom BranchLayout::OnSheet(const Edges& edges, std::int32_t column, std::int32_t row) {
+    if (column > edges.lastColumn) return BranchRoom::PastLastColumn;
+    if (row > edges.lastRow) return BranchRoom::PastLastRow;
+    return BranchRoom::Fits;
+}
+
+BranchRoom BranchLayout::Within(const Edges& edges, excel::Shape& shape) {
+    if (static_cast<double>(shape.Left()) + static_cast<double>(shape.Width()) > edges.right + kEdgeTolerance)
+        return BranchRoom::PastLastColumn;
+    if (static_cast<double>(shape.Top()) + static_cast<double>(shape.Height()) > edges.bottom + kEdgeTolerance)
+        return BranchRoom::PastLastRow;
+    return BranchRoom::Fits;
+}
+
+BranchRoom BranchLayout::PlanRoom(BranchType type, const std::vector<BranchItem>& items, std::int32_t spacing,
+                                  Start at, const Edges& edges) {
+    for (const BranchItem& item : items) {
+        std::int32_t lastColumn = 0, lastRow = 0;
+        const BranchRoom room = Place(edges, type, item, at.column, at.row, lastColumn, lastRow);
+        if (room != BranchRoom::Fits) return room;
+        if (type == BranchType::Standard) at.column = lastColumn + spacing;
+        else at.row = lastRow + spacing;
+    }
+    return BranchRoom::Fits;
 }
 
 std::string BranchLayout::GetRangeAddressLocal(std::int32_t column, std::int32_t row) {
@@ -110,6 +258,7 @@ std::shared_ptr<excel::Shape> BranchLayout::AddItem(const std::shared_ptr<excel:
     std::shared_ptr<excel::Shape> shape =
         m_Adder->AddShape(m_wks, m_Symbols, m_Config, *m_Formatter, text, address, item.symbolId, "");
     if (!shape) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
+    m_Added.push_back(shape);
     m_Dimensions->SetShapeDimensions(shape, m_Config, m_Symbols, 0, false, text);
     m_FlowLines->AddUserDefinedFlowLine(*m_wks, from, shape, kSideBottom, entrySide, m_Config, item.dashed);
     const std::string label = VbRules::Trim(item.label);
@@ -117,25 +266,25 @@ std::shared_ptr<excel::Shape> BranchLayout::AddItem(const std::shared_ptr<excel:
     return shape;
 }
 
-void BranchLayout::AddStandardBranch(const std::vector<BranchItem>& items, std::int32_t spacing,
-                                     std::string& lastShapeName) {
+BranchRoom BranchLayout::AddStandardBranch(const std::vector<BranchItem>& items, std::int32_t spacing,
+                                           std::string& lastShapeName, Plan plan) {
+    BranchRoom room = BranchRoom::Fits;
     Trap({kModule, "AddStandardBranch"}, [&] {
-        std::shared_ptr<excel::Shape> from = FindShape(*m_wks, lastShapeName);
-        const std::int32_t startRow = static_cast<std::int32_t>(from->BottomRightCell().Row());
-        std::int32_t total = 0;
-        std::int32_t gap = spacing;
-        for (const BranchItem& item : items) {
-            total += m_Symbols.GetWidth(item.symbolId) + spacing;
-            if (gap == spacing && !VbRules::Trim(item.label).empty()) ++gap;
-        }
-        std::int32_t column = items.size() > 1 ? StandardFirstColumn(CentreColumn(*from), total, spacing)
-                                               : static_cast<std::int32_t>(from->TopLeftCell().Column());
-        const std::int32_t row = startRow + gap + NewerHostRow();
+        std::shared_ptr<excel::Shape> from = plan.from ? plan.from : FindShape(*m_wks, lastShapeName);
+        const std::optional<Edges> edges = plan.edges ? plan.edges : MeasureSheet();
+        const Start start = plan.start ? *plan.start : FirstPlace(BranchType::Standard, items, spacing, *from);
+        std::int32_t column = start.column;
+        const std::int32_t row = start.row;
 
         std::vector<std::shared_ptr<excel::Shape>> added;
         float tallest = 0;
         for (const BranchItem& item : items) {
+            // The first items may have come out wider than listed.
+            if (edges) room = OnSheet(*edges, column, row);
+            if (room != BranchRoom::Fits) return;
             std::shared_ptr<excel::Shape> shape = AddItem(from, item, column, row, kSideTop);
+            if (edges) room = Within(*edges, *shape);
+            if (room != BranchRoom::Fits) return;
             column = static_cast<std::int32_t>(shape->BottomRightCell().Column()) + spacing;
             if (added.empty()) lastShapeName = shape->Name();
             tallest = std::max(tallest, shape->Height());
@@ -152,38 +301,41 @@ void BranchLayout::AddStandardBranch(const std::vector<BranchItem>& items, std::
     IgnoreErrors([] {
         if (MGlobalVariables::ExcelApp != nullptr) MGlobalVariables::ExcelApp->SetScreenUpdating(true);
     });
+    return room;
 }
 
-void BranchLayout::AddHangingBranch(BranchType type, const std::vector<BranchItem>& items, std::int32_t spacing,
-                                    std::string& lastShapeName) {
+BranchRoom BranchLayout::AddHangingBranch(BranchType type, const std::vector<BranchItem>& items,
+                                          std::int32_t spacing, std::string& lastShapeName, Plan plan) {
     const bool left = type == BranchType::LeftHanging;
+    BranchRoom room = BranchRoom::Fits;
     Trap({kModule, left ? "AddLeftHangingBranch" : "AddRightHangingBranch"}, [&] {
-        std::shared_ptr<excel::Shape> from = FindShape(*m_wks, lastShapeName);
-        const std::int32_t startRow = static_cast<std::int32_t>(from->BottomRightCell().Row());
-        std::int32_t column = static_cast<std::int32_t>(from->TopLeftCell().Column());
-        if (items.size() > 1) {
-            // Offset by the widest item, so no item reaches the centre column
-            // down which the flow lines run.
-            std::int32_t widest = 0;
-            for (const BranchItem& item : items) widest = std::max<std::int32_t>(widest, m_Symbols.GetWidth(item.symbolId));
-            column = left ? LeftHangingFirstColumn(CentreColumn(*from), widest) : CentreColumn(*from) + 2;
-        }
-        std::int32_t row = startRow + spacing + NewerHostRow();
+        std::shared_ptr<excel::Shape> from = plan.from ? plan.from : FindShape(*m_wks, lastShapeName);
+        const std::optional<Edges> edges = plan.edges ? plan.edges : MeasureSheet();
+        const Start start = plan.start ? *plan.start : FirstPlace(type, items, spacing, *from);
+        const std::int32_t column = start.column;
+        std::int32_t row = start.row;
         const std::int32_t entrySide = left ? kSideRight : kSideLeft;
         long selectColumn = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
+            // The items above may have come out taller than listed.
+            if (edges) room = OnSheet(*edges, column, row);
+            if (room != BranchRoom::Fits) return;
             std::shared_ptr<excel::Shape> shape = AddItem(from, items[i], column, row, entrySide);
+            if (edges) room = Within(*edges, *shape);
+            if (room != BranchRoom::Fits) return;
             row = static_cast<std::int32_t>(shape->BottomRightCell().Row()) + spacing;
             if (i + 1 == items.size()) {
                 lastShapeName = shape->Name();
                 selectColumn = shape->TopLeftCell().Column();
             }
         }
-        m_wks->Cells(row, selectColumn).Select();
+        // Below the last item when the sheet goes on that far.
+        if (!edges || row <= edges->lastRow) m_wks->Cells(row, selectColumn).Select();
     });
     IgnoreErrors([] {
         if (MGlobalVariables::ExcelApp != nullptr) MGlobalVariables::ExcelApp->SetScreenUpdating(true);
     });
+    return room;
 }
 
 void BranchLayout::AddLabel(const std::string& label, excel::Shape& shape, std::int32_t side) {
@@ -207,6 +359,7 @@ void BranchLayout::AddLabel(const std::string& label, excel::Shape& shape, std::
         }
         std::shared_ptr<excel::Shape> box =
             m_wks->Shapes().AddTextbox(excel::msoTextOrientationHorizontal, left, top, kLabelWidth, kLabelHeight);
+        m_Added.push_back(box);
         box->TextFrame().Characters()->SetText(label);
         box->Line().SetVisible(excel::msoFalse);
         excel::Font& font = box->TextFrame().Characters()->Font();

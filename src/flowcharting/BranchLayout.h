@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class CSymbolData;
 
 // The branch types the Insert Branch dialog offers, by option index.
 enum class BranchType : int { Standard = 0, LeftHanging = 1, RightHanging = 2 };
+
+// Whether a branch fits on its worksheet, or the edge it would run past.
+enum class BranchRoom : int { Fits = 0, PastLastColumn = 1, PastLastRow = 2 };
 
 // One item of a branch as the dialog's item list holds it.
 struct BranchItem {
@@ -43,8 +47,12 @@ public:
     // Adds the items below the symbol named `lastShapeName`, which then names
     // the item the flowchart continues from (the first of a standard branch,
     // the last of a hanging one). It stays unchanged when nothing is added.
-    void Build(BranchType type, const std::vector<BranchItem>& items, std::int16_t spacing,
-               std::string& lastShapeName);
+    // A branch that would run past the sheet's last column or row is not
+    // built, and the edge is answered: checked before anything is drawn, and
+    // again item by item, since a text may make an item taller than listed;
+    // what was drawn before that is taken away again.
+    BranchRoom Build(BranchType type, const std::vector<BranchItem>& items, std::int16_t spacing,
+                     std::string& lastShapeName);
 
     // The shape of that exact name: top-level first, then inside groups, as
     // the list of symbols to connect from also offers grouped ones.
@@ -59,11 +67,51 @@ public:
     static std::int32_t CentreColumn(excel::Shape& shape);
 
 private:
+    // The sheet's last row and column and its far edges in points.
+    struct Edges {
+        long lastRow = 0;
+        long lastColumn = 0;
+        double right = 0;
+        double bottom = 0;
+    };
+    static Edges SheetEdges(excel::Worksheet& wks);
+    // Nothing when the host will not say: the branch is then built as
+    // asked, unchecked.
+    std::optional<Edges> MeasureSheet();
+    // The cell of the first item.
+    struct Start {
+        std::int32_t column = 0;
+        std::int32_t row = 0;
+    };
+    Start FirstPlace(BranchType type, const std::vector<BranchItem>& items, std::int32_t spacing,
+                     excel::Shape& from);
+    // Whether an item at its listed size, put at (column, row), stays on the
+    // sheet with its label; the cells under its bottom-right corner go to
+    // lastColumn and lastRow.
+    BranchRoom Place(const Edges& edges, BranchType type, const BranchItem& item, std::int32_t column,
+                     std::int32_t row, std::int32_t& lastColumn, std::int32_t& lastRow);
+    // Whether the sheet has that cell.
+    static BranchRoom OnSheet(const Edges& edges, std::int32_t column, std::int32_t row);
+    // Whether an item as drawn stays on the sheet.
+    static BranchRoom Within(const Edges& edges, excel::Shape& shape);
+    // The whole branch laid out at the symbol list's sizes from its first cell.
+    BranchRoom PlanRoom(BranchType type, const std::vector<BranchItem>& items, std::int32_t spacing, Start at,
+                        const Edges& edges);
+    // What the check before the build found out; a build finds what is
+    // missing itself, and reports why it cannot find the symbol.
+    struct Plan {
+        std::shared_ptr<excel::Shape> from;
+        std::optional<Edges> edges;
+        std::optional<Start> start;
+    };
+    // Takes away what this build drew.
+    void RemoveAdded();
     std::shared_ptr<excel::Shape> AddItem(const std::shared_ptr<excel::Shape>& from, const BranchItem& item,
                                           std::int32_t column, std::int32_t row, std::int32_t entrySide);
-    void AddStandardBranch(const std::vector<BranchItem>& items, std::int32_t spacing, std::string& lastShapeName);
-    void AddHangingBranch(BranchType type, const std::vector<BranchItem>& items, std::int32_t spacing,
-                          std::string& lastShapeName);
+    BranchRoom AddStandardBranch(const std::vector<BranchItem>& items, std::int32_t spacing,
+                                 std::string& lastShapeName, Plan plan);
+    BranchRoom AddHangingBranch(BranchType type, const std::vector<BranchItem>& items, std::int32_t spacing,
+                                std::string& lastShapeName, Plan plan);
     void AddLabel(const std::string& label, excel::Shape& shape, std::int32_t side);
     std::string GetRangeAddressLocal(std::int32_t column, std::int32_t row);
 
@@ -74,6 +122,8 @@ private:
     std::unique_ptr<CShapeAdder> m_Adder;
     std::unique_ptr<CFlowLineAdder> m_FlowLines;
     std::unique_ptr<CShapeDimensions> m_Dimensions;
+    // The items and labels the build has drawn so far.
+    std::vector<std::shared_ptr<excel::Shape>> m_Added;
 };
 
 }  // namespace quillfen

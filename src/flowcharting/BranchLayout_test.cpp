@@ -52,6 +52,15 @@ protected:
         layout.Build(type, items, spacing, name);
         return name;
     }
+    // The room the build answers; `name` as the build leaves it.
+    BranchRoom Room(BranchType type, const std::vector<BranchItem>& items, std::string& name,
+                    std::int16_t spacing = 4) {
+        BranchLayout layout(Sheet(), symbols, config);
+        return layout.Build(type, items, spacing, name);
+    }
+    void Clear() {
+        while (SheetShapes().Count() > 0) SheetShapes().Item(1)->Delete();
+    }
 
     // The new symbols: AutoShapes other than the from-symbol, connectors and text boxes.
     std::vector<std::shared_ptr<Shape>> Items() {
@@ -329,6 +338,95 @@ TEST_F(BranchLayoutTest, AFromSymbolInsideAGroupIsFound) {
     EXPECT_EQ(lines[0]->ConnectorFormat().BeginConnectedShape()->Name(), "From");
     EXPECT_NE(name, "From");
     EXPECT_EQ(Log(), "");
+}
+
+// A branch that would run past the sheet's last column or row is refused
+// before anything is drawn, whatever its type, on the sheet of either side
+// of version 12; one that just fits is built.
+TEST_F(BranchLayoutTest, ABranchPastTheSheetsLastColumnOrRowIsRefusedBeforeAnythingIsDrawn) {
+    for (const char* version : {"11.0", "16.0"}) {
+        RestartHost(version);
+        Prepare();
+        const long rows = Sheet()->MaxRows();
+        const long cols = Sheet()->MaxColumns();
+        const long v12 = V12();
+        struct Case {
+            const char* what;
+            BranchType type;
+            long first, last, row;  // the from-symbol: columns first..last, rows row..row+1
+            std::vector<BranchItem> items;
+            BranchRoom room;
+        } cases[] = {
+            {"standard, third item past the edge", BranchType::Standard, cols - 13, cols - 6, 5,
+             {Item("A"), Item("B"), Item("C")}, BranchRoom::PastLastColumn},
+            {"standard, two items fit", BranchType::Standard, cols - 13, cols - 6, 5, {Item("A"), Item("B")},
+             BranchRoom::Fits},
+            {"right hanging beside the edge", BranchType::RightHanging, cols - 9, cols - 2, 5,
+             {Item("A"), Item("B")}, BranchRoom::PastLastColumn},
+            {"one item under a symbol at the edge", BranchType::LeftHanging, cols - 5, cols - 1, 5, {Item("A")},
+             BranchRoom::PastLastColumn},
+            {"a left-hanging label past the edge", BranchType::LeftHanging, cols - 9, cols - 2, 5,
+             {Item("A", "label")}, BranchRoom::PastLastColumn},
+            {"the same item without its label", BranchType::LeftHanging, cols - 9, cols - 2, 5, {Item("A")},
+             BranchRoom::Fits},
+            {"standard below the last row", BranchType::Standard, 30, 37, rows - 5, {Item("A"), Item("B")},
+             BranchRoom::PastLastRow},
+            {"a stack ending in the last row", BranchType::RightHanging, 30, 37, rows - 16 - v12,
+             {Item("A"), Item("B"), Item("C")}, BranchRoom::Fits},
+            {"the same stack a row lower", BranchType::RightHanging, 30, 37, rows - 15 - v12,
+             {Item("A"), Item("B"), Item("C")}, BranchRoom::PastLastRow},
+        };
+        for (const Case& c : cases) {
+            From(c.first, c.last, c.row);
+            Sheet()->Range("B2").Select();
+            std::string name = "From";
+            EXPECT_EQ(Room(c.type, c.items, name), c.room) << version << ": " << c.what;
+            if (c.room == BranchRoom::Fits) {
+                EXPECT_EQ(Items().size(), c.items.size()) << version << ": " << c.what;
+                EXPECT_NE(name, "From") << version << ": " << c.what;
+            } else {
+                EXPECT_EQ(SheetShapes().Count(), 1) << version << ": " << c.what;
+                EXPECT_EQ(name, "From") << version << ": " << c.what;
+                EXPECT_EQ(Selected().Address(), "$B$2") << version << ": " << c.what;
+            }
+            for (const auto& item : Items()) {
+                EXPECT_LE(item->BottomRightCell().Row(), rows) << c.what;
+                EXPECT_LE(static_cast<double>(item->Left() + item->Width()),
+                          Sheet()->Cells(1, cols).Left() + Sheet()->Cells(1, cols).Width() + 0.01)
+                    << c.what;
+            }
+            Clear();
+        }
+        // No cell below the last item of a stack ending in the last row: the
+        // selection stays, and nothing goes wrong.
+        EXPECT_EQ(Log(), "") << version;
+    }
+}
+
+// Texts that wrap make items taller than the symbol list says: the stack
+// that fitted at listed heights runs past the last row while it is drawn,
+// and everything drawn for it, items, flow lines and labels, goes again.
+TEST_F(BranchLayoutTest, ItemsThatGrowPastTheLastRowWhileDrawnAreTakenAwayAgain) {
+    const long rows = Sheet()->MaxRows();
+    const std::string wordy = "A step with a text long enough to wrap over several lines of its symbol";
+    for (BranchType type : {BranchType::LeftHanging, BranchType::RightHanging, BranchType::Standard}) {
+        // At listed heights the last item ends in the last row.
+        const long row = type == BranchType::Standard ? rows - 7 - V12() : rows - 16 - V12();
+        From(30, 37, row);
+        const long before = SheetShapes().Count();
+        std::string name = "From";
+        EXPECT_EQ(Room(type, {Item(wordy, "one"), Item(wordy, "two"), Item(wordy, "three")}, name),
+                  BranchRoom::PastLastRow);
+        EXPECT_EQ(SheetShapes().Count(), before);
+        EXPECT_TRUE(Connectors().empty());
+        EXPECT_TRUE(Of(excel::msoTextBox).empty());
+        EXPECT_EQ(name, "From");
+        EXPECT_EQ(Log(), "");
+        // Short texts keep their listed height and fit.
+        EXPECT_EQ(Room(type, {Item("A", "one"), Item("B", "two"), Item("C", "three")}, name), BranchRoom::Fits);
+        EXPECT_EQ(Items().size(), 3u);
+        Clear();
+    }
 }
 
 TEST_F(BranchLayoutTest, NoItemsAddNothing) {

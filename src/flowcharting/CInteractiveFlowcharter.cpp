@@ -282,8 +282,12 @@ void CInteractiveFlowcharter::StopFlowcharting(bool SkipTerminator) {
                 bool showPrompt = false;
                 if (m_LastShapeName.empty()) showPrompt = MShapeRanges::GetNonTemplateShapeCount(2) > 1;
                 if (config.AddFlowLine) AddFlowLineConnector(showPrompt);
-                m_EntryCell = wks.Cells(m_CurrentShape->BottomRightCell().Row() + 1, m_CurrentColumn);
-                m_EntryCell.Select();
+                // Below the End terminator when the sheet goes on that far.
+                const long below = m_CurrentShape->BottomRightCell().Row() + 1;
+                if (below <= wks.MaxRows()) {
+                    m_EntryCell = wks.Cells(below, m_CurrentColumn);
+                    m_EntryCell.Select();
+                }
             }
         }
         CFlowLineFormatter formatter;
@@ -461,6 +465,21 @@ void CInteractiveFlowcharter::SelectNextCell(std::int32_t Direction) {
             }
         }
 
+        // A sheet that ends first has no cell for the next entry: the run
+        // keeps none, rather than the one the last symbol now covers, and the
+        // user is told once the change is done.
+        const bool pastRow = row > wks.MaxRows();
+        if (pastRow || column > wks.MaxColumns()) {
+            std::string at;
+            IgnoreErrors([&] { at = VbRules::Obj(m_CurrentShape).TopLeftCell().AddressLocal(false, false); });
+            m_NoRoom = std::string("There is no room ") + (pastRow ? "below" : "to the right of") +
+                       " the symbol at " + at + " for the next entry.";
+            if (m_NoRoomToTell.empty()) m_NoRoomToTell = m_NoRoom;
+            m_EntryCell = excel::Range();
+            return;
+        }
+        m_NoRoom.clear();
+
         // From here on a failure only means another try.
         SetScreenUpdating(true);
         const bool selected = IgnoreErrors([&] {
@@ -485,24 +504,83 @@ void CInteractiveFlowcharter::m_ws_Change(const excel::Range& Target) {
         App().SetScreenUpdating(false);
         App().SetEnableEvents(false);
         const long columns = Target.ColumnsCount();
+        std::vector<std::string> kept;
         for (long c = 1; c <= columns; ++c) {
             const excel::Range column = Target.Columns(c);
             const long rows = column.RowsCount();
             // Only the column's top cell takes its own place, blank or not;
             // every entry below it goes on at the run's entry cells.
-            for (long r = 1; r <= rows; ++r) ProcessCell(column.Cells(r, 1), r == 1);
+            for (long r = 1; r <= rows; ++r) ProcessCell(column.Cells(r, 1), r == 1, kept);
         }
         CFlowLineFormatter formatter;
         formatter.SetFlowLineOrder(*m_ws);
+        if (!m_NoRoomToTell.empty()) TellNoRoom(kept);
+    });
+    m_NoRoomToTell.clear();
+}
+
+void CInteractiveFlowcharter::TakeOverBranch(std::string name) {
+    // A dialog that built nothing names no shape when the previous symbol is
+    // a Decision grouped with its labels; the run then goes on below its own
+    // previous symbol, and the entry cell is chosen again all the same.
+    if (name.empty()) name = m_LastShapeName;
+    std::shared_ptr<excel::Shape> shape;
+    if (!name.empty()) IgnoreErrors([&] { shape = m_ws->Shapes().Item(name); });
+    if (!shape) {
+        IgnoreErrors([&] {
+            if (m_EntryCell) m_EntryCell.Select();
+        });
+        return;
+    }
+    IgnoreErrors([&] {
+        m_CurrentShape = shape;
+        m_CurrentRow = m_CurrentShape->BottomRightCell().Row() + 2;
+        m_CurrentColumn = m_CurrentShape->TopLeftCell().Column();
+        UpdateGuides();
+        SelectNextCell(2);
+        m_LastShapeName = name;
+        m_LastRow = m_CurrentRow;
+        m_LastColumn = m_CurrentColumn;
     });
 }
 
-void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) {
+void CInteractiveFlowcharter::TellNoRoom(const std::vector<std::string>& kept) {
+    std::string why = m_NoRoomToTell + "\r\n";
+    if (kept.empty())
+        why += "Please type the next entry in another cell, or stop flowcharting.";
+    else if (kept.size() == 1)
+        why += "The entry in cell " + kept.front() +
+               " stays there: please type it in another cell, or stop flowcharting.";
+    else
+        why += "The " + std::to_string(kept.size()) + " entries from cell " + kept.front() +
+               " on stay in their cells: please type them in other cells, or stop flowcharting.";
+    StartCell::Warn(why);
+}
+
+bool CInteractiveFlowcharter::UnderCurrentShape(long row, long column) {
+    bool under = false;
+    IgnoreErrors([&] {
+        excel::Shape& shape = VbRules::Obj(m_CurrentShape);
+        const excel::Range topLeft = shape.TopLeftCell();
+        const excel::Range bottomRight = shape.BottomRightCell();
+        under = row >= topLeft.Row() && row <= bottomRight.Row() && column >= topLeft.Column() &&
+                column <= bottomRight.Column();
+    });
+    return under;
+}
+
+void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, std::vector<std::string>& kept) {
     if (VbRules::Trim(cell.Text()).empty()) return;
     CConfig& config = VbRules::Obj(m_Config);
 
     m_Text = ValueText(cell.Value());
     if (config.Capitalize) m_Text = CapitalizeFirst(m_Text);
+    const std::int32_t placedRow = m_CurrentRow;
+    const std::int32_t placedColumn = m_CurrentColumn;
+    const std::string placedAddress = m_CellAddress;
+    // A pasted entry after one that left the run no entry cell, the sheet
+    // having ended, has no cell of its own.
+    const bool noCell = !first && !m_EntryCell && !m_NoRoom.empty();
     // A restarted run has no entry cell until its first symbol: an entry
     // before that takes its own cell (even under a blank top cell).
     if (first || !m_EntryCell) {
@@ -525,18 +603,17 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first) 
     if (m_TextParser->IsReserved() || m_TextParser->IsPowerString()) {
         // The parser has done the work and cleared the cell; after "BR" the
         // run goes on below the shape the branch dialog named.
-        if (m_TextParser->LastShapeChanged()) {
-            IgnoreErrors([&] {
-                m_CurrentShape = m_ws->Shapes().Item(m_TextParser->LastShapeName());
-                m_CurrentRow = m_CurrentShape->BottomRightCell().Row() + 2;
-                m_CurrentColumn = m_CurrentShape->TopLeftCell().Column();
-                UpdateGuides();
-                SelectNextCell(2);
-                m_LastShapeName = m_TextParser->LastShapeName();
-                m_LastRow = m_CurrentRow;
-                m_LastColumn = m_CurrentColumn;
-            });
-        }
+        if (m_TextParser->LastShapeChanged()) TakeOverBranch(m_TextParser->LastShapeName());
+        return;
+    }
+    // With no entry cell left, an entry also cannot go under the symbol
+    // the sheet ended after. Either way it stays in its cell.
+    if (noCell || (!m_NoRoom.empty() && UnderCurrentShape(m_CurrentRow, m_CurrentColumn))) {
+        if (m_NoRoomToTell.empty()) m_NoRoomToTell = m_NoRoom;
+        kept.push_back(cell.AddressLocal(false, false));
+        m_CurrentRow = placedRow;
+        m_CurrentColumn = placedColumn;
+        m_CellAddress = placedAddress;
         return;
     }
     m_Text = m_TextParser->Text();

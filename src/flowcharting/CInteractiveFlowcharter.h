@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/RuleTable.h"
 #include "platform/excel/EventConnection.h"
@@ -47,8 +48,17 @@ private:
     void Class_Terminate();
     void m_ws_Change(const excel::Range& Target);
     // One cell of a change; first: the top cell of its column. A blank cell
-    // is no entry and is left alone.
-    void ProcessCell(const excel::Range& cell, bool first);
+    // is no entry and is left alone. An entry that cannot get a cell of its
+    // own, the sheet having ended, stays in its cell and is added to kept.
+    void ProcessCell(const excel::Range& cell, bool first, std::vector<std::string>& kept);
+    // Whether the cell lies under the run's current symbol.
+    bool UnderCurrentShape(long row, long column);
+    // The "Invalid Entry" warning that the sheet has no room for the next
+    // entry, naming the entries kept in their cells.
+    void TellNoRoom(const std::vector<std::string>& kept);
+    // After "BR": the run goes on below the shape the branch dialog named,
+    // or below its own previous symbol when the dialog named none.
+    void TakeOverBranch(std::string name);
     bool AddStopTerminator();
     // The start cell cannot start a run: C3 is selected and the user told why.
     void RefuseStartCell(const std::string& why);
@@ -79,6 +89,11 @@ private:
     std::int32_t m_LastRow = 0;
     std::int32_t m_LastColumn = 0;
     std::int32_t m_LastDirection = 2;
+    // Why the run has no entry cell, the sheet having ended after its
+    // current symbol; empty while it has one.
+    std::string m_NoRoom;
+    // The first such reason in the change being handled, for the user.
+    std::string m_NoRoomToTell;
     std::int32_t m_MaxWidth = 0;
 };
 

@@ -128,6 +128,12 @@ protected:
         }
         return out;
     }
+    // Whether a flow line runs from one symbol to the other.
+    bool Joined(Shape& from, Shape& to) {
+        for (const auto& l : Lines())
+            if (l.from == from.Name() && l.to == to.Name()) return true;
+        return false;
+    }
     static std::string TextOf(Shape& s) { return s.TextFrame().Characters()->Text(); }
     std::shared_ptr<Shape> SymbolWithText(const std::string& text) {
         for (auto& s : Symbols())
@@ -157,6 +163,7 @@ protected:
         }
     }
     long Fill(const std::string& cell) { return Sheet()->Range(cell).Interior().ColorIndex().value_or(-1); }
+    std::string TypeToTheSheetsEnd(const std::string& start, const std::string& where);
 
     std::shared_ptr<excel::Worksheet> watched;
     std::shared_ptr<CConfig> config;
@@ -805,6 +812,34 @@ TEST_P(FlowchartingRunTest, BrCancelledGoesOnBelowThePreviousSymbol) {
     Stop(true);
 }
 
+// A Decision is grouped with its labels, and a branch dialog that builds
+// nothing names no shape after it: the entry cell below the Decision is
+// selected again, and the next entry goes there, joined to the Decision.
+TEST_P(FlowchartingRunTest, BrThatBuildsNothingAfterAGroupedDecisionChoosesTheEntryCellAgain) {
+    ASSERT_TRUE(config->GroupBranchLabels);
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("Receive order");
+    host().UserEnterActive("Is it ok?");
+    auto decision = SymbolWithText("Is it ok?");
+    ASSERT_TRUE(decision);
+    const std::string at = Active();
+    ASSERT_EQ(Sheet()->Range(at).Row(), RowBelow(*decision));
+    const char* const closings[] = {"cmdCancel", "cmdOK"};  // OK with no items builds nothing either
+    for (const char* closing : closings) {
+        Answer("frmInsertTree", [&](standin::UserDriver& user) { user.Click(closing); });
+        host().UserEnter(at, "br");
+        EXPECT_EQ(Active(), at) << closing;
+        EXPECT_EQ(run->LastShapeName(), decision->Name()) << closing;
+    }
+    host().UserEnterActive("After cancel");
+    auto after = SymbolWithText("After cancel");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->TopLeftCell().AddressLocal(false, false), at);
+    EXPECT_TRUE(Joined(*decision, *after));
+    ExpectDialogsRanWithEventsOff(2);
+    Stop(true);
+}
+
 TEST_P(FlowchartingRunTest, BrConfirmedGoesOnBelowTheBranch) {
     ASSERT_TRUE(Start());
     host().UserEnterActive("Receive order");
@@ -926,6 +961,118 @@ TEST_P(FlowchartingRunTest, AStartTooLowOnTheSheetIsRefusedAndLeavesNothing) {
     config->StartTerminatorText = "Start";
     EXPECT_TRUE(Start());
     EXPECT_EQ(Shapes().Count(), 1);
+    Stop(true);
+}
+
+// When the sheet ends below the symbol just drawn there is no cell for the
+// next entry: the run keeps none (rather than the one the symbol covers),
+// and says so with the start's "Invalid Entry" warning. An entry that then
+// lands under that symbol, or a pasted one with no entry cell to go to,
+// stays in its cell, and the user is told; an entry typed where there is
+// room carries the run on.
+// Types "One" at the start cell and "Two" at the entry cell after it, after
+// which the sheet ends: "Two" is drawn and the user told; its cell.
+std::string FlowchartingRunTest::TypeToTheSheetsEnd(const std::string& start, const std::string& where) {
+    config->StartTerminator = false;
+    config->StartLocation = start;
+    EXPECT_TRUE(Start());
+    host().UserEnterActive("One");
+    const std::string twoAt = Active();
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    host().UserEnterActive("Two");
+    auto two = SymbolWithText("Two");
+    EXPECT_TRUE(two);
+    if (two) {
+        EXPECT_EQ(two->TopLeftCell().AddressLocal(false, false), twoAt);
+    }
+    const auto boxes = host().Journal().OfKind("msgbox");
+    EXPECT_EQ(boxes.size(), 1u);
+    if (!boxes.empty()) {
+        EXPECT_EQ(boxes[0].text, "There is no room " + where + " the symbol at " + twoAt +
+                                     " for the next entry.\r\nPlease type the next entry in another cell, or stop "
+                                     "flowcharting.");
+        EXPECT_EQ(boxes[0].Detail("icon"), "exclamation");
+    }
+    return twoAt;
+}
+
+TEST_P(FlowchartingRunTest, AtTheSheetsLastRowTheNextEntryGetsNoCellAndTheUserIsTold) {
+    const long last = Sheet()->MaxRows();
+    const std::string twoAt = TypeToTheSheetsEnd("C" + std::to_string(last - 5), "below");
+    auto two = SymbolWithText("Two");
+    ASSERT_TRUE(two);
+    auto boxes = host().Journal().OfKind("msgbox");
+
+    // Typed on where the host moved to, under "Two": it stays in its cell.
+    const std::string under = Active();
+    ASSERT_EQ(Sheet()->Range(under).Row(), two->TopLeftCell().Row() + 1);
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    host().UserEnterActive("Three");
+    EXPECT_FALSE(SymbolWithText("Three"));
+    EXPECT_EQ(Sheet()->Range(under).Text(), "Three");
+    boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "There is no room below the symbol at " + twoAt + " for the next entry.\r\nThe entry in cell " +
+                                 under + " stays there: please type it in another cell, or stop flowcharting.");
+    EXPECT_EQ(run->LastShapeName(), two->Name());
+
+    // Typed where there is room, an entry carries the run on.
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    host().UserEnter("M5", "Elsewhere");
+    auto elsewhere = SymbolWithText("Elsewhere");
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(Active(), "M" + std::to_string(RowBelow(*elsewhere)));
+
+    // A pasted column whose chain reaches the last row: what follows stays.
+    const std::string paste = "W" + std::to_string(last - 5);
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    host().UserPaste(paste, {{"First"}, {"Second"}, {"Third"}, {"Fourth"}});
+    auto second = SymbolWithText("Second");
+    ASSERT_TRUE(SymbolWithText("First") && second);
+    EXPECT_FALSE(SymbolWithText("Third"));
+    EXPECT_EQ(Sheet()->Cells(last - 3, 23).Text(), "Third");
+    EXPECT_EQ(Sheet()->Cells(last - 2, 23).Text(), "Fourth");
+    EXPECT_EQ(Sheet()->Range(paste).Text(), "");
+    boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, "There is no room below the symbol at " +
+                                 second->TopLeftCell().AddressLocal(false, false) +
+                                 " for the next entry.\r\nThe 2 entries from cell W" + std::to_string(last - 3) +
+                                 " on stay in their cells: please type them in other cells, or stop flowcharting.");
+    ExpectDialogsRanWithEventsOff(2);
+    EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+    // The End terminator goes where the user says, with no cell below it.
+    Answer("frmTerminator", [&](standin::UserDriver& user) {
+        user.Set("txtCell", "AG" + std::to_string(last - 1));
+        user.Click("cmdOK");
+    });
+    Stop(false);
+    EXPECT_TRUE(SymbolWithText("End"));
+    EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+}
+
+// Left to right the sheet ends at its last column (XFD, or IV before
+// version 12) in the same way.
+TEST_P(FlowchartingRunTest, AtTheSheetsLastColumnTheNextEntryGetsNoCellAndTheUserIsTold) {
+    config->FlowDirection = 1;
+    TypeToTheSheetsEnd(excel::Range::ColumnLetters(Sheet()->MaxColumns() - 17) + "5", "to the right of");
+    auto two = SymbolWithText("Two");
+    ASSERT_TRUE(two);
+    // The host moved down a row, still under "Two".
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    host().UserEnterActive("Three");
+    EXPECT_FALSE(SymbolWithText("Three"));
+    ASSERT_EQ(host().Journal().OfKind("msgbox").size(), 2u);
+    // A cell further down has room; "Four" goes there, in line with "Two".
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    host().UserEnter(excel::Range::ColumnLetters(two->TopLeftCell().Column()) + "12", "Four");
+    auto four = SymbolWithText("Four");
+    ASSERT_TRUE(four);
+    EXPECT_TRUE(Joined(*two, *four));
+    EXPECT_EQ(host().Journal().OfKind("msgbox").size(), 3u);
+    EXPECT_EQ(Dialogs().Shows().size(), 0u);
+    EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
     Stop(true);
 }
 

@@ -18,6 +18,10 @@ const char* const kInvalid =
 
 void Refuse(excel::Worksheet& sheet, const std::string& why) {
     IgnoreErrors([&] { sheet.Range("C3").Select(); });
+    Warn(why);
+}
+
+void Warn(const std::string& why) {
     MGlobalVariables::App().SetScreenUpdating(true);
     MUtilities::MsgBox(why, ui::vbExclamation | ui::vbOKOnly, "Invalid Entry");
 }

@@ -16,4 +16,8 @@ extern const char* const kInvalid;
 // selected and the "Invalid Entry" warning says why.
 void Refuse(excel::Worksheet& sheet, const std::string& why);
 
+// The same "Invalid Entry" warning for a cell the run cannot use, the
+// selection left as it is.
+void Warn(const std::string& why);
+
 }  // namespace quillfen::StartCell

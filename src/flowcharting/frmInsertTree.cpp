@@ -501,6 +501,7 @@ void frmInsertTree::AddBranches(bool& stayOpen) {
         }
         CConfig config;
         config.LoadConfigData();
+        const std::string offered = m_LastShapeName;
         m_LastShapeName = iGridLastShape->CellValue(chosen, "shape_name").ToText();
         std::vector<BranchItem> branch;
         for (long r = 1; r <= items.RowCount(); ++r) {
@@ -515,7 +516,19 @@ void frmInsertTree::AddBranches(bool& stayOpen) {
         if (optBranchType[1]->Value()) type = BranchType::LeftHanging;
         else if (optBranchType[2]->Value()) type = BranchType::RightHanging;
         BranchLayout layout(m_Worksheet, symbols, config);
-        layout.Build(type, branch, m_BranchSpacing, m_LastShapeName);
+        const BranchRoom room = layout.Build(type, branch, m_BranchSpacing, m_LastShapeName);
+        if (room == BranchRoom::Fits) return;
+        // Nothing was added: the user can change the branch or cancel.
+        m_LastShapeName = offered;
+        stayOpen = true;
+        excel::Worksheet& sheet = VbRules::Obj(m_Worksheet);
+        const bool columns = room == BranchRoom::PastLastColumn;
+        Warn("The branch does not fit on this worksheet: some items would lie beyond its " +
+                 (columns ? "last column (" + excel::Range::ColumnLetters(sheet.MaxColumns()) + ")"
+                          : "last row (" + std::to_string(sheet.MaxRows()) + ")") +
+                 ".\r\nNothing was added. Use fewer items or a smaller branch spacing, or branch from a symbol " +
+                 (columns ? "further left." : "higher up."),
+             "Branch Too Large");
     });
     IgnoreErrors([] {
         if (MGlobalVariables::ExcelApp != nullptr) MGlobalVariables::ExcelApp->SetScreenUpdating(true);

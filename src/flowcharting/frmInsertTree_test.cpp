@@ -316,6 +316,61 @@ TEST_F(InsertTreeTest, ANamedShapeTheListLeavesOutGivesNoChoiceAndOkWarnsAndStay
     EXPECT_EQ(ShapeCount(), 4);
 }
 
+// A branch that would run past the sheet's edge is not drawn: the user is
+// told which edge, and the dialog stays open with the items, to change the
+// branch or cancel. Two thousand items side by side, 18 columns apiece,
+// reach far past the last column.
+TEST_F(InsertTreeTest, ABranchTooLargeForTheSheetWarnsAndStaysOpenWithNothingDrawn) {
+    frmInsertTree dlg;
+    host().QueueMsgBox(ui::vbOK, "Branch Too Large");
+    Answer([&](UserDriver& user) {
+        user.Scroll("scrSpacing", 1);
+        for (int i = 1; i <= 2000; ++i) AddItem(user, "Item " + std::to_string(i));
+        user.Click("cmdOK");
+        EXPECT_TRUE(dlg.Form().Visible());
+        EXPECT_EQ(Items(user).RowCount(), 2000);
+        EXPECT_EQ(ShapeCount(), 3);
+        user.Click("cmdCancel");
+    });
+    dlg.Display(wks, "Top");
+    EXPECT_FALSE(dlg.OK());
+    EXPECT_EQ(ShapeCount(), 3);
+    EXPECT_EQ(dlg.LastShapeName(), "Top");
+    auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "The branch does not fit on this worksheet: some items would lie beyond its last column (XFD).\r\n"
+              "Nothing was added. Use fewer items or a smaller branch spacing, or branch from a symbol further left.");
+    EXPECT_EQ(boxes[0].Detail("icon"), "exclamation");
+    EXPECT_EQ(boxes[0].Detail("buttons"), "OK");
+
+    // Below a symbol near the last row a right-hanging stack of three would
+    // run past the last row; with one item fewer it fits.
+    const long last = wks->MaxRows();
+    Add("Low", 61, last - 12, 30);
+    frmInsertTree again;
+    host().QueueMsgBox(ui::vbOK, "Branch Too Large");
+    Answer([&](UserDriver& user) {
+        for (const char* t : {"One", "Two", "Three"}) AddItem(user, t);
+        user.Click("optBranchType(2)");
+        user.Click("cmdOK");
+        EXPECT_TRUE(again.Form().Visible());
+        user.Click("cmdDelete");
+        user.Click("cmdOK");
+    });
+    again.Display(wks, "Low");
+    EXPECT_TRUE(again.OK());
+    EXPECT_EQ(ShapeCount(), 4 + 2 * 2);  // two items with their flow lines
+    boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "The branch does not fit on this worksheet: some items would lie beyond its last row (" +
+                                 std::to_string(last) +
+                                 ").\r\nNothing was added. Use fewer items or a smaller branch spacing, or branch "
+                                 "from a symbol higher up.");
+    EXPECT_NE(again.LastShapeName(), "Low");
+    EXPECT_EQ(ReadFile(UserFolder() + "/error.log").find("frmInsertTree"), std::string::npos);
+}
+
 TEST_F(InsertTreeTest, OkWithNoItemsClosesAndBuildsNothing) {
     frmInsertTree dlg;
     Answer([&](UserDriver& user) { user.Click("cmdOK"); });

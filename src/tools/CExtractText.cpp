@@ -6,6 +6,7 @@
 
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MUtilities.h"
+#include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/MessageBoxes.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
-#include "tools/CFlowchartKey.h"
 
 namespace quillfen {
 
@@ -57,6 +57,24 @@ excel::Range AskForOutputRange() {
     return chosen;
 }
 
+// The one kind of group whose symbol is a step of the flowchart: a run
+// groups a new Decision with its branch labels, which are text boxes. Any
+// other group (the user's own, the symbol key) is not entered.
+bool IsDecisionWithLabels(excel::Shape& group) {
+    excel::GroupShapes& members = group.GroupItems();
+    const long count = members.Count();
+    long decisions = 0;
+    for (long k = 1; k <= count; ++k) {
+        std::shared_ptr<excel::Shape> member = members.Item(k);
+        const long type = member->Type();
+        if (type == excel::msoTextBox) continue;
+        if (type != excel::msoAutoShape || member->Connector() || member->AutoShapeType() != SymbolIds::kDecision)
+            return false;
+        ++decisions;
+    }
+    return decisions == 1 && count > 1;
+}
+
 }  // namespace
 
 void CExtractText::ExtractTextFromFlowchartSymbols() {
@@ -81,17 +99,34 @@ void CExtractText::ExtractTextFromFlowchartSymbols() {
     if (!chosen) return;
 
     excel::Range outputCell;
-    const bool headed = Trap({kModule, kProcedure}, [&] {
+    std::vector<std::string> texts;
+    const bool headed = Trap({kModule, kProcedure}, false, [&] {
         // A block is reduced to its top-left cell of the sheet the command
         // started on.
         const bool block = chosen.RowsCount() > 1 || chosen.ColumnsCount() > 1;
         outputCell = block ? sheet->Cells(chosen.Row(), chosen.Column()) : chosen;
+        // Nothing is written unless the heading and every text fit above
+        // the sheet's last row.
+        texts = SymbolTexts(*sheet);
+        const long row = outputCell.Row();
+        const long lastRow = sheet->MaxRows();
+        const long needed = row + static_cast<long>(texts.size());
+        if (needed > lastRow) {
+            const std::string at = outputCell.AddressLocal(false, false);
+            MUtilities::MsgBox("There is no room below cell " + at + " for the flowchart text: the heading and " +
+                                   std::to_string(texts.size()) + " texts would reach row " + std::to_string(needed) +
+                                   ", beyond the worksheet's last row (" + std::to_string(lastRow) +
+                                   ").\r\nNothing was written. Please choose a cell higher up on the worksheet.",
+                               ui::vbOKOnly, "Quillfen - Extract Text");
+            return false;
+        }
         outputCell.Select();
         AddHeading(outputCell);
+        return true;
     });
     if (!headed) return;
 
-    WriteSymbolTexts(*sheet, outputCell);
+    WriteSymbolTexts(outputCell, texts);
 }
 
 void CExtractText::AddHeading(const excel::Range& cell) {
@@ -105,20 +140,18 @@ void CExtractText::WriteLiteralText(const excel::Range& cell, const std::string&
     cell.SetValue(excel::CellValue("'" + text));
 }
 
-void CExtractText::WriteSymbolTexts(excel::Worksheet& sheet, const excel::Range& outputCell) {
+std::vector<std::string> CExtractText::SymbolTexts(excel::Worksheet& sheet) {
+    std::vector<std::string> texts;
     long count = 0;
-    if (!IgnoreErrors([&] { count = sheet.Shapes().Count(); })) return;
-    long rowOffset = 1;
-    // A shape that cannot be read is skipped.
-    auto write = [&](excel::Shape& shape) {
+    if (!IgnoreErrors([&] { count = sheet.Shapes().Count(); })) return texts;
+    // A shape that cannot be read is skipped, and so is one without text.
+    auto read = [&](excel::Shape& shape) {
         std::string text;
         IgnoreErrors([&] {
             if (shape.Type() != excel::msoAutoShape || shape.Connector()) return;
             text = VbRules::Trim(VbRules::Obj(shape.TextFrame().Characters()).Text());
         });
-        if (text.empty()) return;
-        IgnoreErrors([&] { WriteLiteralText(outputCell.Offset(rowOffset, 0), text); });
-        ++rowOffset;
+        if (!text.empty()) texts.push_back(std::move(text));
     };
     for (long i = 1; i <= count; ++i) {
         std::shared_ptr<excel::Shape> shape;
@@ -129,19 +162,27 @@ void CExtractText::WriteSymbolTexts(excel::Worksheet& sheet, const excel::Range&
             }))
             continue;
         if (!group) {
-            write(*shape);
+            read(*shape);
             continue;
         }
-        // A Decision is grouped with its branch labels: its text belongs to
-        // the steps, the labels' text boxes do not. The symbol key only
-        // shows samples.
+        // A Decision grouped with its branch labels gives its own text; the
+        // labels' text boxes are no steps.
         std::vector<std::shared_ptr<excel::Shape>> members;
         IgnoreErrors([&] {
-            if (shape->Name() == CFlowchartKey::kKeyName) return;
+            if (!IsDecisionWithLabels(*shape)) return;
             excel::GroupShapes& items = shape->GroupItems();
             for (long k = 1, n = items.Count(); k <= n; ++k) members.push_back(items.Item(k));
         });
-        for (const auto& member : members) write(*member);
+        for (const auto& member : members) read(*member);
+    }
+    return texts;
+}
+
+void CExtractText::WriteSymbolTexts(const excel::Range& outputCell, const std::vector<std::string>& texts) {
+    long rowOffset = 1;
+    for (const std::string& text : texts) {
+        IgnoreErrors([&] { WriteLiteralText(outputCell.Offset(rowOffset, 0), text); });
+        ++rowOffset;
     }
 }
 

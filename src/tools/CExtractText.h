@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quillfen {
 
@@ -21,7 +22,9 @@ private:
     // formula the way typed input would be.
     static void WriteLiteralText(const excel::Range& cell, const std::string& text);
     static void AddHeading(const excel::Range& cell);
-    static void WriteSymbolTexts(excel::Worksheet& sheet, const excel::Range& outputCell);
+    // The texts of the sheet's symbols, in the order of its shapes.
+    static std::vector<std::string> SymbolTexts(excel::Worksheet& sheet);
+    static void WriteSymbolTexts(const excel::Range& outputCell, const std::vector<std::string>& texts);
 };
 
 }  // namespace quillfen

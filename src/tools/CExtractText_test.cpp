@@ -60,7 +60,6 @@ protected:
         return fs::exists(path) ? ReadFile(path) : "";
     }
 
-private:
     int placed_ = 0;
 };
 
@@ -129,27 +128,75 @@ TEST_F(CExtractTextTest, FlowLinesTextBoxesAndTheSymbolKeyGiveNoRows) {
     EXPECT_EQ(Sheet().CountValues({1, 1, 100, 50}), 3);
 }
 
-TEST_F(CExtractTextTest, ADecisionGroupedWithItsLabelsGivesItsTextInItsPlace) {
+// Only the group a run makes, a Decision with its branch labels, is
+// entered; the user's own groups give nothing, also one that holds such a
+// group or a single symbol with text boxes that is no Decision.
+TEST_F(CExtractTextTest, ADecisionGroupedWithItsLabelsGivesItsTextInItsPlaceOtherGroupsNothing) {
     Symbol("Receive order");
     auto decision = Symbol("In stock?", SymbolIds::kDecision);
     auto yes = TextBox("Yes");
     auto no = TextBox("No");
     Sheet().Shapes().Range({decision->Name(), yes->Name(), no->Name()})->Group();
-    // A group the user made around a grouped decision and a step.
-    auto inner = Symbol("Paid?", SymbolIds::kDecision);
-    auto label = TextBox("No");
-    auto innerGroup = Sheet().Shapes().Range({inner->Name(), label->Name()})->Group();
-    auto step = Symbol("Ask for payment");
-    Sheet().Shapes().Range({innerGroup->Name(), step->Name()})->Group();
+    auto group = [&](const std::vector<std::shared_ptr<excel::Shape>>& shapes) {
+        std::vector<std::string> names;
+        for (const auto& s : shapes) names.push_back(s->Name());
+        return Sheet().Shapes().Range(names)->Group();
+    };
+    // The user's own groups.
+    group({Symbol("A process"), Symbol("A rectangle", 1)});
+    auto inner = group({Symbol("Paid?", SymbolIds::kDecision), TextBox("No")});
+    group({inner, Symbol("Ask for payment")});
+    group({Symbol("Two?", SymbolIds::kDecision), Symbol("Decisions?", SymbolIds::kDecision), TextBox("Yes")});
+    group({Symbol("Noted step"), TextBox("A note")});
+    group({Symbol("Joined?", SymbolIds::kDecision), TextBox("Yes"), Sheet().Shapes().AddConnector(1, 1, 1, 9, 9)});
     Symbol("Ship order");
     host().QueueInputBox("A1");
 
     Run();
 
-    const char* expected[] = {"Receive order", "In stock?", "Paid?", "Ask for payment", "Ship order"};
-    for (long i = 0; i < 5; ++i)
+    const char* expected[] = {"Receive order", "In stock?", "Ship order"};
+    for (long i = 0; i < 3; ++i)
         EXPECT_EQ(Sheet().Range("A1").Offset(i + 1, 0).Value(), excel::CellValue(std::string(expected[i]))) << i;
-    EXPECT_EQ(Sheet().CountValues({1, 1, 100, 50}), 6);
+    EXPECT_EQ(Sheet().CountValues({1, 1, 100, 50}), 4);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// The heading and every text must fit above the sheet's last row, on either
+// side of version 12; otherwise the user is told and nothing is written.
+TEST_F(CExtractTextTest, TextThatWouldRunPastTheLastRowIsRefusedWholeAndNothingWritten) {
+    for (const char* version : {"11.0", "16.0"}) {
+        RestartHost(version);
+        placed_ = 0;
+        for (const char* t : {"Start", "One", "Two", "Three", "Four", "End"}) Symbol(t);
+        Symbol("  ");  // needs no row
+        const long last = Sheet().MaxRows();
+        Sheet().Range("B1").Select();
+        // One row too low: the last text would need the row after the last.
+        const std::string low = "B" + std::to_string(last - 5);
+        host().QueueInputBox(low + ":C" + std::to_string(last));
+        host().QueueMsgBox(ui::vbOK);
+        Run();
+        ASSERT_EQ(Boxes().size(), 1u) << version;
+        EXPECT_EQ(Boxes()[0].title, "Quillfen - Extract Text");
+        EXPECT_EQ(Boxes()[0].text, "There is no room below cell " + low +
+                                       " for the flowchart text: the heading and 6 texts would reach row " +
+                                       std::to_string(last + 1) + ", beyond the worksheet's last row (" +
+                                       std::to_string(last) +
+                                       ").\r\nNothing was written. Please choose a cell higher up on the worksheet.");
+        EXPECT_EQ(Boxes()[0].Detail("icon"), "none");
+        EXPECT_TRUE(Sheet().ValueCells().empty()) << version;
+        EXPECT_EQ(BoldAt(low), false);
+        EXPECT_EQ(Sheet().SelectionRange().Address(), "$B$1");
+        // One row higher all of it fits, the last text in the last row.
+        const std::string fits = "B" + std::to_string(last - 6);
+        host().QueueInputBox(fits);
+        Run();
+        EXPECT_EQ(At(fits), excel::CellValue(std::string("Process Steps"))) << version;
+        EXPECT_EQ(Sheet().Range("B" + std::to_string(last)).Value(), excel::CellValue(std::string("End")));
+        EXPECT_EQ(Sheet().ValueCells().size(), 7u);
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(ErrorLog(), "");
+    }
 }
 
 TEST_F(CExtractTextTest, ABlockAnchorsAtItsTopLeftCell) {

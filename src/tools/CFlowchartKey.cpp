@@ -61,6 +61,40 @@ Box CellBox(const excel::Range& cell) {
             static_cast<float>(cell.Height())};
 }
 
+// Shapes are kept in single precision: an edge that meets the sheet's own
+// edge within this much still lies on the sheet.
+constexpr float kEdgeTolerance = 0.01f;
+
+// Where the sheet ends: its last row and column, and its right and bottom
+// edges in points.
+struct SheetEnd {
+    long lastRow = 0;
+    long lastColumn = 0;
+    float right = 0;
+    float bottom = 0;
+};
+
+SheetEnd EndOf(excel::Worksheet& sheet) {
+    SheetEnd end;
+    end.lastRow = sheet.MaxRows();
+    end.lastColumn = sheet.MaxColumns();
+    const Box corner = CellBox(sheet.Cells(end.lastRow, end.lastColumn));
+    end.right = corner.left + corner.width;
+    end.bottom = corner.top + corner.height;
+    return end;
+}
+
+void TellNoRoom(const excel::Range& chosen, const SheetEnd& end, bool pastRow) {
+    IgnoreErrors([&] {
+        const std::string at = chosen.Cells(1, 1).AddressLocal(false, false);
+        MsgBox("The Flowchart Key does not fit at cell " + at + ": it would reach beyond the worksheet's " +
+                   (pastRow ? "last row (" + std::to_string(end.lastRow) + ")"
+                            : "last column (" + excel::Range::ColumnLetters(end.lastColumn) + ")") +
+                   ".\r\nNothing was drawn. Please choose a cell " + (pastRow ? "higher up." : "further left."),
+               ui::vbOKOnly, "Flowchart Key Too Large");
+    });
+}
+
 }  // namespace
 
 CFlowchartKey::CFlowchartKey() {
@@ -126,6 +160,26 @@ void CFlowchartKey::CreateFlowchartKey() {
         anchorRow = chosen.Row();
         anchorColumn = chosen.Column();
     });
+
+    // The key is drawn where asked or not at all: its entry cells must be
+    // on the sheet and its labels start on it (checked now), and the whole
+    // key, its labels sized, must end on it (checked before the frame).
+    const std::size_t entryCount = m_SymbolTypes.size() + m_FlowLineKinds.size();
+    SheetEnd sheetEnd;
+    const bool measured = IgnoreErrors([&] { sheetEnd = EndOf(VbRules::Obj(m_Worksheet)); });
+    if (measured && entryCount > 0) {
+        bool pastRow = anchorRow + 2 * static_cast<long>(entryCount) > sheetEnd.lastRow;
+        bool pastColumn = false;
+        IgnoreErrors([&] {
+            const Box anchor = CellBox(VbRules::Obj(m_Worksheet).Cells(anchorRow, anchorColumn));
+            pastColumn = anchor.left + anchor.width + kLabelGap >= sheetEnd.right;
+        });
+        if (pastRow || pastColumn) {
+            TellNoRoom(chosen, sheetEnd, pastRow);
+            m_Worksheet.reset();
+            return;
+        }
+    }
 
     // 6. One place per sample and label, and one for the frame.
     std::vector<std::string> names(2 * m_SymbolTypes.size() + 2 * m_FlowLineKinds.size() + 1);
@@ -225,6 +279,18 @@ void CFlowchartKey::CreateFlowchartKey() {
             ++next;
             entryRow += 2;
         }
+    }
+
+    // A label longer than the room left beside it, or one that reaches past
+    // the last row: the pieces go again and the user is told.
+    const bool pastRight = rightEdge + kFrameMargin > sheetEnd.right + kEdgeTolerance;
+    const bool pastBottom = bottomEdge + kFrameMargin > sheetEnd.bottom + kEdgeTolerance;
+    if (measured && entryCount > 0 && (pastRight || pastBottom)) {
+        for (const std::string& name : names)
+            if (!name.empty()) IgnoreErrors([&] { m_Worksheet->Shapes().Item(name)->Delete(); });
+        TellNoRoom(chosen, sheetEnd, pastBottom);
+        m_Worksheet.reset();
+        return;
     }
 
     // 9. The frame behind everything, and the group the key is known by.

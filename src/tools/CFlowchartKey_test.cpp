@@ -270,6 +270,56 @@ TEST_P(CFlowchartKeyVersionTest, DrawsSamplesLabelsAndFrameGroupedAsTheKey) {
     EXPECT_EQ(Shapes().Count(), 6);
 }
 
+// The key is drawn where asked, or not at all: a cell too near the last row
+// or column for its entries, or for its labels and frame, gets a message
+// that says which edge, and the sheet keeps only the user's shapes. A cell
+// with just enough room gets the whole key.
+TEST_P(CFlowchartKeyVersionTest, AKeyThatWouldRunOffTheSheetIsRefusedAndOneThatFitsIsDrawn) {
+    Add(Shapes(), 61);
+    Add(Shapes(), 63);
+    Connector(Shapes(), excel::msoLineSolid);
+    const long rows = Sheet()->MaxRows();
+    const long cols = Sheet()->MaxColumns();
+    const std::string lastColumn = excel::Range::ColumnLetters(cols);
+    const std::string rowWords = "last row (" + std::to_string(rows) + ").\r\nNothing was drawn. Please choose a cell higher up.";
+    const std::string columnWords =
+        "last column (" + lastColumn + ").\r\nNothing was drawn. Please choose a cell further left.";
+    const struct {
+        std::string cell;
+        std::string words;
+    } refused[] = {
+        {lastColumn + std::to_string(rows), rowWords},  // the corner: the rows come first
+        {"A" + std::to_string(rows - 5), rowWords},     // the third entry would be below the last row
+        {"B" + std::to_string(rows - 6), rowWords},     // the entries fit, the last label and the frame not
+        {lastColumn + "1", columnWords},                // no room for a label beside the samples
+        {excel::Range::ColumnLetters(cols - 1) + "1", columnWords},  // the labels are longer than the room left
+    };
+    for (const auto& c : refused) {
+        host().Journal().Clear();
+        host().QueueInputBox(c.cell);
+        host().QueueMsgBox(ui::vbOK);
+        Run();
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.cell;
+        EXPECT_EQ(boxes[0].title, "Flowchart Key Too Large");
+        EXPECT_EQ(boxes[0].text,
+                  "The Flowchart Key does not fit at cell " + c.cell + ": it would reach beyond the worksheet's " + c.words);
+        EXPECT_EQ(boxes[0].Detail("icon"), "none");
+        EXPECT_EQ(Shapes().Count(), 3) << c.cell;
+    }
+    // Room for the three entries two rows apart, the last label and the frame's margin.
+    host().Journal().Clear();
+    host().QueueInputBox("B" + std::to_string(rows - 9));
+    Run();
+    EXPECT_TRUE(Boxes().empty());
+    ShapePtr key = Key();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GroupItems().Count(), 7);
+    const excel::Range corner = Sheet()->Cells(rows, cols);
+    EXPECT_LE(key->Top() + key->Height(), static_cast<float>(corner.Top() + corner.Height()));
+    EXPECT_EQ(key->TopLeftCell().Address(false, false), "B" + std::to_string(rows - 9));
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, CFlowchartKeyVersionTest, ::testing::Values("11.0", "16.0"));
 
 TEST_F(CFlowchartKeyTest, WithoutShapesItSaysSoAndChangesNothing) {

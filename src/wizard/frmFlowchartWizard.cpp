@@ -486,8 +486,8 @@ void frmFlowchartWizard::RunFlowchartWizard() {
     IgnoreErrors([&] { m_Form->SetMousePointer(kHourglass); });
     Trap({m_ModuleName, "RunFlowchartWizard"}, [&] {
         ui::Grid& grid = *iGridShapes;
-        // A sheet whose cells held only blanks gives no entries: nothing to make.
-        if (grid.RowCount() == 0) return;
+        // A sheet whose cells hold only blanks gives no entries; it still
+        // becomes the drawing grid the user asked for.
         const long current = grid.CurRow();
         if (current >= 1 && IsDecision(current)) SaveBranchLabels(static_cast<std::int32_t>(current));
         if (!LayoutFitsSheet()) return;

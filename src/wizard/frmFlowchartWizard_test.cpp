@@ -19,6 +19,7 @@
 #include "platform/excel/Shape.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
+#include "platform/excel/Window.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
@@ -192,15 +193,27 @@ TEST_F(frmFlowchartWizardTest, EntriesListNumbersEveryEntryAndPadsOneDigitNumber
     EXPECT_EQ(Access::Grid(dlg).ComboItems("ShapeStyles").size(), 84u);
 }
 
-TEST_F(frmFlowchartWizardTest, CellsOfBlanksOnlyGiveAnEmptyGridAndOkJustCloses) {
+// With no entries there is no symbol to draw, but OK still makes the sheet
+// the drawing grid, with snapping on and the gridlines hidden as configured;
+// the cells of blanks stay as they were.
+TEST_F(frmFlowchartWizardTest, CellsOfBlanksOnlyGiveAnEmptyGridAndOkStillMakesTheDrawingGrid) {
     Put({{"B2", "  "}, {"C7", " "}});
-    const std::string before = Snapshot();
+    ASSERT_GT(Sheet().Cells(9, 30).Width(), 2 * Sheet().Cells(9, 30).Height());
     frmFlowchartWizard dlg;
     EXPECT_EQ(Access::Grid(dlg).RowCount(), 0);
     EXPECT_EQ(Access::Grid(dlg).ComboItems("Entries").size(), 1u);
     Show(dlg, [](UserDriver& user) { user.Click("cmdOK"); });
-    EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(ReadFile(UserFolder() + "/error.log").find("RunFlowchartWizard"), std::string::npos);
+    EXPECT_TRUE(dlg.OK());
+    EXPECT_EQ(Shapes().Count(), 0);
+    EXPECT_EQ(Sheet().Range("B2").Text(), "  ");
+    EXPECT_EQ(Sheet().Range("C7").Text(), " ");
+    EXPECT_NEAR(Sheet().Cells(9, 30).Width(), Sheet().Cells(9, 30).Height(), 0.76);
+    EXPECT_TRUE(app().SnapToGrid());
+    EXPECT_TRUE(app().SnapToShape());
+    EXPECT_FALSE(app().ActiveWindow()->DisplayGridlines());
+    EXPECT_TRUE(app().ScreenUpdating());
+    EXPECT_TRUE(app().EnableEvents());
+    EXPECT_EQ(Log(), "");
 }
 
 TEST_F(frmFlowchartWizardTest, CancelLeavesTheSheetExactlyAsItWas) {

@@ -14,6 +14,7 @@
 #include "platform/excel/Characters.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Shape.h"
+#include "platform/excel/ShapeRange.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Sheets.h"
 #include "platform/excel/TextFrame.h"
@@ -72,6 +73,35 @@ TEST_F(ExtractTextTest, AFlowchartsTextsComeBackIntoACellColumn) {
     // Writing the column draws nothing: no run is listening any more.
     EXPECT_EQ(Sheet().Shapes().Count(), shapesBefore);
     EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// A run's Decision comes back with its own text (not its branch labels);
+// a group the user made gives nothing. A cell too low for every text is
+// refused with the sheet left as it was.
+TEST_F(ExtractTextTest, OnlyTheRunsOwnGroupsGiveTextAndTextThatWouldRunOffTheSheetIsRefused) {
+    DrawFlowchart({"Receive order", "In stock?", "Ship order", "Send invoice"});
+    auto& shapes = Sheet().Shapes();
+    auto a = shapes.AddShape(61, 600, 20, 90, 30);
+    a->TextFrame().Characters()->SetText("Own process");
+    auto b = shapes.AddShape(1, 600, 80, 90, 30);
+    b->TextFrame().Characters()->SetText("Own rectangle");
+    shapes.Range({a->Name(), b->Name()})->Group();
+    const std::vector<std::string> symbols = {"Start", "Receive order", "In stock?", "Ship order", "Send invoice",
+                                              "End"};
+    const auto cellsBefore = Sheet().ValueCells().size();
+
+    host().QueueInputBox("A1048574");
+    host().QueueMsgBox(ui::vbOK, "There is no room below cell A1048574 for the flowchart text");
+    ASSERT_EQ(Press("ExtractText"), Click::Done);
+    EXPECT_EQ(Sheet().ValueCells().size(), cellsBefore);
+
+    host().QueueInputBox("A1048570");
+    ASSERT_EQ(Press("ExtractText"), Click::Done);
+    EXPECT_EQ(TextAt("A1048570"), "Process Steps");
+    for (size_t i = 0; i < symbols.size(); ++i)
+        EXPECT_EQ(TextAt("A" + std::to_string(1048571 + i)), symbols[i]) << i;
+    EXPECT_EQ(Sheet().ValueCells().size(), cellsBefore + 1 + symbols.size());
     EXPECT_EQ(ErrorLog(), "");
 }
 

@@ -56,7 +56,9 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
     // a shape in the way is asked its type, then its name (or its group's
     // members); the first shape in the way ends the search, a For Each over
     // the sheet's shapes (the enumerator, then a fetch for each sixteen
-    // shapes). The drawing is the same.
+    // shapes). The drawing is the same. Before the branch is drawn its room
+    // is checked: the sheet's far corner, the first item's cell, and each
+    // item as drawn.
     const std::map<std::string, long> expected = {
         {"ActiveCell", 1}, {"ActiveWindow", 17}, {"ActiveWorkbook", 1}, {"DisplayAlerts", 2}, {"EnableEvents", 29},
         {"GetSetting", 2}, {"Hwnd", 4}, {"SaveSetting", 46}, {"ScreenUpdating", 65}, {"Version", 1},
@@ -69,16 +71,16 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
         {"Line.EndArrowheadLength", 13}, {"Line.EndArrowheadStyle", 13}, {"Line.EndArrowheadWidth", 13},
         {"Line.ForeColor", 30}, {"Line.Style", 15}, {"Line.Visible", 24}, {"Line.Weight", 15},
         {"Range.AddressLocal", 43}, {"Range.Cells", 12}, {"Range.ClearContents", 12}, {"Range.Column", 19},
-        {"Range.ColumnWidth", 1}, {"Range.Columns", 12}, {"Range.Columns.Count", 12}, {"Range.Left", 19},
+        {"Range.ColumnWidth", 1}, {"Range.Columns", 12}, {"Range.Columns.Count", 12}, {"Range.Height", 1}, {"Range.Left", 21},
         {"Range.Row", 33}, {"Range.RowHeight", 2}, {"Range.Rows.Count", 12}, {"Range.Select", 18}, {"Range.Text", 12},
-        {"Range.Top", 17}, {"Range.Value", 12},
+        {"Range.Top", 19}, {"Range.Value", 12}, {"Range.Width", 1},
         {"Shadow.Visible", 15},
         {"Shape.AutoShapeType", 163}, {"Shape.BottomRightCell", 16}, {"Shape.ConnectionSiteCount", 26},
         {"Shape.Connector", 220}, {"Shape.ConnectorFormat", 26}, {"Shape.Fill", 49}, {"Shape.GroupItems", 4},
-        {"Shape.Height", 336}, {"Shape.Left", 188}, {"Shape.Line", 108}, {"Shape.Name.Get", 139},
+        {"Shape.Height", 337}, {"Shape.Left", 189}, {"Shape.Line", 108}, {"Shape.Name.Get", 139},
         {"Shape.Placement", 26}, {"Shape.RerouteConnections", 12}, {"Shape.Shadow", 15}, {"Shape.ShapeStyle", 13},
-        {"Shape.TextFrame", 365}, {"Shape.TextFrame2", 70}, {"Shape.Top", 348}, {"Shape.TopLeftCell", 25},
-        {"Shape.Type", 339}, {"Shape.Ungroup", 2}, {"Shape.Width", 218}, {"Shape.ZOrder", 113},
+        {"Shape.TextFrame", 365}, {"Shape.TextFrame2", 70}, {"Shape.Top", 349}, {"Shape.TopLeftCell", 25},
+        {"Shape.Type", 339}, {"Shape.Ungroup", 2}, {"Shape.Width", 219}, {"Shape.ZOrder", 113},
         {"ShapeRange.Group", 2}, {"ShapeRange.Regroup", 2},
         {"Shapes.AddConnector", 13}, {"Shapes.AddShape", 15}, {"Shapes.AddTextbox", 5}, {"Shapes.Count", 51},
         {"Shapes.Item", 434}, {"Shapes.Range", 4}, {"Shapes._NewEnum", 13}, {"Shapes._NewEnum.Next", 19},
@@ -87,7 +89,7 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
         {"TextFrame.MarginRight", 4}, {"TextFrame.MarginTop", 4}, {"TextFrame.Orientation", 19},
         {"TextFrame.ReadingOrder", 20}, {"TextFrame.VerticalAlignment", 15},
         {"TextFrame2.AutoSize", 35}, {"TextFrame2.WordWrap", 35},
-        {"Worksheet.Cells", 39}, {"Worksheet.Columns", 13}, {"Worksheet.Delete", 1}, {"Worksheet.Range", 17},
+        {"Worksheet.Cells", 41}, {"Worksheet.Columns", 13}, {"Worksheet.Delete", 1}, {"Worksheet.Range", 17},
         {"Worksheet.Rows", 14},
         {"Worksheets.Add", 1},
     };

@@ -16,6 +16,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/ConnectorFormat.h"
+#include "platform/excel/GroupShapes.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Shapes.h"
@@ -138,6 +139,50 @@ TEST_F(RunEntriesTest, ABlockDiagramsRefusedStartCellGetsTheInvalidEntryMessage)
     EXPECT_EQ(app().ActiveCell().Address(false, false), "E5");
     EXPECT_TRUE(app().SnapToGrid());
     EXPECT_FALSE(addIn->EventHandler()->FlowchartingInProgress());
+}
+
+// A run typed down to the sheet's last row, Enter after Enter: once the
+// sheet has no cell below the symbol just drawn, the user is told, and
+// nothing is stacked on that symbol; the entries typed under it stay in
+// their cells. A branch there would run past the last row: it is refused,
+// the user cancels, and the run goes on where there is room.
+TEST_F(RunEntriesTest, ARunThatReachesTheLastRowStacksNothingAndSaysWhy) {
+    Answer("frmStart", {"set txtCell C1048560", "click cmdOK"});
+    ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+    host().UserEnterActive("One");
+    const std::string brAt = app().ActiveCell().Address(false, false);
+    Answer("frmInsertTree", {"click optBranchType(1)", "set txtShapeText A", "click cmdAdd", "set txtShapeText B",
+                             "click cmdAdd", "click cmdOK", "click cmdCancel"});
+    host().QueueMsgBox(ui::vbOK, "Branch Too Large");
+    host().UserEnterActive("br");
+    EXPECT_EQ(app().ActiveCell().Address(false, false), brAt);
+    host().UserEnterActive("Two");
+    host().QueueMsgBox(ui::vbOK, "There is no room below the symbol at C1048573 for the next entry.");
+    host().UserEnterActive("Three?");
+    host().QueueMsgBox(ui::vbOK, "The entry in cell C1048574 stays there");
+    host().UserEnterActive("Four");
+    host().QueueMsgBox(ui::vbOK, "The entry in cell C1048575 stays there");
+    host().UserEnterActive("Five");
+    std::vector<std::string> places;
+    for (const char* text : {"Start", "One", "Two"}) {
+        auto s = Named(text);
+        ASSERT_TRUE(s) << text;
+        places.push_back(s->TopLeftCell().Address(false, false));
+    }
+    EXPECT_EQ(places, (std::vector<std::string>{"C1048560", "C1048565", "C1048569"}));
+    // The Decision, grouped with its labels.
+    std::string decisionAt;
+    for (auto& group : OfType(excel::msoGroup))
+        for (long k = 1; k <= group->GroupItems().Count(); ++k)
+            if (group->GroupItems().Item(k)->AutoShapeType() == 63)
+                decisionAt = group->GroupItems().Item(k)->TopLeftCell().Address(false, false);
+    EXPECT_EQ(decisionAt, "C1048573");
+    EXPECT_FALSE(Named("Four") || Named("Five"));
+    EXPECT_EQ(host().ActiveWorksheet()->Range("C1048574").Text(), "Four");
+    EXPECT_EQ(host().ActiveWorksheet()->Range("C1048575").Text(), "Five");
+    EXPECT_TRUE(addIn->EventHandler()->FlowchartingInProgress());
+    EXPECT_EQ(ReadFile(UserFolder() + "/error.log").find("[Error]"), std::string::npos);
+    EXPECT_EQ(host().Journal().OfKind("msgbox").size(), 4u);
 }
 
 // Typed entries are capitalised in any script: a short lower-case one

@@ -88,6 +88,27 @@ TEST_F(SymbolKeyTest, TheRibbonKeysTheFlowchartAndReplacesItOnRequest) {
     EXPECT_FALSE(std::ifstream(UserFolder() + "/error.log").good());
 }
 
+// Asked for at the sheet's far corner, the key is not drawn somewhere else:
+// the user is told why, and nothing is added; the key asked for where it
+// fits is drawn there.
+TEST_F(SymbolKeyTest, AKeyAskedForAtTheSheetsFarCornerIsRefusedNotDrawnElsewhere) {
+    DrawFlowchart();
+    const long shapes = Shapes().Count();
+    host().QueueInputBox("XFD1048576");
+    host().QueueMsgBox(ui::vbOK, "The Flowchart Key does not fit at cell XFD1048576");
+    ASSERT_EQ(Press("CreateKey"), Click::Done);
+    EXPECT_EQ(Key(), nullptr);
+    EXPECT_EQ(Shapes().Count(), shapes);
+
+    host().QueueInputBox("XEU1048560");
+    ASSERT_EQ(Press("CreateKey"), Click::Done);
+    ShapePtr key = Key();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->TopLeftCell().Address(false, false), "XEU1048560");
+    EXPECT_EQ(host().Journal().OfKind("msgbox").size(), 1u);
+    EXPECT_FALSE(std::ifstream(UserFolder() + "/error.log").good());
+}
+
 TEST_F(SymbolKeyTest, WithoutAWorkbookTheCommandEndsSilently) {
     while (app().Workbooks().Count() > 0) app().Workbooks().Item(1)->Close(false);
     EXPECT_EQ(Press("CreateKey"), Click::Done);
