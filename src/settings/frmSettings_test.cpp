@@ -26,6 +26,7 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextBox.h"
 #include "settings/frmSettingsTest.h"
+#include "runtime/VbRules.h"
 #include "shapes/StylePictures.h"
 #include "standin/Host.h"
 #include "standin/ui/CommonDialogs.h"
@@ -418,6 +419,37 @@ TEST_F(frmSettingsTest, TheFontSampleShowsTheStoredFontAndTheChosenOne) {
     EXPECT_EQ(fonts.FontRequests().front().flags, 3);
     EXPECT_EQ(fonts.FontRequests().front().minSize, 8);
     EXPECT_EQ(fonts.FontRequests().front().maxSize, 72);
+}
+
+// Both font buttons of the settings take the size the font dialog returns,
+// inside the bounds it offers or not, and OK stores it.
+TEST_F(frmSettingsTest, BothFontButtonsStoreTheSizeTheFontDialogReturns) {
+    const struct {
+        const char* button;
+        const char* key;
+    } buttons[] = {{"cmdAction(4)", "FontSize"}, {"cmdBranchLabelFont", "BranchFontSize"}};
+    for (const auto& b : buttons) {
+        for (const float size : {96.0f, 12.0f, 4.0f}) {
+            SCOPED_TRACE(std::string(b.button) + " " + std::to_string(size));
+            auto& fonts = standin::CommonDialogsOf(host());
+            fonts.QueueFont(ui::FontChoice{"Arial", size, false, false});
+            const bool branch = std::string(b.button) == "cmdBranchLabelFont";
+            if (branch)
+                Answer("frmAdvancedSettings", [](UserDriver& user) {
+                    user.Uncheck("chkBranchesUseDefaultFont");
+                    user.Click("cmdBranchLabelFont");
+                    user.Click("cmdOK");
+                });
+            frmSettings dlg;
+            Show(dlg, [&](UserDriver& user) {
+                user.Click(branch ? "cmdAction(6)" : "cmdAction(4)");
+                user.Click("cmdOK");
+            });
+            EXPECT_EQ(ConfigKey(b.key), VbRules::CStr(static_cast<long>(size)));
+            EXPECT_EQ(ConfigKey(branch ? "BranchFontName" : "FontName"), "Arial");
+        }
+    }
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
 }
 
 // A size no font has, written into the file by hand, is shown as it is: it
