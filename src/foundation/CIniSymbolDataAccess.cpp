@@ -1,6 +1,7 @@
 #include "foundation/CIniSymbolDataAccess.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/CConfig.h"
 #include "foundation/MSpecialFolders.h"
@@ -30,6 +31,69 @@ RuleRow& Row(RuleTable& table, int32_t i) {
 }
 
 int32_t Order(RuleTable& table, int32_t i) { return VbRules::CLng(Row(table, i)[0], UserLocale()); }
+
+// The orders of a table's rows with the smallest and the largest of every
+// block of a binary partition of the rows, so that the row a scan of the
+// sort stops at is found in O(log n) steps, however many rows it passes.
+class OrderTree {
+public:
+    explicit OrderTree(const std::vector<int32_t>& orders) : rows_(static_cast<int32_t>(orders.size())) {
+        while (leaves_ < rows_) leaves_ *= 2;
+        // Leaves beyond the rows never answer: the searches stop at rows_.
+        min_.assign(2 * static_cast<size_t>(leaves_), std::numeric_limits<int32_t>::max());
+        max_.assign(2 * static_cast<size_t>(leaves_), std::numeric_limits<int32_t>::min());
+        for (int32_t i = 0; i < rows_; ++i) min_[Leaf(i)] = max_[Leaf(i)] = orders[static_cast<size_t>(i)];
+        for (size_t node = static_cast<size_t>(leaves_) - 1; node >= 1; --node) Pull(node);
+    }
+
+    int32_t At(int32_t row) const { return min_[Leaf(row)]; }
+
+    void Swap(int32_t a, int32_t b) {
+        const int32_t orderA = At(a);
+        Set(a, At(b));
+        Set(b, orderA);
+    }
+
+    // The first row from `from` on whose order is not below `order`; -1 when
+    // there is none.
+    int32_t NextNotBelow(int32_t from, int32_t order) const { return Next(1, 0, leaves_, from, order); }
+    // The last row from `from` down whose order is not above `order`; -1
+    // when there is none.
+    int32_t PrevNotAbove(int32_t from, int32_t order) const { return Prev(1, 0, leaves_, from, order); }
+
+private:
+    size_t Leaf(int32_t row) const { return static_cast<size_t>(leaves_) + static_cast<size_t>(row); }
+    void Pull(size_t node) {
+        min_[node] = std::min(min_[2 * node], min_[2 * node + 1]);
+        max_[node] = std::max(max_[2 * node], max_[2 * node + 1]);
+    }
+    void Set(int32_t row, int32_t order) {
+        size_t node = Leaf(row);
+        min_[node] = max_[node] = order;
+        for (node /= 2; node >= 1; node /= 2) Pull(node);
+    }
+    // Searches the rows [begin, end) of a node. Only the blocks along the
+    // edge at `from` and one block that holds the answer are entered.
+    int32_t Next(size_t node, int32_t begin, int32_t end, int32_t from, int32_t order) const {
+        if (end <= from || begin >= rows_ || max_[node] < order) return -1;
+        if (end - begin == 1) return begin;
+        const int32_t middle = begin + (end - begin) / 2;
+        const int32_t found = Next(2 * node, begin, middle, from, order);
+        return found >= 0 ? found : Next(2 * node + 1, middle, end, from, order);
+    }
+    int32_t Prev(size_t node, int32_t begin, int32_t end, int32_t from, int32_t order) const {
+        if (begin > from || begin >= rows_ || min_[node] > order) return -1;
+        if (end - begin == 1) return begin;
+        const int32_t middle = begin + (end - begin) / 2;
+        const int32_t found = Prev(2 * node + 1, middle, end, from, order);
+        return found >= 0 ? found : Prev(2 * node, begin, middle, from, order);
+    }
+
+    int32_t rows_;
+    int32_t leaves_ = 1;
+    std::vector<int32_t> min_;
+    std::vector<int32_t> max_;
+};
 
 }  // namespace
 
@@ -196,42 +260,36 @@ void CIniSymbolDataAccess::QuickSort2D_3Col(RuleTable& table) {
 // thousands of sections in ascending order would otherwise recurse once per
 // row. Disjoint ranges do not affect each other, so the order in which they
 // are taken changes nothing.
-void CIniSymbolDataAccess::InnerQuickSort2D_3Col(RuleTable& table, std::vector<int32_t>& orders, int32_t lo,
+//
+// The scans of a partition stop at the same rows, and the same rows are
+// swapped, as a scan that visits every row would: OrderTree only finds the
+// next row a scan stops at without visiting the ones it passes. A partition
+// swaps no more rows than the smaller side it leaves holds, so a table in
+// any order, descending orders included, takes O(n log^2 n) steps instead
+// of the O(n^2) of the scans.
+void CIniSymbolDataAccess::InnerQuickSort2D_3Col(RuleTable& table, const std::vector<int32_t>& orders, int32_t lo,
                                                  int32_t hi) {
-    auto key = [&](int32_t i) { return orders[static_cast<size_t>(i)]; };
+    OrderTree tree(orders);
     auto swapRows = [&](int32_t a, int32_t b) {
+        if (a == b) return;
         std::swap(table[static_cast<size_t>(a)], table[static_cast<size_t>(b)]);
-        std::swap(orders[static_cast<size_t>(a)], orders[static_cast<size_t>(b)]);
+        tree.Swap(a, b);
     };
     std::vector<std::pair<int32_t, int32_t>> pending{{lo, hi}};
     while (!pending.empty()) {
         auto [first, last] = pending.back();
         pending.pop_back();
         if (first >= last) continue;
-        // On rows already in ascending order the partition below only ever
-        // rearranges the rows of the range's smallest order among
-        // themselves, exactly as it would on that run alone. Taking each run
-        // of equal orders on its own gives the same rows in the same places
-        // without peeling the range one run at a time.
-        if (key(first) != key(last) && std::is_sorted(orders.begin() + first, orders.begin() + last + 1)) {
-            for (int32_t runStart = first; runStart <= last;) {
-                int32_t runEnd = runStart;
-                while (runEnd < last && key(runEnd + 1) == key(runStart)) ++runEnd;
-                pending.emplace_back(runStart, runEnd);
-                runStart = runEnd + 1;
-            }
-            continue;
-        }
-        const int32_t pivotOrder = key(first);
+        const int32_t pivotOrder = tree.At(first);
         int32_t i = first;
         int32_t j = last + 1;
         for (;;) {
-            do {
-                ++i;
-            } while (key(i) < pivotOrder);
-            do {
-                --j;
-            } while (key(j) > pivotOrder);
+            // Up past the rows below the pivot; the largest order, last in
+            // the table, or the pivot of an enclosing range stops it.
+            i = tree.NextNotBelow(i + 1, pivotOrder);
+            // Down past the rows above the pivot; the pivot itself stops it.
+            j = tree.PrevNotAbove(j - 1, pivotOrder);
+            if (i < 0 || j < 0) throw VbError(vberr::kSubscriptOutOfRange, "Subscript out of range");
             if (i >= j) break;
             swapRows(i, j);
         }

@@ -46,7 +46,8 @@ private:
     void CreateSymbolCollection(CSymbolData& target, bool bLoadAll, int32_t SymbolList);
     std::string ReadKey(int32_t sectionNumber, const std::string& key);
     void OpenSymbolList();
-    static void InnerQuickSort2D_3Col(RuleTable& table, std::vector<int32_t>& orders, int32_t lo, int32_t hi);
+    static void InnerQuickSort2D_3Col(RuleTable& table, const std::vector<int32_t>& orders, int32_t lo,
+                                      int32_t hi);
     void ReleaseSymbolList();
 
     const std::string m_ModuleName = "CIniSymbolDataAccess";
