@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -127,13 +128,18 @@ RuleTable LiteralSort(RuleTable t) {
 
 // Random tables with many ties, and the shapes that make a quicksort on the
 // first row slow (descending, organ pipes, saw teeth): every row, ties
-// included, ends exactly where the literal quicksort leaves it.
+// included, ends exactly where the literal quicksort leaves it, whether the
+// scans visit row by row, jump from the first nested partition on, or
+// switch at the depth the sort chooses.
 TEST(RuleSortTest, EveryTableEndsAsTheLiteralQuicksortLeavesIt) {
     std::mt19937 random(20261214);
     auto check = [](const RuleTable& table, const std::string& what) {
-        RuleTable sorted = table;
-        CIniSymbolDataAccess::QuickSort2D_3Col(sorted);
-        ASSERT_EQ(sorted, LiteralSort(table)) << what;
+        const RuleTable expected = LiteralSort(table);
+        for (const int32_t depth : {-1, 0, 1, 4, std::numeric_limits<int32_t>::max()}) {
+            RuleTable sorted = table;
+            CIniSymbolDataAccess::QuickSort2D_3Col(sorted, depth);
+            ASSERT_EQ(sorted, expected) << what << ", row by row to depth " << depth;
+        }
     };
     auto tableOf = [](const std::vector<long>& orders) {
         RuleTable table;
