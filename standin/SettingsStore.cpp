@@ -185,7 +185,9 @@ std::vector<SettingsStore::Value> SettingsStore::Load() const {
     if (::stat(file_.c_str(), &st) != 0 && errno == ENOENT) return values;
     const std::string text = ReadRegularFile(file_, kMaxTextFileBytes);
     std::string section;
-    for (const auto& line : FileSystem::SplitLines(std::string(SkipByteOrderMarks(text)))) {
+    const std::vector<std::string> lines = FileSystem::SplitLines(SkipByteOrderMarks(text));
+    values.reserve(lines.size());
+    for (const auto& line : lines) {
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
         } else if (auto eq = line.find('='); eq != std::string::npos && !section.empty()) {
