@@ -410,8 +410,9 @@ TEST_F(FileSystemTest, TextFilesAreNeverWrittenLargerThanTheyAreRead) {
         WriteFile(TempFolder() + "/lf.ini", lf);
         EXPECT_EQ(Files().ReadLines(TempFolder() + "/lf.ini"), lfLines);
     }
-    for (const auto& [target, tooLarge] :
-         {std::pair{path, lines}, std::pair{TempFolder() + "/lf.ini", lfLines}}) {
+    for (const auto& write : {std::pair{path, lines}, std::pair{TempFolder() + "/lf.ini", lfLines}}) {
+        const std::string& target = write.first;
+        const std::vector<std::string>& tooLarge = write.second;
         SCOPED_TRACE(target);
         const std::string kept = ReadFile(target);
         const auto [number, description] = Raised([&] { Files().WriteLines(target, tooLarge); });
