@@ -63,6 +63,12 @@ VbError TooLarge(const std::string& path, std::size_t limit) {
                    path + " is larger than " + std::to_string(limit >> 10) + " KB, far more than such a file holds");
 }
 
+VbError TooLargeToWrite(const std::string& path, std::uint64_t bytes, std::size_t limit) {
+    return VbError(vberr::kPathFileAccess, path + " would take " + std::to_string((bytes + 1023) >> 10) +
+                                               " KB, more than the " + std::to_string(limit >> 10) +
+                                               " KB such a file may hold; it is left as it was");
+}
+
 // A descriptor closed on every way out.
 struct Fd {
     int fd = -1;
@@ -421,6 +427,15 @@ bool ReadPieces(const std::string& path, std::uint64_t offset, std::uint64_t len
     return true;
 }
 
+void CheckTextFileSize(const std::string& path, std::uint64_t bytes) {
+    if (bytes > kMaxTextFileBytes) throw TooLargeToWrite(path, bytes, kMaxTextFileBytes);
+}
+
+void ReplaceTextFile(const std::string& path, std::string_view text) {
+    CheckTextFileSize(path, text.size());
+    ReplaceFile(path, text);
+}
+
 void ReplaceFile(const std::string& path, std::string_view bytes) {
     ReplaceFile(path, {std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())});
 }
@@ -750,8 +765,14 @@ std::vector<std::string> FileSystem::ReadLastLines(const std::string& path, std:
 
 void FileSystem::WriteLines(const std::string& path, const std::vector<std::string>& lines) {
     faults_.Check("FileSystem.WriteLines");
+    std::size_t size = 0;
+    for (const auto& l : lines) size += l.size() + 2;
+    // Refused before the text is even made: a file ReadLines would refuse
+    // is never written.
+    CheckTextFileSize(path, size);
     std::string text;
-    for (const auto& l : lines) text += l + "\r\n";
+    text.reserve(size);
+    for (const auto& l : lines) text.append(l).append("\r\n");
     Replace(path, text);
     journal_.Add({"file", "", path, {{"path", path}}});
 }

@@ -21,6 +21,12 @@ namespace quillfen::standin {
 // times that. Every line of a text file becomes a string, so their bound is
 // kept this low.
 inline constexpr std::size_t kMaxTextFileBytes = std::size_t{4} << 20;
+// What is written must be read back: a text file whose content (CR LF line
+// ends included) would pass kMaxTextFileBytes is refused with 75, naming the
+// file and the limit, before anything is replaced, and the old file stays.
+void CheckTextFileSize(const std::string& path, std::uint64_t bytes);
+// ReplaceFile for such a text file, after CheckTextFileSize.
+void ReplaceTextFile(const std::string& path, std::string_view text);
 // Files read whole (install copies, the ribbon's description): a template
 // is a few kilobytes; this is twice the largest sheet a template may carry.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{128} << 20;

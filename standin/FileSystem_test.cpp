@@ -390,6 +390,44 @@ TEST_F(FileSystemTest, WhatIsNoRegularFileOrTooLargeIsRefusedByName) {
     EXPECT_FALSE(fs::exists(TempFolder() + "/copy.cfg"));
 }
 
+// What WriteLines writes, ReadLines reads back: lines that would make a file
+// larger than the text file limit, CR LF counted, are refused by name and
+// limit before anything is replaced, also when they are the lines of a file
+// with shorter line ends that was read whole.
+TEST_F(FileSystemTest, TextFilesAreNeverWrittenLargerThanTheyAreRead) {
+    const std::string path = TempFolder() + "/large.ini";
+    // 4096 lines of 1022 characters and CR LF: the limit exactly.
+    std::vector<std::string> lines(standin::kMaxTextFileBytes / 1024, std::string(1022, 'k'));
+    Files().WriteLines(path, lines);
+    EXPECT_EQ(fs::file_size(path), standin::kMaxTextFileBytes);
+    EXPECT_EQ(Files().ReadLines(path), lines);
+
+    const std::string before = ReadFile(path);
+    lines[0] += "k";
+    std::vector<std::string> lfLines(lines.size(), std::string(1023, 'k'));
+    {
+        // The same lines ended by LF alone are read, but not written back.
+        std::string lf;
+        for (const auto& l : lfLines) lf += l + "\n";
+        WriteFile(TempFolder() + "/lf.ini", lf);
+        EXPECT_EQ(Files().ReadLines(TempFolder() + "/lf.ini"), lfLines);
+    }
+    for (const auto& write : {std::pair{path, lines}, std::pair{TempFolder() + "/lf.ini", lfLines}}) {
+        const std::string& target = write.first;
+        const std::vector<std::string>& tooLarge = write.second;
+        SCOPED_TRACE(target);
+        const std::string kept = ReadFile(target);
+        const auto [number, description] = Raised([&] { Files().WriteLines(target, tooLarge); });
+        EXPECT_EQ(number, vberr::kPathFileAccess);
+        EXPECT_THAT(description, HasSubstr(target));
+        EXPECT_THAT(description, HasSubstr("4096 KB"));
+        EXPECT_EQ(ReadFile(target), kept);
+    }
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(Names(TempFolder()), (std::set<std::string>{"large.ini", "lf.ini"}));
+    EXPECT_TRUE(host().Journal().OfKind("file").size() == 1);
+}
+
 TEST_F(FileSystemTest, TheEndOfALongFileBeginsAtALineStart) {
     struct {
         const char* bytes;

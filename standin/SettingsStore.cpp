@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 
 #include "runtime/ByteOrderMarks.h"
 #include "runtime/VbError.h"
@@ -18,6 +20,7 @@ SettingsStore::SettingsStore(Faults& faults, std::string backingFile, int lockWa
     : faults_(faults), file_(std::move(backingFile)), lockWaits_(lockWaits) {
     values_ = Load();
     stored_ = values_;
+    Recount();
 }
 
 SettingsStore::~SettingsStore() {
@@ -31,39 +34,72 @@ void SettingsStore::Flush() {
     if (changes_.empty()) return;
     const std::vector<Change> changes = std::move(changes_);
     changes_.clear();
+    changeOf_.clear();
     std::vector<Value> onDisk = stored_;
     try {
         std::error_code dirError;
         std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), dirError);
         const FileLock lock(file_, lockWaits_);
         onDisk = Load();
+        // Each change meets the first value of its id, as the file holds
+        // them now; a value changes at most once, so the ones added or
+        // dropped by the others do not move which one that is.
+        std::unordered_map<std::string_view, std::size_t> first;
+        first.reserve(onDisk.size());
+        for (std::size_t i = 0; i < onDisk.size(); ++i) first.try_emplace(onDisk[i].id, i);
         std::vector<Value> next = onDisk;
+        std::vector<bool> gone(next.size(), false);
+        std::vector<Value> added;
         for (const Change& c : changes) {
-            auto found = std::find_if(next.begin(), next.end(), [&](const Value& v) { return v.id == c.value.id; });
-            if (c.deleted) {
-                if (found != next.end()) next.erase(found);
-            } else if (found != next.end()) {
-                found->value = c.value.value;
+            const auto found = first.find(c.value.id);
+            if (found == first.end()) {
+                if (!c.deleted) added.push_back(c.value);
+            } else if (c.deleted) {
+                gone[found->second] = true;
             } else {
-                next.push_back(c.value);
+                next[found->second].value = c.value.value;
             }
         }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < next.size(); ++i) {
+            if (gone[i]) continue;
+            if (kept != i) next[kept] = std::move(next[i]);
+            ++kept;
+        }
+        next.resize(kept);
+        std::move(added.begin(), added.end(), std::back_inserter(next));
         Store(next);
         values_ = stored_ = std::move(next);
+        Recount();
     } catch (const VbError&) {
         values_ = stored_ = std::move(onDisk);
+        Recount();
         throw;
     }
 }
 
 void SettingsStore::Record(Value value, bool deleted) {
     if (file_.empty()) return;
-    for (Change& c : changes_)
-        if (c.value.id == value.id) {
-            c = {std::move(value), deleted};
-            return;
-        }
-    changes_.push_back({std::move(value), deleted});
+    const auto [at, isNew] = changeOf_.try_emplace(value.id, changes_.size());
+    if (isNew) changes_.push_back({std::move(value), deleted});
+    else changes_[at->second] = {std::move(value), deleted};
+}
+
+std::uint64_t SettingsStore::FileBytes(const std::vector<Value>& values) {
+    std::unordered_set<std::string_view, VbRules::TextHasher, VbRules::TextEqualTo> sections;
+    std::uint64_t bytes = 0;
+    for (const Value& v : values) {
+        // "[section]" and "key=value", each with CR LF
+        if (sections.insert(v.section).second) bytes += v.section.size() + 4;
+        bytes += v.key.size() + v.value.size() + 3;
+    }
+    return bytes;
+}
+
+void SettingsStore::Recount() {
+    bytes_ = FileBytes(values_);
+    sections_.clear();
+    for (const Value& v : values_) sections_.insert(v.section);
 }
 
 SettingsStore::Value SettingsStore::MakeValue(std::string section, std::string key, std::string value) {
@@ -88,13 +124,31 @@ void SettingsStore::Save(const std::string& app, const std::string& section, con
                          const std::string& value) {
     faults_.Check("SaveSetting");
     std::string id = Id(app, section, key);
+    // The size of the file with the value saved: a value already there
+    // changes in every line that holds it; a new one adds its line, and its
+    // section's header when that is new too.
+    std::uint64_t bytes = bytes_;
+    bool found = false;
+    for (const auto& v : values_)
+        if (v.id == id) {
+            bytes = bytes - v.value.size() + value.size();
+            found = true;
+        }
+    const std::string fullSection = app + "\\" + section;
+    if (!found) bytes += key.size() + value.size() + 3 + (sections_.count(fullSection) != 0 ? 0 : fullSection.size() + 4);
+    if (!file_.empty()) CheckTextFileSize(file_, bytes);
+
     const Value* kept = nullptr;
     for (auto& v : values_)
         if (v.id == id) {
             v.value = value;
             kept = &v;
         }
-    if (kept == nullptr) kept = &values_.emplace_back(MakeValue(app + "\\" + section, key, value));
+    if (kept == nullptr) {
+        kept = &values_.emplace_back(MakeValue(fullSection, key, value));
+        sections_.insert(kept->section);
+    }
+    bytes_ = bytes;
     Record(*kept, false);
 }
 
@@ -105,6 +159,8 @@ void SettingsStore::Delete(const std::string& app, const std::string& section, c
     if (found == values_.end()) throw VbError(vberr::kInvalidProcedureCall, "Invalid procedure call or argument");
     Value gone = std::move(*found);
     values_.erase(found);
+    // Which spelling of its section heads the file may change: counted afresh.
+    Recount();
     Record(std::move(gone), true);
 }
 
@@ -129,7 +185,9 @@ std::vector<SettingsStore::Value> SettingsStore::Load() const {
     if (::stat(file_.c_str(), &st) != 0 && errno == ENOENT) return values;
     const std::string text = ReadRegularFile(file_, kMaxTextFileBytes);
     std::string section;
-    for (const auto& line : FileSystem::SplitLines(std::string(SkipByteOrderMarks(text)))) {
+    const std::vector<std::string> lines = FileSystem::SplitLines(SkipByteOrderMarks(text));
+    values.reserve(lines.size());
+    for (const auto& line : lines) {
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
         } else if (auto eq = line.find('='); eq != std::string::npos && !section.empty()) {
@@ -139,20 +197,28 @@ std::vector<SettingsStore::Value> SettingsStore::Load() const {
     return values;
 }
 
+// Each section once, under the spelling it was first given, in the order
+// first seen, with its values in their order. The sections are gathered by
+// a hash of their case-free form, so that writing takes a time linear in the
+// values however many sections there are.
 void SettingsStore::Store(const std::vector<Value>& values) const {
-    std::string text;
-    std::vector<std::string> sections;
+    // Refused before anything is gathered.
+    const std::uint64_t bytes = FileBytes(values);
+    CheckTextFileSize(file_, bytes);
+    std::unordered_map<std::string_view, std::size_t, VbRules::TextHasher, VbRules::TextEqualTo> sectionOf;
+    std::vector<std::vector<const Value*>> sections;
     for (const auto& v : values) {
-        bool seen = false;
-        for (const auto& s : sections) seen = seen || VbRules::TextEquals(s, v.section);
-        if (!seen) sections.push_back(v.section);
+        const auto [at, isNew] = sectionOf.try_emplace(v.section, sections.size());
+        if (isNew) sections.emplace_back();
+        sections[at->second].push_back(&v);
     }
-    for (const auto& s : sections) {
-        text += "[" + s + "]\r\n";
-        for (const auto& v : values)
-            if (VbRules::TextEquals(v.section, s)) text += v.key + "=" + v.value + "\r\n";
+    std::string text;
+    text.reserve(static_cast<std::size_t>(bytes));
+    for (const auto& members : sections) {
+        text.append("[").append(members.front()->section).append("]\r\n");
+        for (const Value* v : members) text.append(v->key).append("=").append(v->value).append("\r\n");
     }
-    ReplaceFile(file_, text);
+    ReplaceTextFile(file_, text);
 }
 
 }  // namespace quillfen::standin

@@ -1,10 +1,13 @@
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/os/SettingsStore.h"
+#include "runtime/VbRules.h"
 #include "standin/FileSystem.h"
 
 namespace quillfen::standin {
@@ -28,6 +31,10 @@ class Faults;
 // the values this store saved or deleted: under a lock it reads the file as
 // it is now, applies those changes, and replaces it; the store then holds
 // the other programs' values too.
+//
+// The file is read up to kMaxTextFileBytes, so it is never written larger:
+// a Save that would take it past that is refused (75, naming the file and
+// the limit), and so is a flush that would, the file staying as it was.
 class SettingsStore : public os::SettingsStore {
 public:
     // lockWaits: how long a flush waits for another program's, in steps of
@@ -67,7 +74,11 @@ private:
     };
     static Value MakeValue(std::string section, std::string key, std::string value);
     static std::string Id(const std::string& app, const std::string& section, const std::string& key);
+    // The size of the file Store makes of the values.
+    static std::uint64_t FileBytes(const std::vector<Value>& values);
     void Record(Value value, bool deleted);
+    // values_ was replaced: its size and sections are counted afresh.
+    void Recount();
     std::vector<Value> Load() const;
     void Store(const std::vector<Value>& values) const;
     Faults& faults_;
@@ -76,6 +87,11 @@ private:
     std::vector<Value> values_;    // in the order first saved
     std::vector<Value> stored_;    // as the file held them at the last read
     std::vector<Change> changes_;  // since the last write, one per value
+    std::unordered_map<std::string, std::size_t> changeOf_;  // a value's id to its place in changes_
+    // What values_ would make of the file, so that a value that would take
+    // it past what the store reads back is refused when it is saved.
+    std::uint64_t bytes_ = 0;
+    std::unordered_set<std::string, VbRules::TextHasher, VbRules::TextEqualTo> sections_;
 };
 
 }  // namespace quillfen::standin

@@ -215,6 +215,87 @@ TEST_F(SettingsStoreTest, AFileHeldTooLongByAnotherProgramIsRefused) {
     EXPECT_EQ(Names(), std::set<std::string>{"registry.ini"});
 }
 
+// Sections are written once each, under the spelling first seen, in the
+// order first seen, with their values in order; values of one section
+// spelled in another case, and a key twice in the file, stay where they are.
+TEST_F(SettingsStoreTest, TheFileKeepsItsSectionsAndValuesInTheirOrder) {
+    fs::create_directories(UserFolder());
+    WriteFile(File(), "[Quillfen\\Settings]\r\nOne=1\r\n[Other\\Section]\r\nX=x\r\n"
+                      "[QUILLFEN\\settings]\r\nTwo=2\r\nTwo=again\r\n[Other\\More]\r\nY=y\r\n"
+                      "[other\\SECTION]\r\nZ=z\r\n");
+    standin::SettingsStore store(faults, File());
+    store.Save("Quillfen", "Settings", "Two", "3");
+    store.Save("quillfen", "SETTINGS", "Three", "3");
+    store.Delete("Other", "Section", "X");
+    store.Save("Zeta", "S", "K", "v");
+    store.Save("Other", "More", "W", "w");
+    store.Flush();
+    EXPECT_EQ(ReadFile(File()),
+              "[Quillfen\\Settings]\r\nOne=1\r\nTwo=3\r\nTwo=again\r\nThree=3\r\n"
+              "[Other\\More]\r\nY=y\r\nW=w\r\n[other\\SECTION]\r\nZ=z\r\n[Zeta\\S]\r\nK=v\r\n");
+    // Many sections, in the order they were saved, each once.
+    for (int i = 0; i < 3000; ++i) store.Save("App" + std::to_string(i % 1000), "S", "K" + std::to_string(i / 1000), "v");
+    store.Flush();
+    std::string apps;
+    for (int i = 0; i < 1000; ++i) apps += "[App" + std::to_string(i) + "\\S]\r\nK0=v\r\nK1=v\r\nK2=v\r\n";
+    const std::string text = ReadFile(File());
+    ASSERT_GE(text.size(), apps.size());
+    EXPECT_EQ(text.substr(text.size() - apps.size()), apps);
+    EXPECT_EQ(text.substr(0, text.size() - apps.size()),
+              "[Quillfen\\Settings]\r\nOne=1\r\nTwo=3\r\nTwo=again\r\nThree=3\r\n"
+              "[Other\\More]\r\nY=y\r\nW=w\r\n[other\\SECTION]\r\nZ=z\r\n[Zeta\\S]\r\nK=v\r\n");
+}
+
+// The store is read up to the text file limit, so it is never written
+// larger: a value that would take it past the limit is refused when saved,
+// and so is a flush that would with another program's values, both by the
+// file's name and the limit; what the file holds stays.
+TEST_F(SettingsStoreTest, TheFileIsNeverWrittenLargerThanTheStoreReads) {
+    const std::size_t room = standin::kMaxTextFileBytes - std::string("[Quillfen\\Settings]\r\nBig=\r\n").size();
+    {
+        standin::SettingsStore store(faults, File());
+        store.Save("Quillfen", "Settings", "Big", std::string(room, 'b'));
+        store.Flush();
+    }
+    EXPECT_EQ(fs::file_size(File()), standin::kMaxTextFileBytes);
+    const std::string full = ReadFile(File());
+    standin::SettingsStore store(faults, File());
+    EXPECT_EQ(store.GetSetting("Quillfen", "Settings", "Big").size(), room);
+    auto refused = [&](const std::function<void()>& call) {
+        try {
+            call();
+            ADD_FAILURE() << "not refused";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.Number(), vberr::kPathFileAccess);
+            EXPECT_THAT(e.Description(), HasSubstr(File()));
+            EXPECT_THAT(e.Description(), HasSubstr("4096 KB"));
+        }
+    };
+    refused([&] { store.Save("Quillfen", "Settings", "Big", std::string(room + 1, 'c')); });
+    refused([&] { store.Save("Quillfen", "Settings", "A", ""); });
+    refused([&] { store.Save("Quillfen", "Other", "", ""); });
+    EXPECT_EQ(store.GetSetting("Quillfen", "Settings", "Big"), std::string(room, 'b'));
+    EXPECT_EQ(store.GetSetting("Quillfen", "Settings", "A", "none"), "none");
+    // A shorter value still goes in, and makes room for another.
+    store.Save("Quillfen", "Settings", "Big", std::string(room - 100, 'd'));
+    store.Save("Quillfen", "Settings", "A", "1");
+    store.Flush();
+    EXPECT_EQ(standin::SettingsStore(faults, File()).GetSetting("Quillfen", "Settings", "A"), "1");
+
+    // Another program filled the file meanwhile: the flush is refused.
+    standin::SettingsStore other(faults, File());
+    other.Save("Quillfen", "Settings", "Big", std::string(room - 10, 'e'));
+    other.Flush();
+    const std::string filled = ReadFile(File());
+    store.Save("Quillfen", "Settings", "More", "0123456789");
+    refused([&] { store.Flush(); });
+    EXPECT_EQ(ReadFile(File()), filled);
+    EXPECT_EQ(store.GetSetting("Quillfen", "Settings", "More", "none"), "none");
+    EXPECT_EQ(store.GetSetting("Quillfen", "Settings", "Big").size(), room - 10);
+    EXPECT_EQ(Names(), std::set<std::string>{"registry.ini"});
+    EXPECT_NE(full, filled);
+}
+
 TEST_F(SettingsStoreTest, ByteOrderMarksAreNoPartOfTheFirstSection) {
     fs::create_directories(UserFolder());
     for (const char* marks : {"\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF"}) {

@@ -120,10 +120,11 @@ protected:
     // Gives a self-sizing label a font and keeps its bottom edge where it
     // was: a larger font makes it grow upwards.
     static void SetFontKeepingBottom(ui::Label& label, const ui::Font& font);
-    // The font dialog as the dialogs open it, starting from `current`:
-    // screen and printer fonts, sizes 8 to 72 offered, cancelling raising
-    // 32755. False when the user cancelled; otherwise the dialog's font
-    // properties hold the choice.
+    // The font dialog as every font button opens it, starting from the given
+    // font: screen and printer fonts, sizes 8 to 72 offered (no size-limit
+    // flag, so a size outside them may come back and is the choice),
+    // cancelling raising 32755. False when the user cancelled; otherwise the
+    // dialog's font properties hold the choice, which the callers take as it is.
     static bool ChooseFont(ui::CommonDialog& dialog, const std::string& name, float size, bool bold, bool italic);
 
     // A picture a control shows from the start, from `folder` of the install

@@ -85,7 +85,7 @@ bool CIniFileHandler::IsSection(const std::string& line) {
 }
 
 void CIniFileHandler::FormatSectionName(std::string& section) {
-    if (section.empty() || section.front() != '[') section = "[" + Trim(section);
+    if (section.empty() || section.front() != '[') section = std::string("[").append(Trim(section));
     if (section.back() != ']') section = Trim(section) + "]";
 }
 

@@ -31,7 +31,10 @@ public:
     // Sorts the rows by the number in column 0. The tie order of equal rows
     // is part of the behaviour (the parser takes the first matching row), so
     // this is the add-in's own quicksort, not a library sort.
-    static void QuickSort2D_3Col(RuleTable& table);
+    // rowByRowDepth: how many nested partitions scan row by row before the
+    // rest of a range is sorted with scans that jump; the rows end the same
+    // either way, only the time differs (negative: chosen from the size).
+    static void QuickSort2D_3Col(RuleTable& table, int32_t rowByRowDepth = -1);
     static int32_t CountCommaSeparatedItems(const std::string& text);
 
 private:
@@ -46,7 +49,9 @@ private:
     void CreateSymbolCollection(CSymbolData& target, bool bLoadAll, int32_t SymbolList);
     std::string ReadKey(int32_t sectionNumber, const std::string& key);
     void OpenSymbolList();
-    static void InnerQuickSort2D_3Col(RuleTable& table, std::vector<int32_t>& orders, int32_t lo, int32_t hi);
+    static void InnerQuickSort2D_3Col(RuleTable& table, std::vector<int32_t>& orders, int32_t lo, int32_t hi,
+                                      int32_t rowByRowDepth);
+    static void SortDeepRange(RuleTable& table, std::vector<int32_t>& orders, int32_t lo, int32_t hi);
     void ReleaseSymbolList();
 
     const std::string m_ModuleName = "CIniSymbolDataAccess";

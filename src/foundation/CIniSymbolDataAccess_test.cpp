@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +84,100 @@ TEST(RuleSortTest, TensOfThousandsOfRowsInAscendingOrder) {
                 const std::string ties = lastRun ? "021" : "201";
                 ASSERT_EQ(table[i][1], ties.substr(i % 3, 1)) << i;
             }
+        }
+    }
+}
+
+// The sort as a literal quicksort: the largest row (the first of equal
+// ones) swapped last, then the partition around the first row's order,
+// converting every order afresh at every comparison and recursing left then
+// right. Tests only: it visits every row it passes.
+void LiteralInner(RuleTable& t, int32_t lo, int32_t hi) {
+    if (lo >= hi) return;
+    auto order = [&](int32_t i) { return VbRules::CLng(t.at(static_cast<size_t>(i))[0]); };
+    const RuleRow pivot = t[static_cast<size_t>(lo)];
+    const int32_t pivotOrder = VbRules::CLng(pivot[0]);
+    int32_t i = lo;
+    int32_t j = hi + 1;
+    for (;;) {
+        do ++i;
+        while (order(i) < pivotOrder);
+        do --j;
+        while (order(j) > pivotOrder);
+        if (i >= j) break;
+        std::swap(t[static_cast<size_t>(i)], t[static_cast<size_t>(j)]);
+    }
+    t[static_cast<size_t>(lo)] = t[static_cast<size_t>(j)];
+    t[static_cast<size_t>(j)] = pivot;
+    LiteralInner(t, lo, j - 1);
+    LiteralInner(t, j + 1, hi);
+}
+
+RuleTable LiteralSort(RuleTable t) {
+    const int32_t hi = static_cast<int32_t>(t.size()) - 1;
+    if (hi <= 0) return t;
+    int32_t largest = 0;
+    for (int32_t i = 0; i <= hi; ++i)
+        if (VbRules::CLng(t[static_cast<size_t>(i)][0]) > VbRules::CLng(t[static_cast<size_t>(largest)][0])) largest = i;
+    std::swap(t[static_cast<size_t>(largest)], t[static_cast<size_t>(hi)]);
+    LiteralInner(t, 0, hi);
+    // The add-in's table holds each order as the number it sorted by.
+    for (auto& row : t) row[0] = std::to_string(VbRules::CLng(row[0]));
+    return t;
+}
+
+// Random tables with many ties, and the shapes that make a quicksort on the
+// first row slow (descending, organ pipes, saw teeth): every row, ties
+// included, ends exactly where the literal quicksort leaves it, whether the
+// scans visit row by row, jump from the first nested partition on, or
+// switch at the depth the sort chooses.
+TEST(RuleSortTest, EveryTableEndsAsTheLiteralQuicksortLeavesIt) {
+    std::mt19937 random(20261214);
+    auto check = [](const RuleTable& table, const std::string& what) {
+        const RuleTable expected = LiteralSort(table);
+        for (const int32_t depth : {-1, 0, 1, 4, std::numeric_limits<int32_t>::max()}) {
+            RuleTable sorted = table;
+            CIniSymbolDataAccess::QuickSort2D_3Col(sorted, depth);
+            ASSERT_EQ(sorted, expected) << what << ", row by row to depth " << depth;
+        }
+    };
+    auto tableOf = [](const std::vector<long>& orders) {
+        RuleTable table;
+        for (size_t i = 0; i < orders.size(); ++i)
+            table.push_back(RuleRow{std::to_string(orders[i]), std::to_string(i % 7), "K" + std::to_string(i)});
+        return table;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const long rows = std::uniform_int_distribution<long>(0, round < 2000 ? 12 : 300)(random);
+        // From all rows equal to hardly any ties; orders may be negative.
+        const long distinct = std::uniform_int_distribution<long>(1, std::max(1L, rows))(random);
+        const long offset = std::uniform_int_distribution<long>(-3, 3)(random);
+        std::vector<long> orders;
+        for (long r = 0; r < rows; ++r) orders.push_back(std::uniform_int_distribution<long>(0, distinct - 1)(random) + offset);
+        RuleTable table = tableOf(orders);
+        // Equal orders spelled differently are equal.
+        for (auto& row : table)
+            if (random() % 5 == 0) row[0] = (row[0][0] == '-' ? "-0" + row[0].substr(1) : "0" + row[0]);
+        check(table, "round " + std::to_string(round));
+    }
+    for (const long rows : {2L, 3L, 50L, 2000L}) {
+        for (const long run : {1L, 3L, 64L}) {
+            std::vector<long> descending, pipe, saw;
+            for (long r = 0; r < rows; ++r) {
+                descending.push_back((rows - r) / run);
+                pipe.push_back(std::min(r, rows - r) / run);
+                saw.push_back((r / run) % 10);
+            }
+            std::vector<long> ascending(descending.rbegin(), descending.rend());
+            // Ascending but for the last row, the smallest.
+            std::vector<long> lastSmallest = ascending;
+            lastSmallest.back() = -1;
+            const std::string what = std::to_string(rows) + " rows, runs of " + std::to_string(run);
+            check(tableOf(descending), "descending, " + what);
+            check(tableOf(ascending), "ascending, " + what);
+            check(tableOf(pipe), "organ pipe, " + what);
+            check(tableOf(saw), "saw teeth, " + what);
+            check(tableOf(lastSmallest), "ascending with the smallest last, " + what);
         }
     }
 }

@@ -33,10 +33,7 @@ const char* const kAlignmentItems[] = {"Top-Left",    "Top-Center",    "Top-Righ
                                        "Bottom-Left", "Bottom-Center", "Bottom-Right"};
 const char* const kDelimiterItems[] = {": (colon)", "- (dash)", ". (period)"};
 
-constexpr long kExclamation = 48;
 constexpr long kColorFullOpenOff = 5;  // start from the given colour, no custom colours
-constexpr long kMinFontSize = 8;
-constexpr long kMaxFontSize = 72;
 constexpr double kRuleEnd = 6570;
 
 // 3 x row + column of an alignment pair; unknown values count as centred.
@@ -237,15 +234,9 @@ void frmAdvancedSettings::cmdBranchLabelFont_Click() {
     Trap({m_ModuleName, "cmdBranchLabelFont_Click"}, [&] {
         ui::CommonDialog& dlg = *CommonDialog1;
         const ui::Font font = lblBranchText->GetFont();
+        // The size is taken as the dialog returns it, as the symbol font's
+        // is: the bounds it is given are an offer, not a limit.
         if (!ChooseFont(dlg, font.name, VbRules::CSng(font.size), font.bold, font.italic)) return;
-        // The dialog carries no size limit of its own; a size the branch
-        // labels cannot take is refused and the sample keeps its font.
-        if (!(dlg.FontSize >= kMinFontSize && dlg.FontSize <= kMaxFontSize)) {
-            MUtilities::MsgBox("The font size must be between " + VbRules::CStr(kMinFontSize) + " and " +
-                                   VbRules::CStr(kMaxFontSize) + " points.",
-                               kExclamation, "");
-            return;
-        }
         const std::string caption = SampleCaption(dlg.FontName, VbRules::CStr(dlg.FontSize));
         lblBranchText->SetCaption(caption);
         SetSampleFont(dlg.FontName, dlg.FontSize, dlg.FontBold, dlg.FontItalic);

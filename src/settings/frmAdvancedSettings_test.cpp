@@ -282,28 +282,33 @@ TEST_F(frmAdvancedSettingsTest, TheFontDialogChangesTheSampleAndCancelChangesNot
     EXPECT_EQ(ErrorLog(), "");
 }
 
-// The font dialog has no size limit of its own: a size outside 8 to 72
-// points is refused with a message and the sample stays as it was.
-TEST_F(frmAdvancedSettingsTest, AFontSizeOutsideTheBoundsIsRefused) {
-    for (float size : {4.0f, 72.5f, 400.0f}) {
+// The font dialog is given the bounds 8 and 72 but no size-limit flag: a
+// size outside them is the user's choice and is taken as it comes, as the
+// symbol font's is.
+TEST_F(frmAdvancedSettingsTest, AFontSizeOutsideTheOfferedBoundsIsTakenAsChosen) {
+    const struct {
+        float size;
+        const char* caption;
+        std::int16_t returned;
+    } cases[] = {{4.0f, "Arial, 4 pt", 4}, {72.5f, "Arial, 72.5 pt", 72}, {96.0f, "Arial, 96 pt", 96},
+                 {400.0f, "Arial, 400 pt", 400}};
+    for (const auto& c : cases) {
         CConfig config = Loaded();
         config.BranchesUseDefaultFont = false;
         frmAdvancedSettings dlg;
         dlg.InitializeSettings(config);
-        Common().QueueFont(ui::FontChoice{"Arial", size, true, true});
-        host().Boxes().Queue(1, "between 8 and 72");
+        Common().QueueFont(ui::FontChoice{"Arial", c.size, true, true});
         Show(dlg, [&](UserDriver& user) {
             user.Click("cmdBranchLabelFont");
             user.Click("cmdOK");
         });
-        EXPECT_EQ(Sample(dlg).Caption(), "Tahoma, 8 pt") << size;
-        EXPECT_EQ(dlg.BranchFontName(), "Tahoma") << size;
-        EXPECT_EQ(dlg.BranchFontSize(), 8) << size;
-        EXPECT_FALSE(dlg.BranchFontBold()) << size;
+        EXPECT_EQ(Sample(dlg).Caption(), c.caption);
+        EXPECT_FLOAT_EQ(static_cast<float>(Sample(dlg).GetFont().size), c.size);
+        EXPECT_EQ(dlg.BranchFontName(), "Arial") << c.size;
+        EXPECT_EQ(dlg.BranchFontSize(), c.returned) << c.size;
+        EXPECT_TRUE(dlg.BranchFontBold()) << c.size;
     }
-    const auto boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0].text, "The font size must be between 8 and 72 points.");
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(frmAdvancedSettingsTest, TheColourDialogStartsFromTheSampleColourAndCancelKeepsIt) {

@@ -26,8 +26,12 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextBox.h"
 #include "settings/frmSettingsTest.h"
+#include "runtime/VbRules.h"
 #include "shapes/StylePictures.h"
 #include "standin/Host.h"
+#include "standin/FileSystem.h"
+#include "standin/Faults.h"
+#include "standin/SettingsStore.h"
 #include "standin/ui/CommonDialogs.h"
 #include "standin/ui/DialogHost.h"
 #include "standin/ui/Form.h"
@@ -420,6 +424,37 @@ TEST_F(frmSettingsTest, TheFontSampleShowsTheStoredFontAndTheChosenOne) {
     EXPECT_EQ(fonts.FontRequests().front().maxSize, 72);
 }
 
+// Both font buttons of the settings take the size the font dialog returns,
+// inside the bounds it offers or not, and OK stores it.
+TEST_F(frmSettingsTest, BothFontButtonsStoreTheSizeTheFontDialogReturns) {
+    const struct {
+        const char* button;
+        const char* key;
+    } buttons[] = {{"cmdAction(4)", "FontSize"}, {"cmdBranchLabelFont", "BranchFontSize"}};
+    for (const auto& b : buttons) {
+        for (const float size : {96.0f, 12.0f, 4.0f}) {
+            SCOPED_TRACE(std::string(b.button) + " " + std::to_string(size));
+            auto& fonts = standin::CommonDialogsOf(host());
+            fonts.QueueFont(ui::FontChoice{"Arial", size, false, false});
+            const bool branch = std::string(b.button) == "cmdBranchLabelFont";
+            if (branch)
+                Answer("frmAdvancedSettings", [](UserDriver& user) {
+                    user.Uncheck("chkBranchesUseDefaultFont");
+                    user.Click("cmdBranchLabelFont");
+                    user.Click("cmdOK");
+                });
+            frmSettings dlg;
+            Show(dlg, [&](UserDriver& user) {
+                user.Click(branch ? "cmdAction(6)" : "cmdAction(4)");
+                user.Click("cmdOK");
+            });
+            EXPECT_EQ(ConfigKey(b.key), VbRules::CStr(static_cast<long>(size)));
+            EXPECT_EQ(ConfigKey(branch ? "BranchFontName" : "FontName"), "Arial");
+        }
+    }
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+}
+
 // A size no font has, written into the file by hand, is shown as it is: it
 // is never made an integer, and everything after the sample still loads, so
 // OK keeps the branch texts.
@@ -526,6 +561,95 @@ TEST_F(frmSettingsTest, EditSymbolListAddsChosenSymbolsAndCancelKeepsTheGrid) {
     long active = 0;
     for (int id = 1; id <= 124; ++id) active += Key("Shape " + std::to_string(id), "is_active") == "True";
     EXPECT_EQ(active, 29);
+}
+
+// The settings store kept in its file, as the program keeps it.
+class frmSettingsFilesTest : public frmSettingsTest {
+protected:
+    std::string SettingsFile() const override { return UserFolder() + "/registry.ini"; }
+    // The box the INI model shows for a file it refuses to write.
+    void ExpectWriteRefused(const std::string& path) {
+        const auto boxes = host().Journal().OfKind("msgbox");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, ".Ini Error in Procedure 'WriteIniFile'");
+        EXPECT_NE(boxes[0].text.find(path + " would take "), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("more than the 4096 KB such a file may hold"), std::string::npos);
+    }
+};
+
+// A label larger than the configuration file may be: OK says so, naming the
+// file and the limit, and leaves quillfen.cfg as it was; the registry copy
+// leaves that one value out, so every file the add-in reads stays readable.
+TEST_F(frmSettingsFilesTest, ALabelTooLargeForTheFilesIsRefusedAndTheFilesStayReadable) {
+    const std::string config = ReadFile(ConfigPath());
+    const std::string label(5 << 20, 'L');
+    host().Boxes().Queue(ui::vbOK, "quillfen.cfg");
+    frmSettings dlg;
+    Show(dlg, [&](UserDriver& user) {
+        user.Click("picTab(1)");
+        user.Set("txtBranchLabel(0)", label);
+        user.Set("txtBranchLabel(1)", "West");
+        user.Click("cmdOK");
+    });
+    ExpectWriteRefused(ConfigPath());
+    EXPECT_EQ(ReadFile(ConfigPath()), config);
+    host().Settings().Flush();
+    ASSERT_LT(std::filesystem::file_size(SettingsFile()), standin::kMaxTextFileBytes);
+    standin::Faults faults;
+    standin::SettingsStore registry(faults, SettingsFile());
+    EXPECT_EQ(registry.GetSetting("Quillfen", "Settings", "DataSaved"), "True");
+    EXPECT_EQ(registry.GetSetting("Quillfen", "Settings", "LeftBranchText"), "West");
+    EXPECT_EQ(registry.GetSetting("Quillfen", "Settings", "TopBranchText", "<none>"), "<none>");
+    CConfig loaded;
+    loaded.LoadConfigData();
+    EXPECT_EQ(loaded.TopBranchText, "");
+}
+
+// Keywords typed into the grid that would make symbols.ini larger than it
+// may be: OK says so and leaves the file as it was; quillfen.cfg is written.
+TEST_F(frmSettingsFilesTest, KeywordsTooManyForTheSymbolListAreRefusedAndTheListKept) {
+    const std::string symbols = ReadFile(SymbolsPath());
+    std::string keywords;
+    for (int k = 0; k < 600000; ++k) keywords += (k == 0 ? "QW" : ",QW") + std::to_string(100000 + k);
+    host().Boxes().Queue(ui::vbOK, "symbols.ini");
+    frmSettings dlg;
+    Show(dlg, [&](UserDriver& user) {
+        user.Cell("iGridShapes", 2, "keywords", keywords);
+        user.Click("picTab(1)");
+        user.Set("txtBranchLabel(1)", "West");
+        user.Click("cmdOK");
+    });
+    ExpectWriteRefused(SymbolsPath());
+    EXPECT_EQ(ReadFile(SymbolsPath()), symbols);
+    EXPECT_EQ(ConfigKey("LeftBranchText"), "West");
+}
+
+// A symbol list just under the limit with LF line ends is read; written
+// back with CR LF it would pass the limit and could not be read again, so
+// OK says so and keeps it byte for byte, and it still loads.
+TEST_F(frmSettingsFilesTest, AListReadableOnlyWithItsShortLineEndsIsKeptAsItIs) {
+    std::string lf;
+    for (const std::string& line : Lines(ReadFile(SymbolsPath()))) lf += line + "\n";
+    // Notes above the first section, which no section counts.
+    std::string notes;
+    const std::string note = "; " + std::string(58, 'n') + "\n";
+    while (lf.size() + notes.size() + note.size() <= standin::kMaxTextFileBytes - 20000) notes += note;
+    const std::string file = notes + lf;
+    WriteFile(SymbolsPath(), file);
+    // Read as it is; with CR LF line ends it would not be.
+    ASSERT_LE(file.size(), standin::kMaxTextFileBytes);
+    ASSERT_GT(file.size() + static_cast<size_t>(std::count(file.begin(), file.end(), '\n')), standin::kMaxTextFileBytes);
+    host().Boxes().Queue(ui::vbOK, "symbols.ini");
+    {
+        frmSettings dlg;
+        EXPECT_EQ(frmSettingsAccess::Grid(dlg).RowCount(), 28);
+        Show(dlg, [](UserDriver& user) { user.Click("cmdOK"); });
+    }
+    ExpectWriteRefused(SymbolsPath());
+    EXPECT_EQ(ReadFile(SymbolsPath()), file);
+    frmSettings again;
+    EXPECT_EQ(frmSettingsAccess::Grid(again).RowCount(), 28);
+    Show(again, [](UserDriver& user) { user.Click("cmdCancel"); });
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ public:
 
     // Text files: lines end with CR LF, a lone CR or a lone LF when read, and
     // with CR LF when written. Bytes are kept as they are (no transcoding).
+    // What WriteLines writes, ReadLines reads back: lines that would make a
+    // larger file than ReadLines takes (CR LF counted) are refused with 75,
+    // naming the file and the limit, and the old file stays as it was.
     virtual std::vector<std::string> ReadLines(const std::string& path) = 0;
     // The end of a text file of any size: its last lines within `maxBytes`
     // bytes, starting at a line's start. `cut` tells whether earlier lines
