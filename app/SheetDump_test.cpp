@@ -7,6 +7,7 @@
 #include "platform/excel/Font.h"
 #include "platform/excel/PageSetup.h"
 #include "platform/excel/Range.h"
+#include "platform/excel/ShapeRange.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
@@ -87,6 +88,30 @@ TEST_F(SheetDumpTest, EachShapeWithTextTellsItsFont) {
 }
 
 // Written whole or not at all: a full disk leaves the dump there was.
+// A group lists its leaves, nested groups flattened, in order: also a
+// group nested twenty thousand deep, each level holding the one before and
+// one more rectangle.
+TEST_F(SheetDumpTest, AGroupNestedTwentyThousandDeepListsEveryLeafInOrder) {
+    constexpr int kLevels = 20000;
+    excel::Shapes& shapes = host().ActiveWorksheet()->Shapes();
+    std::vector<std::string> leaves{shapes.AddShape(1, 0, 0, 10, 10)->Name()};
+    std::string inner = leaves.front();
+    for (int k = 1; k <= kLevels; ++k) {
+        leaves.push_back(shapes.AddShape(1, 20, static_cast<float>(k % 300), 10, 10)->Name());
+        inner = shapes.Range({inner, leaves.back()})->Group()->Name();
+    }
+    const OrderedJson dumped = SheetOne()["shapes"];
+    ASSERT_EQ(dumped.size(), 1u);
+    EXPECT_EQ(dumped[0]["name"], inner);
+    EXPECT_EQ(dumped[0]["type"], 6);
+    const OrderedJson& items = dumped[0]["items"];
+    ASSERT_EQ(items.size(), leaves.size());
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        ASSERT_EQ(items[i]["name"], leaves[i]) << i;
+        ASSERT_EQ(items[i]["items"], OrderedJson::array()) << i;
+    }
+}
+
 TEST_F(SheetDumpTest, AFullDiskLeavesTheEarlierDumpAsItWas) {
     const std::string path = TempFolder() + "/state.json";
     SheetDump::Write(host(), path);
