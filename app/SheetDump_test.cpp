@@ -87,7 +87,6 @@ TEST_F(SheetDumpTest, EachShapeWithTextTellsItsFont) {
     EXPECT_EQ(listed[1]["font"], nullptr);
 }
 
-// Written whole or not at all: a full disk leaves the dump there was.
 // A group lists its leaves, nested groups flattened, in order: also a
 // group nested twenty thousand deep, each level holding the one before and
 // one more rectangle.
@@ -112,6 +111,31 @@ TEST_F(SheetDumpTest, AGroupNestedTwentyThousandDeepListsEveryLeafInOrder) {
     }
 }
 
+// Bytes that form no character, however much they look like one (an
+// overlong "/" or ".", an encoded surrogate, a code point past U+10FFFF),
+// are written as U+FFFD alike in a cell, a shape's text, a shape's name and
+// a sheet's name: the shape does not read them as the character they mimic.
+TEST_F(SheetDumpTest, TextThatOnlyLooksLikeCharactersIsWrittenAlikeWhereverItIs) {
+    const std::string text = "a\xC0\xAF" "b\xE0\x80\xAF" "c\xC0\xAE" "d\xED\xA0\x80" "e\xF4\x90\x80\x80";
+    At("B2").SetValue(excel::CellValue(text));
+    auto box = host().ActiveWorksheet()->Shapes().AddShape(61, 10, 10, 100, 40);
+    box->TextFrame().Characters()->SetText(text);
+    box->SetName(text);
+    host().ActiveWorksheet()->SetName(text);
+    EXPECT_EQ(box->TextFrame().Characters()->Text(), text);
+    EXPECT_EQ(box->TextFrame().Characters()->Count(), 19);
+    const std::string path = TempFolder() + "/state.json";
+    SheetDump::Write(host(), path);
+    const OrderedJson sheet = OrderedJson::parse(ReadFile(path))["workbooks"][0]["sheets"][0];
+    const std::string cell = sheet["cells"][0]["value"];
+    EXPECT_EQ(cell.find_first_of("/."), std::string::npos) << cell;
+    EXPECT_NE(cell.find("\xEF\xBF\xBD"), std::string::npos) << cell;
+    EXPECT_EQ(sheet["shapes"][0]["text"], cell);
+    EXPECT_EQ(sheet["shapes"][0]["name"], cell);
+    EXPECT_EQ(sheet["name"], cell);
+}
+
+// Written whole or not at all: a full disk leaves the dump there was.
 TEST_F(SheetDumpTest, AFullDiskLeavesTheEarlierDumpAsItWas) {
     const std::string path = TempFolder() + "/state.json";
     SheetDump::Write(host(), path);
