@@ -62,10 +62,9 @@ void CStyleWizard::ApplyDefaultStyles() {
                 if (shape->Type() == excel::msoGroup && shape->Name() != kSymbolKey) {
                     ungrouped.push_back(shape->GroupItems().Item(1)->Name());
                     shape->Ungroup();
-                    // A group has two members or more, so taking it apart
-                    // leaves more shapes; a host that left it whole would
-                    // have the scan find it again and again.
-                    if (shapes.Count() <= count) {
+                    // A host that left the group whole would have the scan
+                    // find it there again and again.
+                    if (i <= shapes.Count() && shapes.Item(i).get() == shape.get()) {
                         ungrouped.pop_back();
                         throw VbError(vberr::kApplicationDefined, "Ungroup did not take the group \"" + shape->Name() + "\" apart");
                     }

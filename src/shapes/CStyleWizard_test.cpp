@@ -144,6 +144,20 @@ TEST_F(CStyleWizardTest, AGroupTheHostDoesNotTakeApartEndsTheCommandInsteadOfLoo
     EXPECT_EQ(FillOf("A"), 255);
 }
 
+// A group left with one member (the other deleted) is taken apart, which
+// leaves as many shapes as before, and rebuilt like any other.
+TEST_F(CStyleWizardTest, AGroupOfOneMemberIsTakenApartRestyledAndRebuilt) {
+    Add(62, "A");
+    Add(62, "B", 200);
+    Group({"A", "B"}, "G");
+    Find("B")->Delete();
+    Find("A")->Fill().ForeColor().SetRGB(255);
+    CStyleWizard().ApplyDefaultStyles();
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(FillOf("A"), kStyle44Fill);
+    EXPECT_EQ(Members("G"), (std::vector<std::string>{"A"}));
+}
+
 TEST_F(CStyleWizardTest, TheSymbolKeyAndTemplateShapesAreLeftAlone) {
     Add(62, "Key symbol");
     Add(62, "Key other", 200);

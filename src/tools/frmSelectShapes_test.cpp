@@ -317,6 +317,24 @@ TEST_F(frmSelectShapesTest, AnUngroupThatTakesNothingApartEndsTheListingInsteadO
     EXPECT_NE(ErrorLog().find("frmSelectShapes.PopulateGrid"), std::string::npos);
 }
 
+// A group left with one member (the other deleted) is taken apart, which
+// leaves as many shapes as before: its member is listed and the group rebuilt.
+TEST_F(frmSelectShapesTest, AGroupOfOneMemberIsListedAndRebuilt) {
+    Add(61, "B2", "Receive", "Receive order");
+    Add(61, "D4", "Pick", "Pick items");
+    ShapePtr group = Group({"Receive", "Pick"}, "Pair");
+    Shapes().Item("Pick")->Delete();
+    frmSelectShapes dlg;
+    std::vector<Row> rows;
+    Show(dlg, [&](UserDriver& user) {
+        rows = Rows(*dlg.iGridShapes);
+        user.Click("cmdCancel");
+    });
+    EXPECT_EQ(rows, (std::vector<Row>{{"", "Process", "B", "2", "Receive order", "Receive"}}));
+    EXPECT_EQ(TopLevel(), (std::vector<std::string>{"Pair[Receive]"}));
+    EXPECT_EQ(ErrorLog(), "");
+}
+
 TEST_F(frmSelectShapesTest, AFailedSetUpOrFitStillShowsTheDialogWithWhatItHas) {
     Fixture();
     const std::vector<std::string> before = TopLevel();
