@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/Trap.h"
 #include "platform/excel/Characters.h"
@@ -97,10 +98,10 @@ Json ShapeJson(const std::shared_ptr<excel::Shape>& shape) {
     if (type == excel::msoGroup) {
         IgnoreErrors([&] {
             auto& members = shape->GroupItems();
-            for (long i = 1; i <= members.Count(); ++i) items.push_back(ShapeJson(members.Item(i)));
+            for (long i = 1, n = members.Count(); i <= n; ++i) items.push_back(ShapeJson(members.Item(i)));
         });
     }
-    j["items"] = items;
+    j["items"] = std::move(items);
     return j;
 }
 
@@ -192,16 +193,16 @@ Json SheetJson(const std::shared_ptr<excel::Sheet>& sheet) {
         const excel::CellArea at{key.first, key.second, key.first, key.second};
         cell["bold"] = Read([&] { return excel::Range(ws, at).Font().Bold().value_or(false); });
         cell["italic"] = Read([&] { return excel::Range(ws, at).Font().Italic().value_or(false); });
-        list.push_back(cell);
+        list.push_back(std::move(cell));
     }
     for (auto& r : ranges) list.push_back(r);
-    j["cells"] = list;
+    j["cells"] = std::move(list);
     Json shapes = Json::array();
     IgnoreErrors([&] {
         auto& all = ws->Shapes();
-        for (long i = 1; i <= all.Count(); ++i) shapes.push_back(ShapeJson(all.Item(i)));
+        for (long i = 1, n = all.Count(); i <= n; ++i) shapes.push_back(ShapeJson(all.Item(i)));
     });
-    j["shapes"] = shapes;
+    j["shapes"] = std::move(shapes);
     j["selection"] = SelectionJson(*ws);
     j["rows"] = SizesJson(ws->BaseRowHeight(), ws->StandardHeight(), ws->OwnRowHeights(), "height",
                           "1:" + std::to_string(maxRows),
@@ -240,10 +241,10 @@ nlohmann::ordered_json SheetDump::Make(standin::Host& host) {
         bj["name"] = Read([&] { return b->Name(); });
         Json sheets = Json::array();
         for (const auto& s : b->SheetList()) sheets.push_back(SheetJson(s));
-        bj["sheets"] = sheets;
-        books.push_back(bj);
+        bj["sheets"] = std::move(sheets);
+        books.push_back(std::move(bj));
     }
-    j["workbooks"] = books;
+    j["workbooks"] = std::move(books);
     Json journal = Json::array();
     for (const auto& e : host.Journal().Entries()) {
         Json ej;
@@ -268,9 +269,9 @@ nlohmann::ordered_json SheetDump::Make(standin::Host& host) {
             if (!e.title.empty()) ej["title"] = e.title;
             ej["text"] = e.text;
         }
-        journal.push_back(ej);
+        journal.push_back(std::move(ej));
     }
-    j["journal"] = journal;
+    j["journal"] = std::move(journal);
     return j;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/excel/Font.h"
 #include "platform/excel/PageSetup.h"
 #include "platform/excel/Range.h"
+#include "platform/excel/ShapeRange.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/TextFrame.h"
@@ -84,6 +85,54 @@ TEST_F(SheetDumpTest, EachShapeWithTextTellsItsFont) {
               OrderedJson::parse(R"({"name": "Georgia", "size": 10.5, "bold": false, "italic": true, "colour": "#C00000"})"));
     // A line holds no text, so it has no font.
     EXPECT_EQ(listed[1]["font"], nullptr);
+}
+
+// A group lists its leaves, nested groups flattened, in order: also a
+// group nested twenty thousand deep, each level holding the one before and
+// one more rectangle.
+TEST_F(SheetDumpTest, AGroupNestedTwentyThousandDeepListsEveryLeafInOrder) {
+    constexpr int kLevels = 20000;
+    excel::Shapes& shapes = host().ActiveWorksheet()->Shapes();
+    std::vector<std::string> leaves{shapes.AddShape(1, 0, 0, 10, 10)->Name()};
+    std::string inner = leaves.front();
+    for (int k = 1; k <= kLevels; ++k) {
+        leaves.push_back(shapes.AddShape(1, 20, static_cast<float>(k % 300), 10, 10)->Name());
+        inner = shapes.Range({inner, leaves.back()})->Group()->Name();
+    }
+    const OrderedJson dumped = SheetOne()["shapes"];
+    ASSERT_EQ(dumped.size(), 1u);
+    EXPECT_EQ(dumped[0]["name"], inner);
+    EXPECT_EQ(dumped[0]["type"], 6);
+    const OrderedJson& items = dumped[0]["items"];
+    ASSERT_EQ(items.size(), leaves.size());
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        ASSERT_EQ(items[i]["name"], leaves[i]) << i;
+        ASSERT_EQ(items[i]["items"], OrderedJson::array()) << i;
+    }
+}
+
+// Bytes that form no character, however much they look like one (an
+// overlong "/" or ".", an encoded surrogate, a code point past U+10FFFF),
+// are written as U+FFFD alike in a cell, a shape's text, a shape's name and
+// a sheet's name: the shape does not read them as the character they mimic.
+TEST_F(SheetDumpTest, TextThatOnlyLooksLikeCharactersIsWrittenAlikeWhereverItIs) {
+    const std::string text = "a\xC0\xAF" "b\xE0\x80\xAF" "c\xC0\xAE" "d\xED\xA0\x80" "e\xF4\x90\x80\x80";
+    At("B2").SetValue(excel::CellValue(text));
+    auto box = host().ActiveWorksheet()->Shapes().AddShape(61, 10, 10, 100, 40);
+    box->TextFrame().Characters()->SetText(text);
+    box->SetName(text);
+    host().ActiveWorksheet()->SetName(text);
+    EXPECT_EQ(box->TextFrame().Characters()->Text(), text);
+    EXPECT_EQ(box->TextFrame().Characters()->Count(), 19);
+    const std::string path = TempFolder() + "/state.json";
+    SheetDump::Write(host(), path);
+    const OrderedJson sheet = OrderedJson::parse(ReadFile(path))["workbooks"][0]["sheets"][0];
+    const std::string cell = sheet["cells"][0]["value"];
+    EXPECT_EQ(cell.find_first_of("/."), std::string::npos) << cell;
+    EXPECT_NE(cell.find("\xEF\xBF\xBD"), std::string::npos) << cell;
+    EXPECT_EQ(sheet["shapes"][0]["text"], cell);
+    EXPECT_EQ(sheet["shapes"][0]["name"], cell);
+    EXPECT_EQ(sheet["name"], cell);
 }
 
 // Written whole or not at all: a full disk leaves the dump there was.

@@ -124,6 +124,11 @@ std::uintmax_t BenchHost::ExportPng() {
     return fs::exists(file) ? fs::file_size(file) : 0;
 }
 
+void BenchHost::SelectShapesAndCancel() {
+    standin::DialogsOf(*host_).QueueSteps("frmSelectShapes", {"click cmdCancel"});
+    Press("ShapeSelectionTool");
+}
+
 std::string BenchHost::Trouble() {
     std::string out;
     for (const auto& f : host_->Failures()) out += "unscripted: " + f + "; ";

@@ -53,6 +53,11 @@ public:
     // Export as Picture of the flowchart to a PNG file; returns the file's
     // size, 0 when nothing was written.
     std::uintmax_t ExportPng();
+    // The user clicks the command with this word (ribbon id without its
+    // prefix, e.g. "ApplyStyles"); raises when it did not run.
+    void Click(const std::string& command) { Press(command); }
+    // The shape selection tool lists the sheet's shapes and is cancelled.
+    void SelectShapesAndCancel();
     // What went wrong so far (unscripted dialogs, message boxes shown);
     // empty when nothing did.
     std::string Trouble();

@@ -72,12 +72,24 @@ std::string RTrim(std::string_view text) {
     return std::string(text.substr(0, n));
 }
 
+std::int32_t NextCharacter(std::string_view text, std::size_t& i) {
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (s[i] < 0x80) return s[i++];
+    const std::size_t start = i;
+    UChar32 c;
+    U8_NEXT(s, i, text.size(), c);
+    if (c < 0) {
+        i = start + 1;
+        return -1;
+    }
+    return c;
+}
+
 namespace {
 
 // Case mapping is ICU's simple one: one character to one, the same in every
 // locale, for every character that has a simple upper- or lower-case form.
-// UTF-8 is read strictly (no overlong forms, surrogates or code points past
-// U+10FFFF): bytes that start no well-formed character map to themselves.
+// Bytes that start no well-formed character map to themselves.
 const std::uint8_t* Bytes(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
 
 void AppendCharacter(std::string& out, UChar32 c) {
@@ -97,13 +109,8 @@ std::int32_t NextCaseFree(std::string_view text, std::size_t& i) {
         ++i;
         return static_cast<unsigned char>(Lower(static_cast<char>(b)));
     }
-    const std::size_t start = i;
-    UChar32 c;
-    U8_NEXT(Bytes(text), i, text.size(), c);
-    if (c < 0) {
-        i = start + 1;
-        return 0x110000 + b;
-    }
+    const std::int32_t c = NextCharacter(text, i);
+    if (c < 0) return 0x110000 + b;
     return u_tolower(u_toupper(c));
 }
 
@@ -119,8 +126,7 @@ std::string UCase(std::string_view text) {
             continue;
         }
         const std::size_t start = i;
-        UChar32 c;
-        U8_NEXT(s, i, text.size(), c);
+        const std::int32_t c = NextCharacter(text, i);
         if (c < 0) out.append(text.substr(start, i - start));
         else AppendCharacter(out, u_toupper(c));
     }

@@ -21,6 +21,13 @@ std::string Trim(std::string_view text);
 std::string LTrim(std::string_view text);
 std::string RTrim(std::string_view text);
 
+// The character that starts at byte i of UTF-8 text, with i moved past it.
+// UTF-8 is read strictly: an overlong form, a surrogate, a code point past
+// U+10FFFF or a cut-off sequence is no character, and each of its bytes
+// answers -1 on its own (i moves one byte). Every reader of text, the
+// host's and the add-in's, takes characters from here.
+std::int32_t NextCharacter(std::string_view text, std::size_t& i);
+
 // Whole characters of UTF-8 text, as the host's UCase maps them: every
 // character that has a simple (one-to-one) upper-case form takes it, in
 // every script; others (ß, whose upper case is two letters) pass unchanged.

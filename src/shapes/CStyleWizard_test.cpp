@@ -7,6 +7,7 @@
 #include "platform/excel/ShapeRange.h"
 #include "shapes/ShapesTest.h"
 #include "standin/Workbook.h"
+#include "standin/shapes/StandinShape.h"
 
 namespace quillfen {
 namespace {
@@ -95,6 +96,66 @@ TEST_F(CStyleWizardTest, NestedGroupsAreTakenApartRestyledAndRebuiltWithTheirNam
     EXPECT_EQ(Find("Inner")->ParentGroup()->Name(), "Outer");
     for (const char* name : {"A", "C"}) EXPECT_EQ(FillOf(name), kStyle44Fill) << name;
     for (const char* name : {"B", "D"}) EXPECT_EQ(FillOf(name), kStyle50Fill) << name;
+}
+
+// Each group holds the group before it and one more symbol, twenty
+// thousand levels deep: every level is taken apart, every symbol restyled
+// and every level rebuilt where it was.
+TEST_F(CStyleWizardTest, GroupsNestedTwentyThousandDeepAreTakenApartRestyledAndRebuilt) {
+    constexpr size_t kLevels = 20000;
+    std::vector<std::shared_ptr<excel::Shape>> leaves{SheetShapes().AddShape(62, 0, 0, 40, 20)};
+    std::vector<std::shared_ptr<excel::Shape>> groups{nullptr};
+    leaves.back()->Fill().ForeColor().SetRGB(255);
+    for (size_t k = 1; k <= kLevels; ++k) {
+        leaves.push_back(SheetShapes().AddShape(k % 2 ? 63 : 62, static_cast<float>(k % 40) * 50, 50, 40, 20));
+        leaves.back()->Fill().ForeColor().SetRGB(255);
+        const std::string inner = k == 1 ? leaves.front()->Name() : groups.back()->Name();
+        groups.push_back(SheetShapes().Range({inner, leaves.back()->Name()})->Group());
+    }
+    groups.back()->SetName("Outer");
+
+    CStyleWizard().ApplyDefaultStyles();
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(TopLevel(), (std::vector<std::string>{"Outer"}));
+    EXPECT_EQ(leaves.front()->ParentGroup(), groups[1]);
+    for (size_t k = 1; k < kLevels; ++k) ASSERT_EQ(groups[k]->ParentGroup(), groups[k + 1]) << k;
+    excel::GroupShapes& items = Find("Outer")->GroupItems();
+    ASSERT_EQ(items.Count(), static_cast<long>(kLevels + 1));
+    for (size_t i = 0; i <= kLevels; ++i) {
+        const auto leaf = items.Item(static_cast<long>(i + 1));
+        ASSERT_EQ(leaf, leaves[i]) << i;
+        ASSERT_EQ(leaf->Fill().ForeColor().RGB(), i % 2 ? kStyle50Fill : kStyle44Fill) << i;
+    }
+}
+
+// A host that leaves a group whole when asked to take it apart would have
+// the scan find that group again and again: the command ends, logged, and
+// restyles nothing.
+TEST_F(CStyleWizardTest, AGroupTheHostDoesNotTakeApartEndsTheCommandInsteadOfLooping) {
+    Add(62, "A");
+    Add(62, "B", 200);
+    Group({"A", "B"}, "G");
+    Find("A")->Fill().ForeColor().SetRGB(255);
+    dynamic_cast<standin::StandinShape&>(*Find("G")).SetUngroupIgnored(true);
+    CStyleWizard().ApplyDefaultStyles();
+    EXPECT_TRUE(Logged("CStyleWizard", "ApplyDefaultStyles"));
+    EXPECT_NE(Log().find("Ungroup did not take the group \"G\" apart (ApplyDefaultStyles)"), std::string::npos);
+    EXPECT_EQ(Members("G"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(FillOf("A"), 255);
+}
+
+// A group left with one member (the other deleted) is taken apart, which
+// leaves as many shapes as before, and rebuilt like any other.
+TEST_F(CStyleWizardTest, AGroupOfOneMemberIsTakenApartRestyledAndRebuilt) {
+    Add(62, "A");
+    Add(62, "B", 200);
+    Group({"A", "B"}, "G");
+    Find("B")->Delete();
+    Find("A")->Fill().ForeColor().SetRGB(255);
+    CStyleWizard().ApplyDefaultStyles();
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(FillOf("A"), kStyle44Fill);
+    EXPECT_EQ(Members("G"), (std::vector<std::string>{"A"}));
 }
 
 TEST_F(CStyleWizardTest, TheSymbolKeyAndTemplateShapesAreLeftAlone) {

@@ -85,12 +85,16 @@ private:
     std::vector<std::string> names_;
 };
 
-// The first top-level group of the sheet in collection order, or none.
-std::shared_ptr<excel::Shape> FirstGroup(excel::Shapes& shapes) {
+// The first top-level group of the sheet in collection order from index
+// `from` on, or none; `from` becomes its index.
+std::shared_ptr<excel::Shape> FirstGroup(excel::Shapes& shapes, long& from) {
     const long count = shapes.Count();
-    for (long i = 1; i <= count; ++i) {
+    for (long i = from; i <= count; ++i) {
         std::shared_ptr<excel::Shape> shape = shapes.Item(i);
-        if (VbRules::Obj(shape).Type() == excel::msoGroup) return shape;
+        if (VbRules::Obj(shape).Type() == excel::msoGroup) {
+            from = i;
+            return shape;
+        }
     }
     return nullptr;
 }
@@ -257,15 +261,17 @@ void frmSelectShapes::PopulateGrid() {
         excel::Shapes& shapes = sheet.Shapes();
         RegroupScope groups(sheet);
 
-        // Take every group apart, nested ones one level per pass. A
-        // successful ungroup always leaves more top-level shapes (a group has
-        // two members or more); one that does not would find the same group
-        // again and again, so it ends the listing.
-        for (std::shared_ptr<excel::Shape> group = FirstGroup(shapes); group; group = FirstGroup(shapes)) {
+        // Take every group apart, nested ones one level per pass. An ungroup
+        // that leaves the group where it was would find the same group again
+        // and again, so it ends the listing. The shapes before a group taken
+        // apart hold none and stay where they were (its members take its
+        // place), so each pass goes on from there instead of from the first
+        // shape: one scan in all, however deep groups nest.
+        long from = 1;
+        for (std::shared_ptr<excel::Shape> group = FirstGroup(shapes, from); group; group = FirstGroup(shapes, from)) {
             const std::string firstMember = VbRules::Obj(group->GroupItems().Item(1)).Name();
-            const long before = shapes.Count();
             group->Ungroup();
-            if (shapes.Count() <= before) {
+            if (from <= shapes.Count() && shapes.Item(from).get() == group.get()) {
                 throw VbError(vberr::kApplicationDefined, "Ungroup did not take the group \"" + group->Name() + "\" apart");
             }
             groups.Add(firstMember);

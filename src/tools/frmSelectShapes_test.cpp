@@ -253,6 +253,37 @@ TEST_F(frmSelectShapesTest, GroupsAreWholeAgainWhileTheDialogShowsAndAfterwards)
     EXPECT_TRUE(Selected().empty());
 }
 
+// Each group holds the group before it and one more shape, twenty thousand
+// levels deep: every leaf is listed in order, and the nesting is whole
+// again while the dialog shows and afterwards.
+TEST_F(frmSelectShapesTest, GroupsNestedTwentyThousandDeepAreListedLeafByLeafAndRebuilt) {
+    constexpr size_t kLevels = 20000;
+    std::vector<std::string> leaves{Add(61, "B2", "Leaf 0", "Start")->Name()};
+    std::vector<ShapePtr> groups{nullptr};
+    for (size_t k = 1; k <= kLevels; ++k) {
+        leaves.push_back(Add(61, "C" + std::to_string(k % 500 + 1), "Leaf " + std::to_string(k))->Name());
+        groups.push_back(Group({k == 1 ? leaves.front() : groups.back()->Name(), leaves.back()}, "Level " + std::to_string(k)));
+    }
+    frmSelectShapes dlg;
+    long rows = 0;
+    std::vector<std::string> names;
+    long topDuring = 0;
+    Show(dlg, [&](UserDriver& user) {
+        const ui::Grid& grid = *dlg.iGridShapes;
+        rows = grid.RowCount();
+        for (long r = 1; r <= rows; ++r) names.push_back(grid.CellText(r, "shapename"));
+        topDuring = Shapes().Count();
+        user.Click("cmdCancel");
+    });
+    EXPECT_EQ(rows, static_cast<long>(kLevels + 1));
+    EXPECT_EQ(names, leaves);
+    EXPECT_EQ(topDuring, 1);
+    ASSERT_EQ(Shapes().Count(), 1);
+    EXPECT_EQ(Shapes().Item(1), groups.back());
+    for (size_t k = 1; k < kLevels; ++k) ASSERT_EQ(groups[k]->ParentGroup(), groups[k + 1]) << k;
+    EXPECT_EQ(Shapes().Item("Leaf 0")->ParentGroup(), groups[1]);
+}
+
 TEST_F(frmSelectShapesTest, AFailureWhileGroupsAreApartStillRebuildsThem) {
     Fixture();
     const std::vector<std::string> before = TopLevel();
@@ -284,6 +315,24 @@ TEST_F(frmSelectShapesTest, AnUngroupThatTakesNothingApartEndsTheListingInsteadO
     EXPECT_TRUE(shown);
     EXPECT_EQ(TopLevel(), before);
     EXPECT_NE(ErrorLog().find("frmSelectShapes.PopulateGrid"), std::string::npos);
+}
+
+// A group left with one member (the other deleted) is taken apart, which
+// leaves as many shapes as before: its member is listed and the group rebuilt.
+TEST_F(frmSelectShapesTest, AGroupOfOneMemberIsListedAndRebuilt) {
+    Add(61, "B2", "Receive", "Receive order");
+    Add(61, "D4", "Pick", "Pick items");
+    ShapePtr group = Group({"Receive", "Pick"}, "Pair");
+    Shapes().Item("Pick")->Delete();
+    frmSelectShapes dlg;
+    std::vector<Row> rows;
+    Show(dlg, [&](UserDriver& user) {
+        rows = Rows(*dlg.iGridShapes);
+        user.Click("cmdCancel");
+    });
+    EXPECT_EQ(rows, (std::vector<Row>{{"", "Process", "B", "2", "Receive order", "Receive"}}));
+    EXPECT_EQ(TopLevel(), (std::vector<std::string>{"Pair[Receive]"}));
+    EXPECT_EQ(ErrorLog(), "");
 }
 
 TEST_F(frmSelectShapesTest, AFailedSetUpOrFitStillShowsTheDialogWithWhatItHas) {

@@ -291,7 +291,12 @@ std::vector<FontTextMeasurer::PlacedChar> FontTextMeasurer::Layout(std::string_v
     for (char32_t cp : DecodeUtf8(line)) {
         const CharInfo& c = Char(font, cp);
         const double scale = spec.size / c.face->unitsPerEm;
-        out.push_back(PlacedChar{&c.face->resolved, c.glyph, c.advanceUnits * scale, IsControl(cp)});
+        // The face's own design says whether it is italic (or oblique);
+        // one that is not is slanted for an italic font, a fallback face
+        // as much as the font's own.
+        const bool upright = (c.face->face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
+        out.push_back(PlacedChar{&c.face->resolved, c.glyph, c.advanceUnits * scale, IsControl(cp),
+                                 font.italic && upright ? kObliqueSlant : 0.0});
     }
     return out;
 }

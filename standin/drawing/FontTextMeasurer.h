@@ -36,13 +36,24 @@ public:
         std::string family;
     };
 
+    // How far a face with no italic design is slanted where an italic font
+    // is drawn in it (Tahoma has regular and bold only): the glyph's outline
+    // sheared by this much of its height above the baseline, as fontconfig's
+    // rule for an artificial oblique has it and as the host slants such a
+    // face. A shear leaves the baseline, and so each advance, as it was: the
+    // line measures as wide as upright.
+    static constexpr double kObliqueSlant = 0.2;
+
     // One character of a line as it is measured and drawn: the face that has
-    // it, its glyph there and its advance in points.
+    // it, its glyph there, its advance in points, and the slant it is drawn
+    // with (kObliqueSlant for an italic font in a face with no italic
+    // design, else 0).
     struct PlacedChar {
         const ResolvedFont* face = nullptr;
         unsigned glyph = 0;
         double advance = 0;
         bool control = false;  // takes its advance but shows nothing
+        double slant = 0;
     };
 
     FontTextMeasurer();

@@ -1,5 +1,9 @@
 #include "standin/drawing/Utf8.h"
 
+#include <cstdint>
+
+#include "runtime/VbRules.h"
+
 namespace quillfen::standin {
 
 namespace {
@@ -9,26 +13,15 @@ constexpr char32_t kEscapeBase = 0xDC00;
 }  // namespace
 
 std::u32string DecodeUtf8(std::string_view text) {
+    // Read as every other text is (cells, sheet names, names compared
+    // without regard to case): strictly, so that an overlong "/" or "." is
+    // no "/" or "." here either.
     std::u32string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const unsigned char d = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if ((d >> 6) != 2) ok = false;
-            else cp = (cp << 6) | (d & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(kEscapeBase + c);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        const std::int32_t c = VbRules::NextCharacter(text, i);
+        out.push_back(c < 0 ? kEscapeBase + byte : static_cast<char32_t>(c));
     }
     return out;
 }

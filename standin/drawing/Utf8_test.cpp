@@ -19,5 +19,33 @@ TEST(Utf8Test, BytesThatAreNotUtf8SurviveAsOneCharacterEach) {
     EXPECT_EQ(DecodeUtf8("\xE2\x82").size(), 2u);  // a cut-off sequence
 }
 
+// Read strictly, as cells and names are: a sequence that only looks like a
+// character (an overlong "/" or ".", an encoded surrogate, a code point
+// past U+10FFFF, a lead byte no character has) is one character a byte,
+// each kept as it was; the largest forms of each length are characters.
+TEST(Utf8Test, OnlyWellFormedSequencesAreCharacters) {
+    struct Case {
+        const char* bytes;
+        std::u32string decoded;  // U+DC00 + byte: that byte kept as it was
+    } cases[] = {
+        {"\xC0\xAF", {0xDCC0, 0xDCAF}},                 // "/" in two bytes
+        {"\xE0\x80\xAF", {0xDCE0, 0xDC80, 0xDCAF}},    // "/" in three
+        {"\xC0\xAE", {0xDCC0, 0xDCAE}},                 // "."
+        {"\xF0\x80\x80\xAF", {0xDCF0, 0xDC80, 0xDC80, 0xDCAF}},
+        {"\xED\xA0\x80", {0xDCED, 0xDCA0, 0xDC80}},    // the surrogate D800
+        {"\xED\xB2\x80", {0xDCED, 0xDCB2, 0xDC80}},    // DC80, which an escape would read as 0x80
+        {"\xF4\x90\x80\x80", {0xDCF4, 0xDC90, 0xDC80, 0xDC80}},  // U+110000
+        {"\xF8\x88\x80\x80\x80", {0xDCF8, 0xDC88, 0xDC80, 0xDC80, 0xDC80}},
+        {"\xC2\x80", {0x80}},
+        {"\xDF\xBF\xE0\xA0\x80", {0x7FF, 0x800}},
+        {"\xED\x9F\xBF\xEE\x80\x80", {0xD7FF, 0xE000}},
+        {"\xF4\x8F\xBF\xBF", {0x10FFFF}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeUtf8(c.bytes), c.decoded) << c.bytes;
+        EXPECT_EQ(EncodeUtf8(DecodeUtf8(c.bytes)), c.bytes);
+    }
+}
+
 }  // namespace
 }  // namespace quillfen::standin

@@ -690,7 +690,8 @@ GeomRect RoughBounds(StandinShape& shape) {
 void PaintShape(Canvas& canvas, StandinShape& shape) {
     if (!shape.Alive()) return;
     if (shape.Kind() == ShapeKind::Group) {
-        for (const auto& member : shape.Members()) PaintShape(canvas, *member);
+        // Its leaves in order, as each inner group paints its own members.
+        shape.VisitLeaves([&](const std::shared_ptr<StandinShape>& leaf) { return PaintShape(canvas, *leaf), true; });
         return;
     }
     cairo_t* cr = canvas.cr();

@@ -513,15 +513,16 @@ std::shared_ptr<os::Picture> SheetPicture::OfShapes(Worksheet& sheet,
     // the leaves, as painting a group paints its members in order.
     std::vector<std::pair<StandinShape*, GeomRect>> leaves;
     if (!canvas.SingleTile()) {
-        std::function<void(StandinShape&)> collect = [&](StandinShape& s) {
-            if (!s.Alive()) return;
-            if (s.Kind() != ShapeKind::Group) {
-                leaves.emplace_back(&s, ShapePainter::Extent(s, &layouts));
-                return;
-            }
-            for (const auto& m : s.Members()) collect(*m);
+        auto collect = [&](StandinShape& s) {
+            if (s.Alive()) leaves.emplace_back(&s, ShapePainter::Extent(s, &layouts));
         };
-        for (const auto& s : shapes) collect(*s);
+        for (const auto& s : shapes) {
+            if (s->Kind() != ShapeKind::Group) {
+                collect(*s);
+            } else if (s->Alive()) {
+                s->VisitLeaves([&](const std::shared_ptr<StandinShape>& leaf) { return collect(*leaf), true; });
+            }
+        }
     }
     canvas.Draw([&] {
         for (long long x : columnLines) canvas.Rect(x, 0, 1, box.Height(), rgb);

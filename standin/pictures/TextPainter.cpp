@@ -30,15 +30,18 @@ public:
         return *cache;
     }
 
-    cairo_font_face_t* Face(const FontTextMeasurer::ResolvedFont& r) {
+    // `slanted`: for drawing the face sheared. Its outlines only then: a
+    // face's own bitmaps are drawn as they are, upright, whatever the
+    // font's matrix says.
+    cairo_font_face_t* Face(const FontTextMeasurer::ResolvedFont& r, bool slanted) {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto& slot = faces_[{r.file, r.index}];
+        auto& slot = faces_[{r.file, r.index, slanted}];
         if (slot == nullptr) {
             FT_Face ft = nullptr;
             if (FT_New_Face(library_, r.file.c_str(), r.index, &ft) != 0) {
                 throw VbError(vberr::kApplicationDefined, "Font file could not be read: " + r.file);
             }
-            slot = cairo_ft_font_face_create_for_ft_face(ft, 0);
+            slot = cairo_ft_font_face_create_for_ft_face(ft, slanted ? FT_LOAD_NO_BITMAP : 0);
         }
         return slot;
     }
@@ -50,8 +53,17 @@ private:
 
     std::mutex mutex_;
     FT_Library library_ = nullptr;
-    std::map<std::pair<std::string, int>, cairo_font_face_t*> faces_;
+    std::map<std::tuple<std::string, int, bool>, cairo_font_face_t*> faces_;
 };
+
+// The font matrix of a face drawn at `size` points, its outlines sheared
+// by `slant` of their height above the baseline (user space runs down, so
+// the top goes right).
+cairo_matrix_t FontMatrix(double size, double slant) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, size, 0, -slant * size, size, 0, 0);
+    return m;
+}
 
 // The glyphs are placed by hand at the measurer's advances; hinting would
 // only bend their outlines towards a grid that differs with the picture's
@@ -87,9 +99,10 @@ public:
         double designRight = 0;  // from the origin, unhinted
     };
 
-    Ink Of(cairo_scaled_font_t* font, cairo_font_face_t* face, double size, unsigned glyph, double xScale, double yScale) {
+    Ink Of(cairo_scaled_font_t* font, cairo_font_face_t* face, double size, double slant, unsigned glyph, double xScale,
+           double yScale) {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto [it, added] = inks_.try_emplace(Key{face, glyph, size, xScale, yScale});
+        const auto [it, added] = inks_.try_emplace(Key{face, glyph, size, slant, xScale, yScale});
         if (added) it->second = Draw(font, glyph, xScale, yScale);
         return it->second;
     }
@@ -133,7 +146,7 @@ private:
         return ink;
     }
 
-    using Key = std::tuple<cairo_font_face_t*, unsigned, double, double, double>;
+    using Key = std::tuple<cairo_font_face_t*, unsigned, double, double, double, double>;
     std::mutex mutex_;
     std::map<Key, Ink> inks_;
 };
@@ -175,14 +188,16 @@ std::vector<double> OnWholePixels(const std::vector<double>& exact, const std::v
     return out;
 }
 
-// Glyphs drawn in one face, placed.
+// Glyphs drawn in one face at one slant, placed.
 struct Run {
     cairo_font_face_t* face = nullptr;
+    double slant = 0;
     std::vector<cairo_glyph_t> glyphs;
 };
 
 struct Glyph {
     cairo_font_face_t* face;
+    double slant;
     unsigned index;
     double x;  // the origin, in user space
 };
@@ -207,19 +222,22 @@ void SnapToPixels(cairo_t* cr, std::vector<Glyph>& glyphs, double& baseline, dou
     const auto toDevice = [&m](double x) { return m.xx * x + m.x0; };
     const auto toUser = [&m](double x) { return (x - m.x0) / m.xx; };
     baseline = (std::floor(m.yy * baseline + m.y0 + 0.5) - m.y0) / m.yy;
-    cairo_matrix_t scale = m, em;
+    cairo_matrix_t scale = m;
     scale.x0 = scale.y0 = 0;
-    cairo_matrix_init_scale(&em, size, size);
-    std::map<cairo_font_face_t*, cairo_scaled_font_t*> fonts;
+    std::map<std::pair<cairo_font_face_t*, double>, cairo_scaled_font_t*> fonts;
     // The glyphs with ink, in order; a glyph with none (a blank, or one too
     // faint to fill half a pixel) goes to its nearest pixel alone.
     std::vector<size_t> inked;
     std::vector<double> exact, apart;
     double lastInk = 0, lastDesign = 0;
     for (size_t i = 0; i < glyphs.size(); ++i) {
-        cairo_scaled_font_t*& font = fonts[glyphs[i].face];
-        if (font == nullptr) font = cairo_scaled_font_create(glyphs[i].face, &em, &scale, GlyphOptions());
-        const InkCache::Ink ink = InkCache::Instance().Of(font, glyphs[i].face, size, glyphs[i].index, m.xx, m.yy);
+        cairo_scaled_font_t*& font = fonts[{glyphs[i].face, glyphs[i].slant}];
+        if (font == nullptr) {
+            const cairo_matrix_t em = FontMatrix(size, glyphs[i].slant);
+            font = cairo_scaled_font_create(glyphs[i].face, &em, &scale, GlyphOptions());
+        }
+        const InkCache::Ink ink =
+            InkCache::Instance().Of(font, glyphs[i].face, size, glyphs[i].slant, glyphs[i].index, m.xx, m.yy);
         const double at = toDevice(glyphs[i].x);
         if (!ink.any) {
             glyphs[i].x = toUser(std::floor(at + 0.5));
@@ -245,9 +263,10 @@ void SnapToPixels(cairo_t* cr, std::vector<Glyph>& glyphs, double& baseline, dou
     for (size_t k = 0; k < inked.size(); ++k) glyphs[inked[k]].x = toUser(placed[k]);
 }
 
-// The line's glyphs, in runs of one face each, as the font measurer lays
-// the line out: each character in the face it is measured with (the font's,
-// or a face that has the character where the font lacks it), at that
+// The line's glyphs, in runs of one face and slant each, as the font
+// measurer lays the line out: each character in the face it is measured
+// with (the font's, or a face that has the character where the font lacks
+// it), slanted where an italic font is drawn in an upright face, at that
 // face's unhinted advance, then on the pixel grid where there is one.
 // Control characters take their advance but draw nothing (their
 // missing-glyph box would show).
@@ -257,22 +276,23 @@ std::vector<Run> PlaceGlyphs(cairo_t* cr, std::string_view line, const FontSpec&
     std::vector<Glyph> glyphs;
     double pen = x;
     for (const FontTextMeasurer::PlacedChar& c : FontTextMeasurer::Instance().Layout(line, font)) {
-        if (!c.control) glyphs.push_back({cache.Face(*c.face), c.glyph, pen});
+        if (!c.control) glyphs.push_back({cache.Face(*c.face, c.slant != 0), c.slant, c.glyph, pen});
         pen += c.advance;
     }
     SnapToPixels(cr, glyphs, baseline, font.size, anchor);
     std::vector<Run> runs;
     for (const Glyph& g : glyphs) {
-        if (runs.empty() || runs.back().face != g.face) runs.push_back(Run{g.face, {}});
+        if (runs.empty() || runs.back().face != g.face || runs.back().slant != g.slant) runs.push_back(Run{g.face, g.slant, {}});
         runs.back().glyphs.push_back(cairo_glyph_t{g.index, g.x, baseline});
     }
     return runs;
 }
 
-// Sets the context's font to a run's face.
-void UseFace(cairo_t* cr, cairo_font_face_t* face, double size) {
-    cairo_set_font_face(cr, face);
-    cairo_set_font_size(cr, size);
+// Sets the context's font to a run's face and slant.
+void UseFace(cairo_t* cr, const Run& run, double size) {
+    cairo_set_font_face(cr, run.face);
+    const cairo_matrix_t m = FontMatrix(size, run.slant);
+    cairo_set_font_matrix(cr, &m);
     cairo_set_font_options(cr, GlyphOptions());
 }
 
@@ -284,7 +304,7 @@ void TextPainter::DrawLine(cairo_t* cr, std::string_view line, const FontSpec& f
     cairo_save(cr);
     cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
     for (const Run& run : PlaceGlyphs(cr, line, font, x, baseline, anchor)) {
-        UseFace(cr, run.face, font.size);
+        UseFace(cr, run, font.size);
         cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
     }
     cairo_restore(cr);
@@ -295,7 +315,7 @@ void TextPainter::AddLinePath(cairo_t* cr, std::string_view line, const FontSpec
     if (line.empty() || font.size <= 0) return;
     cairo_save(cr);
     for (const Run& run : PlaceGlyphs(cr, line, font, x, baseline, anchor)) {
-        UseFace(cr, run.face, font.size);
+        UseFace(cr, run, font.size);
         cairo_glyph_path(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
     }
     cairo_restore(cr);  // the path is not part of the saved state: it stays

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -263,6 +264,67 @@ TEST(TextPainterTest, TheAlignedEndOfASmallLineKeepsItsMeasuredPlace) {
     TextPainter::DrawLine(end.Context(), line, tahoma, 0, x, 14, TextPainter::Anchor::kEnd);
     TextPainter::DrawLine(last.Context(), "m", tahoma, 0, x + measurer.TextWidth("Receive clai", tahoma), 14);
     EXPECT_EQ(inked(end).second, inked(last).second);
+}
+
+// How far a letter's ink leans: the darkness-weighted middle of its top
+// quarter less that of its bottom quarter, over the ink's height (0 for an
+// upright stem, the slant for a sheared one).
+double Lean(const Strip& strip) {
+    const auto rows = strip.Rows();
+    if (!rows) return 0;
+    const int height = rows->second - rows->first + 1;
+    auto middle = [&](int from, int to) {
+        double sum = 0, weight = 0;
+        for (int py = from; py < to; ++py)
+            for (int px = 0; px < strip.Width(); ++px) {
+                const double dark = 1 - (strip.Pixel(px, py) & 0xFF) / 255.0;
+                sum += dark * px;
+                weight += dark;
+            }
+        return weight > 0 ? sum / weight : 0;
+    };
+    const int quarter = std::max(1, height / 4);
+    return (middle(rows->first, rows->first + quarter) - middle(rows->second + 1 - quarter, rows->second + 1)) /
+           (height - quarter);
+}
+
+// Italic in a face that has no italic design (Tahoma: regular and bold
+// only) is drawn slanted, bold italic too, large and at 100 % (where
+// Tahoma's own upright bitmaps would otherwise be drawn); an italic face
+// leans by its design. A slant keeps each advance: italic measures as wide
+// as upright.
+TEST(TextPainterTest, ItalicInAFaceWithNoItalicDesignIsDrawnSlanted) {
+    const FontTextMeasurer& measurer = FontTextMeasurer::Instance();
+    struct Case {
+        FontSpec font;
+        double scale;
+        double least, most;  // the lean drawn
+    } cases[] = {
+        {{"Tahoma", 20, false, false}, kScale, -0.02, 0.02},
+        {{"Tahoma", 20, false, true}, kScale, 0.17, 0.23},
+        {{"Tahoma", 20, true, false}, kScale, -0.02, 0.02},
+        {{"Tahoma", 20, true, true}, kScale, 0.17, 0.23},
+        {{"Tahoma", 8, false, false}, kScreen, -0.05, 0.05},
+        {{"Tahoma", 8, false, true}, kScreen, 0.1, 0.35},
+        {{"Tahoma", 8, true, true}, kScreen, 0.1, 0.35},
+        {{"Tahoma", 9, false, false}, kScreen, -0.05, 0.05},
+        {{"Tahoma", 9, false, true}, kScreen, 0.1, 0.35},
+        {{"Arial", 20, false, true}, kScale, 0.1, 0.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font.name + " " + std::to_string(c.font.size) + (c.font.bold ? " bold" : "") +
+                     (c.font.italic ? " italic" : "") + " at " + std::to_string(c.scale));
+        Strip strip(40, 40, c.scale);
+        strip.Draw("l", c.font, 10, 30);
+        const double lean = Lean(strip);
+        EXPECT_GE(lean, c.least);
+        EXPECT_LE(lean, c.most);
+        FontSpec upright = c.font;
+        upright.italic = false;
+        if (c.font.name == "Tahoma") {
+            EXPECT_DOUBLE_EQ(measurer.TextWidth("Receive order", c.font), measurer.TextWidth("Receive order", upright));
+        }
+    }
 }
 
 TEST(TextPainterTest, AnEmptyLineDrawsNothing) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <unordered_set>
 
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/ShapeRange.h"
@@ -106,7 +107,23 @@ StandinShape::StandinShape(StandinShapes& owner, ShapeKind kind, long autoShapeT
 
 StandinShape::~StandinShape() = default;
 StandinShape::Cold::Cold(long autoShapeType, std::string name) : autoShapeType_(autoShapeType), name_(std::move(name)) {}
-StandinShape::Cold::~Cold() = default;
+StandinShape::Cold::~Cold() {
+    // Members are let go of here one after another, not each by its group's
+    // own destructor in turn: groups nest as deep as the user groups again
+    // and again, and a chain of destructors that deep runs out of stack.
+    // A member held only here hands its own members over before it goes.
+    std::vector<std::shared_ptr<StandinShape>> pending = std::move(children_);
+    children_.clear();
+    while (!pending.empty()) {
+        std::shared_ptr<StandinShape> member = std::move(pending.back());
+        pending.pop_back();
+        if (member.use_count() == 1) {
+            std::vector<std::shared_ptr<StandinShape>>& inner = member->cold_->children_;
+            pending.insert(pending.end(), std::make_move_iterator(inner.begin()), std::make_move_iterator(inner.end()));
+            inner.clear();
+        }
+    }
+}
 
 void StandinShape::Gone() { throw VbError(vberr::kApplicationDefined, "The object has been deleted."); }
 
@@ -199,25 +216,37 @@ GeomRect StandinShape::Box() {
 
 void StandinShape::WorkOutGroupBox() {
     // Kept, so that a scan of the sheet does not visit every member of
-    // every group: each change below says so (Stale).
-    GeomRect r{0, 0, 0, 0};
-    if (!cold_->children_.empty()) {
-        r = GeomRect{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
-                     std::numeric_limits<double>::lowest()};
-        for (const auto& c : cold_->children_) {
-            const GeomRect b = c->Box();
-            r.left = std::min(r.left, b.left);
-            r.top = std::min(r.top, b.top);
-            r.right = std::max(r.right, b.right);
-            r.bottom = std::max(r.bottom, b.bottom);
+    // every group: each change below says so (Stale). Groups inside whose
+    // boxes are stale are worked out first, from a list, not by recursion
+    // (groups nest without bound); a group whose box is current has no
+    // stale group inside it, so the walk stops there.
+    std::vector<StandinShape*> pending{this};
+    while (!pending.empty()) {
+        StandinShape& g = *pending.back();
+        const size_t before = pending.size();
+        for (const auto& c : g.cold_->children_)
+            if (c->kind_ == ShapeKind::Group && (c->flags_ & kStaleBox)) pending.push_back(c.get());
+        if (pending.size() != before) continue;
+        pending.pop_back();
+        GeomRect r{0, 0, 0, 0};
+        if (!g.cold_->children_.empty()) {
+            r = GeomRect{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+            for (const auto& c : g.cold_->children_) {
+                const GeomRect b = c->Box();
+                r.left = std::min(r.left, b.left);
+                r.top = std::min(r.top, b.top);
+                r.right = std::max(r.right, b.right);
+                r.bottom = std::max(r.bottom, b.bottom);
+            }
         }
+        g.cold_->groupBox_ = r;
+        g.left_ = static_cast<float>(r.left);
+        g.top_ = static_cast<float>(r.top);
+        g.width_ = static_cast<float>(r.Width());
+        g.height_ = static_cast<float>(r.Height());
+        g.flags_ &= static_cast<std::uint8_t>(~kStaleBox);
     }
-    cold_->groupBox_ = r;
-    left_ = static_cast<float>(r.left);
-    top_ = static_cast<float>(r.top);
-    width_ = static_cast<float>(r.Width());
-    height_ = static_cast<float>(r.Height());
-    flags_ &= static_cast<std::uint8_t>(~kStaleBox);
 }
 
 void StandinShape::WorkOutBox() {
@@ -234,7 +263,11 @@ void StandinShape::Stale() {
 }
 
 void StandinShape::AncestorsStale() {
-    for (auto p = cold_->parent_.lock(); p; p = p->cold_->parent_.lock()) p->flags_ |= kStaleBox;
+    // A group whose box is stale has only stale groups around it (marked
+    // with it, and none worked out before the groups inside it), so the
+    // walk up stops at the first: moving every leaf of a deep group costs
+    // the depth once, not once a leaf.
+    for (auto p = cold_->parent_.lock(); p && !(p->flags_ & kStaleBox); p = p->cold_->parent_.lock()) p->flags_ |= kStaleBox;
 }
 
 void StandinShape::LineChanged() { Stale(); }
@@ -260,7 +293,7 @@ void StandinShape::GluedBy(StandinShape& line) {
 
 void StandinShape::MoveBy(double dx, double dy) {
     if (kind_ == ShapeKind::Group) {
-        for (const auto& c : cold_->children_) c->MoveBy(dx, dy);
+        VisitLeaves([&](const std::shared_ptr<StandinShape>& leaf) { return leaf->MoveBy(dx, dy), true; });
     } else if (IsLineLike()) {
         // A glued end stays on its site; a free end moves.
         for (End* e : {&cold_->begin_, &cold_->end_}) {
@@ -277,7 +310,7 @@ void StandinShape::MoveBy(double dx, double dy) {
 
 void StandinShape::ScaleFrom(double ox, double oy, double kx, double ky) {
     if (kind_ == ShapeKind::Group) {
-        for (const auto& c : cold_->children_) c->ScaleFrom(ox, oy, kx, ky);
+        VisitLeaves([&](const std::shared_ptr<StandinShape>& leaf) { return leaf->ScaleFrom(ox, oy, kx, ky), true; });
     } else if (IsLineLike()) {
         for (End* e : {&cold_->begin_, &cold_->end_}) {
             EndPoint(*e);
@@ -428,6 +461,7 @@ void StandinShape::ZOrder(long command) {
                 if (i > 0) std::swap(list[i], list[i - 1]);
                 break;
         }
+        p->MembersChanged();
         return;
     }
     ShapeOrder& order = owner_->shapes_;
@@ -461,10 +495,13 @@ long StandinShape::ZOrderPosition() {
 }
 
 void StandinShape::MarkDeleted() {
-    if (Alive()) owner_->Unindex(*this);
-    flags_ |= kDeleted;
-    Moved();
-    for (const auto& c : cold_->children_) c->MarkDeleted();
+    auto mark = [](StandinShape& s) {
+        if (s.Alive()) s.owner_->Unindex(s);
+        s.flags_ |= kDeleted;
+        s.Moved();
+    };
+    mark(*this);
+    VisitMembers([&](const std::shared_ptr<StandinShape>& m) { return mark(*m), true; });
 }
 
 void StandinShape::Delete() {
@@ -475,11 +512,13 @@ void StandinShape::Delete() {
         auto& list = p->cold_->children_;
         list.erase(std::remove(list.begin(), list.end(), self), list.end());
         p->Stale();
+        p->MembersChanged();
     } else if (const size_t i = owner_->shapes_.IndexOf(*this); i != ShapeOrder::npos) {
         owner_->shapes_.Erase(i);
     }
-    for (const auto& leaf : Leaves()) owner_->Unselect(*leaf);
-    owner_->Unselect(*this);
+    std::unordered_set<const StandinShape*> going{this};
+    VisitMembers([&](const std::shared_ptr<StandinShape>& m) { return going.insert(m.get()), true; });
+    owner_->Unselect(going);
     MarkDeleted();
 }
 
@@ -814,25 +853,62 @@ void StandinShape::RerouteConnections() {
 
 std::vector<std::shared_ptr<StandinShape>> StandinShape::Leaves() {
     std::vector<std::shared_ptr<StandinShape>> out;
-    for (const auto& c : cold_->children_) {
-        if (c->kind_ == ShapeKind::Group) {
-            const auto inner = c->Leaves();
-            out.insert(out.end(), inner.begin(), inner.end());
-        } else {
-            out.push_back(c);
-        }
-    }
+    VisitLeaves([&](const std::shared_ptr<StandinShape>& leaf) { return out.push_back(leaf), true; });
     return out;
+}
+
+void StandinShape::MembersChanged() {
+    for (StandinShape* g = this; g; g = g->cold_->parent_.lock().get()) g->cold_->leafCount_ = -1;
+    if (owner_) owner_->MembersChanged();
+}
+
+void StandinShape::KnowLeaves() {
+    if (cold_->leafCount_ >= 0) return;
+    // Inner groups first, from a list: each group's count is the sum of its
+    // members' and its first leaf its first member's.
+    std::vector<StandinShape*> pending{this};
+    while (!pending.empty()) {
+        StandinShape& g = *pending.back();
+        const size_t before = pending.size();
+        for (const auto& c : g.cold_->children_)
+            if (c->kind_ == ShapeKind::Group && c->cold_->leafCount_ < 0) pending.push_back(c.get());
+        if (pending.size() != before) continue;
+        pending.pop_back();
+        long count = 0;
+        StandinShape* first = nullptr;
+        for (const auto& c : g.cold_->children_) {
+            StandinShape* leaf = c->kind_ == ShapeKind::Group ? c->cold_->firstLeaf_ : c.get();
+            if (!first) first = leaf;
+            count += c->kind_ == ShapeKind::Group ? c->cold_->leafCount_ : 1;
+        }
+        g.cold_->leafCount_ = count;
+        g.cold_->firstLeaf_ = first;
+    }
+}
+
+long StandinShape::LeafCount() {
+    KnowLeaves();
+    return cold_->leafCount_;
+}
+
+StandinShape* StandinShape::FirstLeaf() {
+    KnowLeaves();
+    return cold_->firstLeaf_;
+}
+
+StandinShape& StandinShape::TopLevelAncestor() {
+    StandinShape* top = this;
+    StandinShape* hint = cold_->topHint_;
+    if (hint && hint->Alive() && !hint->IsDissolved()) top = hint;
+    for (StandinShape* p = top->cold_->parent_.lock().get(); p; p = p->cold_->parent_.lock().get()) top = p;
+    cold_->topHint_ = top;
+    return *top;
 }
 
 StandinShape& StandinShape::ReadTarget() {
     if (kind_ != ShapeKind::Group) return *this;
-    StandinShape* first = this;
-    VisitLeaves([&](const std::shared_ptr<StandinShape>& leaf) {
-        first = leaf.get();
-        return false;
-    });
-    return *first;
+    StandinShape* first = FirstLeaf();
+    return first ? *first : *this;
 }
 
 void StandinShape::ForEachTarget(const std::function<void(StandinShape&)>& change) {
@@ -840,7 +916,7 @@ void StandinShape::ForEachTarget(const std::function<void(StandinShape&)>& chang
         change(*this);
         return;
     }
-    for (const auto& leaf : Leaves()) change(*leaf);
+    VisitLeaves([&](const std::shared_ptr<StandinShape>& leaf) { return change(*leaf), true; });
 }
 
 excel::GroupShapes& StandinShape::GroupItems() {

@@ -124,6 +124,38 @@ public:
     GeomPoint EndPoint();
     const std::vector<std::shared_ptr<StandinShape>>& Members() const { return cold_->children_; }
     std::shared_ptr<StandinShape> Parent() const { return cold_->parent_.lock(); }
+    // A group's members at any depth, depth first in group order (a group
+    // before its own members), until `visit` answers false; false when it
+    // did. Groups nest as deep as the user groups again and again, so no
+    // walk of a group tree recurses: each keeps its path in a list.
+    template <class Visit>
+    bool VisitMembers(Visit&& visit) const {
+        struct Step {
+            const std::vector<std::shared_ptr<StandinShape>>* list;
+            size_t next;
+        };
+        std::vector<Step> path{{&cold_->children_, 0}};
+        while (!path.empty()) {
+            Step& at = path.back();
+            if (at.next == at.list->size()) {
+                path.pop_back();
+                continue;
+            }
+            const std::shared_ptr<StandinShape>& m = (*at.list)[at.next++];
+            if (!visit(m)) return false;
+            if (m->kind_ == ShapeKind::Group && !m->cold_->children_.empty()) path.push_back({&m->cold_->children_, 0});
+        }
+        return true;
+    }
+    // The same walk over the leaves (members that are no group) alone.
+    template <class Visit>
+    bool VisitLeaves(Visit&& visit) const {
+        return VisitMembers([&](const std::shared_ptr<StandinShape>& m) { return m->kind_ == ShapeKind::Group || visit(m); });
+    }
+    // A group's leaves: how many, and the first (null for none); kept
+    // until a group inside it changes its members.
+    long LeafCount();
+    StandinShape* FirstLeaf();
     // Connection sites in sheet coordinates (none for lines, connectors,
     // groups).
     std::vector<ConnectionSite> Sites();
@@ -273,15 +305,15 @@ private:
     // Applies a change to this shape, or to every leaf member of a group.
     void ForEachTarget(const std::function<void(StandinShape&)>& change);
     std::vector<std::shared_ptr<StandinShape>> Leaves();
-    // The same leaves in the same order, one by one without making a list,
-    // until `visit` answers false; false when it did.
-    template <class Visit>
-    bool VisitLeaves(Visit&& visit) const {
-        for (const auto& c : cold_->children_) {
-            if (c->kind_ == ShapeKind::Group ? !c->VisitLeaves(visit) : !visit(c)) return false;
-        }
-        return true;
-    }
+    // This group's members changed (taken out, put in, reordered): what is
+    // kept about its leaves, and about those of the groups around it, is
+    // worked out again when next asked.
+    void MembersChanged();
+    // Works out the leaf count and first leaf of this group and of every
+    // group inside it whose are not known, inner groups first.
+    void KnowLeaves();
+    // The top-level shape this one belongs to (itself when top-level).
+    StandinShape& TopLevelAncestor();
     // The shape whose format a read answers: itself, or a group's first leaf.
     StandinShape& ReadTarget();
     void MarkDeleted();
@@ -323,6 +355,18 @@ private:
         PathCache path_;
         // A group's box around its members while its box is current.
         GeomRect groupBox_{0, 0, 0, 0};
+        // A group's leaves, once worked out (-1: not known): how many, and
+        // the first, which is what a read of the group's format answers and
+        // what GroupItems(1) gives.
+        long leafCount_ = -1;
+        StandinShape* firstLeaf_ = nullptr;
+        // The top-level ancestor found last time. A group keeps the members
+        // it was made with for as long as it is not taken apart (Regroup
+        // brings back the same members, nothing puts others in, a deleted
+        // member takes its own members with it), so while that shape is
+        // still on the sheet and not taken apart it is still an ancestor of
+        // this one, and the way up starts from it.
+        StandinShape* topHint_ = nullptr;
 
         std::unique_ptr<StandinFillFormat> fillFormat_;
         std::unique_ptr<StandinLineFormat> lineFormat_;

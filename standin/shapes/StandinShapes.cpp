@@ -26,8 +26,6 @@ constexpr size_t kAhead = 8;
 VbError OutOfRange() { return VbError(vberr::kApplicationDefined, "The specified value is out of range."); }
 VbError NotFound() { return VbError(vberr::kInvalidProcedureCall, "The item with the specified name wasn't found."); }
 
-void Detach(StandinShape& shape, std::set<StandinShape*>& seen);
-
 }  // namespace
 
 StandinShapes::StandinShapes(excel::Worksheet& sheet, standin::Faults& faults)
@@ -40,22 +38,10 @@ StandinShapes::StandinShapes(excel::Worksheet& sheet, standin::Faults& faults)
 
 StandinShapes::~StandinShapes() {
     // Handles that outlive the sheet raise instead of reaching a dead sheet.
-    std::set<StandinShape*> seen;
-    for (const auto& s : *made_) Detach(*s, seen);
-    for (const auto& s : shapes_) Detach(*s, seen);
-    for (const auto& d : dissolved_) {
-        Detach(*d.group, seen);
-        for (const auto& m : d.members) Detach(*m, seen);
-    }
+    // Every shape the sheet made is in `made_`: top-level ones, members of
+    // groups at any depth, groups taken apart, deleted ones.
+    for (const auto& s : *made_) s->Detach();
 }
-
-namespace {
-void Detach(StandinShape& shape, std::set<StandinShape*>& seen) {
-    if (!seen.insert(&shape).second) return;
-    for (const auto& c : shape.Members()) Detach(*c, seen);
-    shape.Detach();
-}
-}  // namespace
 
 void StandinShapes::Check(std::string_view member) const { faults_.Check(member); }
 
@@ -156,15 +142,13 @@ std::shared_ptr<StandinShape> StandinShapes::Find(const std::string& name) {
         if (VbRules::TextEquals(s->NameValue(), name)) return s;
     }
     // Then the members of groups, depth first.
-    std::function<std::shared_ptr<StandinShape>(const StandinShape&)> inGroup = [&](const StandinShape& g) -> std::shared_ptr<StandinShape> {
-        for (const auto& m : g.Members()) {
-            if (VbRules::TextEquals(m->NameValue(), name)) return m;
-            if (auto found = inGroup(*m)) return found;
-        }
-        return nullptr;
-    };
+    std::shared_ptr<StandinShape> found;
     for (const auto& s : shapes_) {
-        if (auto found = inGroup(*s)) return found;
+        s->VisitMembers([&](const std::shared_ptr<StandinShape>& m) {
+            if (VbRules::TextEquals(m->NameValue(), name)) found = m;
+            return !found;
+        });
+        if (found) return found;
     }
     return nullptr;
 }
@@ -319,6 +303,11 @@ void StandinShapes::Unselect(const StandinShape& shape) {
                      selection_.end());
 }
 
+void StandinShapes::Unselect(const std::unordered_set<const StandinShape*>& shapes) {
+    selection_.erase(std::remove_if(selection_.begin(), selection_.end(), [&](const auto& w) { return shapes.count(w.lock().get()) > 0; }),
+                     selection_.end());
+}
+
 // --- groups ---
 
 std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<StandinShape>> shapes) {
@@ -354,6 +343,7 @@ std::shared_ptr<StandinShape> StandinShapes::Group(std::vector<std::shared_ptr<S
         group->cold_->children_.push_back(s);
     }
     shapes_.Insert(front, std::span(&group, 1));
+    MembersChanged();
     if (wasSelected) Select(group, true);
     return group;
 }
@@ -369,6 +359,7 @@ std::vector<std::shared_ptr<StandinShape>> StandinShapes::Ungroup(StandinShape& 
     shapes_.Insert(at, members);
     for (const auto& m : members) m->cold_->parent_.reset();
     group.cold_->children_.clear();
+    group.MembersChanged();
     group.SetDissolved(true);
     dissolved_.push_back(Dissolved{self, members});
     Unselect(group);
@@ -381,8 +372,7 @@ std::vector<std::shared_ptr<StandinShape>> StandinShapes::Ungroup(StandinShape& 
 }
 
 std::shared_ptr<StandinShape> StandinShapes::Regroup(StandinShape& member) {
-    auto top = member.Self();
-    while (auto p = top->Parent()) top = p;
+    auto top = member.TopLevelAncestor().Self();
     // The most recent dissolved group the top-level ancestor belonged to.
     auto record = std::find_if(dissolved_.rbegin(), dissolved_.rend(), [&](const Dissolved& d) {
         return std::find(d.members.begin(), d.members.end(), top) != d.members.end();
@@ -409,6 +399,7 @@ std::shared_ptr<StandinShape> StandinShapes::Regroup(StandinShape& member) {
     }
     group->SetDissolved(false);
     group->Stale();
+    group->MembersChanged();
     shapes_.Insert(first, std::span(&group, 1));
     return group;
 }
@@ -467,23 +458,18 @@ void StandinShapes::FollowCells(const std::function<void()>& resize) {
 }
 
 void StandinShapes::ReleaseGlueTo(StandinShape& shape) {
-    std::set<const StandinShape*> gone{&shape};
-    std::function<void(const StandinShape&)> collect = [&](const StandinShape& s) {
-        for (const auto& m : s.Members()) {
-            gone.insert(m.get());
-            collect(*m);
+    std::unordered_set<const StandinShape*> gone{&shape};
+    shape.VisitMembers([&](const std::shared_ptr<StandinShape>& m) { return gone.insert(m.get()), true; });
+    auto release = [&](StandinShape& s) {
+        if (s.Kind() != ShapeKind::Connector) return;
+        for (StandinShape::End* e : {&s.cold_->begin_, &s.cold_->end_}) {
+            if (e->site > 0 && gone.count(e->shape.lock().get())) s.FreezeEnd(*e);
         }
     };
-    collect(shape);
-    std::function<void(StandinShape&)> visit = [&](StandinShape& s) {
-        if (s.Kind() == ShapeKind::Connector) {
-            for (StandinShape::End* e : {&s.cold_->begin_, &s.cold_->end_}) {
-                if (e->site > 0 && gone.count(e->shape.lock().get())) s.FreezeEnd(*e);
-            }
-        }
-        for (const auto& m : s.Members()) visit(*m);
-    };
-    for (const auto& s : shapes_) visit(*s);
+    for (const auto& s : shapes_) {
+        release(*s);
+        s->VisitMembers([&](const std::shared_ptr<StandinShape>& m) { return release(*m), true; });
+    }
 }
 
 }  // namespace quillfen::standin

@@ -97,6 +97,8 @@ public:
     // The host's major version, from the application's version string.
     int Version();
     const ScanCounters& Scan() const { return scan_; }
+    size_t Membership() const { return membership_; }
+    void MembersChanged() { ++membership_; }
     // Runs a change of row heights or column widths; shapes placed to move
     // with their cells (Placement 1 and 2) keep their place within the cells
     // under their corners, and those placed to size with them (1) also keep
@@ -118,6 +120,7 @@ private:
     std::shared_ptr<StandinShape> New(ShapeKind kind, long autoShapeType, std::string name);
     void Select(const std::shared_ptr<StandinShape>& shape, bool replace);
     void Unselect(const StandinShape& shape);
+    void Unselect(const std::unordered_set<const StandinShape*>& shapes);
     // The shapes selected now, for lookups by address.
     std::unordered_set<const StandinShape*> SelectedSet() const;
     std::shared_ptr<StandinShape> Group(std::vector<std::shared_ptr<StandinShape>> shapes);
@@ -166,6 +169,10 @@ private:
     ShapeOrder shapes_;
     std::vector<std::weak_ptr<StandinShape>> selection_;
     std::vector<Dissolved> dissolved_;
+    // Counts the changes of any group's members, so that a walk of a
+    // group's members by index knows whether the place it stopped at still
+    // stands.
+    size_t membership_ = 0;
     long counter_ = 0;
     int version_ = 0;
 };

@@ -23,6 +23,7 @@
 #include "standin/drawing/AutoShapeGeometry.h"
 #include "standin/drawing/FixedTextMeasurer.h"
 #include "standin/drawing/ScopedTextMeasurer.h"
+#include "standin/pictures/ShapePainter.h"
 #include "support/AllocationCounter.h"
 #include "support/StandinTest.h"
 
@@ -424,6 +425,128 @@ TEST_F(StandinShapesTest, AGroupMovesAndSizesItsMembers) {
     EXPECT_FLOAT_EQ(b->Width(), 100);
     g->Fill().ForeColor().SetRGB(255);
     EXPECT_EQ(b->Fill().ForeColor().RGB(), 255);
+}
+
+// Each group holds the group before it and one more rectangle, as a user
+// who groups again and again makes them: fifty thousand levels (a chain of
+// destructors or calls that deep runs out of stack) are walked, found, moved, formatted, painted, taken apart, rebuilt and let
+// go of with the sheet, none by a recursion as deep as the nesting.
+TEST_F(StandinShapesTest, FiftyThousandLevelsOfGroupsAreWalkedChangedPaintedAndLetGo) {
+    constexpr int kLevels = 50000;
+    std::vector<std::string> leaves;
+    ShapePtr inner = Shapes().AddShape(1, 0, 0, 10, 10);
+    leaves.push_back(inner->Name());
+    std::vector<ShapePtr> groups{nullptr};  // groups[k] holds k + 1 leaves
+    for (int k = 1; k <= kLevels; ++k) {
+        ShapePtr more = Shapes().AddShape(1, static_cast<float>(k % 100) * 5, static_cast<float>(k / 100), 10, 10);
+        leaves.push_back(more->Name());
+        inner = Shapes().Range({inner->Name(), more->Name()})->Group();
+        groups.push_back(inner);
+    }
+    ShapePtr outer = inner;
+    ASSERT_EQ(Shapes().Count(), 1);
+
+    // The leaves in order, by index and by a walk that starts anywhere.
+    excel::GroupShapes& items = outer->GroupItems();
+    ASSERT_EQ(items.Count(), kLevels + 1);
+    for (long i = 1; i <= kLevels + 1; ++i) ASSERT_EQ(items.Item(i)->Name(), leaves[static_cast<size_t>(i - 1)]) << i;
+    for (long i : {kLevels + 1L, 2L, kLevels / 2 + 1L, 1L, kLevels - 1L}) EXPECT_EQ(items.Item(i)->Name(), leaves[static_cast<size_t>(i - 1)]);
+    EXPECT_EQ(groups[5000]->GroupItems().Item(5001)->Name(), leaves[5000]);
+    EXPECT_EQ(items.Item(leaves[0])->Name(), leaves[0]);
+
+    // A name held twice is looked for in the sheet's order: the deepest
+    // leaf comes before the outer group's own rectangle.
+    Shapes().Item(leaves[0])->SetName("Twin");
+    Shapes().Item(leaves.back())->SetName("twin");
+    EXPECT_EQ(Shapes().Item("TWIN"), items.Item(1));
+    items.Item(1)->SetName(leaves.front());
+    items.Item(kLevels + 1)->SetName(leaves.back());
+
+    // The box, moving, a format set on the group and read back.
+    EXPECT_FLOAT_EQ(outer->Left(), 0);
+    EXPECT_FLOAT_EQ(outer->Width(), 99 * 5 + 10);
+    EXPECT_FLOAT_EQ(outer->Height(), kLevels / 100 + 10);
+    outer->SetLeft(100);
+    EXPECT_FLOAT_EQ(items.Item(1)->Left(), 100);
+    EXPECT_FLOAT_EQ(items.Item(kLevels + 1)->Left(), 100);
+    EXPECT_FLOAT_EQ(groups[1]->Left(), 100);
+    outer->Fill().ForeColor().SetRGB(255);
+    EXPECT_EQ(items.Item(kLevels / 2)->Fill().ForeColor().RGB(), 255);
+    EXPECT_EQ(groups[7]->Fill().ForeColor().RGB(), 255);
+
+    // Painted as a picture: its extent covers every leaf.
+    const GeomRect extent = ShapePainter::Extent(dynamic_cast<StandinShape&>(*outer));
+    EXPECT_LE(extent.left, 100);
+    EXPECT_GE(extent.bottom, kLevels / 100 + 10);
+
+    // Taken apart outer first, each group's first leaf named, and rebuilt
+    // from those names in reverse.
+    std::vector<std::string> names;
+    for (size_t k = kLevels; k >= 1; --k) {
+        ASSERT_EQ(Shapes().Item(1), groups[k]);
+        names.push_back(groups[k]->GroupItems().Item(1)->Name());
+        groups[k]->Ungroup();
+    }
+    EXPECT_EQ(Shapes().Count(), kLevels + 1);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) Shapes().Range({*it})->Regroup();
+    ASSERT_EQ(Shapes().Count(), 1);
+    EXPECT_EQ(Shapes().Item(1), outer);
+    EXPECT_EQ(groups[1]->ParentGroup(), groups[2]);
+    EXPECT_EQ(outer->GroupItems().Count(), kLevels + 1);
+
+    // A member deep inside deleted, its group's leaves counted again; then
+    // the whole nesting, and the sheet with it.
+    groups[10]->Delete();
+    EXPECT_EQ(outer->GroupItems().Count(), kLevels + 1 - 11);
+    EXPECT_EQ(outer->GroupItems().Item(1)->Name(), leaves[11]);
+    EXPECT_EQ(ErrorOf([&] { (void)groups[3]->Name(); }), vberr::kApplicationDefined);
+    outer->Delete();
+    EXPECT_EQ(Shapes().Count(), 0);
+    EXPECT_THROW(Shapes().Item(leaves[500]), VbError);
+}
+
+// The walk by index keeps its place between calls: after each change of a
+// group's members every index still gives the leaf a plain walk gives.
+TEST_F(StandinShapesTest, GroupMembersByIndexFollowEveryChangeOfTheTree) {
+    for (const char* n : {"A", "B", "C", "D", "E", "F"}) Process(0, 0)->SetName(n);
+    Shapes().Range({"A", "B"})->Group()->SetName("AB");
+    Shapes().Range({"C", "D"})->Group()->SetName("CD");
+    Shapes().Range({"AB", "CD"})->Group()->SetName("ABCD");
+    ShapePtr outer = Shapes().Range({"E", "ABCD", "F"})->Group();
+    std::function<void(excel::Shape&, std::vector<std::string>&)> plain = [&](excel::Shape& s, std::vector<std::string>& out) {
+        for (const auto& m : dynamic_cast<StandinShape&>(s).Members()) {
+            if (m->Kind() == ShapeKind::Group) plain(*m, out);
+            else out.push_back(m->NameValue());
+        }
+    };
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] { Shapes().Item("AB")->ZOrder(excel::msoBringToFront); },
+        [&] { Shapes().Item("E")->ZOrder(excel::msoBringForward); },
+        [&] { Shapes().Item("A")->ZOrder(excel::msoSendToBack); },
+        [&] { Shapes().Item("C")->Delete(); },
+        [&] {
+            outer->Ungroup();
+            Shapes().Range({"F"})->Regroup();
+        },
+        [&] { Shapes().Item("CD")->Delete(); },
+    };
+    const long order[] = {1, 2, 3, 4, 3, 3, 1, 4, 2, 5, 6, 1};
+    int step = 0;
+    for (const auto& change : changes) {
+        change();
+        std::vector<std::string> expected;
+        plain(*outer, expected);
+        excel::GroupShapes& items = outer->GroupItems();
+        ASSERT_EQ(items.Count(), static_cast<long>(expected.size())) << step;
+        for (long i : order) {
+            if (i > items.Count()) continue;
+            EXPECT_EQ(items.Item(i)->Name(), expected[static_cast<size_t>(i - 1)]) << "step " << step << ", item " << i;
+        }
+        EXPECT_THROW(items.Item(items.Count() + 1), VbError);
+        EXPECT_THROW(items.Item(0), VbError);
+        ++step;
+    }
 }
 
 TEST_F(StandinShapesTest, CornerCellsFollowTheBoundaryRules) {
