@@ -74,24 +74,26 @@ void ConnectionShapeList::Populate(excel::Worksheet& wks, const std::string& exc
     Regrouper regroup(wks);
     excel::Shapes& shapes = wks.Shapes();
 
-    // Take every group apart, starting over after each, so nested groups go
-    // in passes of their own, outer first.
-    for (bool again = true; again;) {
-        again = false;
-        const long count = shapes.Count();
-        for (long i = 1; i <= count; ++i) {
-            std::shared_ptr<excel::Shape> shape = shapes.Item(i);
-            if (shape->Type() != excel::msoGroup) continue;
-            TakenApart t{shape->GroupItems().Item(1)->Name(), shape->Name(), nullptr, {}};
-            t.members = shape->Ungroup();
-            regroup.taken.push_back(t);
-            IgnoreErrors([&] {
-                for (long k = 1; k <= t.members->Count(); ++k)
-                    regroup.taken.back().memberNames.push_back(t.members->Item(k)->Name());
-            });
-            again = true;
-            break;
+    // Take every group apart, outer first. The members of a group taken
+    // apart take its place and the shapes before it hold no group, so each
+    // scan goes on from that place: one pass however deep groups nest.
+    for (long i = 1; i <= shapes.Count();) {
+        std::shared_ptr<excel::Shape> shape = shapes.Item(i);
+        if (shape->Type() != excel::msoGroup) {
+            ++i;
+            continue;
         }
+        TakenApart t{shape->GroupItems().Item(1)->Name(), shape->Name(), nullptr, {}};
+        t.members = shape->Ungroup();
+        // A host that left the group whole would have the scan find it
+        // there again and again.
+        if (i <= shapes.Count() && shapes.Item(i).get() == shape.get())
+            throw VbError(vberr::kApplicationDefined, "Ungroup did not take the group \"" + t.groupName + "\" apart");
+        regroup.taken.push_back(t);
+        IgnoreErrors([&] {
+            for (long k = 1; k <= t.members->Count(); ++k)
+                regroup.taken.back().memberNames.push_back(t.members->Item(k)->Name());
+        });
     }
 
     const long count = shapes.Count();

@@ -17,6 +17,7 @@
 #include "platform/excel/Worksheet.h"
 #include "runtime/VbError.h"
 #include "standin/Application.h"
+#include "standin/shapes/StandinShape.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {
@@ -115,6 +116,45 @@ TEST_F(ConnectionShapeListTest, GroupsComeBackWholeWhenTheHostRefusesToRegroup) 
             EXPECT_EQ(Sheet().Shapes().Item("D1")->ParentGroup()->Name(), "Inner");
         }
     }
+}
+
+// Each group holds the group before it and one more symbol, twenty
+// thousand levels deep: every symbol is listed in order and the nesting is
+// whole again afterwards.
+TEST_F(ConnectionShapeListTest, GroupsNestedTwentyThousandDeepAreListedInOrderAndRebuilt) {
+    constexpr int kLevels = 20000;
+    std::vector<std::string> symbols{"Leaf 0"};
+    Add(61, symbols.front());
+    std::vector<std::shared_ptr<excel::Shape>> groups;
+    for (int k = 1; k <= kLevels; ++k) {
+        symbols.push_back("Leaf " + std::to_string(k));
+        Add(61, symbols.back(), 20.0f + static_cast<float>(k % 40) * 70, 20.0f + static_cast<float>(k / 40) * 40);
+        const std::string inner = k == 1 ? symbols.front() : groups.back()->Name();
+        groups.push_back(Sheet().Shapes().Range({inner, symbols.back()})->Group());
+        groups.back()->SetName("Level " + std::to_string(k));
+    }
+    EXPECT_EQ(Listed(), symbols);
+    ASSERT_EQ(Sheet().Shapes().Count(), 1);
+    EXPECT_EQ(Sheet().Shapes().Item(1), groups.back());
+    for (size_t k = 0; k + 1 < groups.size(); ++k) ASSERT_EQ(groups[k]->ParentGroup(), groups[k + 1]) << k;
+}
+
+// A host that leaves a group whole when asked to take it apart ends the
+// listing with an error instead of finding the same group for ever.
+TEST_F(ConnectionShapeListTest, AGroupTheHostDoesNotTakeApartEndsTheListing) {
+    Add(61, "Outside");
+    Add(63, "D1");
+    Add(61, "L1");
+    Add(61, "L2");
+    Sheet().Shapes().Range({"D1", "L1"})->Group()->SetName("Inner");
+    Sheet().Shapes().Range({"Inner", "L2"})->Group()->SetName("Decision group");
+    dynamic_cast<standin::StandinShape&>(*Sheet().Shapes().Item("Inner")).SetUngroupIgnored(true);
+    EXPECT_THROW(Listed(), VbError);
+    ASSERT_EQ(Sheet().Shapes().Count(), 2);
+    auto back = Sheet().Shapes().Item("Decision group");
+    EXPECT_EQ(back->Type(), excel::msoGroup);
+    EXPECT_EQ(back->GroupItems().Count(), 3);
+    EXPECT_EQ(Sheet().Shapes().Item("D1")->ParentGroup()->Name(), "Inner");
 }
 
 TEST_F(ConnectionShapeListTest, UnreadableTextShowsAsNoText) {
