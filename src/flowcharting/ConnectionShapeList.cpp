@@ -77,7 +77,7 @@ void ConnectionShapeList::Populate(excel::Worksheet& wks, const std::string& exc
     // Take every group apart, outer first. The members of a group taken
     // apart take its place and the shapes before it hold no group, so each
     // scan goes on from that place: one pass however deep groups nest.
-    for (long i = 1; i <= shapes.Count();) {
+    for (long i = 1, count = shapes.Count(); i <= count;) {
         std::shared_ptr<excel::Shape> shape = shapes.Item(i);
         if (shape->Type() != excel::msoGroup) {
             ++i;
@@ -85,9 +85,10 @@ void ConnectionShapeList::Populate(excel::Worksheet& wks, const std::string& exc
         }
         TakenApart t{shape->GroupItems().Item(1)->Name(), shape->Name(), nullptr, {}};
         t.members = shape->Ungroup();
+        count = shapes.Count();
         // A host that left the group whole would have the scan find it
         // there again and again.
-        if (i <= shapes.Count() && shapes.Item(i).get() == shape.get())
+        if (i <= count && shapes.Item(i).get() == shape.get())
             throw VbError(vberr::kApplicationDefined, "Ungroup did not take the group \"" + t.groupName + "\" apart");
         regroup.taken.push_back(t);
         IgnoreErrors([&] {

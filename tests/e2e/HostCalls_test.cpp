@@ -58,7 +58,8 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
     // the sheet's shapes (the enumerator, then a fetch for each sixteen
     // shapes). The drawing is the same. Before the branch is drawn its room
     // is checked: the sheet's far corner, the first item's cell, and each
-    // item as drawn.
+    // item as drawn. The flow-line prompt takes the sheet's groups apart in
+    // one scan, going on from each group it took apart.
     const std::map<std::string, long> expected = {
         {"ActiveCell", 1}, {"ActiveWindow", 17}, {"ActiveWorkbook", 1}, {"DisplayAlerts", 2}, {"EnableEvents", 29},
         {"GetSetting", 2}, {"Hwnd", 4}, {"SaveSetting", 46}, {"ScreenUpdating", 65}, {"Version", 1},
@@ -80,10 +81,10 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
         {"Shape.Height", 337}, {"Shape.Left", 189}, {"Shape.Line", 108}, {"Shape.Name.Get", 139},
         {"Shape.Placement", 26}, {"Shape.RerouteConnections", 12}, {"Shape.Shadow", 15}, {"Shape.ShapeStyle", 13},
         {"Shape.TextFrame", 365}, {"Shape.TextFrame2", 70}, {"Shape.Top", 349}, {"Shape.TopLeftCell", 25},
-        {"Shape.Type", 339}, {"Shape.Ungroup", 2}, {"Shape.Width", 219}, {"Shape.ZOrder", 113},
+        {"Shape.Type", 314}, {"Shape.Ungroup", 2}, {"Shape.Width", 219}, {"Shape.ZOrder", 113},
         {"ShapeRange.Group", 2}, {"ShapeRange.Regroup", 2},
         {"Shapes.AddConnector", 13}, {"Shapes.AddShape", 15}, {"Shapes.AddTextbox", 5}, {"Shapes.Count", 51},
-        {"Shapes.Item", 434}, {"Shapes.Range", 4}, {"Shapes._NewEnum", 13}, {"Shapes._NewEnum.Next", 19},
+        {"Shapes.Item", 411}, {"Shapes.Range", 4}, {"Shapes._NewEnum", 13}, {"Shapes._NewEnum.Next", 19},
         {"TextFrame.AutoMargins", 4}, {"TextFrame.AutoSize", 61}, {"TextFrame.Characters", 214},
         {"TextFrame.HorizontalAlignment", 16}, {"TextFrame.MarginBottom", 4}, {"TextFrame.MarginLeft", 4},
         {"TextFrame.MarginRight", 4}, {"TextFrame.MarginTop", 4}, {"TextFrame.Orientation", 19},
