@@ -74,6 +74,9 @@ endfunction()
 if(QF_SANITIZE)
   add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' defaults for every program made after this (see the file).
+  add_library(qf_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerOptions.cpp)
+  link_libraries(qf_sanitizer_options)
 endif()
 
 if(QF_FUZZ)
