@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/MShapeRanges.h"
 #include "foundation/Trap.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/GroupShapes.h"
@@ -74,28 +75,21 @@ void ConnectionShapeList::Populate(excel::Worksheet& wks, const std::string& exc
     Regrouper regroup(wks);
     excel::Shapes& shapes = wks.Shapes();
 
-    // Take every group apart, outer first. The members of a group taken
-    // apart take its place and the shapes before it hold no group, so each
-    // scan goes on from that place: one pass however deep groups nest.
-    for (long i = 1, count = shapes.Count(); i <= count;) {
-        std::shared_ptr<excel::Shape> shape = shapes.Item(i);
-        if (shape->Type() != excel::msoGroup) {
-            ++i;
-            continue;
-        }
-        TakenApart t{shape->GroupItems().Item(1)->Name(), shape->Name(), nullptr, {}};
-        t.members = shape->Ungroup();
-        count = shapes.Count();
-        // A host that left the group whole would have the scan find it
-        // there again and again.
-        if (i <= count && shapes.Item(i).get() == shape.get())
-            throw VbError(vberr::kApplicationDefined, "Ungroup did not take the group \"" + t.groupName + "\" apart");
-        regroup.taken.push_back(t);
-        IgnoreErrors([&] {
-            for (long k = 1; k <= t.members->Count(); ++k)
-                regroup.taken.back().memberNames.push_back(t.members->Item(k)->Name());
+    // Take every group apart, outer first; each is rebuilt under its name.
+    std::string groupName;
+    MShapeRanges::TakeGroupsApart(
+        shapes,
+        [&](excel::Shape& group) {
+            groupName = group.Name();
+            return true;
+        },
+        [&](const MShapeRanges::GroupTakenApart& t) {
+            regroup.taken.push_back(TakenApart{t.firstMember, groupName, t.members, {}});
+            IgnoreErrors([&] {
+                for (long k = 1; k <= t.members->Count(); ++k)
+                    regroup.taken.back().memberNames.push_back(t.members->Item(k)->Name());
+            });
         });
-    }
 
     const long count = shapes.Count();
     for (long i = 1; i <= count; ++i) {

@@ -3,10 +3,12 @@
 #include "foundation/MGlobalVariables.h"
 #include "foundation/Trap.h"
 #include "platform/excel/Application.h"
+#include "platform/excel/GroupShapes.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Worksheet.h"
+#include "runtime/VbError.h"
 #include "runtime/VbRules.h"
 
 namespace quillfen::MShapeRanges {
@@ -16,6 +18,27 @@ bool IsTemplateShapeName(const std::string& name) {
     std::string_view trimmed = name;
     while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
     return trimmed.size() >= 8 && VbRules::TextEquals(trimmed.substr(0, 8), "TEMPLATE");
+}
+
+void TakeGroupsApart(excel::Shapes& shapes, const std::function<bool(excel::Shape&)>& take,
+                     const std::function<void(const GroupTakenApart&)>& taken) {
+    // The members of a group taken apart take its place, and the shapes
+    // before it hold no group to take apart, so the scan goes on from that
+    // place: one pass however deep groups nest.
+    for (long i = 1, count = shapes.Count(); i <= count;) {
+        const std::shared_ptr<excel::Shape> shape = shapes.Item(i);
+        excel::Shape& group = VbRules::Obj(shape);
+        if (group.Type() != excel::msoGroup || (take && !take(group))) {
+            ++i;
+            continue;
+        }
+        GroupTakenApart t{VbRules::Obj(group.GroupItems().Item(1)).Name(), nullptr};
+        t.members = group.Ungroup();
+        count = shapes.Count();
+        if (i <= count && shapes.Item(i).get() == shape.get())
+            throw VbError(vberr::kApplicationDefined, "Ungroup did not take the group \"" + group.Name() + "\" apart");
+        taken(t);
+    }
 }
 
 std::int32_t GetNonTemplateShapeCount(std::int32_t stopAt) {

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace quillfen::excel {
+class Shape;
+class ShapeRange;
+class Shapes;
 class Worksheet;
 }
 
@@ -27,5 +32,22 @@ std::string GetUsedCellsAddress(excel::Worksheet& wks);
 
 // The count's own template test, on the trimmed name.
 bool IsTemplateShapeName(const std::string& name);
+
+// What a group taken apart leaves to rebuild it by.
+struct GroupTakenApart {
+    // The name of its first member, read while the group stood.
+    std::string firstMember;
+    // The members, as Ungroup handed them out.
+    std::shared_ptr<excel::ShapeRange> members;
+};
+
+// Takes every top-level group apart, outer groups first and the groups they
+// held as they come to the top, in collection order. `take` (when given) is
+// asked of each group while it stands and may read what it needs of it;
+// false passes over it, left whole. `taken` hears of each group once it is
+// taken apart. A group the host leaves whole raises: a scan would find it
+// there again and again.
+void TakeGroupsApart(excel::Shapes& shapes, const std::function<bool(excel::Shape&)>& take,
+                     const std::function<void(const GroupTakenApart&)>& taken);
 
 }  // namespace quillfen::MShapeRanges

@@ -11,6 +11,7 @@
 #include "standin/Application.h"
 #include "standin/Host.h"
 #include "standin/Worksheet.h"
+#include "standin/shapes/StandinShape.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {
@@ -21,6 +22,15 @@ protected:
     excel::Worksheet& Sheet() { return *app().ActiveWorksheet(); }
     excel::Shapes& Shapes() { return Sheet().Shapes(); }
     void Named(std::shared_ptr<excel::Shape> s, const std::string& name) { s->SetName(name); }
+    void Box(const std::string& name) { Named(Shapes().AddShape(1, 10, 10, 20, 20), name); }
+    void Group(const std::vector<std::string>& members, const std::string& name) {
+        Named(Shapes().Range(members)->Group(), name);
+    }
+    std::vector<std::string> TopLevel() {
+        std::vector<std::string> names;
+        for (long i = 1; i <= Shapes().Count(); ++i) names.push_back(Shapes().Item(i)->Name());
+        return names;
+    }
 };
 
 TEST_F(MShapeRangesTest, CountsSymbolsLinesTextBoxesAndGroupsOnceButNoTemplateDecoration) {
@@ -124,6 +134,42 @@ TEST_F(MShapeRangesTest, FormattedEmptyCellsDoNotWidenTheBlock) {
     // A failing step leaves the answer empty.
     host().Fail("Range.Find", 1004, "refused");
     EXPECT_EQ(MShapeRanges::GetUsedCellsAddress(Sheet()), "");
+}
+
+// Outer groups go first, the groups they held as they come to the top, each
+// in its place; a group passed over stays whole, and one the host leaves
+// whole raises instead of being found again and again.
+TEST_F(MShapeRangesTest, EveryGroupIsTakenApartOuterFirstInItsPlace) {
+    for (const char* name : {"A", "B", "C", "D", "E", "K1", "K2", "F"}) Box(name);
+    Group({"A", "B"}, "Inner");
+    Group({"Inner", "C"}, "Outer");
+    Group({"K1", "K2"}, "Key");
+    Group({"D", "E"}, "Pair");
+    ASSERT_EQ(TopLevel(), (std::vector<std::string>{"Outer", "Pair", "Key", "F"}));
+
+    std::vector<std::string> asked, taken;
+    MShapeRanges::TakeGroupsApart(
+        Shapes(),
+        [&](excel::Shape& group) {
+            asked.push_back(group.Name());
+            return group.Name() != "Key";
+        },
+        [&](const MShapeRanges::GroupTakenApart& t) {
+            taken.push_back(t.firstMember + "/" + std::to_string(t.members->Count()));
+        });
+    EXPECT_EQ(asked, (std::vector<std::string>{"Outer", "Inner", "Pair", "Key"}));
+    EXPECT_EQ(taken, (std::vector<std::string>{"A/2", "A/2", "D/2"}));
+    EXPECT_EQ(TopLevel(), (std::vector<std::string>{"A", "B", "C", "D", "E", "Key", "F"}));
+
+    dynamic_cast<standin::StandinShape&>(*Shapes().Item("Key")).SetUngroupIgnored(true);
+    taken.clear();
+    try {
+        MShapeRanges::TakeGroupsApart(Shapes(), nullptr, [&](const auto& t) { taken.push_back(t.firstMember); });
+        ADD_FAILURE() << "a group left whole was not reported";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.Description(), "Ungroup did not take the group \"Key\" apart");
+    }
+    EXPECT_TRUE(taken.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "foundation/CConfig.h"
 #include "foundation/CIniSymbolDataAccess.h"
 #include "foundation/CSymbolData.h"
+#include "foundation/MShapeRanges.h"
 #include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
 #include "foundation/MGlobalVariables.h"
@@ -49,30 +50,9 @@ void CStyleWizard::ApplyDefaultStyles() {
         excel::Shapes& shapes = sheet->Shapes();
 
         // Take every group apart, outer ones first, except the symbol key.
-        // Each scan starts again after a group is taken apart; the shapes
-        // before that group are the ones the scan passed over and stay
-        // where they were (its members take its place), so the next scan
-        // goes on from there: one pass however deep groups nest.
-        for (long from = 1; from > 0;) {
-            const long start = from;
-            from = 0;
-            const long count = shapes.Count();
-            for (long i = start; i <= count; ++i) {
-                std::shared_ptr<excel::Shape> shape = shapes.Item(i);
-                if (shape->Type() == excel::msoGroup && shape->Name() != kSymbolKey) {
-                    ungrouped.push_back(shape->GroupItems().Item(1)->Name());
-                    shape->Ungroup();
-                    // A host that left the group whole would have the scan
-                    // find it there again and again.
-                    if (i <= shapes.Count() && shapes.Item(i).get() == shape.get()) {
-                        ungrouped.pop_back();
-                        throw VbError(vberr::kApplicationDefined, "Ungroup did not take the group \"" + shape->Name() + "\" apart");
-                    }
-                    from = i;
-                    break;
-                }
-            }
-        }
+        MShapeRanges::TakeGroupsApart(
+            shapes, [](excel::Shape& group) { return group.Name() != kSymbolKey; },
+            [&](const MShapeRanges::GroupTakenApart& t) { ungrouped.push_back(t.firstMember); });
 
         auto config = std::make_unique<CConfig>();
         config->LoadConfigData();

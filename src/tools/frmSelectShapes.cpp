@@ -9,6 +9,7 @@
 #include "foundation/CIniSymbolDataAccess.h"
 #include "foundation/CSymbolData.h"
 #include "foundation/MGlobalVariables.h"
+#include "foundation/MShapeRanges.h"
 #include "foundation/MUtilities.h"
 #include "foundation/Trap.h"
 #include "platform/Platform.h"
@@ -84,20 +85,6 @@ private:
     excel::Worksheet& sheet_;
     std::vector<std::string> names_;
 };
-
-// The first top-level group of the sheet in collection order from index
-// `from` on, or none; `from` becomes its index.
-std::shared_ptr<excel::Shape> FirstGroup(excel::Shapes& shapes, long& from) {
-    const long count = shapes.Count();
-    for (long i = from; i <= count; ++i) {
-        std::shared_ptr<excel::Shape> shape = shapes.Item(i);
-        if (VbRules::Obj(shape).Type() == excel::msoGroup) {
-            from = i;
-            return shape;
-        }
-    }
-    return nullptr;
-}
 
 // The kind text of a listed shape and whether its text is shown; nothing for
 // a shape that is not listed.
@@ -261,21 +248,9 @@ void frmSelectShapes::PopulateGrid() {
         excel::Shapes& shapes = sheet.Shapes();
         RegroupScope groups(sheet);
 
-        // Take every group apart, nested ones one level per pass. An ungroup
-        // that leaves the group where it was would find the same group again
-        // and again, so it ends the listing. The shapes before a group taken
-        // apart hold none and stay where they were (its members take its
-        // place), so each pass goes on from there instead of from the first
-        // shape: one scan in all, however deep groups nest.
-        long from = 1;
-        for (std::shared_ptr<excel::Shape> group = FirstGroup(shapes, from); group; group = FirstGroup(shapes, from)) {
-            const std::string firstMember = VbRules::Obj(group->GroupItems().Item(1)).Name();
-            group->Ungroup();
-            if (from <= shapes.Count() && shapes.Item(from).get() == group.get()) {
-                throw VbError(vberr::kApplicationDefined, "Ungroup did not take the group \"" + group->Name() + "\" apart");
-            }
-            groups.Add(firstMember);
-        }
+        // Take every group apart; one the host leaves whole ends the listing.
+        MShapeRanges::TakeGroupsApart(shapes, nullptr,
+                                      [&](const MShapeRanges::GroupTakenApart& t) { groups.Add(t.firstMember); });
 
         const long count = shapes.Count();
         for (long i = 1; i <= count; ++i) {
