@@ -2,6 +2,7 @@
 // byte picks, against the rule tables of the symbol list the add-in installs.
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "flowcharting/CTextParser.h"
 #include "foundation/CConfig.h"
@@ -59,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     excel::Sheets& sheets = fuzz::FuzzHost::Get().host().App().ActiveWorkbook()->Sheets();
     auto sheet = std::dynamic_pointer_cast<excel::Worksheet>(sheets.Add());
     CTextParser parser;
+    // A pasted entry may have been typed elsewhere than the entry cell.
+    const std::string typedIn = (flags & 64) ? "C9" : "";
     parser.ParseText(fuzz::AsText(data + 1, size - 1), config, sheet, rules.prefixes, rules.keywords, rules.symbols,
-                     "C5", "Flowchart: Process 3");
+                     "C5", "Flowchart: Process 3", typedIn);
     sheet->Delete();
     return 0;
 }

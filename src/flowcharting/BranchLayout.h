@@ -66,7 +66,6 @@ public:
     static std::int32_t LeftHangingFirstColumn(std::int32_t centre, std::int32_t width);
     static std::int32_t CentreColumn(excel::Shape& shape);
 
-private:
     // The sheet's last row and column and its far edges in points.
     struct Edges {
         long lastRow = 0;
@@ -75,6 +74,10 @@ private:
         double bottom = 0;
     };
     static Edges SheetEdges(excel::Worksheet& wks);
+    // Whether a shape as drawn stays on the sheet.
+    static BranchRoom Within(const Edges& edges, excel::Shape& shape);
+
+private:
     // Nothing when the host will not say: the branch is then built as
     // asked, unchecked.
     std::optional<Edges> MeasureSheet();
@@ -92,8 +95,6 @@ private:
                      std::int32_t row, std::int32_t& lastColumn, std::int32_t& lastRow);
     // Whether the sheet has that cell.
     static BranchRoom OnSheet(const Edges& edges, std::int32_t column, std::int32_t row);
-    // Whether an item as drawn stays on the sheet.
-    static BranchRoom Within(const Edges& edges, excel::Shape& shape);
     // The whole branch laid out at the symbol list's sizes from its first cell.
     BranchRoom PlanRoom(BranchType type, const std::vector<BranchItem>& items, std::int32_t spacing, Start at,
                         const Edges& edges);

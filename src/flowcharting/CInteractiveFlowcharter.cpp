@@ -1,5 +1,6 @@
 #include "flowcharting/CInteractiveFlowcharter.h"
 
+#include "flowcharting/BranchLayout.h"
 #include "flowcharting/CTextParser.h"
 #include "flowcharting/StartCell.h"
 #include "flowcharting/frmFlowLinePrompt.h"
@@ -16,6 +17,7 @@
 #include "platform/Platform.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
+#include "platform/excel/ConnectorFormat.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/ShapeConstants.h"
@@ -68,6 +70,22 @@ std::string ValueText(const excel::CellValue& value) {
 }
 
 bool IsCallout(long type) { return type >= 105 && type <= 124; }
+
+// Shapes are kept in single precision: ones that only meet do not overlap.
+constexpr double kOverlapTolerance = 0.01;
+
+// The edge a shape as drawn reaches past; none when the host will not say.
+BranchRoom Reach(excel::Worksheet& wks, excel::Shape& shape) {
+    BranchRoom room = BranchRoom::Fits;
+    IgnoreErrors([&] { room = BranchLayout::Within(BranchLayout::SheetEdges(wks), shape); });
+    return room;
+}
+
+// That edge as the user is told it; empty while the shape lies on the sheet.
+std::string PastTheEdge(excel::Worksheet& wks, excel::Shape& shape) {
+    const BranchRoom room = Reach(wks, shape);
+    return room == BranchRoom::Fits ? std::string() : StartCell::Edge(wks, room == BranchRoom::PastLastRow);
+}
 
 // Switches screen updating and event delivery back on however the work ends.
 struct RestoreSwitches {
@@ -167,15 +185,21 @@ bool CInteractiveFlowcharter::StartFlowcharting(std::shared_ptr<CConfig> oConfig
         const double bottom = static_cast<double>(start.Top()) + static_cast<double>(start.Height());
         if (row <= lastRow && m_ws->Cells(row, m_CurrentColumn).Top() - bottom < 2.0 * u) ++row;
         if (MGlobalVariables::ExcelVersion >= 12) ++row;
-        if (row > lastRow) {
-            // The sheet ends first: no run, and no terminator left behind.
+        const bool pastColumn = Reach(*m_ws, start) == BranchRoom::PastLastColumn;
+        if (pastColumn || row > lastRow) {
             const std::string startCell = m_EntryCell.AddressLocal(false, false);
+            const std::string why =
+                pastColumn ? "There is no room at cell " + startCell + " for the Terminator: it would reach beyond " +
+                                 StartCell::Edge(*m_ws, false) +
+                                 ".\r\nPlease choose a start cell further left on the sheet."
+                           : "There is no room below cell " + startCell +
+                                 " for the Terminator and the first entry.\r\nPlease choose a start cell higher up "
+                                 "on the sheet.";
+            // The sheet ends first: no run, and no terminator left behind.
             IgnoreErrors([&] { start.Delete(); });
             terminator.reset();
             m_CurrentShape.reset();
-            RefuseStartCell("There is no room below cell " + startCell +
-                            " for the Terminator and the first entry.\r\nPlease choose a start cell higher up on "
-                            "the sheet.");
+            RefuseStartCell(why);
             result = false;
             return;
         }
@@ -279,14 +303,25 @@ void CInteractiveFlowcharter::StopFlowcharting(bool SkipTerminator) {
             m_LastShapeName = GetLastShapeName();
             if (AddStopTerminator()) {
                 FitTerminator();
-                bool showPrompt = false;
-                if (m_LastShapeName.empty()) showPrompt = MShapeRanges::GetNonTemplateShapeCount(2) > 1;
-                if (config.AddFlowLine) AddFlowLineConnector(showPrompt);
-                // Below the End terminator when the sheet goes on that far.
-                const long below = m_CurrentShape->BottomRightCell().Row() + 1;
-                if (below <= wks.MaxRows()) {
-                    m_EntryCell = wks.Cells(below, m_CurrentColumn);
-                    m_EntryCell.Select();
+                const std::string edge = PastTheEdge(wks, *m_CurrentShape);
+                if (!edge.empty()) {
+                    // Not drawn past the sheet's edge: the run ends without it.
+                    std::string at;
+                    IgnoreErrors([&] { at = m_CurrentShape->TopLeftCell().AddressLocal(false, false); });
+                    IgnoreErrors([&] { m_CurrentShape->Delete(); });
+                    m_CurrentShape.reset();
+                    StartCell::Warn("There is no room at cell " + at + " for the End terminator: it would reach " +
+                                    "beyond " + edge + ".\r\nNo End terminator was added.");
+                } else {
+                    bool showPrompt = false;
+                    if (m_LastShapeName.empty()) showPrompt = MShapeRanges::GetNonTemplateShapeCount(2) > 1;
+                    if (config.AddFlowLine) AddFlowLineConnector(showPrompt);
+                    // Below the End terminator when the sheet goes on that far.
+                    const long below = m_CurrentShape->BottomRightCell().Row() + 1;
+                    if (below <= wks.MaxRows()) {
+                        m_EntryCell = wks.Cells(below, m_CurrentColumn);
+                        m_EntryCell.Select();
+                    }
                 }
             }
         }
@@ -465,20 +500,8 @@ void CInteractiveFlowcharter::SelectNextCell(std::int32_t Direction) {
             }
         }
 
-        // A sheet that ends first has no cell for the next entry: the run
-        // keeps none, rather than the one the last symbol now covers, and the
-        // user is told once the change is done.
-        const bool pastRow = row > wks.MaxRows();
-        if (pastRow || column > wks.MaxColumns()) {
-            std::string at;
-            IgnoreErrors([&] { at = VbRules::Obj(m_CurrentShape).TopLeftCell().AddressLocal(false, false); });
-            m_NoRoom = std::string("There is no room ") + (pastRow ? "below" : "to the right of") +
-                       " the symbol at " + at + " for the next entry.";
-            if (m_NoRoomToTell.empty()) m_NoRoomToTell = m_NoRoom;
-            m_EntryCell = excel::Range();
-            return;
-        }
-        m_NoRoom.clear();
+        m_EntryDirection = entryDirection;
+        if (NoRoomAt(row, column, VbRules::Obj(m_CurrentShape), "symbol")) return;
 
         // From here on a failure only means another try.
         SetScreenUpdating(true);
@@ -570,6 +593,7 @@ bool CInteractiveFlowcharter::UnderCurrentShape(long row, long column) {
 }
 
 void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, std::vector<std::string>& kept) {
+    if (first) m_ColumnKept = false;
     if (VbRules::Trim(cell.Text()).empty()) return;
     CConfig& config = VbRules::Obj(m_Config);
 
@@ -578,12 +602,24 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
     const std::int32_t placedRow = m_CurrentRow;
     const std::int32_t placedColumn = m_CurrentColumn;
     const std::string placedAddress = m_CellAddress;
+    // The entry stays in its cell, the run as it was before it; the user is
+    // told why once the change is done.
+    auto keep = [&](const std::string& why) {
+        if (m_NoRoomToTell.empty()) m_NoRoomToTell = why;
+        kept.push_back(cell.AddressLocal(false, false));
+        m_CurrentRow = placedRow;
+        m_CurrentColumn = placedColumn;
+        m_CellAddress = placedAddress;
+        m_ColumnKept = true;
+    };
     // A pasted entry after one that left the run no entry cell, the sheet
-    // having ended, has no cell of its own.
-    const bool noCell = !first && !m_EntryCell && !m_NoRoom.empty();
+    // having ended, or after one that stayed in its cell, has no cell of its
+    // own.
+    const bool noCell = !first && ((!m_EntryCell && !m_NoRoom.empty()) || m_ColumnKept);
     // A restarted run has no entry cell until its first symbol: an entry
     // before that takes its own cell (even under a blank top cell).
-    if (first || !m_EntryCell) {
+    const bool atEntryCell = !first && m_EntryCell;
+    if (!atEntryCell) {
         m_CurrentRow = cell.Row();
         m_CurrentColumn = cell.Column();
         m_CellAddress = cell.AddressLocal(false, false);
@@ -595,30 +631,27 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
     const bool IsNewColumn = m_CurrentColumn != m_LastColumn;
     m_LastShapeName = GetLastShapeName();
 
-    // A label or command word is handled at the cell it was entered in,
-    // which is also the cell to clear; in a pasted column that is not the
-    // run's entry cell.
-    m_TextParser->ParseText(m_Text, config, m_ws, m_Prefixes, m_Keywords, *m_Symbols,
-                            cell.AddressLocal(false, false), m_LastShapeName);
+    // A label or command word works at the entry's place, as a symbol would
+    // be put there; the cell it was typed or pasted in is the one cleared.
+    m_TextParser->ParseText(m_Text, config, m_ws, m_Prefixes, m_Keywords, *m_Symbols, m_CellAddress,
+                            m_LastShapeName, cell.AddressLocal(false, false));
     if (m_TextParser->IsReserved() || m_TextParser->IsPowerString()) {
         // The parser has done the work and cleared the cell; after "BR" the
         // run goes on below the shape the branch dialog named.
         if (m_TextParser->LastShapeChanged()) TakeOverBranch(m_TextParser->LastShapeName());
+        else if (atEntryCell) StepPastLabel();
         return;
     }
     // With no entry cell left, an entry also cannot go under the symbol
     // the sheet ended after. Either way it stays in its cell.
     if (noCell || (!m_NoRoom.empty() && UnderCurrentShape(m_CurrentRow, m_CurrentColumn))) {
-        if (m_NoRoomToTell.empty()) m_NoRoomToTell = m_NoRoom;
-        kept.push_back(cell.AddressLocal(false, false));
-        m_CurrentRow = placedRow;
-        m_CurrentColumn = placedColumn;
-        m_CellAddress = placedAddress;
+        keep(m_NoRoom);
         return;
     }
     m_Text = m_TextParser->Text();
     m_ShapeType = m_TextParser->ShapeType();
 
+    const std::shared_ptr<excel::Shape> previous = m_CurrentShape;
     {
         CShapeAdder adder;
         m_CurrentShape = adder.AddShape(m_ws, *m_Symbols, config, *m_ShapeFormatter, m_Text, m_CellAddress,
@@ -628,9 +661,9 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
         // The typed text is never lost: it stays in its cell for the user.
         MErrorHandler::LogEvent(kModule, "m_ws_Change",
                                 "No symbol added; the entry stays in cell " + cell.AddressLocal(false, false));
+        m_CurrentShape = previous;
         return;
     }
-    cell.ClearContents();
     {
         CShapeDimensions dimensions;
         dimensions.SetShapeDimensions(m_CurrentShape, config, *m_Symbols, m_MaxWidth, IsNewColumn, m_Text);
@@ -648,16 +681,184 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
         showPrompt = MShapeRanges::GetNonTemplateShapeCount(2) > 1;
         direction = config.FlowDirection == 1 ? 1 : 2;
     }
+    // Where it stands now, sized and aligned, the symbol must lie on the
+    // sheet; and with the run out of entry cells it must not cover a symbol
+    // there, such as a branch drawn down to the last rows. Otherwise it goes
+    // again before anything is joined to it.
+    std::string refused = PastTheEdge(*m_ws, *m_CurrentShape);
+    if (!refused.empty())
+        refused = "There is no room for the symbol at " + m_CellAddress + ": it would reach beyond " + refused + ".";
+    else if (!m_NoRoom.empty() && CoversASymbol(*m_CurrentShape))
+        refused = m_NoRoom;
+    if (!refused.empty()) {
+        IgnoreErrors([&] { m_CurrentShape->Delete(); });
+        m_CurrentShape = previous;
+        keep(refused);
+        return;
+    }
+    // A Decision's labels may yet take it away, and the entry back to its cell.
+    const bool decision = m_ShapeType == SymbolIds::kDecision;
+    excel::CellValue typed;
+    if (decision) typed = cell.Value();
+    cell.ClearContents();
+
+    // What a Decision's labels may yet undo.
+    const excel::Range entryCell = m_EntryCell;
+    const std::string noRoom = m_NoRoom;
+    const std::string noRoomToTell = m_NoRoomToTell;
+    const std::int32_t lastDirection = m_LastDirection;
+
     if (config.AddFlowLine) AddFlowLineConnector(showPrompt);
     UpdateGuides();
     SelectNextCell(direction);
     if (m_CurrentShape->AutoShapeType() == SymbolIds::kDecision) {
-        CDecisionLabelAdder labels;
-        labels.AddBranchLabels(*m_ws, m_CurrentShape, config, *m_ShapeFormatter);
+        // Labels left apart are told from the rest by the names the sheet had
+        // before; grouped ones come in the Decision's group.
+        std::set<std::string> before;
+        if (!config.GroupBranchLabels) before = TopLevelNames();
+        {
+            CDecisionLabelAdder labels;
+            labels.AddBranchLabels(*m_ws, m_CurrentShape, config, *m_ShapeFormatter);
+        }
+        const std::vector<std::shared_ptr<excel::Shape>> drawn = LabelsDrawn(config.GroupBranchLabels, before);
+        std::string edge;
+        for (const auto& shape : drawn)
+            if (edge.empty()) edge = PastTheEdge(*m_ws, *shape);
+        if (!edge.empty() && decision) {
+            // The labels reach past the sheet's edge: the Decision, its flow
+            // line and its labels go again, the entry goes back to its cell
+            // and the run is as it was before it.
+            const std::string at = m_CellAddress;
+            TakeAwayDecision(drawn);
+            m_CurrentShape = previous;
+            m_EntryCell = entryCell;
+            m_NoRoom = noRoom;
+            m_NoRoomToTell = noRoomToTell;
+            m_LastDirection = lastDirection;
+            IgnoreErrors([&] { cell.SetValue(typed); });
+            keep("There is no room for the branch labels of the Decision at " + at + ": they would reach beyond " +
+                 edge + ".");
+            UpdateGuides();
+            IgnoreErrors([&] {
+                if (m_EntryCell) m_EntryCell.Select();
+            });
+            return;
+        }
     }
     m_LastShapeName = m_CurrentShape->Name();
     m_LastRow = m_CurrentRow;
     m_LastColumn = m_CurrentColumn;
+}
+
+std::set<std::string> CInteractiveFlowcharter::TopLevelNames() {
+    std::set<std::string> names;
+    IgnoreErrors([&] {
+        excel::Shapes& shapes = m_ws->Shapes();
+        for (long i = 1, n = shapes.Count(); i <= n; ++i) names.insert(shapes.Item(i)->Name());
+    });
+    return names;
+}
+
+std::vector<std::shared_ptr<excel::Shape>> CInteractiveFlowcharter::LabelsDrawn(bool grouped,
+                                                                               const std::set<std::string>& before) {
+    std::vector<std::shared_ptr<excel::Shape>> drawn;
+    IgnoreErrors([&] {
+        if (grouped) {
+            if (std::shared_ptr<excel::Shape> group = m_CurrentShape->ParentGroup()) drawn.push_back(group);
+            return;
+        }
+        excel::Shapes& shapes = m_ws->Shapes();
+        for (long i = 1, n = shapes.Count(); i <= n; ++i) {
+            std::shared_ptr<excel::Shape> shape = shapes.Item(i);
+            if (before.count(shape->Name()) == 0) drawn.push_back(shape);
+        }
+    });
+    return drawn;
+}
+
+void CInteractiveFlowcharter::TakeAwayDecision(std::vector<std::shared_ptr<excel::Shape>> drawn) {
+    std::string decision;
+    IgnoreErrors([&] { decision = m_CurrentShape->Name(); });
+    // Its flow lines first, then the labels or the group holding it.
+    std::vector<std::shared_ptr<excel::Shape>> lines;
+    IgnoreErrors([&] {
+        excel::Shapes& shapes = m_ws->Shapes();
+        for (long i = 1, n = shapes.Count(); i <= n; ++i) {
+            std::shared_ptr<excel::Shape> shape = shapes.Item(i);
+            IgnoreErrors([&] {
+                if (!shape->Connector()) return;
+                excel::ConnectorFormat& ends = shape->ConnectorFormat();
+                if ((ends.BeginConnected() && ends.BeginConnectedShape()->Name() == decision) ||
+                    (ends.EndConnected() && ends.EndConnectedShape()->Name() == decision))
+                    lines.push_back(shape);
+            });
+        }
+    });
+    IgnoreErrors([&] {
+        if (!m_CurrentShape->ParentGroup()) drawn.push_back(m_CurrentShape);
+    });
+    for (const auto& shape : lines) IgnoreErrors([&] { shape->Delete(); });
+    for (const auto& shape : drawn) IgnoreErrors([&] { shape->Delete(); });
+}
+
+bool CInteractiveFlowcharter::CoversASymbol(excel::Shape& shape) {
+    bool covers = false;
+    IgnoreErrors([&] {
+        const std::string name = shape.Name();
+        const double left = shape.Left(), top = shape.Top();
+        const double right = left + shape.Width(), bottom = top + shape.Height();
+        excel::Shapes& shapes = m_ws->Shapes();
+        for (long i = 1, n = shapes.Count(); i <= n && !covers; ++i) {
+            std::shared_ptr<excel::Shape> other = shapes.Item(i);
+            const long type = other->Type();
+            if ((type != excel::msoAutoShape && type != excel::msoGroup) || other->Connector()) continue;
+            const std::string otherName = other->Name();
+            if (otherName == name || MShapeRanges::IsTemplateShapeName(otherName)) continue;
+            const double oLeft = other->Left(), oTop = other->Top();
+            covers = left < oLeft + other->Width() - kOverlapTolerance && oLeft < right - kOverlapTolerance &&
+                     top < oTop + other->Height() - kOverlapTolerance && oTop < bottom - kOverlapTolerance;
+        }
+    });
+    return covers;
+}
+
+void CInteractiveFlowcharter::StepPastLabel() {
+    // A label pasted in a column takes the entry cell the symbol before it
+    // chose; the next value of the paste goes past it in the flow, not over it.
+    IgnoreErrors([&] {
+        excel::Shapes& shapes = m_ws->Shapes();
+        std::shared_ptr<excel::Shape> label = shapes.Item(shapes.Count());
+        if (label->Type() != excel::msoTextBox) return;
+        if (label->TopLeftCell().AddressLocal(false, false) != m_EntryCell.AddressLocal(false, false)) return;
+        const excel::Range end = label->BottomRightCell();
+        if (m_EntryDirection == 1) MoveEntryCell(label->TopLeftCell().Row(), end.Column() + 1, *label, "label");
+        else if (m_EntryDirection == 2) MoveEntryCell(end.Row() + 1, label->TopLeftCell().Column(), *label, "label");
+    });
+}
+
+bool CInteractiveFlowcharter::NoRoomAt(long row, long column, excel::Shape& after, const char* what) {
+    excel::Worksheet& wks = VbRules::Obj(m_ws);
+    const bool pastRow = row > wks.MaxRows();
+    if (!pastRow && column <= wks.MaxColumns()) {
+        m_NoRoom.clear();
+        return false;
+    }
+    // A sheet that ends first has no cell for the next entry: the run keeps
+    // none, rather than one that is already covered, and the user is told
+    // once the change is done.
+    std::string at;
+    IgnoreErrors([&] { at = after.TopLeftCell().AddressLocal(false, false); });
+    m_NoRoom = std::string("There is no room ") + (pastRow ? "below" : "to the right of") + " the " + what + " at " +
+               at + " for the next entry.";
+    if (m_NoRoomToTell.empty()) m_NoRoomToTell = m_NoRoom;
+    m_EntryCell = excel::Range();
+    return true;
+}
+
+void CInteractiveFlowcharter::MoveEntryCell(long row, long column, excel::Shape& after, const char* what) {
+    if (NoRoomAt(row, column, after, what)) return;
+    m_EntryCell = m_ws->Cells(row, column);
+    m_EntryCell.Select();
 }
 
 }  // namespace quillfen

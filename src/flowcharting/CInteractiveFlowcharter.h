@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,22 @@ private:
     void ProcessCell(const excel::Range& cell, bool first, std::vector<std::string>& kept);
     // Whether the cell lies under the run's current symbol.
     bool UnderCurrentShape(long row, long column);
+    // Whether a new symbol lies over a symbol already on the sheet.
+    bool CoversASymbol(excel::Shape& shape);
+    // The names of the sheet's top-level shapes.
+    std::set<std::string> TopLevelNames();
+    // What a new Decision's labels brought to the sheet: the group that took
+    // them in with it, or the labels themselves, the shapes not named before.
+    std::vector<std::shared_ptr<excel::Shape>> LabelsDrawn(bool grouped, const std::set<std::string>& before);
+    // Takes the new Decision away again, with its flow lines and what its
+    // labels brought.
+    void TakeAwayDecision(std::vector<std::shared_ptr<excel::Shape>> drawn);
+    // After a label pasted at the entry cell: the entry cell past it.
+    void StepPastLabel();
+    // Whether the sheet ends before that cell for the next entry after the
+    // shape (what: "symbol", "label"); the run then keeps no entry cell.
+    bool NoRoomAt(long row, long column, excel::Shape& after, const char* what);
+    void MoveEntryCell(long row, long column, excel::Shape& after, const char* what);
     // The "Invalid Entry" warning that the sheet has no room for the next
     // entry, naming the entries kept in their cells.
     void TellNoRoom(const std::vector<std::string>& kept);
@@ -89,6 +106,11 @@ private:
     std::int32_t m_LastRow = 0;
     std::int32_t m_LastColumn = 0;
     std::int32_t m_LastDirection = 2;
+    // The direction the entry cell was chosen in from the symbol before it.
+    std::int32_t m_EntryDirection = 2;
+    // An entry of the column being handled stayed in its cell: the values
+    // pasted below it have no place in the chain either.
+    bool m_ColumnKept = false;
     // Why the run has no entry cell, the sheet having ended after its
     // current symbol; empty while it has one.
     std::string m_NoRoom;

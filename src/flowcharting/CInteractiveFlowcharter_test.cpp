@@ -336,7 +336,11 @@ TEST_P(FlowchartingRunTest, APastedColumnBecomesAChainAndEveryPastedCellIsCleare
     Stop(true);
 }
 
-TEST_P(FlowchartingRunTest, ALabelOrCommandWordInAPastedColumnIsHandledAtItsOwnCell) {
+// A label pasted in a column goes where a symbol would have gone, at the
+// entry cell the symbol before it chose; the next value goes on below the
+// label, not over it. Only the pasted cells are cleared: the entry cell may
+// hold a value of the same paste still to come ("Three" on version 12).
+TEST_P(FlowchartingRunTest, ALabelInAPastedColumnTakesTheEntryCellAndTheChainGoesPastIt) {
     ASSERT_TRUE(Start());
     const std::string at = Active();
     const long top = Sheet()->Range(at).Row();
@@ -350,17 +354,38 @@ TEST_P(FlowchartingRunTest, ALabelOrCommandWordInAPastedColumnIsHandledAtItsOwnC
     auto three = SymbolWithText("Three");
     ASSERT_TRUE(one && two && three);
     for (long r = top; r < top + 5; ++r) EXPECT_EQ(Sheet()->Cells(r, 3).Text(), "") << r;
-    // The label sits where it was pasted; the chain goes on below the symbol before it.
     std::shared_ptr<Shape> label;
     for (long i = 1; i <= Shapes().Count(); ++i)
         if (Shapes().Item(i)->Type() == excel::msoTextBox) label = Shapes().Item(i);
     ASSERT_TRUE(label);
     EXPECT_EQ(TextOf(*label), "Note");
-    EXPECT_FLOAT_EQ(label->Top(), static_cast<float>(Sheet()->Cells(top + 1, 3).Top()));
-    EXPECT_EQ(two->TopLeftCell().Row(), RowBelow(*one));
+    EXPECT_EQ(label->TopLeftCell().AddressLocal(false, false), "C" + std::to_string(RowBelow(*one)));
+    EXPECT_FLOAT_EQ(label->Left(), static_cast<float>(Sheet()->Range("C1").Left()));
+    EXPECT_EQ(two->TopLeftCell().Row(), label->BottomRightCell().Row() + 1);
+    EXPECT_GE(two->Top(), label->Top() + label->Height());
     EXPECT_EQ(three->TopLeftCell().Row(), RowBelow(*two));
+    EXPECT_TRUE(Joined(*one, *two));
+    EXPECT_TRUE(Joined(*two, *three));
     EXPECT_EQ(Lines().size(), 3u);
     ExpectDialogsRanWithEventsOff(1);
+    Stop(true);
+
+    // Left to right the next value goes on to the right of the label.
+    for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
+    config->FlowDirection = 1;
+    ASSERT_TRUE(Start());
+    host().UserPaste(Active(), {{"One"}, {"lbl: note"}, {"Two"}});
+    one = SymbolWithText("One");
+    two = SymbolWithText("Two");
+    ASSERT_TRUE(one && two);
+    label.reset();
+    for (long i = 1; i <= Shapes().Count(); ++i)
+        if (Shapes().Item(i)->Type() == excel::msoTextBox) label = Shapes().Item(i);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->TopLeftCell().Column(), one->BottomRightCell().Column() + 2);
+    EXPECT_EQ(two->TopLeftCell().Column(), label->BottomRightCell().Column() + 1);
+    EXPECT_GE(two->Left(), label->Left() + label->Width());
+    EXPECT_TRUE(Joined(*one, *two));
     Stop(true);
 }
 
@@ -1150,6 +1175,195 @@ TEST_P(FlowchartingRunTest, GuidesWipeCellFillsOnlyWhenTheyAreWanted) {
         Stop(true);
         EXPECT_EQ(Fill("H9"), guides ? excel::xlNone : 6) << guides;
     }
+}
+
+// A start cell too near the sheet's last column for the Start terminator's
+// width is refused, as one too near its last row is: nothing is drawn and
+// the user is told which edge the terminator would pass.
+TEST_P(FlowchartingRunTest, AStartCellTooNearTheLastColumnIsRefused) {
+    const long lastColumn = Sheet()->MaxColumns();
+    const std::string letters = excel::Range::ColumnLetters(lastColumn);
+    // The terminator is eight columns wide.
+    for (long column : {lastColumn, lastColumn - 3, lastColumn - 6}) {
+        config->StartLocation = excel::Range::ColumnLetters(column) + "3";
+        host().Journal().Clear();
+        host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+        EXPECT_FALSE(Start()) << column;
+        const auto boxes = host().Journal().OfKind("msgbox");
+        ASSERT_EQ(boxes.size(), 1u) << column;
+        EXPECT_EQ(boxes[0].text, "There is no room at cell " + config->StartLocation +
+                                     " for the Terminator: it would reach beyond the worksheet's last column (" +
+                                     letters + ").\r\nPlease choose a start cell further left on the sheet.");
+        EXPECT_EQ(Active(), "C3") << column;
+        EXPECT_EQ(Shapes().Count(), 0) << column;
+        EXPECT_EQ(run->LastShapeName(), "") << column;
+        run.reset();
+    }
+    // Eight columns from the end it just fits.
+    config->StartLocation = excel::Range::ColumnLetters(lastColumn - 7) + "3";
+    ASSERT_TRUE(Start());
+    auto start = SymbolWithText("Start");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->BottomRightCell().Column(), lastColumn);
+    Stop(true);
+}
+
+// A symbol that would not lie wholly on the sheet is not drawn: its text
+// stays in its cell, the user is told which edge it would pass, and the run
+// goes on from the symbol before. So do the values pasted below it, which
+// would have followed it.
+TEST_P(FlowchartingRunTest, ASymbolPastTheSheetsEdgeIsNotDrawnAndItsTextStays) {
+    const long last = Sheet()->MaxRows();
+    const long lastColumn = Sheet()->MaxColumns();
+    const std::string rowEdge = "the worksheet's last row (" + std::to_string(last) + ")";
+    const std::string columnEdge = "the worksheet's last column (" + excel::Range::ColumnLetters(lastColumn) + ")";
+    ASSERT_TRUE(Start());
+    auto start = SymbolWithText("Start");
+    ASSERT_TRUE(start);
+    const std::string entry = Active();
+    struct Case {
+        std::string cell;
+        std::vector<std::vector<std::string>> paste;  // typed when empty
+        std::string edge;
+        std::string kept;
+    } cases[] = {
+        {"C" + std::to_string(last), {}, rowEdge, ""},
+        {excel::Range::ColumnLetters(lastColumn) + "20", {}, columnEdge, ""},
+        {excel::Range::ColumnLetters(lastColumn - 6) + "20", {{"Bottom row entry"}, {"Next"}, {"Last"}}, columnEdge,
+         "The 3 entries from cell " + excel::Range::ColumnLetters(lastColumn - 6) + "20 on stay in their cells"},
+    };
+    for (const Case& c : cases) {
+        host().Journal().Clear();
+        host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+        if (c.paste.empty()) host().UserEnter(c.cell, "Bottom row entry");
+        else host().UserPaste(c.cell, c.paste);
+        EXPECT_FALSE(SymbolWithText("Bottom row entry")) << c.cell;
+        EXPECT_EQ(Sheet()->Range(c.cell).Text(), "Bottom row entry") << c.cell;
+        EXPECT_EQ(Shapes().Count(), 1) << c.cell;
+        const auto boxes = host().Journal().OfKind("msgbox");
+        ASSERT_EQ(boxes.size(), 1u) << c.cell;
+        EXPECT_EQ(boxes[0].title, "Invalid Entry");
+        const std::string kept = c.kept.empty() ? "The entry in cell " + c.cell + " stays there" : c.kept;
+        EXPECT_EQ(boxes[0].text, "There is no room for the symbol at " + c.cell + ": it would reach beyond " + c.edge +
+                                     ".\r\n" + kept + (c.paste.size() > 1 ? ": please type them in other cells"
+                                                                          : ": please type it in another cell") +
+                                     ", or stop flowcharting.");
+        for (std::size_t r = 1; r < c.paste.size(); ++r)
+            EXPECT_EQ(Sheet()->Range(c.cell).Offset(static_cast<long>(r), 0).Text(), c.paste[r][0]);
+        EXPECT_EQ(run->LastShapeName(), start->Name()) << c.cell;
+        Sheet()->Range(c.cell).Resize(static_cast<long>(std::max<std::size_t>(c.paste.size(), 1)), 1).ClearContents();
+    }
+    // The run's entry cell is still there, below the Start terminator: a
+    // value pasted under a blank top cell goes there.
+    host().UserPaste("P5", {{""}, {"Receive order"}});
+    auto receive = SymbolWithText("Receive order");
+    ASSERT_TRUE(receive);
+    EXPECT_EQ(receive->TopLeftCell().AddressLocal(false, false), entry);
+    EXPECT_TRUE(Joined(*start, *receive));
+    // A symbol that just reaches the last row is drawn.
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    host().QueueMsgBox(ui::vbOK, "There is no room below the symbol at H" + std::to_string(last - 1));
+    host().UserEnter("H" + std::to_string(last - 1), "Just fits");
+    auto fits = SymbolWithText("Just fits");
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->BottomRightCell().Row(), last);
+    EXPECT_EQ(Dialogs().Shows().size(), 1u);
+    EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+    Stop(true);
+}
+
+// A Decision whose branch labels would reach past the sheet's edge is not
+// drawn either: the Decision, its flow line and its labels go again, grouped
+// or not, its text stays in its cell, and the run is as it was before it.
+TEST_P(FlowchartingRunTest, ADecisionWhoseLabelsWouldPassTheEdgeIsTakenAway) {
+    const long last = Sheet()->MaxRows();
+    const long lastColumn = Sheet()->MaxColumns();
+    for (bool grouped : {true, false}) {
+        config->GroupBranchLabels = grouped;
+        // The Decision, eight columns wide, fits below a terminator that just
+        // fits; "No" to its right would not.
+        config->StartLocation = excel::Range::ColumnLetters(lastColumn - 7) + "5";
+        ASSERT_TRUE(Start());
+        auto start = SymbolWithText("Start");
+        ASSERT_TRUE(start);
+        const std::string entry = Active();
+        host().Journal().Clear();
+        host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+        host().UserEnterActive("Ready?");
+        EXPECT_FALSE(SymbolWithText("Ready?")) << grouped;
+        EXPECT_EQ(Shapes().Count(), 1) << grouped;
+        EXPECT_EQ(Sheet()->Range(entry).Text(), "Ready?") << grouped;
+        auto boxes = host().Journal().OfKind("msgbox");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "There is no room for the branch labels of the Decision at " + entry +
+                                     ": they would reach beyond the worksheet's last column (" +
+                                     excel::Range::ColumnLetters(lastColumn) + ").\r\nThe entry in cell " + entry +
+                                     " stays there: please type it in another cell, or stop flowcharting.");
+        EXPECT_EQ(Active(), entry);
+        EXPECT_EQ(run->LastShapeName(), start->Name());
+        // The run goes on from the terminator.
+        Sheet()->Range(entry).ClearContents();
+        host().UserEnter(entry, "Ready");
+        auto ready = SymbolWithText("Ready");
+        ASSERT_TRUE(ready);
+        EXPECT_TRUE(Joined(*start, *ready));
+        Stop(true);
+        for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
+
+        // Near the last row, "Yes" below it would pass that edge, and the
+        // message is about the labels, not the next entry cell.
+        config->StartLocation = "C3";
+        ASSERT_TRUE(Start());
+        start = SymbolWithText("Start");
+        const std::string at = "C" + std::to_string(last - 3);
+        host().Journal().Clear();
+        host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+        host().UserEnter(at, "Ready?");
+        EXPECT_FALSE(SymbolWithText("Ready?")) << grouped;
+        EXPECT_EQ(Shapes().Count(), 1) << grouped;
+        EXPECT_TRUE(Lines().empty()) << grouped;
+        boxes = host().Journal().OfKind("msgbox");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "There is no room for the branch labels of the Decision at " + at +
+                                     ": they would reach beyond the worksheet's last row (" + std::to_string(last) +
+                                     ").\r\nThe entry in cell " + at +
+                                     " stays there: please type it in another cell, or stop flowcharting.");
+        EXPECT_EQ(Active(), V12() ? "C8" : "C7");
+        EXPECT_EQ(Fill("Z3"), 15);
+        EXPECT_NE(Fill("Z" + std::to_string(last - 3)), 15);
+        host().UserEnterActive("Receive order");
+        auto receive = SymbolWithText("Receive order");
+        ASSERT_TRUE(receive);
+        EXPECT_TRUE(Joined(*start, *receive));
+        EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+        Stop(true);
+        for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
+        Sheet()->Range(at).ClearContents();
+    }
+}
+
+// An End terminator where the user puts it past the sheet's edge is not
+// drawn; the run ends without it, and the user is told.
+TEST_P(FlowchartingRunTest, AnEndTerminatorPastTheEdgeIsNotDrawn) {
+    ASSERT_TRUE(Start());
+    host().UserEnterActive("One");
+    const std::string at = excel::Range::ColumnLetters(Sheet()->MaxColumns() - 2) + "7";
+    Answer("frmTerminator", [&](standin::UserDriver& user) {
+        user.Set("txtCell", at);
+        user.Click("cmdOK");
+    });
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    Stop(false);
+    EXPECT_FALSE(SymbolWithText("End"));
+    EXPECT_EQ(Shapes().Count(), 3);
+    const auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "There is no room at cell " + at +
+                                 " for the End terminator: it would reach beyond the worksheet's last column (" +
+                                 excel::Range::ColumnLetters(Sheet()->MaxColumns()) +
+                                 ").\r\nNo End terminator was added.");
+    EXPECT_TRUE(app().EnableEvents());
+    EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, FlowchartingRunTest, ::testing::Values("11.0", "12.0"),

@@ -67,12 +67,15 @@ void CTextParser::ResetProperties() {
 void CTextParser::ParseText(const std::string& sText, const CConfig& oConfig,
                             const std::shared_ptr<excel::Worksheet>& oWks, const RuleTable& arrPrefixes,
                             const RuleTable& arrKeywords, const CSymbolData& oSymbols, const std::string& sCellAddress,
-                            const std::string& sLastShapeName) {
+                            const std::string& sLastShapeName, const std::string& sTypedAddress) {
     ResetProperties();
     m_LastShapeName = sLastShapeName;
     SetPrefixAndText(sText, oConfig.PrefixDelimiter, oConfig.Capitalize);
-    m_IsPowerString = IsPowerStringEntry(oWks, oConfig, sCellAddress);
-    if (!m_IsPowerString) m_IsReserved = IsReservedKeyword(oWks, oConfig, sCellAddress);
+    // A pasted entry's cell is not always the entry cell, which may even hold
+    // a value of the same paste still to come: only the entry's own is cleared.
+    const std::string& typed = sTypedAddress.empty() ? sCellAddress : sTypedAddress;
+    m_IsPowerString = IsPowerStringEntry(oWks, oConfig, sCellAddress, typed);
+    if (!m_IsPowerString) m_IsReserved = IsReservedKeyword(oWks, oConfig, sCellAddress, typed);
     if (!m_IsReserved) m_ShapeType = SetShapeType(oConfig, arrPrefixes, arrKeywords, oSymbols);
 }
 
@@ -91,13 +94,13 @@ void CTextParser::SetPrefixAndText(const std::string& entry, const std::string& 
 }
 
 bool CTextParser::IsPowerStringEntry(const std::shared_ptr<excel::Worksheet>& oWks, const CConfig& oConfig,
-                                     const std::string& sCellAddress) {
+                                     const std::string& sCellAddress, const std::string& sTypedAddress) {
     bool result = false;
     Trap({m_ModuleName, "IsPowerStringEntry"}, [&] {
         if (m_Prefix != "LBL" || VbRules::Trim(m_Text).empty()) return;
         result = true;
         excel::Worksheet& sheet = VbRules::Obj(oWks);
-        sheet.Range(sCellAddress).ClearContents();
+        sheet.Range(sTypedAddress).ClearContents();
         // m_Text is already trimmed and, when configured, capitalised.
         AddLabelTextBox(sheet, oConfig, sCellAddress, m_Text);
     });
@@ -105,14 +108,14 @@ bool CTextParser::IsPowerStringEntry(const std::shared_ptr<excel::Worksheet>& oW
 }
 
 bool CTextParser::IsReservedKeyword(const std::shared_ptr<excel::Worksheet>& oWks, const CConfig& oConfig,
-                                    const std::string& sCellAddress) {
+                                    const std::string& sCellAddress, const std::string& sTypedAddress) {
     bool result = false;
     Trap({m_ModuleName, "IsReservedKeyword"}, [&] {
         const std::string word = VbRules::UCase(VbRules::Trim(m_Text));
         if (word != "FL" && word != "LBL" && word != "BR") return;
         result = true;
         excel::Worksheet& sheet = VbRules::Obj(oWks);
-        sheet.Range(sCellAddress).ClearContents();
+        sheet.Range(sTypedAddress).ClearContents();
         excel::Application& app = Service(platform::Current().application);
         if (word == "FL") {
             frmFlowLineInsert dialog;

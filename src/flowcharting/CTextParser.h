@@ -23,10 +23,12 @@ public:
 
     // The results are read afterwards through the properties below. oWks and
     // sCellAddress are the entry cell's sheet and address: label entries and
-    // command words clear that cell and do their work there.
+    // command words do their work there, and clear the cell the entry was
+    // typed or pasted in, sTypedAddress (the entry cell when empty).
     void ParseText(const std::string& sText, const CConfig& oConfig, const std::shared_ptr<excel::Worksheet>& oWks,
                    const RuleTable& arrPrefixes, const RuleTable& arrKeywords, const CSymbolData& oSymbols,
-                   const std::string& sCellAddress, const std::string& sLastShapeName);
+                   const std::string& sCellAddress, const std::string& sLastShapeName,
+                   const std::string& sTypedAddress = std::string());
 
     const std::string& Text() const { return m_Text; }
     std::int16_t ShapeType() const { return m_ShapeType; }
@@ -46,10 +48,10 @@ private:
     // A label entry ("LBL" prefix with a text) puts a free label at the cell.
     // Once recognised the answer stays True, also after a failure.
     bool IsPowerStringEntry(const std::shared_ptr<excel::Worksheet>& oWks, const CConfig& oConfig,
-                            const std::string& sCellAddress);
+                            const std::string& sCellAddress, const std::string& sTypedAddress);
     // The command words "FL", "LBL" and "BR" open their tool from the keyboard.
     bool IsReservedKeyword(const std::shared_ptr<excel::Worksheet>& oWks, const CConfig& oConfig,
-                           const std::string& sCellAddress);
+                           const std::string& sCellAddress, const std::string& sTypedAddress);
     void AddLabelTextBox(excel::Worksheet& oWks, const CConfig& oConfig, const std::string& sCellAddress,
                          const std::string& sText);
     std::int16_t SetShapeType(const CConfig& oConfig, const RuleTable& arrPrefixes, const RuleTable& arrKeywords,

@@ -10,6 +10,7 @@
 #include "foundation/CSymbolData.h"
 #include "foundation/MErrorHandler.h"
 #include "platform/excel/Application.h"
+#include "platform/excel/Shape.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/Worksheets.h"
@@ -235,6 +236,32 @@ TEST_F(TextParserTest, CommandWordDialogsRunWithTheScreenOnAndLeaveItOff) {
     }
     EXPECT_EQ(standin::DialogsOf(host()).Shows().size(), 2u);
     EXPECT_EQ(Log(), "");
+    app().SetScreenUpdating(true);
+}
+
+// A label goes to the entry cell it is given; only the cell the entry was
+// typed or pasted in is cleared, also by a command word, so a value waiting
+// in the entry cell stays.
+TEST_F(TextParserTest, ALabelGoesToTheEntryCellAndOnlyTheTypedCellIsCleared) {
+    auto sheet = app().Worksheets().Item(1);
+    sheet->Activate();
+    config.BranchFontName = "Tahoma";
+    config.BranchFontSize = 8;
+    for (const char* entry : {"lbl: note", "fl"}) {
+        sheet->Range("C9").SetValue(std::string(entry));
+        sheet->Range("C12").SetValue(std::string("Waiting"));
+        if (std::string(entry) == "fl")
+            standin::DialogsOf(host()).Queue("frmFlowLineInsert",
+                                             [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+        parser.ParseText(entry, config, sheet, prefixes, keywords, symbols, "C12", "", "C9");
+        EXPECT_EQ(sheet->Range("C9").Text(), "") << entry;
+        EXPECT_EQ(sheet->Range("C12").Text(), "Waiting") << entry;
+    }
+    ASSERT_EQ(sheet->Shapes().Count(), 1);
+    auto label = sheet->Shapes().Item(1);
+    EXPECT_EQ(label->TopLeftCell().AddressLocal(false, false), "C12");
+    EXPECT_EQ(Log(), "");
+    // The Insert Flow Line dialog leaves the screen as the run had it.
     app().SetScreenUpdating(true);
 }
 

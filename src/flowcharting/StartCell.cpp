@@ -26,4 +26,10 @@ void Warn(const std::string& why) {
     MUtilities::MsgBox(why, ui::vbExclamation | ui::vbOKOnly, "Invalid Entry");
 }
 
+std::string Edge(excel::Worksheet& sheet, bool pastRow) {
+    return std::string("the worksheet's ") +
+           (pastRow ? "last row (" + std::to_string(sheet.MaxRows()) + ")"
+                    : "last column (" + excel::Range::ColumnLetters(sheet.MaxColumns()) + ")");
+}
+
 }  // namespace quillfen::StartCell

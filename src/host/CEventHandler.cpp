@@ -1,7 +1,6 @@
 #include "host/CEventHandler.h"
 
 #include "flowcharting/CInteractiveFlowcharter.h"
-#include "flowcharting/StartCell.h"
 #include "flowcharting/frmFlowLineInsert.h"
 #include "flowcharting/frmInsertTree.h"
 #include "flowcharting/frmStart.h"
@@ -220,17 +219,10 @@ void CEventHandler::SetPageLayout(CConfig& oConfig) {
             layout.SetPageLayout(VbRules::Obj(target), oConfig);
         }
         const std::string& start = oConfig.UseTempStartLocation ? oConfig.TempStartLocation : oConfig.StartLocation;
-        // A start cell the sheet cannot take is the run's to report, when it
-        // starts: it is only logged here, so no error box comes first. A
-        // block diagram starts no run, so it is refused here in the run's
-        // words. Snapping stays as it was.
-        excel::Worksheet& sheet = VbRules::Obj(target);
-        excel::Range cell;
-        if (!Trap({m_ModuleName, "SetPageLayout", kLogOnly}, [&] { cell = sheet.Range(start); })) {
-            if (oConfig.LoadTemplate && oConfig.BlockDiagram) StartCell::Refuse(sheet, StartCell::kInvalid);
-            return;
-        }
-        cell.Select();
+        // A start cell the sheet cannot take is this command's error, told
+        // as such; the run, when one starts, then says it cannot start there.
+        // Snapping stays as it was.
+        VbRules::Obj(target).Range(start).Select();
         layout.SnapToGrid(true);
         layout.SnapToShape(true);
     });

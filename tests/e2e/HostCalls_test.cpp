@@ -59,7 +59,10 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
     // shapes). The drawing is the same. Before the branch is drawn its room
     // is checked: the sheet's far corner, the first item's cell, and each
     // item as drawn. The flow-line prompt takes the sheet's groups apart in
-    // one scan, going on from each group it took apart.
+    // one scan, going on from each group it took apart. Each symbol drawn,
+    // and the group of a Decision and its labels, is checked against the
+    // sheet's far corner; a Decision's entry is read before its cell is
+    // cleared, so that it can go back should the labels not fit.
     const std::map<std::string, long> expected = {
         {"ActiveCell", 1}, {"ActiveWindow", 17}, {"ActiveWorkbook", 1}, {"DisplayAlerts", 2}, {"EnableEvents", 29},
         {"GetSetting", 2}, {"Hwnd", 4}, {"SaveSetting", 46}, {"ScreenUpdating", 65}, {"Version", 1},
@@ -72,16 +75,18 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
         {"Line.EndArrowheadLength", 13}, {"Line.EndArrowheadStyle", 13}, {"Line.EndArrowheadWidth", 13},
         {"Line.ForeColor", 30}, {"Line.Style", 15}, {"Line.Visible", 24}, {"Line.Weight", 15},
         {"Range.AddressLocal", 43}, {"Range.Cells", 12}, {"Range.ClearContents", 12}, {"Range.Column", 19},
-        {"Range.ColumnWidth", 1}, {"Range.Columns", 12}, {"Range.Columns.Count", 12}, {"Range.Height", 1}, {"Range.Left", 21},
+        {"Range.ColumnWidth", 1}, {"Range.Columns", 12}, {"Range.Columns.Count", 12}, {"Range.Height", 17},
+        {"Range.Left", 37},
         {"Range.Row", 33}, {"Range.RowHeight", 2}, {"Range.Rows.Count", 12}, {"Range.Select", 18}, {"Range.Text", 12},
-        {"Range.Top", 19}, {"Range.Value", 12}, {"Range.Width", 1},
+        {"Range.Top", 35}, {"Range.Value", 14}, {"Range.Width", 17},
         {"Shadow.Visible", 15},
         {"Shape.AutoShapeType", 163}, {"Shape.BottomRightCell", 16}, {"Shape.ConnectionSiteCount", 26},
         {"Shape.Connector", 220}, {"Shape.ConnectorFormat", 26}, {"Shape.Fill", 49}, {"Shape.GroupItems", 4},
-        {"Shape.Height", 337}, {"Shape.Left", 189}, {"Shape.Line", 108}, {"Shape.Name.Get", 139},
+        {"Shape.Height", 353}, {"Shape.Left", 205}, {"Shape.Line", 108}, {"Shape.Name.Get", 139},
+        {"Shape.ParentGroup", 2},
         {"Shape.Placement", 26}, {"Shape.RerouteConnections", 12}, {"Shape.Shadow", 15}, {"Shape.ShapeStyle", 13},
-        {"Shape.TextFrame", 365}, {"Shape.TextFrame2", 70}, {"Shape.Top", 349}, {"Shape.TopLeftCell", 25},
-        {"Shape.Type", 314}, {"Shape.Ungroup", 2}, {"Shape.Width", 219}, {"Shape.ZOrder", 113},
+        {"Shape.TextFrame", 365}, {"Shape.TextFrame2", 70}, {"Shape.Top", 365}, {"Shape.TopLeftCell", 25},
+        {"Shape.Type", 314}, {"Shape.Ungroup", 2}, {"Shape.Width", 235}, {"Shape.ZOrder", 113},
         {"ShapeRange.Group", 2}, {"ShapeRange.Regroup", 2},
         {"Shapes.AddConnector", 13}, {"Shapes.AddShape", 15}, {"Shapes.AddTextbox", 5}, {"Shapes.Count", 51},
         {"Shapes.Item", 411}, {"Shapes.Range", 4}, {"Shapes._NewEnum", 13}, {"Shapes._NewEnum.Next", 19},
@@ -90,7 +95,7 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
         {"TextFrame.MarginRight", 4}, {"TextFrame.MarginTop", 4}, {"TextFrame.Orientation", 19},
         {"TextFrame.ReadingOrder", 20}, {"TextFrame.VerticalAlignment", 15},
         {"TextFrame2.AutoSize", 35}, {"TextFrame2.WordWrap", 35},
-        {"Worksheet.Cells", 41}, {"Worksheet.Columns", 13}, {"Worksheet.Delete", 1}, {"Worksheet.Range", 17},
+        {"Worksheet.Cells", 57}, {"Worksheet.Columns", 13}, {"Worksheet.Delete", 1}, {"Worksheet.Range", 17},
         {"Worksheet.Rows", 14},
         {"Worksheets.Add", 1},
     };

@@ -63,71 +63,85 @@ protected:
     std::string ActiveText() { return app().ActiveCell().Text(); }
 };
 
-// A start cell the sheet does not have, typed into the start dialog, or one
-// too low on the sheet for the Start terminator and the first entry: the
-// user is told once, by the run's own "Invalid Entry" message; no error box
-// comes first, C3 is selected, no run starts and nothing is left drawn or
-// shaded. The page step's refusal of the cell is in the error log.
-TEST_F(RunEntriesTest, AStartCellTheSheetCannotTakeGetsOnlyTheInvalidEntryMessage) {
+// A start cell the sheet does not have, typed into the start dialog: the
+// page step reports it as the command's error (the critical box, and an
+// entry point's line in the error log), then the run says it cannot start
+// there. One too low on the sheet, or too near its last column, for the
+// Start terminator gets only the run's "Invalid Entry" message. Either way
+// C3 is selected, no run starts and nothing is left drawn or shaded.
+TEST_F(RunEntriesTest, AStartCellTheSheetCannotTakeIsReportedAndRefused) {
     app().Worksheets().Add()->SetName("Sheet2");
     const char* const invalid = "An invalid cell location was entered for the Terminator.";
-    const char* const noRoom = "There is no room below cell A1048574 for the Terminator and the first entry.";
-    const std::pair<const char*, const char*> cases[] = {
-        {"AA0", invalid}, {"B", invalid}, {"3", invalid}, {"Sheet2!C3", invalid}, {"A1048574", noRoom}};
+    const std::string further = ".\r\nPlease choose a start cell further left on the sheet.";
+    const std::pair<const char*, std::string> cases[] = {
+        {"AA0", invalid},
+        {"B", invalid},
+        {"3", invalid},
+        {"Sheet2!C3", invalid},
+        {"XFE1", invalid},
+        {"A1048574", "There is no room below cell A1048574 for the Terminator and the first entry."},
+        {"XFD3", "There is no room at cell XFD3 for the Terminator: it would reach beyond the worksheet's last "
+                 "column (XFD)" + further},
+        {"XFA3", "There is no room at cell XFA3 for the Terminator: it would reach beyond the worksheet's last "
+                 "column (XFD)" + further}};
     const std::string logPath = UserFolder() + "/error.log";
     for (const auto& [cell, why] : cases) {
         host().App().ActiveBook()->Sheets().Item(1)->Activate();
         host().Journal().Clear();
         std::filesystem::remove(logPath);
+        const bool reported = why == invalid;
         Answer("frmStart", {std::string("set txtCell ") + cell, "click cmdOK"});
+        if (reported) host().QueueMsgBox(ui::vbOK, "Method 'Range' of object '_Worksheet' failed");
         host().QueueMsgBox(ui::vbOK, why);
         ASSERT_EQ(Press("StartFlowcharting"), Click::Done) << cell;
         // No guide shading (grey, colour index 15) of the start cell's row.
         EXPECT_NE(host().ActiveWorksheet()->Range("B1048574").Interior().ColorIndex(), std::optional<long>(15)) << cell;
         const auto boxes = host().Journal().OfKind("msgbox");
-        ASSERT_EQ(boxes.size(), 1u) << cell;
-        EXPECT_EQ(boxes[0].title, "Invalid Entry") << cell;
+        ASSERT_EQ(boxes.size(), reported ? 2u : 1u) << cell;
+        if (reported) {
+            EXPECT_EQ(boxes[0].title, "Quillfen") << cell;
+            EXPECT_EQ(boxes[0].Detail("icon"), "critical") << cell;
+        }
+        EXPECT_EQ(boxes.back().title, "Invalid Entry") << cell;
+        EXPECT_TRUE(boxes.back().text.rfind(why, 0) == 0) << boxes.back().text;
         EXPECT_EQ(app().ActiveCell().Address(false, false), "C3") << cell;
         EXPECT_EQ(Shapes().Count(), 0) << cell;
         EXPECT_FALSE(addIn->EventHandler()->FlowchartingInProgress()) << cell;
         EXPECT_TRUE(app().EnableEvents() && app().ScreenUpdating()) << cell;
         const std::string log = std::filesystem::exists(logPath) ? ReadFile(logPath) : "";
-        if (why == invalid) {
-            // One line, not an entry point's, in the error convention.
+        if (reported) {
+            // One line, an entry point's, in the error convention.
             EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-            EXPECT_EQ(log.find("Entry point"), std::string::npos) << log;
-            EXPECT_NE(log.find("[Error]; CEventHandler.SetPageLayout; Error 1004: "), std::string::npos) << log;
-            EXPECT_NE(log.find(" (SetPageLayout); ; Quillfen: "), std::string::npos) << log;
+            EXPECT_NE(log.find(" Entry point - [Error]; CEventHandler.SetPageLayout; Error 1004: "),
+                      std::string::npos)
+                << log;
         } else {
             EXPECT_EQ(log.find("SetPageLayout"), std::string::npos) << log;
         }
     }
 }
 
-// A block diagram starts no run, so its template's start cell is refused at
-// once, in the run's words: the sheet is inserted, C3 selected, snapping
-// left as it was, and nothing runs.
-TEST_F(RunEntriesTest, ABlockDiagramsRefusedStartCellGetsTheInvalidEntryMessage) {
+// A block diagram starts no run: its refused start cell gets only the page
+// step's report, the critical box and the entry point's log line. The sheet
+// is inserted, snapping left as it was, and nothing runs.
+TEST_F(RunEntriesTest, ABlockDiagramsRefusedStartCellIsReportedOnly) {
     const long sheets = app().ActiveBook()->Sheets().Count();
     const bool snapping = app().SnapToGrid();
     Answer("frmStart", {"click optGrid(2)", "pick iGridTemplates FileName BlockDiagram-Letter-Landscape.xlt",
                         "set txtCell AA0", "click cmdOK"});
-    host().QueueMsgBox(ui::vbOK, "An invalid cell location was entered for the Terminator.");
+    host().QueueMsgBox(ui::vbOK, "Method 'Range' of object '_Worksheet' failed");
     host().Journal().Clear();
     ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
     const auto boxes = host().Journal().OfKind("msgbox");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "Invalid Entry");
-    EXPECT_EQ(boxes[0].text,
-              "An invalid cell location was entered for the Terminator.\r\nIf you still wish to add a terminator,\r\n"
-              "you may manually add one using the Autoshapes\r\non the Drawing toolbar.");
-    EXPECT_EQ(boxes[0].Detail("icon"), "exclamation");
+    EXPECT_EQ(boxes[0].title, "Quillfen");
+    EXPECT_EQ(boxes[0].Detail("icon"), "critical");
     EXPECT_EQ(app().ActiveBook()->Sheets().Count(), sheets + 1);
     EXPECT_EQ(host().ActiveWorksheet()->Name(), "Block Diagram");
-    EXPECT_EQ(app().ActiveCell().Address(false, false), "C3");
     EXPECT_EQ(app().SnapToGrid(), snapping);
     EXPECT_FALSE(addIn->EventHandler()->FlowchartingInProgress());
-    EXPECT_NE(ReadFile(UserFolder() + "/error.log").find("[Error]; CEventHandler.SetPageLayout; Error 1004: "),
+    EXPECT_NE(ReadFile(UserFolder() + "/error.log")
+                  .find(" Entry point - [Error]; CEventHandler.SetPageLayout; Error 1004: "),
               std::string::npos);
 
     // A start cell the block diagram's sheet has is taken without a word.
@@ -158,31 +172,54 @@ TEST_F(RunEntriesTest, ARunThatReachesTheLastRowStacksNothingAndSaysWhy) {
     EXPECT_EQ(app().ActiveCell().Address(false, false), brAt);
     host().UserEnterActive("Two");
     host().QueueMsgBox(ui::vbOK, "There is no room below the symbol at C1048573 for the next entry.");
-    host().UserEnterActive("Three?");
+    host().UserEnterActive("Three");
     host().QueueMsgBox(ui::vbOK, "The entry in cell C1048574 stays there");
     host().UserEnterActive("Four");
-    host().QueueMsgBox(ui::vbOK, "The entry in cell C1048575 stays there");
-    host().UserEnterActive("Five");
     std::vector<std::string> places;
-    for (const char* text : {"Start", "One", "Two"}) {
+    for (const char* text : {"Start", "One", "Two", "Three"}) {
         auto s = Named(text);
         ASSERT_TRUE(s) << text;
         places.push_back(s->TopLeftCell().Address(false, false));
     }
-    EXPECT_EQ(places, (std::vector<std::string>{"C1048560", "C1048565", "C1048569"}));
-    // The Decision, grouped with its labels.
-    std::string decisionAt;
-    for (auto& group : OfType(excel::msoGroup))
-        for (long k = 1; k <= group->GroupItems().Count(); ++k)
-            if (group->GroupItems().Item(k)->AutoShapeType() == 63)
-                decisionAt = group->GroupItems().Item(k)->TopLeftCell().Address(false, false);
-    EXPECT_EQ(decisionAt, "C1048573");
-    EXPECT_FALSE(Named("Four") || Named("Five"));
+    EXPECT_EQ(places, (std::vector<std::string>{"C1048560", "C1048565", "C1048569", "C1048573"}));
+    EXPECT_FALSE(Named("Four"));
     EXPECT_EQ(host().ActiveWorksheet()->Range("C1048574").Text(), "Four");
-    EXPECT_EQ(host().ActiveWorksheet()->Range("C1048575").Text(), "Five");
     EXPECT_TRUE(addIn->EventHandler()->FlowchartingInProgress());
     EXPECT_EQ(ReadFile(UserFolder() + "/error.log").find("[Error]"), std::string::npos);
-    EXPECT_EQ(host().Journal().OfKind("msgbox").size(), 4u);
+    EXPECT_EQ(host().Journal().OfKind("msgbox").size(), 3u);
+}
+
+// A branch drawn down to the sheet's last rows leaves the run no entry cell;
+// the cell where BR was typed stays active, and an entry typed there, whose
+// symbol would lie over the branch, stays in its cell. One typed where there
+// is room is drawn.
+TEST_F(RunEntriesTest, AfterABranchAtTheLastRowsNothingIsDrawnOverIt) {
+    Answer("frmStart", {"set txtCell C1048564", "click cmdOK"});
+    ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+    host().UserEnterActive("Receive order");
+    Answer("frmInsertTree", {"click optBranchType(0)", "set txtShapeText North", "click cmdAdd", "click cmdOK"});
+    host().QueueMsgBox(ui::vbOK, "There is no room below the symbol at C1048575 for the next entry.");
+    host().UserEnterActive("BR");
+    auto north = Named("North");
+    ASSERT_TRUE(north);
+    EXPECT_EQ(north->TopLeftCell().Address(false, false), "C1048575");
+    const std::string brAt = app().ActiveCell().Address(false, false);
+    EXPECT_EQ(brAt, "C1048574");
+    host().Journal().Clear();
+    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+    host().UserEnterActive("Next step");
+    EXPECT_FALSE(Named("Next step"));
+    EXPECT_EQ(host().ActiveWorksheet()->Range(brAt).Text(), "Next step");
+    auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "There is no room below the symbol at C1048575 for the next entry.\r\nThe entry in cell " +
+                                 brAt + " stays there: please type it in another cell, or stop flowcharting.");
+    // Beside the branch there is room.
+    Answer("frmFlowLinePrompt", {"click cmdCancel"});
+    host().UserEnter("M1048570", "Elsewhere");
+    EXPECT_TRUE(Named("Elsewhere"));
+    EXPECT_TRUE(addIn->EventHandler()->FlowchartingInProgress());
+    EXPECT_EQ(ReadFile(UserFolder() + "/error.log").find("[Error]"), std::string::npos);
 }
 
 // Typed entries are capitalised in any script: a short lower-case one
