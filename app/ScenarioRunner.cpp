@@ -45,6 +45,17 @@ struct LineFailure {
 
 std::string Absolute(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
 
+// A new sheet named `name` in the book, active. The host refuses the name
+// only once the sheet is added, and keeps the sheet; the name is checked by
+// the host's own rule first, so that a line that fails leaves the workbook
+// as it was.
+void AddNamedSheet(standin::Workbook& book, excel::SheetKind kind, const std::string& name) {
+    book.CheckSheetName(name, nullptr);
+    auto sheet = book.Sheets().Add(kind);
+    sheet->SetName(name);
+    sheet->Activate();
+}
+
 // The host version's surface for messages: "the ribbon" or "the command bar".
 std::string Surface(bool commandBar, const std::string& version) {
     return std::string(commandBar ? "the command bar" : "the ribbon") + " (host version " + version + ")";
@@ -307,11 +318,8 @@ void ScenarioRunner::Do(const Action& a) {
         std::shared_ptr<excel::Sheet> found;
         for (const auto& s : book->SheetList())
             if (VbRules::TextEquals(s->Name(), text(0))) found = s;
-        if (!found) {
-            found = book->Sheets().Add();
-            found->SetName(text(0));
-        }
-        found->Activate();
+        if (found) found->Activate();
+        else AddNamedSheet(*book, excel::SheetKind::Worksheet, text(0));
     } else if (v == "put") {
         excel::Range r = host.ResolveReference(word(0));
         auto ws = std::dynamic_pointer_cast<standin::Worksheet>(r.Sheet());
@@ -341,9 +349,7 @@ void ScenarioRunner::Do(const Action& a) {
         for (const auto& s : book->SheetList())
             if (VbRules::TextEquals(s->Name(), text(0)))
                 throw LineFailure{"chartsheet: the workbook already has a sheet \"" + Scenario::Shown(text(0)) + "\""};
-        auto chart = book->Sheets().Add(excel::SheetKind::Chart);
-        chart->SetName(text(0));
-        chart->Activate();
+        AddNamedSheet(*book, excel::SheetKind::Chart, text(0));
     } else if (v == "shape") {
         ShapeLine(a);
     } else if (v == "format") {

@@ -289,6 +289,33 @@ TEST_F(ScenarioRunnerTest, AChartSheetIsAddedAndShownAsAChart) {
     EXPECT_EQ(dump["active"]["sheet"], "Sheet1");
 }
 
+// A name the host refuses fails the line, which leaves the workbook as it
+// was: no sheet added, the same sheet active.
+TEST_F(ScenarioRunnerTest, ASheetNameTheHostRefusesAddsNoSheet) {
+    const struct {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"sheet a/b", "You typed an invalid name for a sheet or chart."},
+        {"sheet 'quoted'", "You typed an invalid name for a sheet or chart."},
+        {"sheet History", "'History' is a reserved name."},
+        {"sheet 12345678901234567890123456789012", "You typed an invalid name for a sheet or chart."},
+        {"chartsheet a[1]", "You typed an invalid name for a sheet or chart."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto r = RunScenario("sheet Two\nsheet Sheet1\n"s + c.line + "\n", {"--dump", Path("state.json")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("scenario.qfs:3: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        const Json dump = Json::parse(Read(Path("state.json")));
+        std::vector<std::string> names;
+        for (const auto& s : dump["workbooks"][0]["sheets"]) names.push_back(s["name"]);
+        EXPECT_EQ(names, (std::vector<std::string>{"Two", "Sheet1"}));
+        EXPECT_EQ(dump["active"]["sheet"], "Sheet1");
+    }
+}
+
 TEST_F(ScenarioRunnerTest, PickSelectsATemplateByItsFileName) {
     Json dump = Dumped(
         "connect\n"

@@ -43,7 +43,7 @@ void frmFlowLineInsert::Display(const std::shared_ptr<excel::Worksheet>& Current
         InitializeGrids();
         DrawPanelShadow();
         ShowStartArrows();
-        if (m_FromGrid->RowCount() > 0) ProposeSides();
+        ProposeSides();
         ShowModal();
     });
 }
@@ -66,12 +66,10 @@ void frmFlowLineInsert::PopulateGrids() {
             for (ui::Grid* g : {m_FromGrid, m_ToGrid}) AddListedRow(*g, item);
         });
         for (ui::Grid* g : {m_FromGrid, m_ToGrid}) FitListColumns(*g);
-        // Both lists start on the first symbol. A sheet without symbols
-        // gives empty lists, which have no row to make current.
-        if (m_FromGrid->RowCount() > 0) {
-            m_FromGrid->SetCurRow(1);
-            m_ToGrid->SetCurRow(1);
-        }
+        // Both lists start on the first symbol; empty lists have no row 1
+        // and fail here, as the flow-line prompt's list does.
+        m_FromGrid->SetCurRow(1);
+        m_ToGrid->SetCurRow(1);
         m_FromRow = 1;
         m_ToRow = 1;
     });

@@ -234,10 +234,17 @@ TEST_F(FlowLineInsertTest, WithNoListableSymbolOkAddsNothingAndCancelCloses) {
     EXPECT_FALSE(dialog.Form().Visible());
     EXPECT_EQ(wks->Shapes().Count(), shapes);
     EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
-    // Empty lists are no failure; only the OK with nothing to join is.
-    EXPECT_EQ(Log().find("frmFlowLineInsert.PopulateGrids"), std::string::npos);
-    EXPECT_EQ(Log().find("frmFlowLineInsert.SetArrowPositions"), std::string::npos);
-    EXPECT_NE(Log().find("frmFlowLineInsert.cmdOK_Click"), std::string::npos);
+    // Each step that needs a row fails and is logged, in order: making row 1
+    // current, the side proposal, the OK.
+    const std::string log = Log();
+    const auto listed = log.find("frmFlowLineInsert.PopulateGrids; Error 9");
+    const auto proposed = log.find("frmFlowLineInsert.SetArrowPositions; Error 9");
+    const auto ok = log.find("frmFlowLineInsert.cmdOK_Click; Error 9");
+    ASSERT_NE(listed, std::string::npos) << log;
+    ASSERT_NE(proposed, std::string::npos) << log;
+    ASSERT_NE(ok, std::string::npos) << log;
+    EXPECT_LT(listed, proposed);
+    EXPECT_LT(proposed, ok);
 }
 
 TEST_F(FlowLineInsertTest, HelpButtonAndF1OpenItsTopicAndEscAddsNothing) {

@@ -137,8 +137,9 @@ std::string CIniDataAccess::GetField(const CConfig& oConfig, const ConfigKey& ke
 
 void CIniDataAccess::LoadConfigFile(CIniFileHandler& handler, IniData& data) {
     bool fileExisted = true;
-    IgnoreErrors([&] { data.FileName = MSpecialFolders::GetCfgFilePath(fileExisted); });
-    IgnoreErrors([&] { handler.LoadIniFile(data); });
+    std::string path;
+    IgnoreErrors([&] { path = MSpecialFolders::GetCfgFilePath(fileExisted); });
+    IgnoreErrors([&] { handler.LoadUserFile(data, path, "quillfen.cfg"); });
     // Only a store that says so explicitly is migrated; a value that is not
     // a Boolean is taken as no.
     bool migrate = false;

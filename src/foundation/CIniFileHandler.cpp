@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "foundation/MSpecialFolders.h"
 #include "foundation/MUtilities.h"
 #include "platform/Platform.h"
 #include "platform/os/FileSystem.h"
@@ -75,6 +76,15 @@ void AppendLine(IniData& data, const std::string& line) {
 
 std::string ErrorText(const VbError& e) {
     return "Error " + std::to_string(e.Number()) + " (" + e.Description() + ")";
+}
+
+// A header as a message shows it: a long one is cut after 60 characters.
+std::string ShownHeader(const std::string& header) {
+    constexpr size_t kShown = 60;
+    if (header.size() <= kShown) return header;
+    size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(header[end]) & 0xC0) == 0x80) --end;
+    return header.substr(0, end) + "...";
 }
 
 }  // namespace
@@ -228,10 +238,27 @@ void CIniFileHandler::ClearIniData(IniData& data) {
     data.LoadFailed = false;
 }
 
-void CIniFileHandler::LoadIniFile(IniData& data) {
+void CIniFileHandler::LoadIniFile(IniData& data) { Load(data, true); }
+
+void CIniFileHandler::LoadUserFile(IniData& data, const std::string& path, const std::string& fileName) {
+    if (!path.empty()) {
+        data.FileName = path;
+        Load(data, true);
+        return;
+    }
+    // The user has been told why the file cannot be used; the read error
+    // names it, and nothing is made in its place.
+    data.FileName = MSpecialFolders::GetUserFilePath(fileName);
+    Load(data, false);
+}
+
+void CIniFileHandler::Load(IniData& data, bool createMissing) {
+    // What a file past the model's limits must lose to be read, told with
+    // the overflow.
+    std::string limit;
     try {
         ClearIniData(data);
-        if (!IniFileExists(data)) {
+        if (createMissing && !IniFileExists(data)) {
             platform::Current().files->WriteLines(data.FileName, {});
             return;
         }
@@ -244,9 +271,14 @@ void CIniFileHandler::LoadIniFile(IniData& data) {
             // then be no section header, and lose them on the write-back).
             data.Lines[i] = Trim(i == 1 ? SkipByteOrderMarks(raw) : std::string_view(raw));
             if (IsSection(data.Lines[i])) {
+                if (data.SectionCount >= kMaxCount16)
+                    limit = "It holds more than 32,767 sections, the most a file may hold.";
                 AppendSectionEntry(data, data.Lines[i], i);
             } else if (data.SectionCount > 0) {
                 int16_t& items = data.SectionItemCount[data.SectionCount];
+                if (items >= kMaxCount16)
+                    limit = "Its section " + ShownHeader(data.SectionNames[data.SectionCount]) +
+                            " holds more than 32,767 lines, the most a section may hold.";
                 items = Increment16(items);
             }
         }
@@ -255,6 +287,7 @@ void CIniFileHandler::LoadIniFile(IniData& data) {
         data.LineCount = -1;
         data.LoadFailed = true;
         m_LastErrorMessage = ErrorText(e) + " occurred while reading " + data.FileName + " from disk.";
+        if (e.Number() == vberr::kOverflow && !limit.empty()) m_LastErrorMessage += "\r\n" + limit;
         ShowIniError(m_LastErrorMessage, "LoadIniFile");
     }
 }

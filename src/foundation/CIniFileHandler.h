@@ -20,6 +20,11 @@ public:
     void WriteTo(IniData& data, std::string section, const std::string& key, const std::string& value);
     // Reads data.FileName into the record; a missing file is created empty.
     void LoadIniFile(IniData& data);
+    // Reads the user's copy of one of the add-in's files (fileName, as
+    // "symbols.ini") from `path`, the one MSpecialFolders answered. An empty
+    // path means the file cannot be used: the user's path is then read as it
+    // stands, never made, so that the read error names it.
+    void LoadUserFile(IniData& data, const std::string& path, const std::string& fileName);
     // Replaces data.FileName with the record's lines.
     void WriteIniFile(IniData& data);
     void ClearIniData(IniData& data);
@@ -43,6 +48,8 @@ public:
     const std::string& LastErrorMessage() const { return m_LastErrorMessage; }
 
 private:
+    void Load(IniData& data, bool createMissing);
+
     std::string m_LastErrorMessage;
 };
 

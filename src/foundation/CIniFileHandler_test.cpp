@@ -506,12 +506,19 @@ TEST_F(CIniFileHandlerTest, MoreLinesUnderOneHeaderThanTheModelCountsFailTheLoad
     handler.LoadIniFile(data);
     EXPECT_EQ(data.LineCount, 32768);
     EXPECT_EQ(data.SectionItemCount[1], 32767);
-    // One more line under the header cannot be counted.
+    // One more line under the header cannot be counted: the message names
+    // the section and the limit, and the file is kept as it is.
     std::string path = data.FileName;
     WriteBytes(path, bytes + "k=v\r\n");
     host().QueueMsgBox(ui::vbOK, "Error 6 (Overflow) occurred while reading");
     handler.LoadIniFile(data);
     EXPECT_EQ(data.LineCount, -1);
+    EXPECT_EQ(handler.LastErrorMessage(), "Error 6 (Overflow) occurred while reading " + path +
+                                              " from disk.\r\nIts section [Big] holds more than 32,767 lines, "
+                                              "the most a section may hold.");
+    host().QueueMsgBox(ui::vbOK, "WriteIniFile");
+    handler.WriteIniFile(data);
+    EXPECT_EQ(ReadBytes(path), bytes + "k=v\r\n");
     // Adding a key to a full section fails in WriteTo's own box.
     WriteBytes(path, bytes);
     handler.LoadIniFile(data);
@@ -521,6 +528,74 @@ TEST_F(CIniFileHandlerTest, MoreLinesUnderOneHeaderThanTheModelCountsFailTheLoad
     EXPECT_EQ(handler.LastErrorMessage(),
               "Error 6 (Overflow) occurred while writing a value to the data structure containing " + path +
                   ".\r\nIni Section Name = [Big], Item Key = new");
+}
+
+// The limit a file passes is named in the read error: the section (a long
+// header cut short) or the number of sections.
+TEST_F(CIniFileHandlerTest, AFilePastTheModelsLimitsIsNamedWithTheLimitItPasses) {
+    const std::string longHeader = "[" + std::string(70, 'L') + "]";
+    std::string manySections;
+    for (int i = 0; i <= 32767; ++i) manySections += "[S" + std::to_string(i) + "]\r\n";
+    const struct {
+        std::string bytes;
+        std::string limit;
+    } cases[] = {
+        {"top\r\n" + longHeader + "\r\n" + [] {
+             std::string lines;
+             for (int i = 0; i < 32768; ++i) lines += "\r\n";
+             return lines;
+         }(),
+         "Its section [" + std::string(59, 'L') + "... holds more than 32,767 lines, the most a section may hold."},
+        {manySections, "It holds more than 32,767 sections, the most a file may hold."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        IniData data;
+        data.FileName = PathOf("limits.ini");
+        WriteBytes(data.FileName, c.bytes);
+        host().QueueMsgBox(ui::vbOK, "LoadIniFile");
+        handler.LoadIniFile(data);
+        EXPECT_TRUE(data.LoadFailed);
+        EXPECT_EQ(handler.LastErrorMessage(),
+                  "Error 6 (Overflow) occurred while reading " + data.FileName + " from disk.\r\n" + c.limit);
+    }
+}
+
+// A user's file that cannot be used (MSpecialFolders answered no path) is
+// named in the read error, and nothing is made in its place; the model is
+// never written back.
+TEST_F(CIniFileHandlerTest, AUsersFileThatCannotBeUsedIsNamedInTheReadErrorAndNotMade) {
+    const std::string path = UserFolder() + "/symbols.ini";
+    const struct {
+        bool folder;
+        const char* error;
+    } cases[] = {{true, "Error 75 ("}, {false, "Error 53 (File not found)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        fs::remove_all(path);
+        fs::create_directories(UserFolder());
+        if (c.folder) fs::create_directories(path);
+        IniData data;
+        host().QueueMsgBox(ui::vbOK, "LoadIniFile");
+        handler.LoadUserFile(data, "", "symbols.ini");
+        EXPECT_EQ(data.LineCount, -1);
+        EXPECT_EQ(data.FileName, path);
+        const std::string message = handler.LastErrorMessage();
+        EXPECT_EQ(message.rfind(c.error, 0), 0u) << message;
+        EXPECT_NE(message.find(") occurred while reading " + path + " from disk."), std::string::npos) << message;
+        host().QueueMsgBox(ui::vbOK, "WriteIniFile");
+        handler.WriteIniFile(data);
+        EXPECT_EQ(fs::is_directory(path), c.folder);
+        EXPECT_EQ(fs::exists(path), c.folder);
+    }
+    // A path that was answered is loaded as it is, made when missing.
+    fs::remove_all(path);
+    IniData data;
+    handler.LoadUserFile(data, PathOf("given.ini"), "symbols.ini");
+    EXPECT_EQ(data.FileName, PathOf("given.ini"));
+    EXPECT_EQ(data.LineCount, 0);
+    EXPECT_TRUE(fs::exists(PathOf("given.ini")));
+    EXPECT_FALSE(fs::exists(path));
 }
 
 }  // namespace

@@ -104,8 +104,7 @@ CIniSymbolDataAccess::~CIniSymbolDataAccess() { ReleaseSymbolList(); }
 
 void CIniSymbolDataAccess::OpenSymbolList() {
     m_IniHandler = std::make_unique<CIniFileHandler>();
-    m_IniData.FileName = MSpecialFolders::GetIniFilePath();
-    m_IniHandler->LoadIniFile(m_IniData);
+    m_IniHandler->LoadUserFile(m_IniData, MSpecialFolders::GetIniFilePath(), "symbols.ini");
 }
 
 void CIniSymbolDataAccess::ReleaseSymbolList() {

@@ -15,6 +15,7 @@
 #include "foundation/MErrorHandler.h"
 #include "foundation/MSpecialFolders.h"
 #include "foundation/SymbolIds.h"
+#include "platform/ui/MessageBoxes.h"
 #include "runtime/VbRules.h"
 #include "support/StandinTest.h"
 
@@ -579,6 +580,23 @@ TEST_F(SymbolListTest, AnEmptyListReadsAsNoSymbolsWithoutAMessage) {
     EXPECT_TRUE(r.prefixes.empty() && r.keywords.empty());
     EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
     EXPECT_EQ(Log(), "");
+}
+
+// A symbol list that is a folder cannot be used: after the box that says so,
+// the read error names the file, and the folder is left as it is.
+TEST_F(SymbolListTest, AListThatIsAFolderIsNamedInTheReadError) {
+    const std::string path = UserFolder() + "/symbols.ini";
+    std::filesystem::create_directories(path);
+    host().QueueMsgBox(ui::vbOK, "Cannot Create Critical File");
+    host().QueueMsgBox(ui::vbOK, "LoadIniFile");
+    CSymbolData data;
+    CIniSymbolDataAccess().SetSymbolData(data, true);
+    EXPECT_EQ(data.Count(), 0);
+    const auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].text.find(") occurred while reading " + path + " from disk."), std::string::npos)
+        << boxes[1].text;
+    EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
 }  // namespace

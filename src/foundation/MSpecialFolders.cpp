@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kModule = "MSpecialFolders";
 constexpr size_t kTempPathBuffer = 512;
+constexpr const char* kUserFolder = "Dovrane/Quillfen/";
 
 os::FileSystem& Files() {
     auto* files = platform::Current().files;
@@ -42,7 +43,7 @@ std::string UserFilePath(const std::string& procedure, const std::string& fileNa
                 if (!files.DirectoryExists(folder)) files.CreateDirectory(folder);
             }
         }
-        std::string userPath = base + "Dovrane/Quillfen/" + fileName;
+        std::string userPath = base + kUserFolder + fileName;
         auto installPath = [&] { return WithSeparator(files.InstallFolder()) + fileName; };
         bool copyFailed = false;
         if (files.FileExists(userPath)) {
@@ -98,6 +99,10 @@ std::string GetAppDataPath() {
 std::string GetIniFilePath() {
     return UserFilePath("GetIniFilePath", "symbols.ini", "The original Quillfen symbols file cannot be found.",
                         nullptr);
+}
+
+std::string GetUserFilePath(const std::string& fileName) {
+    return WithSeparator(GetAppDataPath()) + kUserFolder + fileName;
 }
 
 std::string GetCfgFilePath(bool& FileExisted) {

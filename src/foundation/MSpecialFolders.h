@@ -16,6 +16,9 @@ std::string GetMyDocumentsPath();
 // The symbol list to use, copied from the install folder on first use;
 // empty when there is none.
 std::string GetIniFilePath();
+// Where the user's copy of one of the add-in's files (fileName, as
+// "symbols.ini") belongs, whether it is there or not.
+std::string GetUserFilePath(const std::string& fileName);
 // The configuration file to use, as GetIniFilePath. FileExisted becomes true
 // when the user's file was there, false when it had to be copied; it keeps
 // its value when the function fails before it looks.

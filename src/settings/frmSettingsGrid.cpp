@@ -73,8 +73,7 @@ void frmSettings::InitializeGrid() {
         grid.SetColCellType("height", ui::GridCellType::kCombo, "AllSizes");
 
         m_IniHandler = std::make_unique<CIniFileHandler>();
-        m_IniData.FileName = MSpecialFolders::GetIniFilePath();
-        m_IniHandler->LoadIniFile(m_IniData);
+        m_IniHandler->LoadUserFile(m_IniData, MSpecialFolders::GetIniFilePath(), "symbols.ini");
     });
 }
 

@@ -303,10 +303,8 @@ void frmSymbolLists::ApplyFilter() {
 void frmSymbolLists::MoveRows(ui::Grid& from, ui::Grid& to, bool toActive) {
     from.SetRedraw(false);
     to.SetRedraw(false);
-    // Only rows the user can see move: a row hidden by the filter stays.
-    std::vector<long> rows;
-    for (long r : from.SelectedRows())
-        if (from.RowVisible(r)) rows.push_back(r);
+    // Every selected row moves, also one the group filter hides now.
+    const std::vector<long> rows = from.SelectedRows();
     for (long r : rows) {
         const std::string name = from.CellText(r, "display_name");
         const long icon = from.CellIcon(r, "symbol_id");

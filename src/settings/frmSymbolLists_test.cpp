@@ -212,42 +212,47 @@ TEST_F(frmSymbolListsTest, EachFilterShowsItsGroupOfUnusedSymbols) {
     EXPECT_EQ(activeRows, 2);
 }
 
-// The selected rows move to the end of the active list with the order the
-// list's length gives them; OK writes "is_active" and "order" only.
+// The selected rows, those the filter hides too, move to the end of the
+// active list with the order the list's length gives them; OK writes
+// "is_active" and "order" only.
 TEST_F(frmSymbolListsTest, AddMovesTheSelectedRowsAndOkWritesThemIntoTheCopy) {
     const IniData original = MakeList(Active({{61, "1"}, {63, "2"}, {69, "3"}}));
     frmSymbolLists dlg;
     Open(dlg, original);
-    std::vector<long> activeAfter, unusedAfter;
-    long current = 0;
+    std::vector<long> activeAfter, unusedAfter, shownAfter;
+    long current = 0, unusedCurrent = 0;
     Show(dlg, [&](UserDriver& user) {
-        user.Rows("iGrid1", {1, 3});  // ids 62 and 65
-        // Hidden by a filter, they stay where they are.
-        user.Choose("cboFilter", "Basic Shapes");
-        user.Click("cmdAdd");
-        EXPECT_EQ(Active(dlg).RowCount(), 3);
-        user.Choose("cboFilter", "All");
-        user.Rows("iGrid1", {1, 3});
+        long callout = 0;  // the row of symbol 105
+        for (long r = 1; r <= Unused(dlg).RowCount() && callout == 0; ++r)
+            if (Unused(dlg).CellIcon(r, "symbol_id") == 104) callout = r;
+        user.Rows("iGrid1", {1, 3, callout});  // ids 62, 65 and 105
+        // The rows the filter hides move with the one it shows, in list order.
+        user.Choose("cboFilter", "Callouts");
         user.Click("cmdAdd");
         activeAfter = Ids(Active(dlg));
-        unusedAfter = Ids(Unused(dlg));
+        unusedAfter = Ids(Unused(dlg), false);
+        shownAfter = Ids(Unused(dlg));
         current = Active(dlg).CurRow();
+        unusedCurrent = Unused(dlg).CurRow();
         user.Click("cmdOK");
     });
-    EXPECT_EQ(activeAfter, (std::vector<long>{61, 63, 69, 62, 65}));
-    EXPECT_EQ(unusedAfter.size(), 119u);
+    EXPECT_EQ(activeAfter, (std::vector<long>{61, 63, 69, 62, 65, 105}));
+    EXPECT_EQ(unusedAfter.size(), 118u);
     EXPECT_EQ(unusedAfter.front(), 64);
-    EXPECT_EQ(current, 5);
+    EXPECT_EQ(shownAfter, Range(106, 124));
+    EXPECT_EQ(Ids(Unused(dlg), false).at(static_cast<size_t>(unusedCurrent - 1)), 106);
+    EXPECT_EQ(current, 6);
     EXPECT_TRUE(dlg.OK());
 
     const IniData result = dlg.GetIniData();
     EXPECT_EQ(Section(result, 62), Expected(62, "True", "4"));
     EXPECT_EQ(Section(result, 65), Expected(65, "True", "5"));
+    EXPECT_EQ(Section(result, 105), Expected(105, "True", "6"));
     EXPECT_EQ(Section(result, 61), Expected(61, "True", "1"));
     EXPECT_EQ(Section(result, 64), Expected(64, "False", "264"));
     EXPECT_EQ(result.LineCount, original.LineCount);
     for (long id = 1; id <= 124; ++id) {
-        if (id != 62 && id != 65) {
+        if (id != 62 && id != 65 && id != 105) {
             EXPECT_EQ(Section(result, id), Section(original, id)) << id;
         }
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <initializer_list>
 #include <new>
 
@@ -566,15 +565,8 @@ std::string frmExport::GetFileProperties() {
     return Trap<std::string>({m_ModuleName, "GetFileProperties"}, "", [&]() -> std::string {
         std::string folder = MSpecialFolders::GetMyDocumentsPath();
         if (folder.empty() || folder.back() != kSeparator) folder += kSeparator;
-        // The proposed folder is made when it is missing, so the proposed
-        // name can be saved as it is; never where the program happens to run
-        // when the documents folder is unknown ("c:").
-        IgnoreErrors([&] {
-            os::FileSystem& files = Files();
-            const std::string mine = folder + "My Flowcharts";
-            if (std::filesystem::path(mine).is_absolute() && !files.DirectoryExists(mine))
-                files.CreateDirectories(mine);
-        });
+        // The proposed folder is not made: where it is missing, the save
+        // dialog opens in the documents folder and proposes the name there.
         const std::string proposed = folder + "My Flowcharts" + kSeparator + "flowchart";
 
         CommonDialog1.CancelError = true;

@@ -437,7 +437,7 @@ TEST_F(frmExportTest, TheSaveDialogsAnswerBecomesTheFileNameAndType) {
         EXPECT_EQ(access.SaveFlags(), c.flags) << c.typed << " " << c.type;
     }
     EXPECT_TRUE(Boxes().empty());
-    // Every time: PNG and the proposed name in My Flowcharts, which exists.
+    // Every time: PNG and the proposed name in My Flowcharts.
     const auto& requests = standin::CommonDialogsOf(host()).SaveRequests();
     ASSERT_EQ(requests.size(), std::size(cases));
     for (const auto& r : requests) {
@@ -452,7 +452,27 @@ TEST_F(frmExportTest, TheSaveDialogsAnswerBecomesTheFileNameAndType) {
                   "Graphics Interchange Format  (*.gif)|*.gif|Joint Photographic Experts Group  (*.jpg)|*.jpg|"
                   "Portable Network Graphics  (*.png)|*.png|Tag Image File Format  (*.tif)|*.tif|");
     }
-    EXPECT_TRUE(fs::is_directory(DocumentsFolder() + "/My Flowcharts"));
+}
+
+// The proposed folder is the user's to make: the dialog makes none, and where
+// it is missing the save dialog proposes the name in the documents folder.
+TEST_F(frmExportTest, SavingAsProposedMakesNoFolder) {
+    const std::string mine = DocumentsFolder() + "/My Flowcharts";
+    ASSERT_FALSE(fs::exists(mine));
+    frmExport dlg;
+    frmExportAccess access(dlg);
+    auto& common = standin::CommonDialogsOf(host());
+    common.QueueSaveFile(standin::SaveFileAnswer{"", ""});
+    EXPECT_EQ(access.GetFileProperties(), DocumentsFolder() + "/flowchart.png");
+    EXPECT_FALSE(fs::exists(mine));
+
+    fs::create_directories(mine);
+    common.QueueSaveFile(standin::SaveFileAnswer{"", "jpg"});
+    EXPECT_EQ(access.GetFileProperties(), mine + "/flowchart.jpg");
+    ASSERT_EQ(common.SaveViews().size(), 2u);
+    EXPECT_EQ(common.SaveViews()[0].folder, DocumentsFolder() + "/");
+    EXPECT_EQ(common.SaveViews()[1].folder, mine);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(frmExportTest, AnUnknownDocumentsFolderMakesNoFolderWhereTheProgramRuns) {

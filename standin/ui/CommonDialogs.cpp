@@ -52,6 +52,25 @@ std::string FirstExtension(const std::string& pattern) {
     return pattern.substr(star + 2, end == std::string::npos ? std::string::npos : end - star - 2);
 }
 
+// The folder a save dialog opens in and the name it proposes. A proposed
+// name with a folder opens that folder; the host's dialog does not make a
+// missing one, but opens the initial folder instead (else the current one)
+// with the name alone, so that a plain Save never aims at a missing folder.
+SaveFileView OpeningView(const ui::SaveFileRequest& request) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path proposed(request.fileName);
+    SaveFileView view{"", proposed.filename().string()};
+    if (proposed.has_parent_path() && fs::is_directory(proposed.parent_path(), ec)) {
+        view.folder = proposed.parent_path().string();
+    } else if (!request.initDir.empty() && fs::is_directory(request.initDir, ec)) {
+        view.folder = request.initDir;
+    } else {
+        view.folder = fs::current_path(ec).string();
+    }
+    return view;
+}
+
 // A colour as the host keeps it (&H00BBGGRR&) written #RRGGBB.
 std::string RgbText(long colour) {
     char text[8];
@@ -80,13 +99,18 @@ std::optional<long> CommonDialogs::ChooseColor(const ui::ColorRequest& request) 
 
 std::optional<ui::SaveFileChoice> CommonDialogs::ChooseSaveFile(const ui::SaveFileRequest& request) {
     saveRequests_.push_back(request);
+    saveViews_.push_back(OpeningView(request));
     const auto answer = Next(saves_, "save file");
     if (!answer) {
         if (onShown_) onShown_("savefile", "cancel");
         return std::nullopt;
     }
     const std::vector<std::string> patterns = Patterns(request.filter);
-    ui::SaveFileChoice choice{answer->path, request.filterIndex};
+    const SaveFileView& view = saveViews_.back();
+    // An empty name box stays empty: the dialog hands back no name.
+    std::string path = answer->path;
+    if (path.empty() && !view.name.empty()) path = (std::filesystem::path(view.folder) / view.name).string();
+    ui::SaveFileChoice choice{path, request.filterIndex};
     if (!answer->type.empty()) {
         choice.filterIndex = 0;
         for (size_t i = 0; i < patterns.size() && choice.filterIndex == 0; ++i)
@@ -95,7 +119,7 @@ std::optional<ui::SaveFileChoice> CommonDialogs::ChooseSaveFile(const ui::SaveFi
         if (choice.filterIndex == 0) throw ScriptFailure("the save file dialog offers no type " + answer->type);
     }
     // A name typed without an extension gets the chosen type's, as the dialog adds it.
-    if (std::filesystem::path(choice.fileName).extension().empty()) {
+    if (!choice.fileName.empty() && std::filesystem::path(choice.fileName).extension().empty()) {
         std::string ext;
         if (choice.filterIndex >= 1 && choice.filterIndex <= static_cast<long>(patterns.size()))
             ext = FirstExtension(patterns[choice.filterIndex - 1]);

@@ -10,11 +10,18 @@
 
 namespace quillfen::standin {
 
-// A scripted answer to a save-file dialog: the path the user enters and the
-// file type picked ("png", "jpg" ...; empty keeps the type the add-in proposed).
+// A scripted answer to a save-file dialog: the path the user enters (empty:
+// Save with the name the dialog shows) and the file type picked ("png",
+// "jpg" ...; empty keeps the type the add-in proposed).
 struct SaveFileAnswer {
     std::string path;
     std::string type;
+};
+
+// Where a save-file dialog opened and the name its name box showed.
+struct SaveFileView {
+    std::string folder;
+    std::string name;
 };
 
 // The font, colour and save-file dialogs, answered from queued answers (none:
@@ -33,6 +40,8 @@ public:
     const std::vector<ui::FontRequest>& FontRequests() const { return fontRequests_; }
     const std::vector<ui::ColorRequest>& ColorRequests() const { return colorRequests_; }
     const std::vector<ui::SaveFileRequest>& SaveRequests() const { return saveRequests_; }
+    // What each save dialog showed, in the order of SaveRequests().
+    const std::vector<SaveFileView>& SaveViews() const { return saveViews_; }
     // Paths for which the save dialog asked its own overwrite question.
     const std::vector<std::string>& OverwriteQuestions() const { return overwriteQuestions_; }
 
@@ -52,6 +61,7 @@ private:
     std::vector<ui::FontRequest> fontRequests_;
     std::vector<ui::ColorRequest> colorRequests_;
     std::vector<ui::SaveFileRequest> saveRequests_;
+    std::vector<SaveFileView> saveViews_;
     std::vector<std::string> overwriteQuestions_;
     std::function<void(const std::string&, const std::string&)> onShown_;
 };

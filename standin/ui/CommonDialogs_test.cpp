@@ -109,6 +109,43 @@ TEST_F(CommonDialogsTest, SaveOverAnExistingFileIsConfirmedInTheDialog) {
     std::filesystem::remove_all(dir);
 }
 
+// The dialog opens in the proposed name's folder; where that is missing, in
+// the initial folder, else the current one, with the name alone. An answer
+// without a path saves under what the dialog shows.
+TEST_F(CommonDialogsTest, ASaveDialogOpensWhereTheProposedFolderIsOrElseInTheInitialOne) {
+    const auto dir = std::filesystem::temp_directory_path() / ("qf_cd_open_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "mine");
+    const std::string root = dir.string();
+    const std::string here = std::filesystem::current_path().string();
+    const struct {
+        std::string initDir;
+        std::string fileName;
+        std::string folder;
+        std::string saved;
+    } cases[] = {
+        {root + "/", root + "/mine/flowchart", root + "/mine", root + "/mine/flowchart.png"},
+        {root + "/", root + "/missing/flowchart", root + "/", root + "/flowchart.png"},
+        {root + "/gone/", root + "/missing/flowchart", here, here + "/flowchart.png"},
+        {root + "/", "flowchart", root + "/", root + "/flowchart.png"},
+        {root + "/", root + "/missing/", root + "/", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        dlg_ = ui::CommonDialog();
+        dlg_.Filter = kFilter;
+        dlg_.FilterIndex = 5;
+        dlg_.InitDir = c.initDir;
+        dlg_.FileName = c.fileName;
+        dialogs_.QueueSaveFile(SaveFileAnswer{"", ""});
+        dlg_.ShowSave();
+        EXPECT_EQ(dialogs_.SaveViews().back().folder, c.folder);
+        EXPECT_EQ(dlg_.FileName, c.saved);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+    std::filesystem::remove_all(dir);
+}
+
 // The dialog's buffer holds 259 characters and the closing nul; a longer
 // path is the dialog's own refusal, never a file system failure.
 TEST_F(CommonDialogsTest, APathLongerThanTheDialogsBufferIsRefusedByTheDialog) {
