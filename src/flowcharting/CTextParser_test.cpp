@@ -256,11 +256,15 @@ TEST_F(TextParserTest, ALabelGoesToTheEntryCellAndOnlyTheTypedCellIsCleared) {
         parser.ParseText(entry, config, sheet, prefixes, keywords, symbols, "C12", "", "C9");
         EXPECT_EQ(sheet->Range("C9").Text(), "") << entry;
         EXPECT_EQ(sheet->Range("C12").Text(), "Waiting") << entry;
+        // Insert Flow Line on a sheet with no symbol to list logs its empty
+        // lists; the label itself logs nothing.
+        if (std::string(entry) != "fl") {
+            EXPECT_EQ(Log(), "") << entry;
+        }
     }
     ASSERT_EQ(sheet->Shapes().Count(), 1);
     auto label = sheet->Shapes().Item(1);
     EXPECT_EQ(label->TopLeftCell().AddressLocal(false, false), "C12");
-    EXPECT_EQ(Log(), "");
     // The Insert Flow Line dialog leaves the screen as the run had it.
     app().SetScreenUpdating(true);
 }
