@@ -367,7 +367,7 @@ BranchRoom BranchLayout::AddLabel(const std::string& label, excel::Shape& shape,
         float top = 0;
         if (side == kSideTop) {
             left = static_cast<float>(m_wks->Cells(topRow, leftColumn).Left());
-            // Items stand at least three rows below their from-symbol.
+            // A labelled standard item stands in row 3 at the highest.
             top = static_cast<float>(m_wks->Cells(std::max(1L, topRow - 2), leftColumn).Top());
         } else if (side == kSideRight) {
             left = static_cast<float>(m_wks->Cells(topRow, shape.BottomRightCell().Column() + 3).Left());
