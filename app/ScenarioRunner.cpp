@@ -229,7 +229,11 @@ std::string ScenarioRunner::NotOnSurface(const std::string& word, bool commandBa
     if (row == nullptr) return "\"" + word + "\" is not a command word";
     for (const auto& r : CommandWords::Table())
         if (r.command == row->command && (commandBar ? r.onCommandBar : r.onRibbon))
-            return "click " + word + ": " + where + " has no such control; there the command's word is " + r.word;
+            // The word is this surface's own: the control is what is missing
+            // (the host refused the add-in's description, or it lacks it).
+            return "click " + word + ": " + where +
+                   (r.word == word ? std::string(" has no control for that command")
+                                   : " has no such control; there the command's word is " + std::string(r.word));
     const bool elsewhere = commandBar ? row->onRibbon : row->onCommandBar;
     return "click " + word + ": " + where + " has no such control" +
            (elsewhere ? std::string("; it is on ") + (commandBar ? "the ribbon of versions 12 and later"

@@ -510,6 +510,26 @@ TEST_F(ScenarioRunnerTest, ACommandOfTheOtherSurfaceIsNamedWithItsWordThere) {
     }
 }
 
+// A ribbon description the host refused whole leaves no control for any
+// command: a click of the ribbon's own word says so, where it named that
+// same word as the command's word there.
+TEST_F(ScenarioRunnerTest, AClickOnARibbonTheHostRefusedSaysItHasNoControlForTheCommand) {
+    const std::string program = InstallCopy("damaged");
+    const std::string ribbon = Path("damaged/share/quillfen/ribbon/quillfen_ribbon.xml");
+    std::string xml = Read(ribbon);
+    const std::string tools = "<group id=\"grpTools\"";
+    xml.replace(xml.find(tools), tools.size(), "<group id=\"\"");
+    Write(ribbon, xml);
+    Write(Path("scenario.qfs"), "msgbox OK\nconnect\nclick aboutquillfen\n");
+    auto r = RunProgram({"run", "scenario.qfs", "--home", Path("home")}, {}, "", program);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("is damaged: one of its controls has an empty id"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("scenario.qfs:3: click aboutquillfen: the ribbon (host version 16.0) has no control for "
+                         "that command\n"),
+              std::string::npos)
+        << r.err;
+}
+
 // A folder is called a folder, and a file that is no picture is called so,
 // with the host's own words.
 TEST_F(ScenarioRunnerTest, AFolderOrAFileThatIsNoPictureIsNamedAsSuch) {

@@ -10,7 +10,7 @@ opts=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do opts+=("$1"); shift; done
 [ $# -gt 0 ] && shift
 harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(ini config symbols entry property_set template_sheet scenario)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(ini config symbols entry property_set template_sheet scenario ribbon)
 
 # Input bounds: a cell holds 32767 characters; the INI readers get files of
 # up to 4 KB (larger ones are slow under the sanitizers and are covered by

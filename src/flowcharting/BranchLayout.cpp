@@ -34,6 +34,8 @@ namespace {
 const char* const kModule = "frmInsertTree";
 constexpr float kLabelWidth = 100.0f;
 constexpr float kLabelHeight = 25.5f;
+// A right-hanging item's label starts this many columns left of the item.
+constexpr long kLeftLabelColumns = 4;
 
 std::int32_t NewerHostRow() { return MGlobalVariables::ExcelVersion >= 12 ? 1 : 0; }
 
@@ -214,9 +216,12 @@ BranchRoom BranchLayout::Place(const Edges& edges, BranchType type, const Branch
     if (bottom > edges.bottom + kEdgeTolerance) return BranchRoom::PastLastRow;
     lastColumn = CellUnder(right, [&](double x) { return wks.ColumnAt(x); }, [&](long c) { return wks.ColumnLeft(c); });
     lastRow = CellUnder(bottom, [&](double y) { return wks.RowAt(y); }, [&](long r) { return wks.RowTop(r); });
-    // A left-hanging item's label starts three columns right of it.
-    if (type == BranchType::LeftHanging && !VbRules::Trim(item.label).empty() && lastColumn + 3 > edges.lastColumn)
-        return BranchRoom::PastLastColumn;
+    // A left-hanging item's label starts three columns right of it, a
+    // right-hanging one's four columns left of it.
+    if (!VbRules::Trim(item.label).empty()) {
+        if (type == BranchType::LeftHanging && lastColumn + 3 > edges.lastColumn) return BranchRoom::PastLastColumn;
+        if (type == BranchType::RightHanging && column - kLeftLabelColumns < 1) return BranchRoom::PastFirstColumn;
+    }
     return BranchRoom::Fits;
 }
 
@@ -226,12 +231,17 @@ BranchRoom BranchLayout::OnSheet(const Edges& edges, std::int32_t column, std::i
     return BranchRoom::Fits;
 }
 
-BranchRoom BranchLayout::Within(const Edges& edges, excel::Shape& shape) {
-    if (static_cast<double>(shape.Left()) + static_cast<double>(shape.Width()) > edges.right + kEdgeTolerance)
-        return BranchRoom::PastLastColumn;
-    if (static_cast<double>(shape.Top()) + static_cast<double>(shape.Height()) > edges.bottom + kEdgeTolerance)
-        return BranchRoom::PastLastRow;
+BranchRoom BranchLayout::Within(const std::optional<Edges>& edges, double left, double top, double width,
+                                double height) {
+    if (left < -kEdgeTolerance) return BranchRoom::PastFirstColumn;
+    if (!edges) return BranchRoom::Fits;
+    if (left + width > edges->right + kEdgeTolerance) return BranchRoom::PastLastColumn;
+    if (top + height > edges->bottom + kEdgeTolerance) return BranchRoom::PastLastRow;
     return BranchRoom::Fits;
+}
+
+BranchRoom BranchLayout::Within(const std::optional<Edges>& edges, excel::Shape& shape) {
+    return Within(edges, shape.Left(), shape.Top(), shape.Width(), shape.Height());
 }
 
 BranchRoom BranchLayout::PlanRoom(BranchType type, const std::vector<BranchItem>& items, std::int32_t spacing,
@@ -251,19 +261,21 @@ std::string BranchLayout::GetRangeAddressLocal(std::int32_t column, std::int32_t
                 [&] { return m_wks->Cells(row, column).AddressLocal(false, false); });
 }
 
-std::shared_ptr<excel::Shape> BranchLayout::AddItem(const std::shared_ptr<excel::Shape>& from, const BranchItem& item,
-                                                    std::int32_t column, std::int32_t row, std::int32_t entrySide) {
+BranchRoom BranchLayout::AddItem(const std::shared_ptr<excel::Shape>& from, const BranchItem& item,
+                                std::int32_t column, std::int32_t row, std::int32_t entrySide,
+                                const std::optional<Edges>& edges, std::shared_ptr<excel::Shape>& shape) {
     const std::string text = WithLineBreaks(item.text);
     const std::string address = GetRangeAddressLocal(column, row);
-    std::shared_ptr<excel::Shape> shape =
-        m_Adder->AddShape(m_wks, m_Symbols, m_Config, *m_Formatter, text, address, item.symbolId, "");
+    shape = m_Adder->AddShape(m_wks, m_Symbols, m_Config, *m_Formatter, text, address, item.symbolId, "");
     if (!shape) throw VbError(vberr::kObjectNotSet, "Object variable or With block variable not set");
     m_Added.push_back(shape);
     m_Dimensions->SetShapeDimensions(shape, m_Config, m_Symbols, 0, false, text);
+    const BranchRoom room = Within(edges, *shape);
+    if (room != BranchRoom::Fits) return room;
     m_FlowLines->AddUserDefinedFlowLine(*m_wks, from, shape, kSideBottom, entrySide, m_Config, item.dashed);
     const std::string label = VbRules::Trim(item.label);
-    if (!label.empty()) AddLabel(label, *shape, entrySide);
-    return shape;
+    if (label.empty()) return BranchRoom::Fits;
+    return AddLabel(label, *shape, entrySide, edges);
 }
 
 BranchRoom BranchLayout::AddStandardBranch(const std::vector<BranchItem>& items, std::int32_t spacing,
@@ -282,8 +294,8 @@ BranchRoom BranchLayout::AddStandardBranch(const std::vector<BranchItem>& items,
             // The first items may have come out wider than listed.
             if (edges) room = OnSheet(*edges, column, row);
             if (room != BranchRoom::Fits) return;
-            std::shared_ptr<excel::Shape> shape = AddItem(from, item, column, row, kSideTop);
-            if (edges) room = Within(*edges, *shape);
+            std::shared_ptr<excel::Shape> shape;
+            room = AddItem(from, item, column, row, kSideTop, edges, shape);
             if (room != BranchRoom::Fits) return;
             column = static_cast<std::int32_t>(shape->BottomRightCell().Column()) + spacing;
             if (added.empty()) lastShapeName = shape->Name();
@@ -320,8 +332,8 @@ BranchRoom BranchLayout::AddHangingBranch(BranchType type, const std::vector<Bra
             // The items above may have come out taller than listed.
             if (edges) room = OnSheet(*edges, column, row);
             if (room != BranchRoom::Fits) return;
-            std::shared_ptr<excel::Shape> shape = AddItem(from, items[i], column, row, entrySide);
-            if (edges) room = Within(*edges, *shape);
+            std::shared_ptr<excel::Shape> shape;
+            room = AddItem(from, items[i], column, row, entrySide, edges, shape);
             if (room != BranchRoom::Fits) return;
             row = static_cast<std::int32_t>(shape->BottomRightCell().Row()) + spacing;
             if (i + 1 == items.size()) {
@@ -338,23 +350,30 @@ BranchRoom BranchLayout::AddHangingBranch(BranchType type, const std::vector<Bra
     return room;
 }
 
-void BranchLayout::AddLabel(const std::string& label, excel::Shape& shape, std::int32_t side) {
+BranchRoom BranchLayout::AddLabel(const std::string& label, excel::Shape& shape, std::int32_t side,
+                                  const std::optional<Edges>& edges) {
+    BranchRoom room = BranchRoom::Fits;
     Trap({kModule, "AddLabel"}, [&] {
         if (side != kSideTop && side != kSideRight && side != kSideLeft) return;
         const long topRow = shape.TopLeftCell().Row();
         const long leftColumn = shape.TopLeftCell().Column();
-        // A start beside the sheet's first row or column is pulled onto it
-        // rather than losing the label.
+        // A label that would start left of the sheet's first column has no
+        // place: pulled onto it, it would lie over its item.
+        if (side == kSideLeft && leftColumn - kLeftLabelColumns < 1) {
+            room = BranchRoom::PastFirstColumn;
+            return;
+        }
         float left = 0;
         float top = 0;
         if (side == kSideTop) {
             left = static_cast<float>(m_wks->Cells(topRow, leftColumn).Left());
+            // A labelled standard item stands in row 3 at the highest.
             top = static_cast<float>(m_wks->Cells(std::max(1L, topRow - 2), leftColumn).Top());
         } else if (side == kSideRight) {
             left = static_cast<float>(m_wks->Cells(topRow, shape.BottomRightCell().Column() + 3).Left());
             top = static_cast<float>(m_wks->Cells(topRow, leftColumn).Top());
         } else {
-            left = static_cast<float>(m_wks->Cells(topRow, std::max(1L, leftColumn - 4)).Left());
+            left = static_cast<float>(m_wks->Cells(topRow, leftColumn - kLeftLabelColumns).Left());
             top = static_cast<float>(m_wks->Cells(topRow, leftColumn).Top());
         }
         std::shared_ptr<excel::Shape> box =
@@ -379,21 +398,29 @@ void BranchLayout::AddLabel(const std::string& label, excel::Shape& shape, std::
         const double firstColumn =
             m_wks->Cells(topRow, leftColumn + 1).Left() - m_wks->Cells(topRow, leftColumn).Left();
         const float q = static_cast<float>(firstColumn * 3 / 4);
-        const float middle = shape.Top() + shape.Height() / 2 - box->Height() / 2;
+        // Its place beside the item, sized to its text; judged before it is
+        // moved there, as the host would pull it back onto the sheet.
+        const float width = box->Width();
+        const float height = box->Height();
+        float finalLeft = 0;
+        float finalTop = box->Top();
         if (side == kSideTop) {
-            box->SetLeft(shape.Left() + shape.Width() / 2 - box->Width() / 2);
-            box->TextFrame().SetHorizontalAlignment(excel::xlHAlignCenter);
-        } else if (side == kSideLeft) {
-            const float edge = static_cast<float>(m_wks->Cells(topRow, std::max(1L, leftColumn - 3)).Left());
-            box->SetLeft(std::max(0.0f, edge - box->Width() + q));
-            box->SetTop(middle);
-            box->TextFrame().SetHorizontalAlignment(excel::xlHAlignRight);
+            finalLeft = shape.Left() + shape.Width() / 2 - width / 2;
         } else {
-            box->SetLeft(box->Left() - q);
-            box->SetTop(middle);
-            box->TextFrame().SetHorizontalAlignment(excel::xlHAlignLeft);
+            finalTop = shape.Top() + shape.Height() / 2 - height / 2;
+            finalLeft = side == kSideLeft
+                            ? static_cast<float>(m_wks->Cells(topRow, leftColumn - 3).Left()) - width + q
+                            : box->Left() - q;
         }
+        room = Within(edges, finalLeft, finalTop, width, height);
+        if (room != BranchRoom::Fits) return;
+        box->SetLeft(finalLeft);
+        if (side != kSideTop) box->SetTop(finalTop);
+        box->TextFrame().SetHorizontalAlignment(side == kSideTop    ? excel::xlHAlignCenter
+                                                : side == kSideLeft ? excel::xlHAlignRight
+                                                                    : excel::xlHAlignLeft);
     });
+    return room;
 }
 
 }  // namespace quillfen

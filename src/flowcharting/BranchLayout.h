@@ -24,7 +24,7 @@ class CSymbolData;
 enum class BranchType : int { Standard = 0, LeftHanging = 1, RightHanging = 2 };
 
 // Whether a branch fits on its worksheet, or the edge it would run past.
-enum class BranchRoom : int { Fits = 0, PastLastColumn = 1, PastLastRow = 2 };
+enum class BranchRoom : int { Fits = 0, PastLastColumn = 1, PastLastRow = 2, PastFirstColumn = 3 };
 
 // One item of a branch as the dialog's item list holds it.
 struct BranchItem {
@@ -47,10 +47,11 @@ public:
     // Adds the items below the symbol named `lastShapeName`, which then names
     // the item the flowchart continues from (the first of a standard branch,
     // the last of a hanging one). It stays unchanged when nothing is added.
-    // A branch that would run past the sheet's last column or row is not
-    // built, and the edge is answered: checked before anything is drawn, and
-    // again item by item, since a text may make an item taller than listed;
-    // what was drawn before that is taken away again.
+    // A branch whose items or labels would run past the sheet's edge (its
+    // last column or row, or its first column) is not built, and the edge is
+    // answered: checked before anything is drawn, and again item by item,
+    // since a text may make an item taller than listed and a label's width
+    // is its text's; what was drawn before that is taken away again.
     BranchRoom Build(BranchType type, const std::vector<BranchItem>& items, std::int16_t spacing,
                      std::string& lastShapeName);
 
@@ -74,8 +75,11 @@ public:
         double bottom = 0;
     };
     static Edges SheetEdges(excel::Worksheet& wks);
-    // Whether a shape as drawn stays on the sheet.
-    static BranchRoom Within(const Edges& edges, excel::Shape& shape);
+    // Whether a box as drawn stays on the sheet; only its left edge is
+    // judged when the sheet's far edges are not known.
+    static BranchRoom Within(const std::optional<Edges>& edges, double left, double top, double width,
+                             double height);
+    static BranchRoom Within(const std::optional<Edges>& edges, excel::Shape& shape);
 
 private:
     // Nothing when the host will not say: the branch is then built as
@@ -107,13 +111,20 @@ private:
     };
     // Takes away what this build drew.
     void RemoveAdded();
-    std::shared_ptr<excel::Shape> AddItem(const std::shared_ptr<excel::Shape>& from, const BranchItem& item,
-                                          std::int32_t column, std::int32_t row, std::int32_t entrySide);
+    // Adds one item with its flow line and label (`shape`), and answers
+    // whether the item and its label stay on the sheet; a label is not added
+    // below an item that does not.
+    BranchRoom AddItem(const std::shared_ptr<excel::Shape>& from, const BranchItem& item, std::int32_t column,
+                       std::int32_t row, std::int32_t entrySide, const std::optional<Edges>& edges,
+                       std::shared_ptr<excel::Shape>& shape);
     BranchRoom AddStandardBranch(const std::vector<BranchItem>& items, std::int32_t spacing,
                                  std::string& lastShapeName, Plan plan);
     BranchRoom AddHangingBranch(BranchType type, const std::vector<BranchItem>& items, std::int32_t spacing,
                                 std::string& lastShapeName, Plan plan);
-    void AddLabel(const std::string& label, excel::Shape& shape, std::int32_t side);
+    // Answers whether the label stays on the sheet; one that would not is
+    // left where it was first put, to be taken away with the branch.
+    BranchRoom AddLabel(const std::string& label, excel::Shape& shape, std::int32_t side,
+                        const std::optional<Edges>& edges);
     std::string GetRangeAddressLocal(std::int32_t column, std::int32_t row);
 
     std::shared_ptr<excel::Worksheet> m_wks;

@@ -39,7 +39,8 @@ protected:
     // A symbol over columns first..last and rows row..row+1.
     std::shared_ptr<Shape> From(long first, long last, long row = 5) {
         auto cell = Sheet()->Cells(row, first);
-        const float width = static_cast<float>(Sheet()->Cells(row, last + 1).Left() - cell.Left()) - 1;
+        auto end = Sheet()->Cells(row, last);
+        const float width = static_cast<float>(end.Left() + end.Width() - cell.Left()) - 1;
         auto shape = AddSymbol(61, static_cast<float>(cell.Left()), static_cast<float>(cell.Top()), width, 2 * U() - 1,
                                "From");
         shape->SetName("From");
@@ -228,14 +229,61 @@ TEST_F(BranchLayoutTest, LabelsSitBesideTheirItemInTheBranchFont) {
     EXPECT_EQ(box->TextFrame().HorizontalAlignment(), excel::xlHAlignRight);
 }
 
-TEST_F(BranchLayoutTest, ALeftLabelNearTheSheetEdgeIsStillAdded) {
-    From(1, 8);
-    Build(BranchType::RightHanging, {Item("A", "edge")});
-    auto boxes = Of(excel::msoTextBox);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(TextOf(*boxes[0]), "edge");
-    EXPECT_GE(boxes[0]->Left(), 0);
-    EXPECT_EQ(Log(), "");
+// A label that would lie off the sheet refuses its branch whole, as an item
+// does: one that would start left of column 1 (a right-hanging item in
+// columns 1 to 4), and one that starts on the sheet but, sized to its text,
+// runs past its right or left edge. Nothing stays drawn, the selection and
+// the name are unchanged, and nothing is logged; a shorter label, or the
+// item a column further over, fits.
+TEST_F(BranchLayoutTest, ALabelPastTheSheetsEdgeRefusesItsBranchWhole) {
+    const long cols = Sheet()->MaxColumns();
+    const std::string wide = "A rather long label for this item, longer than it";
+    struct Case {
+        const char* what;
+        BranchType type;
+        long first;  // the from-symbol's first column (8 columns wide)
+        std::string label;
+        BranchRoom room;
+    } cases[] = {
+        {"right hanging below B10:I11", BranchType::RightHanging, 2, "Yes", BranchRoom::PastFirstColumn},
+        {"right hanging in column 4", BranchType::RightHanging, 4, "Yes", BranchRoom::PastFirstColumn},
+        {"right hanging, a wide label from column 8", BranchType::RightHanging, 8, wide,
+         BranchRoom::PastFirstColumn},
+        {"right hanging, a short label from column 8", BranchType::RightHanging, 8, "Yes", BranchRoom::Fits},
+        {"standard below XEW10:XFD11", BranchType::Standard, cols - 7, wide, BranchRoom::PastLastColumn},
+        {"standard below XEW10:XFD11, short label", BranchType::Standard, cols - 7, "Yes", BranchRoom::Fits},
+        {"standard below A10:H11", BranchType::Standard, 1, wide, BranchRoom::PastFirstColumn},
+        {"left hanging, a wide label near the last column", BranchType::LeftHanging, cols - 14, wide,
+         BranchRoom::PastLastColumn},
+        {"left hanging, a short label near the last column", BranchType::LeftHanging, cols - 14, "Yes",
+         BranchRoom::Fits},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        From(c.first, c.first + 7, 10);
+        Sheet()->Range("B2").Select();
+        std::string name = "From";
+        EXPECT_EQ(Room(c.type, {Item("A", c.label)}, name), c.room);
+        if (c.room == BranchRoom::Fits) {
+            auto boxes = Of(excel::msoTextBox);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(TextOf(*boxes[0]), c.label);
+            EXPECT_GE(boxes[0]->Left(), 0);
+            EXPECT_LE(static_cast<double>(boxes[0]->Left() + boxes[0]->Width()),
+                      Sheet()->Cells(1, cols).Left() + Sheet()->Cells(1, cols).Width() + 0.01);
+            // Clear of its item.
+            auto item = Items().at(0);
+            EXPECT_TRUE(boxes[0]->Left() + boxes[0]->Width() <= item->Left() ||
+                        boxes[0]->Top() + boxes[0]->Height() <= item->Top() ||
+                        boxes[0]->Left() >= item->Left() + item->Width());
+        } else {
+            EXPECT_EQ(SheetShapes().Count(), 1);
+            EXPECT_EQ(name, "From");
+            EXPECT_EQ(Selected().Address(), "$B$2");
+        }
+        EXPECT_EQ(Log(), "");
+        Clear();
+    }
 }
 
 TEST_F(BranchLayoutTest, NeverStartsLeftOfColumnTwo) {

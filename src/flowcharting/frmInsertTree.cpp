@@ -522,12 +522,25 @@ void frmInsertTree::AddBranches(bool& stayOpen) {
         m_LastShapeName = offered;
         stayOpen = true;
         excel::Worksheet& sheet = VbRules::Obj(m_Worksheet);
-        const bool columns = room == BranchRoom::PastLastColumn;
-        Warn("The branch does not fit on this worksheet: some items would lie beyond its " +
-                 (columns ? "last column (" + excel::Range::ColumnLetters(sheet.MaxColumns()) + ")"
-                          : "last row (" + std::to_string(sheet.MaxRows()) + ")") +
-                 ".\r\nNothing was added. Use fewer items or a smaller branch spacing, or branch from a symbol " +
-                 (columns ? "further left." : "higher up."),
+        std::string past;
+        std::string remedy;
+        switch (room) {
+            case BranchRoom::PastLastRow:
+                past = "some items would lie beyond its last row (" + std::to_string(sheet.MaxRows()) + ")";
+                remedy = "Use fewer items or a smaller branch spacing, or branch from a symbol higher up.";
+                break;
+            case BranchRoom::PastFirstColumn:
+                past = "some labels would lie beyond its first column (A)";
+                remedy = "Use shorter labels or another branch type, or branch from a symbol further right.";
+                break;
+            default:
+                past = "some items or labels would lie beyond its last column (" +
+                       excel::Range::ColumnLetters(sheet.MaxColumns()) + ")";
+                remedy = "Use fewer items, shorter labels or a smaller branch spacing, or branch from a symbol "
+                         "further left.";
+                break;
+        }
+        Warn("The branch does not fit on this worksheet: " + past + ".\r\nNothing was added. " + remedy,
              "Branch Too Large");
     });
     IgnoreErrors([] {

@@ -339,8 +339,9 @@ TEST_F(InsertTreeTest, ABranchTooLargeForTheSheetWarnsAndStaysOpenWithNothingDra
     auto boxes = host().Journal().OfKind("msgbox");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              "The branch does not fit on this worksheet: some items would lie beyond its last column (XFD).\r\n"
-              "Nothing was added. Use fewer items or a smaller branch spacing, or branch from a symbol further left.");
+              "The branch does not fit on this worksheet: some items or labels would lie beyond its last column "
+              "(XFD).\r\nNothing was added. Use fewer items, shorter labels or a smaller branch spacing, or branch "
+              "from a symbol further left.");
     EXPECT_EQ(boxes[0].Detail("icon"), "exclamation");
     EXPECT_EQ(boxes[0].Detail("buttons"), "OK");
 
@@ -368,6 +369,54 @@ TEST_F(InsertTreeTest, ABranchTooLargeForTheSheetWarnsAndStaysOpenWithNothingDra
                                  ").\r\nNothing was added. Use fewer items or a smaller branch spacing, or branch "
                                  "from a symbol higher up.");
     EXPECT_NE(again.LastShapeName(), "Low");
+    EXPECT_EQ(ReadFile(UserFolder() + "/error.log").find("frmInsertTree"), std::string::npos);
+}
+
+// A label off the sheet counts as an item off it. Below a symbol at
+// B10:I11 a right-hanging item's label would start left of column A: the
+// message names the first column and nothing is drawn; as a standard
+// branch, its label above it, the same item fits. Below one at XEW10:XFD11
+// a label wider than its item runs past XFD.
+TEST_F(InsertTreeTest, ALabelOffTheSheetWarnsNamingTheEdgeAndStaysOpenWithNothingDrawn) {
+    Add("Edge", 61, 10, 2);
+    const long before = ShapeCount();
+    frmInsertTree dlg;
+    host().QueueMsgBox(ui::vbOK, "Branch Too Large");
+    Answer([&](UserDriver& user) {
+        AddItem(user, "Ship", "Yes");
+        user.Click("optBranchType(2)");
+        user.Click("cmdOK");
+        EXPECT_TRUE(dlg.Form().Visible());
+        EXPECT_EQ(ShapeCount(), before);
+        user.Click("optBranchType(0)");
+        user.Click("cmdOK");
+    });
+    dlg.Display(wks, "Edge");
+    EXPECT_TRUE(dlg.OK());
+    EXPECT_EQ(ShapeCount(), before + 3);  // the item, its flow line and its label
+    auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "The branch does not fit on this worksheet: some labels would lie beyond its first column (A).\r\n"
+              "Nothing was added. Use shorter labels or another branch type, or branch from a symbol further right.");
+
+    Add("Right", 61, 40, static_cast<long>(wks->MaxColumns()) - 7);
+    frmInsertTree wide;
+    host().QueueMsgBox(ui::vbOK, "Branch Too Large");
+    Answer([&](UserDriver& user) {
+        AddItem(user, "Ship", "A rather long label for this item, longer than it");
+        user.Click("cmdOK");
+        EXPECT_TRUE(wide.Form().Visible());
+        user.Click("cmdCancel");
+    });
+    const long drawn = ShapeCount();
+    wide.Display(wks, "Right");
+    EXPECT_EQ(ShapeCount(), drawn);
+    EXPECT_EQ(wide.LastShapeName(), "Right");
+    boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].text.find("some items or labels would lie beyond its last column (XFD)"), std::string::npos)
+        << boxes[1].text;
     EXPECT_EQ(ReadFile(UserFolder() + "/error.log").find("frmInsertTree"), std::string::npos);
 }
 

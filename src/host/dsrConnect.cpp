@@ -105,7 +105,8 @@ constexpr const char* kCustomUI2009 = "http://schemas.microsoft.com/office/2009/
 // What the host makes of a ribbon description, read ahead of it.
 struct RibbonCheck {
     // Why the host would show no tab at all ("" when it takes it): not
-    // well-formed, or not a ribbon description of a namespace it knows.
+    // well-formed, not a ribbon description of a namespace it knows, or a
+    // control id empty or repeated.
     std::string refused;
     // The ribbon commands it has no clickable control for.
     std::vector<std::string> missing;
@@ -126,6 +127,20 @@ RibbonCheck CheckRibbon(const std::string& xml, std::int32_t hostVersion) {
     if (LocalName(root) != "customUI" || !(ns == kCustomUI2006 || (hostVersion >= 14 && ns == kCustomUI2009))) {
         check.refused = "it is not a ribbon description";
         return check;
+    }
+    // Every id the description gives must name one control: the host refuses
+    // the whole description for an empty or a repeated one.
+    std::set<std::string_view> ids;
+    for (const pugi::xpath_node& n : root.select_nodes("//*[@id]")) {
+        const std::string_view id = n.node().attribute("id").value();
+        if (id.empty()) {
+            check.refused = "one of its controls has an empty id";
+            return check;
+        }
+        if (!ids.insert(id).second) {
+            check.refused = "the control id \"" + std::string(id) + "\" is given more than once";
+            return check;
+        }
     }
     std::set<std::string> clickable;
     for (const pugi::xpath_node& n : root.select_nodes("//*[@id and @onAction]"))

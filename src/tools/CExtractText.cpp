@@ -12,6 +12,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/GroupShapes.h"
+#include "platform/excel/LineFormat.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/ShapeConstants.h"
@@ -57,22 +58,34 @@ excel::Range AskForOutputRange() {
     return chosen;
 }
 
+// A branch label as a run makes it: a text box without an outline, sized
+// to its text. A text box the user draws has an outline and a fixed size.
+bool IsBranchLabel(excel::Shape& box) {
+    return box.Type() == excel::msoTextBox && box.Line().Visible() == excel::msoFalse && box.TextFrame().AutoSize();
+}
+
 // The one kind of group whose symbol is a step of the flowchart: a run
-// groups a new Decision with its branch labels, which are text boxes. Any
-// other group (the user's own, the symbol key) is not entered.
+// groups a new Decision with its branch labels, one a side at most. Any
+// other group (the user's own, even of a Decision and text boxes; the
+// symbol key) is not entered.
 bool IsDecisionWithLabels(excel::Shape& group) {
+    constexpr long kSides = 4;
     excel::GroupShapes& members = group.GroupItems();
     const long count = members.Count();
+    if (count < 2 || count > kSides + 1) return false;
     long decisions = 0;
     for (long k = 1; k <= count; ++k) {
         std::shared_ptr<excel::Shape> member = members.Item(k);
-        const long type = member->Type();
-        if (type == excel::msoTextBox) continue;
-        if (type != excel::msoAutoShape || member->Connector() || member->AutoShapeType() != SymbolIds::kDecision)
+        if (member->Type() == excel::msoTextBox) {
+            if (!IsBranchLabel(*member)) return false;
+            continue;
+        }
+        if (member->Type() != excel::msoAutoShape || member->Connector() ||
+            member->AutoShapeType() != SymbolIds::kDecision)
             return false;
         ++decisions;
     }
-    return decisions == 1 && count > 1;
+    return decisions == 1;
 }
 
 }  // namespace

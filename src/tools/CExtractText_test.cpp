@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CConfig.h"
 #include "foundation/SymbolIds.h"
+#include "platform/excel/GroupShapes.h"
+#include "platform/excel/LineFormat.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
 #include "platform/excel/ShapeRange.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Sheets.h"
@@ -19,6 +23,8 @@
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheets.h"
 #include "platform/ui/MessageBoxes.h"
+#include "shapes/CDecisionLabelAdder.h"
+#include "shapes/CShapeFormatter.h"
 #include "standin/Application.h"
 #include "standin/Host.h"
 #include "standin/Worksheet.h"
@@ -128,15 +134,21 @@ TEST_F(CExtractTextTest, FlowLinesTextBoxesAndTheSymbolKeyGiveNoRows) {
     EXPECT_EQ(Sheet().CountValues({1, 1, 100, 50}), 3);
 }
 
-// Only the group a run makes, a Decision with its branch labels, is
-// entered; the user's own groups give nothing, also one that holds such a
-// group or a single symbol with text boxes that is no Decision.
+// Only the group a run makes, a Decision with its branch labels (text boxes
+// without an outline, sized to their text), is entered; the user's own
+// groups give nothing: one of a Decision and a text box of the user's, also
+// with its outline taken away, one that holds such a group, or a single
+// symbol with text boxes that is no Decision.
 TEST_F(CExtractTextTest, ADecisionGroupedWithItsLabelsGivesItsTextInItsPlaceOtherGroupsNothing) {
     Symbol("Receive order");
+    // As a run labels it: "No" to the right, "Yes" below, grouped.
     auto decision = Symbol("In stock?", SymbolIds::kDecision);
-    auto yes = TextBox("Yes");
-    auto no = TextBox("No");
-    Sheet().Shapes().Range({decision->Name(), yes->Name(), no->Name()})->Group();
+    CConfig config;
+    config.LoadConfigData();
+    ASSERT_TRUE(config.GroupBranchLabels);
+    CShapeFormatter formatter;
+    CDecisionLabelAdder().AddBranchLabels(Sheet(), decision, config, formatter);
+    ASSERT_EQ(decision->ParentGroup()->GroupItems().Count(), 3);
     auto group = [&](const std::vector<std::shared_ptr<excel::Shape>>& shapes) {
         std::vector<std::string> names;
         for (const auto& s : shapes) names.push_back(s->Name());
@@ -149,6 +161,10 @@ TEST_F(CExtractTextTest, ADecisionGroupedWithItsLabelsGivesItsTextInItsPlaceOthe
     group({Symbol("Two?", SymbolIds::kDecision), Symbol("Decisions?", SymbolIds::kDecision), TextBox("Yes")});
     group({Symbol("Noted step"), TextBox("A note")});
     group({Symbol("Joined?", SymbolIds::kDecision), TextBox("Yes"), Sheet().Shapes().AddConnector(1, 1, 1, 9, 9)});
+    group({Symbol("Mine?", SymbolIds::kDecision), TextBox("Yes")});
+    auto plain = TextBox("No");
+    plain->Line().SetVisible(excel::msoFalse);
+    group({Symbol("Plain?", SymbolIds::kDecision), plain});
     Symbol("Ship order");
     host().QueueInputBox("A1");
 

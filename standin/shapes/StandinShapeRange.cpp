@@ -34,11 +34,7 @@ std::shared_ptr<excel::Shape> StandinShapeRange::Regroup() {
 
 void StandinShapeRange::Select(bool replace) {
     CheckAlive();
-    bool first = true;
-    for (const auto& s : shapes_) {
-        owner_.Select(s, replace && first);
-        first = false;
-    }
+    owner_.Select(shapes_, replace);
 }
 
 void StandinShapeRange::Delete() {

@@ -283,11 +283,17 @@ std::shared_ptr<excel::ShapeRange> StandinShapes::SelectionRange() {
 void StandinShapes::ClearSelection() { selection_.clear(); }
 
 void StandinShapes::Select(const std::shared_ptr<StandinShape>& shape, bool replace) {
+    Select(std::span<const std::shared_ptr<StandinShape>>(&shape, 1), replace);
+}
+
+void StandinShapes::Select(std::span<const std::shared_ptr<StandinShape>> shapes, bool replace) {
+    if (shapes.empty()) return;
     if (replace) selection_.clear();
-    for (const auto& w : selection_) {
-        if (w.lock() == shape) return;
-    }
-    selection_.push_back(shape);
+    // One look-up set for the whole range, so that selecting N shapes does
+    // not scan the selection N times.
+    std::unordered_set<const StandinShape*> selected = SelectedSet();
+    for (const auto& shape : shapes)
+        if (selected.insert(shape.get()).second) selection_.push_back(shape);
 }
 
 std::unordered_set<const StandinShape*> StandinShapes::SelectedSet() const {

@@ -119,6 +119,9 @@ private:
     std::shared_ptr<StandinShape> Make(ShapeKind kind, long autoShapeType, const std::string& baseName);
     std::shared_ptr<StandinShape> New(ShapeKind kind, long autoShapeType, std::string name);
     void Select(const std::shared_ptr<StandinShape>& shape, bool replace);
+    // Adds the shapes in their order, each once, after those already
+    // selected (none left when `replace` and there is a shape to select).
+    void Select(std::span<const std::shared_ptr<StandinShape>> shapes, bool replace);
     void Unselect(const StandinShape& shape);
     void Unselect(const std::unordered_set<const StandinShape*>& shapes);
     // The shapes selected now, for lookups by address.

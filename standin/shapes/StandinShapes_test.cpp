@@ -865,6 +865,32 @@ TEST_F(StandinShapesTest, AGroupOfScatteredMembersKeepsEveryOtherPlaceAndTheSele
     EXPECT_EQ(names(Layer().Selection()), (std::vector<std::string>{"C", "A", "E", "G"}));
 }
 
+// Selecting a range adds its shapes in the range's order after those
+// already selected, each once: a shape already selected keeps its place,
+// one named twice is selected once; replacing starts afresh, and a deleted
+// shape's place is no hindrance to a new one.
+TEST_F(StandinShapesTest, ARangeIsSelectedInItsOrderEachShapeOnce) {
+    for (const char* n : {"A", "B", "C", "D"}) Process(0, 0)->SetName(n);
+    const auto selected = [&] {
+        std::vector<std::string> out;
+        for (const auto& s : Layer().Selection()) out.push_back(s->Name());
+        return out;
+    };
+    Shapes().Range({"C", "A", "C"})->Select(true);
+    EXPECT_EQ(selected(), (std::vector<std::string>{"C", "A"}));
+    Shapes().Range({"B", "A", "D", "B"})->Select(false);
+    EXPECT_EQ(selected(), (std::vector<std::string>{"C", "A", "B", "D"}));
+    Shapes().Range({"D", "B", "D"})->Select(true);
+    EXPECT_EQ(selected(), (std::vector<std::string>{"D", "B"}));
+    Shapes().Item("D")->Delete();
+    Process(0, 0)->SetName("E");
+    Shapes().Range({"E", "B", "A"})->Select(false);
+    EXPECT_EQ(selected(), (std::vector<std::string>{"B", "E", "A"}));
+    Shapes().Item("A")->Select(false);
+    Shapes().Item("C")->Select(false);
+    EXPECT_EQ(selected(), (std::vector<std::string>{"B", "E", "A", "C"}));
+}
+
 TEST_F(StandinShapesTest, AutoSizeMeasuresWithTheRealFontOfTheText) {
     ShapePtr p = Process(0, 0);
     excel::Font& font = p->TextFrame().Characters()->Font();

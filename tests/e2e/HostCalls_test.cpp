@@ -33,7 +33,7 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
     auto entry = [](int k) { return k % 5 == 0 ? "Is step " + std::to_string(k) + " done?" : "Step " + std::to_string(k); };
     for (int k = 1; k <= 7; ++k) host().UserEnterActive(entry(k));
     Answer("frmInsertTree", [](standin::UserDriver& user) {
-        user.Click("optBranchType(2)");
+        user.Click("optBranchType(1)");
         user.Set("txtShapeText", "Rework");
         user.Set("txtBranchLabel", "No");
         user.Click("cmdAdd");
@@ -74,19 +74,19 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
         {"Interior.Color", 41},
         {"Line.EndArrowheadLength", 13}, {"Line.EndArrowheadStyle", 13}, {"Line.EndArrowheadWidth", 13},
         {"Line.ForeColor", 30}, {"Line.Style", 15}, {"Line.Visible", 24}, {"Line.Weight", 15},
-        {"Range.AddressLocal", 43}, {"Range.Cells", 12}, {"Range.ClearContents", 12}, {"Range.Column", 19},
+        {"Range.AddressLocal", 43}, {"Range.Cells", 12}, {"Range.ClearContents", 12}, {"Range.Column", 20},
         {"Range.ColumnWidth", 1}, {"Range.Columns", 12}, {"Range.Columns.Count", 12}, {"Range.Height", 17},
-        {"Range.Left", 37},
+        {"Range.Left", 36},
         {"Range.Row", 33}, {"Range.RowHeight", 2}, {"Range.Rows.Count", 12}, {"Range.Select", 18}, {"Range.Text", 12},
         {"Range.Top", 35}, {"Range.Value", 14}, {"Range.Width", 17},
         {"Shadow.Visible", 15},
-        {"Shape.AutoShapeType", 163}, {"Shape.BottomRightCell", 16}, {"Shape.ConnectionSiteCount", 26},
+        {"Shape.AutoShapeType", 163}, {"Shape.BottomRightCell", 17}, {"Shape.ConnectionSiteCount", 26},
         {"Shape.Connector", 220}, {"Shape.ConnectorFormat", 26}, {"Shape.Fill", 49}, {"Shape.GroupItems", 4},
-        {"Shape.Height", 353}, {"Shape.Left", 205}, {"Shape.Line", 108}, {"Shape.Name.Get", 139},
+        {"Shape.Height", 353}, {"Shape.Left", 206}, {"Shape.Line", 108}, {"Shape.Name.Get", 139},
         {"Shape.ParentGroup", 2},
         {"Shape.Placement", 26}, {"Shape.RerouteConnections", 12}, {"Shape.Shadow", 15}, {"Shape.ShapeStyle", 13},
-        {"Shape.TextFrame", 365}, {"Shape.TextFrame2", 70}, {"Shape.Top", 365}, {"Shape.TopLeftCell", 25},
-        {"Shape.Type", 314}, {"Shape.Ungroup", 2}, {"Shape.Width", 235}, {"Shape.ZOrder", 113},
+        {"Shape.TextFrame", 365}, {"Shape.TextFrame2", 70}, {"Shape.Top", 366}, {"Shape.TopLeftCell", 25},
+        {"Shape.Type", 314}, {"Shape.Ungroup", 2}, {"Shape.Width", 236}, {"Shape.ZOrder", 113},
         {"ShapeRange.Group", 2}, {"ShapeRange.Regroup", 2},
         {"Shapes.AddConnector", 13}, {"Shapes.AddShape", 15}, {"Shapes.AddTextbox", 5}, {"Shapes.Count", 51},
         {"Shapes.Item", 411}, {"Shapes.Range", 4}, {"Shapes._NewEnum", 13}, {"Shapes._NewEnum.Next", 19},
@@ -95,7 +95,7 @@ TEST_F(HostCallsTest, AShortRunWithADecisionAndABranchMakesTheseCalls) {
         {"TextFrame.MarginRight", 4}, {"TextFrame.MarginTop", 4}, {"TextFrame.Orientation", 19},
         {"TextFrame.ReadingOrder", 20}, {"TextFrame.VerticalAlignment", 15},
         {"TextFrame2.AutoSize", 35}, {"TextFrame2.WordWrap", 35},
-        {"Worksheet.Cells", 57}, {"Worksheet.Columns", 13}, {"Worksheet.Delete", 1}, {"Worksheet.Range", 17},
+        {"Worksheet.Cells", 56}, {"Worksheet.Columns", 13}, {"Worksheet.Delete", 1}, {"Worksheet.Range", 17},
         {"Worksheet.Rows", 14},
         {"Worksheets.Add", 1},
     };
