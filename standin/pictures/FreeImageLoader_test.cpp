@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,8 +116,8 @@ private:
 };
 
 // The size is read from the header as each format defines it, without
-// decoding: for a GIF from its screen and first image (65535 x 65535
-// decodes into 19.5 GB), for a PNG up to 2^31 - 1 a side.
+// decoding: for a GIF from its first image (65535 x 65535 decodes into
+// 19.5 GB), for a PNG up to 2^31 - 1 a side.
 TEST_F(FreeImageLoaderTest, TheSizeIsReadFromTheHeaderOfEachTypeTakenWithoutDecoding) {
     struct Case {
         const char* file;
@@ -135,6 +136,11 @@ TEST_F(FreeImageLoaderTest, TheSizeIsReadFromTheHeaderOfEachTypeTakenWithoutDeco
          HeaderBytes().Text("GIF89a").Le16(10).Le16(10).U8(0x80).Zeros(2).Zeros(6).U8(0x21).U8(0xF9).U8(4).Zeros(4).U8(0)
              .U8(0x2C).Le16(0).Le16(0).Le16(65535).Le16(65535).U8(0).U8(2).U8(0).U8(0x3B).Get(),
          65535, 65535},
+        // The reader loads the image at its own size, not the screen's.
+        {"screen.gif",
+         HeaderBytes().Text("GIF89a").Le16(40000).Le16(40000).Zeros(3).U8(0x2C).Le16(0).Le16(0).Le16(6).Le16(4).U8(0)
+             .U8(2).U8(2).Le16(0x4C).U8(0).U8(0x3B).Get(),
+         6, 4},
         // Rows over the million pixels libpng stops at: a range as wide as
         // the sheet.
         {"wide.png", png + HeaderBytes().Be32(1048576).Be32(20).U8(8).U8(2).Zeros(3).Zeros(4).Get(), 1048576, 20},
@@ -310,7 +316,8 @@ TEST_F(FreeImageLoaderTest, DataShorterThanTheDeclaredPixelsIsDamagedWithoutDeco
 
 // A valid picture of each type taken, written by FreeImage, is read with
 // its pixels: 6 x 4, red across, green down, blue throughout (an icon's
-// bitmap written out by hand; JPEG within its loss).
+// bitmap written out by hand; JPEG within its loss; a GIF also on a screen
+// larger than its image).
 TEST_F(FreeImageLoaderTest, APictureOfEachTypeTakenIsReadWithItsPixels) {
     constexpr int kW = 6, kH = 4;
     auto colour = [](int x, int y) {
@@ -364,6 +371,13 @@ TEST_F(FreeImageLoaderTest, APictureOfEachTypeTakenIsReadWithItsPixels) {
     paths.push_back((dir_ / "p.ico").string());
     tolerances.push_back(0);
     std::ofstream(paths.back(), std::ios::binary) << icon.Get();
+    // The GIF again on a larger screen: the image is read at its own size.
+    std::ifstream gifFile((dir_ / "p.gif").string(), std::ios::binary);
+    std::string gif((std::istreambuf_iterator<char>(gifFile)), std::istreambuf_iterator<char>());
+    gif.replace(6, 4, HeaderBytes().Le16(300).Le16(200).Get());
+    paths.push_back((dir_ / "p.screen.gif").string());
+    tolerances.push_back(0);
+    std::ofstream(paths.back(), std::ios::binary) << gif;
 
     const unsigned long decodes = FreeImageLoader::Decodes();
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -382,6 +396,31 @@ TEST_F(FreeImageLoaderTest, APictureOfEachTypeTakenIsReadWithItsPixels) {
             }
     }
     EXPECT_EQ(FreeImageLoader::Decodes(), decodes + paths.size());
+}
+
+// Compressed data that ends before the picture is whole is damaged: the
+// decoder stops at the end of the file and the picture is refused, where
+// libjpeg would make up the rest in grey. A bitmap cut short is told from
+// its length, without decoding.
+TEST_F(FreeImageLoaderTest, APictureCutShortIsRefusedNotMadeUp) {
+    constexpr int kSide = 128;
+    FIBITMAP* noise = FreeImage_Allocate(kSide, kSide, 24);
+    uint32_t seed = 1;
+    for (int y = 0; y < kSide; ++y) {
+        BYTE* row = FreeImage_GetScanLine(noise, y);
+        for (int x = 0; x < 3 * kSide; ++x) row[x] = static_cast<BYTE>((seed = seed * 1103515245u + 12345u) >> 24);
+    }
+    const std::pair<const char*, FREE_IMAGE_FORMAT> cases[] = {
+        {"cut.jpg", FIF_JPEG}, {"cut.png", FIF_PNG}, {"cut.bmp", FIF_BMP}, {"cut.webp", FIF_WEBP}};
+    for (const auto& [file, format] : cases) {
+        SCOPED_TRACE(file);
+        const std::string path = (dir_ / file).string();
+        ASSERT_TRUE(FreeImage_Save(format, noise, path.c_str(), 0));
+        ASSERT_TRUE(FreeImageLoader::ReadPixels(path));
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr);
+    }
+    FreeImage_Unload(noise);
 }
 
 // A decoder that crashes, aborts, loops, sleeps or throws on a file of a

@@ -145,14 +145,12 @@ Size Jpeg(File& f) {
 // LZW codes are at most 12 bits and stand for at most 4096 pixels each.
 constexpr unsigned long long kMostLzwPixelsPerByte = 4096 * 8 / 12 + 1;
 
-// The screen and the first image, which is what the reader loads, declared
-// by their descriptors; the first image's data counted.
+// The first image, which is what the reader loads (at its own size, not the
+// screen's), declared by its descriptor; its data counted.
 Size Gif(File& f) {
     Size s;
     uint8_t h[13];
     if (!f.Read(0, h, sizeof h)) return s;
-    Size screen;
-    if (!screen.Set(Le16(h + 6), Le16(h + 8))) return s;
     uint64_t at = 13;
     if (h[10] & 0x80) at += 3ull << ((h[10] & 7) + 1);  // the global colour table
     while (true) {
@@ -165,15 +163,13 @@ Size Gif(File& f) {
             if (!f.Byte(at, n)) return s;
     }
     uint8_t d[10];
-    Size image;
-    if (!f.Read(at, d, sizeof d) || !image.Set(Le16(d + 5), Le16(d + 7))) return s;
+    if (!f.Read(at, d, sizeof d) || !s.Set(Le16(d + 5), Le16(d + 7))) return s;
     at += sizeof d;
     if (d[9] & 0x80) at += 3ull << ((d[9] & 7) + 1);  // the local colour table
     unsigned long long data = 0;
     uint8_t n = 0;
     for (at += 1; f.Byte(at, n) && n != 0; at += 1u + n) data += n;  // after the code size
-    s.Set(std::max(screen.w, image.w), std::max(screen.h, image.h));
-    s.cut = image.Pixels() / kMostLzwPixelsPerByte > data;
+    s.cut = s.Pixels() / kMostLzwPixelsPerByte > data;
     return s;
 }
 
