@@ -3,16 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QF_ADDRESS_SANITIZER 1
@@ -90,26 +89,27 @@ std::string SignalFault(int sig) {
 
 }  // namespace
 
-SharedBlock::SharedBlock(size_t bytes) : bytes_(bytes) {
-    if (bytes == 0) return;
-    data_ = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (data_ == MAP_FAILED) {
-        data_ = nullptr;
-        throw std::bad_alloc();
+bool ToParent::Send(const void* data, size_t bytes) {
+    const auto* at = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t n = ::write(fd_, at, bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        bytes -= static_cast<size_t>(n);
     }
+    return true;
 }
 
-SharedBlock::~SharedBlock() {
-    if (data_ != nullptr) ::munmap(data_, bytes_);
-}
-
-ChildOutcome RunInChild(const ChildLimits& limits, const std::function<int()>& body) {
+ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, const std::function<int(ToParent&)>& body) {
     ChildOutcome outcome;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         outcome.fault = std::string("no pipe: ") + std::strerror(errno);
         return outcome;
     }
+    // Fewer trips through a larger pipe; the system's size where refused.
+    (void)::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     const long long residentAtStart = kWatchResident ? ProcessBytes(::getpid(), "VmRSS:") : 0;
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
@@ -122,22 +122,21 @@ ChildOutcome RunInChild(const ChildLimits& limits, const std::function<int()>& b
     if (child == 0) {
         ::close(fds[0]);
         EnterChild(limits);
-        int answer = -1;
+        ToParent parent(fds[1]);
+        int answer = 125;
         try {
-            answer = body();
+            answer = body(parent);
         } catch (...) {
             ::_exit(126);
         }
-        const bool told = ::write(fds[1], &answer, sizeof answer) == static_cast<ssize_t>(sizeof answer);
-        ::_exit(told ? 0 : 125);
+        ::_exit(answer >= 0 && answer < 125 ? answer : 125);
     }
     ::close(fds[1]);
 
-    // The answer, then the end of the pipe when the child ends; the child
-    // killed when it outlives its time or, watched, its memory.
+    // What the child sends, up to the end of the pipe when it ends; the
+    // child killed when it outlives its time, sends more than the buffer
+    // holds or, watched, takes more memory than it may.
     const auto deadline = start + std::chrono::seconds(limits.wallSeconds);
-    char got[sizeof(int)];
-    size_t have = 0;
     bool killed = false;
     while (true) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -149,11 +148,17 @@ ChildOutcome RunInChild(const ChildLimits& limits, const std::function<int()>& b
         pollfd p{fds[0], POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(kWatchResident ? std::min<long long>(left.count(), 10) : left.count()));
         if (ready > 0) {
-            char chunk[64];
-            const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+            uint8_t spill[1];
+            const bool full = outcome.received == output.size();
+            const ssize_t n = full ? ::read(fds[0], spill, sizeof spill)
+                                   : ::read(fds[0], output.data() + outcome.received, output.size() - outcome.received);
             if (n == 0) break;
-            for (ssize_t i = 0; i < n; ++i)
-                if (have < sizeof got) got[have++] = chunk[i];
+            if (n > 0 && full) {
+                outcome.fault = "it sent more than was asked for";
+                killed = true;
+                break;
+            }
+            if (n > 0) outcome.received += static_cast<size_t>(n);
         } else if (ready < 0 && errno != EINTR) {
             outcome.fault = std::string("it could not be waited for: ") + std::strerror(errno);
             killed = true;
@@ -176,11 +181,11 @@ ChildOutcome RunInChild(const ChildLimits& limits, const std::function<int()>& b
     if (killed) return outcome;
     if (WIFSIGNALED(status)) {
         outcome.fault = SignalFault(WTERMSIG(status));
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || have != sizeof got) {
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) >= 125) {
         outcome.fault = "it ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     } else {
         outcome.answered = true;
-        std::memcpy(&outcome.answer, got, sizeof got);
+        outcome.answer = WEXITSTATUS(status);
     }
     return outcome;
 }

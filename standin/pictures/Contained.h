@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace quillfen::standin {
@@ -19,34 +20,32 @@ struct ChildLimits {
     unsigned long long memoryBytes = 1ull << 30;
 };
 
-// Memory shared with a child: what the child writes there the parent reads
-// once it has ended. Zeroed; raises std::bad_alloc when it cannot be mapped.
-class SharedBlock {
+// The child's way to its parent: what it sends lands, in order, in the
+// buffer the parent gave RunInChild.
+class ToParent {
 public:
-    explicit SharedBlock(size_t bytes);
-    ~SharedBlock();
-    SharedBlock(const SharedBlock&) = delete;
-    SharedBlock& operator=(const SharedBlock&) = delete;
-    void* Data() const { return data_; }
-    size_t Size() const { return bytes_; }
+    explicit ToParent(int fd) : fd_(fd) {}
+    // False when the parent takes no more.
+    bool Send(const void* data, size_t bytes);
 
 private:
-    void* data_ = nullptr;
-    size_t bytes_ = 0;
+    int fd_;
 };
 
 struct ChildOutcome {
-    bool answered = false;  // the body returned, and the child ended by itself
-    int answer = 0;         // what it returned
-    std::string fault;      // otherwise why not: a signal, a limit, a start that failed
+    bool answered = false;  // the body returned and the child ended by itself
+    int answer = 0;         // what it returned, 0 to 124
+    size_t received = 0;    // bytes it sent
+    std::string fault;      // otherwise why not: a signal, a limit, more bytes than the buffer holds
 };
 
 // Runs `body` in a forked child under `limits`, which nothing the body does
 // can escape: a crash, an abort, an endless loop or memory beyond the limit
-// ends the child, never the caller. The body's output goes back through
-// memory mapped before the call (SharedBlock) and its answer. Standard error
-// is closed to the body, so that a decoder's or a sanitizer's report of a
-// damaged file is not printed, and no core is dumped.
-ChildOutcome RunInChild(const ChildLimits& limits, const std::function<int()>& body);
+// ends the child, never the caller. What the body sends goes into `output`
+// as it comes (more than `output` holds is a fault); its answer is the
+// child's exit status. Standard error is closed to the body, so that a
+// decoder's or a sanitizer's report of a damaged file is not printed, and no
+// core is dumped.
+ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, const std::function<int(ToParent&)>& body);
 
 }  // namespace quillfen::standin

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,18 +11,33 @@
 namespace quillfen::standin {
 namespace {
 
-// What the child writes into the shared block, and its answer, come back.
-TEST(ContainedTest, TheChildsAnswerAndWhatItWroteComeBack) {
-    SharedBlock block(1 << 20);
-    auto* bytes = static_cast<unsigned char*>(block.Data());
-    const ChildOutcome outcome = RunInChild(ChildLimits{}, [&] {
-        std::memset(bytes, 0xAB, block.Size());
+// What the child sends comes back in order, with its answer; more than
+// the parent asked for is a fault.
+TEST(ContainedTest, WhatTheChildSendsAndItsAnswerComeBack) {
+    std::vector<uint8_t> got(3 << 20);
+    const ChildOutcome outcome = RunInChild(ChildLimits{}, got, [](ToParent& parent) {
+        std::vector<uint8_t> piece(1 << 20);
+        for (int i = 0; i < 3; ++i) {
+            std::fill(piece.begin(), piece.end(), static_cast<uint8_t>(0xA0 + i));
+            if (!parent.Send(piece.data(), piece.size())) return 1;
+        }
         return 42;
     });
     ASSERT_TRUE(outcome.answered) << outcome.fault;
     EXPECT_EQ(outcome.answer, 42);
-    EXPECT_EQ(bytes[0], 0xAB);
-    EXPECT_EQ(bytes[block.Size() - 1], 0xAB);
+    EXPECT_EQ(outcome.received, got.size());
+    EXPECT_EQ(got[0], 0xA0);
+    EXPECT_EQ(got[(1 << 20) + 5], 0xA1);
+    EXPECT_EQ(got.back(), 0xA2);
+
+    std::vector<uint8_t> small(10);
+    const ChildOutcome more = RunInChild(ChildLimits{}, small, [](ToParent& parent) {
+        const char text[] = "eleven bytes";
+        parent.Send(text, 11);
+        return 0;
+    });
+    EXPECT_FALSE(more.answered);
+    EXPECT_EQ(more.fault, "it sent more than was asked for");
 }
 
 // A body that takes memory without end is stopped at the limit: by the
@@ -30,7 +46,7 @@ TEST(ContainedTest, TheChildsAnswerAndWhatItWroteComeBack) {
 TEST(ContainedTest, ABodyThatSwellsIsStoppedAtItsMemoryLimit) {
     ChildLimits limits;
     limits.memoryBytes = 64 << 20;
-    const ChildOutcome outcome = RunInChild(limits, [] {
+    const ChildOutcome outcome = RunInChild(limits, {}, [](ToParent&) {
         std::vector<std::unique_ptr<char[]>> held;
         // At most 4 GB, touched a megabyte at a time.
         for (int i = 0; i < 4096; ++i) {

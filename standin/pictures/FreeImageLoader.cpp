@@ -5,12 +5,14 @@
 #include <cctype>
 #include <filesystem>
 #include <new>
+#include <span>
 #include <system_error>
 
 #include "platform/os/Picture.h"
 #include "runtime/VbError.h"
 #include "standin/pictures/FreeImageFunctions.h"
 #include "standin/pictures/ImageHeader.h"
+#include "standin/pictures/LargeBlock.h"
 
 namespace quillfen::standin {
 
@@ -36,8 +38,9 @@ bool Says(std::string message, const char* what) {
 }
 
 // FreeImage's reader for the type, the decoded picture taken only whole and
-// at the size its header declared, as premultiplied ARGB into `argb`.
-int Decode(const std::string& path, int format, uint32_t* argb, long long width, long long height) {
+// at the size its header declared, handed to `row` as premultiplied ARGB
+// rows from the top.
+int Decode(const std::string& path, int format, long long width, long long height, const FreeImageLoader::RowSink& row) {
     ListenToFreeImage();
     FreeImageMessage().clear();
     FIBITMAP* loaded = Fi().FreeImage_Load(static_cast<FREE_IMAGE_FORMAT>(format), path.c_str(), 0);
@@ -52,21 +55,23 @@ int Decode(const std::string& path, int format, uint32_t* argb, long long width,
     Fi().FreeImage_Unload(loaded);
     if (bits == nullptr) return whole && converts ? kNoMemory : kUndecoded;
     const auto w = static_cast<size_t>(width);
-    for (long long y = 0; y < height; ++y) {
+    std::vector<uint32_t> out(w);
+    bool taken = true;
+    for (long long y = 0; y < height && taken; ++y) {
         // FreeImage keeps the bottom row first.
-        const BYTE* row = Fi().FreeImage_GetScanLine(bits, static_cast<int>(height - 1 - y));
-        uint32_t* out = argb + static_cast<size_t>(y) * w;
+        const BYTE* in = Fi().FreeImage_GetScanLine(bits, static_cast<int>(height - 1 - y));
         for (size_t x = 0; x < w; ++x) {
-            const BYTE* p = row + 4 * x;
+            const BYTE* p = in + 4 * x;
             const uint32_t a = p[FI_RGBA_ALPHA];
             const uint32_t r = p[FI_RGBA_RED] * a / 255;
             const uint32_t g = p[FI_RGBA_GREEN] * a / 255;
             const uint32_t b = p[FI_RGBA_BLUE] * a / 255;
             out[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
+        taken = row(out.data());
     }
     Fi().FreeImage_Unload(bits);
-    return kDecoded;
+    return taken ? kDecoded : kUndecoded;
 }
 
 }  // namespace
@@ -118,29 +123,37 @@ std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string
     const PictureHeader header = ImageHeader::Read(path);
     if (!header.Sized() || header.cut || TooLarge(header.width, header.height) || !FreeImageFunctions::Get())
         return nullptr;
-    const auto pixels = static_cast<size_t>(header.width * header.height);
+    const auto width = static_cast<size_t>(header.width), pixels = width * static_cast<size_t>(header.height);
     const int format = ImageHeader::FreeImageFormat(header.type);
     const Decoder decoder = g_decoder;
-    auto decode = [&](uint32_t* argb) {
-        return decoder != nullptr ? decoder(path, argb, header.width, header.height)
-                                  : Decode(path, format, argb, header.width, header.height);
+    auto decode = [&](const RowSink& row) {
+        return decoder != nullptr ? decoder(path, header.width, header.height, row)
+                                  : Decode(path, format, header.width, header.height, row);
     };
     try {
         auto image = std::make_shared<ImagePixels>();
         image->width = static_cast<int>(header.width);
         image->height = static_cast<int>(header.height);
+        image->argb.reserve(pixels);
+        AdviseHugePages(image->argb.data(), pixels * sizeof(uint32_t));
+        image->argb.resize(pixels);
         ++g_decodes;
         int answer = kUndecoded;
         if (decoding == Decoding::kInProcess) {
-            image->argb.resize(pixels);
-            answer = decode(image->argb.data());
+            size_t y = 0;
+            answer = decode([&](const uint32_t* row) {
+                if (y == static_cast<size_t>(header.height)) return false;
+                std::copy(row, row + width, image->argb.begin() + static_cast<std::ptrdiff_t>(y++ * width));
+                return true;
+            });
         } else {
-            SharedBlock block(pixels * sizeof(uint32_t));
-            auto* argb = static_cast<uint32_t*>(block.Data());
-            const ChildOutcome outcome =
-                RunInChild(DecodeLimits(header.width, header.height), [&] { return decode(argb); });
+            // The rows come back through a pipe straight into the picture.
+            const std::span<uint8_t> into(reinterpret_cast<uint8_t*>(image->argb.data()), pixels * sizeof(uint32_t));
+            const ChildOutcome outcome = RunInChild(DecodeLimits(header.width, header.height), into, [&](ToParent& parent) {
+                return decode([&](const uint32_t* row) { return parent.Send(row, width * sizeof(uint32_t)); });
+            });
             if (outcome.answered) answer = outcome.answer;
-            if (answer == kDecoded) image->argb.assign(argb, argb + pixels);
+            if (answer == kDecoded && outcome.received != into.size()) answer = kUndecoded;
         }
         if (answer == kNoMemory) throw OutOfMemory();
         return answer == kDecoded ? image : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,9 +65,13 @@ public:
     // the tests of a decoder's fault set shorter times.
     static ChildLimits DecodeLimits(long long width, long long height);
     static void SetDecodeTimes(unsigned cpuSeconds, unsigned wallSeconds);
-    // A decode in the child in place of FreeImage's, given the file and
-    // where the pixels go (for the tests of a decoder's fault); null: FreeImage's.
-    using Decoder = int (*)(const std::string& path, uint32_t* argb, long long width, long long height);
+    // Takes a decoded row of premultiplied ARGB, rows from the top; false
+    // when no more are taken.
+    using RowSink = std::function<bool(const uint32_t* row)>;
+    // A decode in place of FreeImage's, given the file, its declared size
+    // and where its rows go, answering 0 when decoded (for the tests of a
+    // decoder's fault); null: FreeImage's.
+    using Decoder = int (*)(const std::string& path, long long width, long long height, const RowSink& row);
     static void SetDecoder(Decoder decoder);
 
     // The loader cannot start (a test of the callers' failure path).

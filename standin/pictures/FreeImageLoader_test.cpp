@@ -423,23 +423,34 @@ TEST_F(FreeImageLoaderTest, APictureCutShortIsRefusedNotMadeUp) {
     FreeImage_Unload(noise);
 }
 
-// A decoder that crashes, aborts, loops, sleeps or throws on a file of a
-// type taken ends its child, not the process: the file is no picture, and
-// the next is read.
+// A decoder that crashes, aborts, loops, sleeps, throws or hands back
+// another size than the header declared, on a file of a type taken, ends
+// its child, not the process: the file is no picture, and the next is read.
 TEST_F(FreeImageLoaderTest, ADecoderThatFailsOnAFileMakesItNoPicture) {
     const std::string png = WritePng();
     FreeImageLoader::SetDecodeTimes(1, 2);
+    using Rows = FreeImageLoader::RowSink;
     const FreeImageLoader::Decoder failing[] = {
-        [](const std::string&, uint32_t*, long long, long long) -> int { std::abort(); },
-        [](const std::string&, uint32_t*, long long, long long) -> int { return std::raise(SIGSEGV); },
-        [](const std::string&, uint32_t*, long long, long long) -> int {
+        [](const std::string&, long long, long long, const Rows&) -> int { std::abort(); },
+        [](const std::string&, long long, long long, const Rows&) -> int { return std::raise(SIGSEGV); },
+        [](const std::string&, long long, long long, const Rows&) -> int {
             volatile unsigned long n = 0;
             while (true) n = n + 1;
         },
-        [](const std::string&, uint32_t*, long long, long long) -> int {
+        [](const std::string&, long long, long long, const Rows&) -> int {
             while (true) ::pause();
         },
-        [](const std::string&, uint32_t*, long long, long long) -> int { throw std::runtime_error("no"); },
+        [](const std::string&, long long, long long, const Rows&) -> int { throw std::runtime_error("no"); },
+        // Fewer rows than declared, or more, said to be whole.
+        [](const std::string&, long long width, long long, const Rows& row) -> int {
+            const std::vector<uint32_t> pixels(static_cast<size_t>(width));
+            return row(pixels.data()) ? 0 : 1;
+        },
+        [](const std::string&, long long width, long long height, const Rows& row) -> int {
+            const std::vector<uint32_t> pixels(static_cast<size_t>(width));
+            for (long long y = 0; y <= height; ++y) row(pixels.data());
+            return 0;
+        },
     };
     for (const auto decoder : failing) {
         FreeImageLoader::SetDecoder(decoder);
