@@ -134,9 +134,8 @@ std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string
         auto image = std::make_shared<ImagePixels>();
         image->width = static_cast<int>(header.width);
         image->height = static_cast<int>(header.height);
-        image->argb.reserve(pixels);
-        AdviseHugePages(image->argb.data(), pixels * sizeof(uint32_t));
         image->argb.resize(pixels);
+        AdviseHugePages(image->argb.data(), pixels * sizeof(uint32_t));
         ++g_decodes;
         int answer = kUndecoded;
         if (decoding == Decoding::kInProcess) {

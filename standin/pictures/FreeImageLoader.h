@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/ImageLoader.h"
@@ -11,12 +12,31 @@
 
 namespace quillfen::standin {
 
+// Leaves new elements uninitialised: a picture's pixels are all written by
+// its decode, and pages not touched before are neither zeroed first nor
+// shared with the child process that decodes them (which would copy each
+// page the parent then writes).
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+    UninitializedAllocator() noexcept = default;
+    template <typename U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // An image file's pixels with their transparency, rows from the top, each
 // 0xAARRGGBB with the colour premultiplied by its alpha (cairo's ARGB32).
 struct ImagePixels {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> argb;
+    std::vector<uint32_t, UninitializedAllocator<uint32_t>> argb;
 };
 
 // Loads picture files through FreeImage. Transparent pixels are laid over
