@@ -250,12 +250,13 @@ std::string ScenarioRunner::AddPicture(UserShapes& shapes, const std::string& re
     } catch (const VbError& e) {
         // The path looked for, where the host found no file.
         if (!fs::is_regular_file(file, ec)) throw LineFailure{about + ": " + file + ": " + e.Description()};
-        // Whether the file is a picture at all is told by its type and
-        // header, never by decoding it: the host may have refused it for its
-        // size or for want of memory, and its reason then stands alone.
-        if (!standin::FreeImageLoader::IsPicture(file))
-            throw LineFailure{about + ": the file is not a picture; the host inserts image files such as PNG, BMP, "
-                                      "GIF, JPEG and TIFF (" + e.Description() + ")"};
+        // The host's words for a file it could not take as a picture: of no
+        // type it inserts, or damaged (its header, its data, or its decoder
+        // failing on it). Its other reasons (too large, out of memory) stand
+        // alone.
+        if (e.Description() == standin::FreeImageLoader::kNoPicture)
+            throw LineFailure{about + ": the file is not a picture or is damaged; the host inserts PNG, JPEG, GIF, "
+                                      "BMP, TIFF, ICO and WebP files (" + e.Description() + ")"};
         throw;
     }
 }

@@ -542,8 +542,8 @@ TEST_F(ScenarioRunnerTest, AFolderOrAFileThatIsNoPictureIsNamedAsSuch) {
         {"shape picture B2 pictures\n", "scenario.qfs:1: shape picture \"pictures\": " + Path("pictures") +
                                             " is a folder, not a picture file"},
         {"shape picture B2 scenario.qfs\n",
-         "scenario.qfs:1: shape picture \"scenario.qfs\": the file is not a picture; the host inserts image files such "
-         "as PNG, BMP, GIF, JPEG and TIFF (Unable to get the AddPicture property of the Shapes class)"},
+         "scenario.qfs:1: shape picture \"scenario.qfs\": the file is not a picture or is damaged; the host inserts PNG, "
+         "JPEG, GIF, BMP, TIFF, ICO and WebP files (Unable to get the AddPicture property of the Shapes class)"},
         {"put A1 x\ndump pictures\n", "scenario.qfs:2: dump: " + Path("pictures") + " is a folder; a dump is written "
                                                                                    "to a file, such as state.json"},
     };
@@ -566,12 +566,11 @@ TEST_F(ScenarioRunnerTest, APictureRefusedAsTooLargeIsNeverDecodedAndKeepsTheHos
     auto write = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(Path("out/" + name), std::ios::binary) << bytes;
     };
-    write("huge.pgm", "P5\n100000 100000\n255\n" + std::string(80, '\0'));
-    // Uncompressed true colour, 65,535 x 65,535.
-    write("huge.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\x18\x20", 18) + std::string(82, '\0'));
-    // RGB, 8 bits, 30,000 x 30,000.
-    write("huge.psd", std::string("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\x75\x30\0\0\x75\x30\0\x08\0\3", 26) +
-                          std::string(14, '\0'));
+    // A bitmap of 40,000 x 40,000, its headers alone.
+    write("huge.bmp", std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x40\x9c\0\0\x40\x9c\0\0\1\0\x18\0", 30) +
+                          std::string(24, '\0'));
+    // A GIF whose screen and image are 65,535 x 65,535.
+    write("huge.gif", std::string("GIF89a\xFF\xFF\xFF\xFF\0\0\0\x2C\0\0\0\0\xFF\xFF\xFF\xFF\0\2\2\x4C\0\0\x3B", 28));
     // A picture of A1:XFD1: over a million pixels wide, 20 high.
     write("wide.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x10\0\0\0\0\0\x14\x08\x02\0\0\0", 29) +
                           std::string(40, '\0'));
@@ -581,9 +580,8 @@ TEST_F(ScenarioRunnerTest, APictureRefusedAsTooLargeIsNeverDecodedAndKeepsTheHos
     };
     const Case cases[] = {
         {"wide.png", "shape picture \"wide.png\": The picture is too large to insert."},
-        {"huge.pgm", "shape picture \"huge.pgm\": The picture is too large to insert."},
-        {"huge.tga", "shape picture \"huge.tga\": The picture is too large to insert."},
-        {"huge.psd", "shape picture \"huge.psd\": The picture is too large to insert."},
+        {"huge.bmp", "shape picture \"huge.bmp\": The picture is too large to insert."},
+        {"huge.gif", "shape picture \"huge.gif\": The picture is too large to insert."},
         {"logo.png", "shape picture \"logo.png\": " + Path("out/logo.png") + ": The specified file wasn't found."},
     };
     for (const Case& c : cases) {
@@ -600,6 +598,67 @@ TEST_F(ScenarioRunnerTest, APictureRefusedAsTooLargeIsNeverDecodedAndKeepsTheHos
         }
         EXPECT_EQ(err.str(), "scenario.qfs:2: " + c.says + "\n");
         EXPECT_EQ(standin::FreeImageLoader::Decodes(), decodes) << c.file;
+    }
+}
+
+// Files that crashed the program, hung it or swelled it, each the whole
+// file: of types the host does not insert (TGA, PSD, OpenEXR, WBMP, PGM,
+// PPM), or headers whose pixels are missing. Each fails its own line,
+// naming the file, before any decoder sees it; the cell written before
+// stays and no shape is added.
+TEST_F(ScenarioRunnerTest, HostileFilesFailTheirLineAndLeaveTheSheetAsItWas) {
+    auto hex = [](const std::string& digits) {
+        std::string bytes;
+        for (size_t i = 0; i + 1 < digits.size(); i += 2) bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+        return bytes;
+    };
+    auto le = [](uint32_t v, int n) {
+        std::string b;
+        for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    auto be = [](uint32_t v, int n) {
+        std::string b;
+        for (int i = n - 1; i >= 0; --i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    const std::string tga = std::string("\0\0\0", 3) + le(0, 2) + le(0, 2) + std::string(1, '\0') + le(0, 2) + le(0, 2) +
+                            le(8192, 2) + le(8192, 2) + "\x20\x08";
+    const std::pair<const char*, std::string> files[] = {
+        {"crash32.tga", hex("40000a0047000000000000000d00070020088c000000fe0c00070eff151c23ff")},
+        {"crash151.psd",
+         hex("3842505300010000000000000003000000070000000d0008000300000000000000363842494d03ed000000000010004800000001"
+             "000100480000000100013842494d03ef00000000000e00000000000000000000006400000000000800000000000000000001000e"
+             "000e000e000e000e000e0002000e000e000e000e000e000e0002000e000e000e000e000e000e00020c54d250ce4cca")},
+        {"hang68.exr", hex("762f3101020000006368616e6e656c730063686c697374003700000042000100000000000000010000000100"
+                           "000047000100000000000000010000000100da0052000100")},
+        {"hang2.wbmp", std::string("\0\xFF", 2)},
+        {"t.tga", tga.substr(0, 2) + '\2' + tga.substr(3)},
+        {"r.tga", tga.substr(0, 2) + '\x0A' + tga.substr(3) + "\xFF\x01\x02\x03\x04"},
+        {"b.bmp", "BM" + le(54, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(8192, 4) + le(8192, 4) + le(1, 2) + le(24, 2) +
+                      le(0, 4) + le(0, 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4)},
+        {"channels.psd", "8BPS" + be(1, 2) + std::string(6, '\0') + be(56, 2) + be(8192, 4) + be(8192, 4) + be(16, 2) +
+                             be(3, 2) + std::string(14, '\0')},
+        {"negative.pgm", "P5\n-5 -5\n255\n"},
+        {"wide.ppm", "P6\n4294967297 1\n255\n\0\0\0"s},
+        {"nodata.png", hex("89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000049454e44ae426082")},
+    };
+    for (const auto& [file, bytes] : files) {
+        Write(Path(file), bytes);
+        auto r = RunScenario(std::string("version 16.0\nconnect\nput B2 kept\nshape picture C4 ") + file + "\ndump d.json\n",
+                             {"--dump", Path("end.json")});
+        EXPECT_EQ(r.status, 1) << file;
+        EXPECT_NE(r.err.find("scenario.qfs:4: shape picture \"" + std::string(file) +
+                             "\": the file is not a picture or is damaged; the host inserts PNG, JPEG, GIF, BMP, TIFF, "
+                             "ICO and WebP files (Unable to get the AddPicture property of the Shapes class)"),
+                  std::string::npos)
+            << file << ": " << r.err;
+        const Json dump = Json::parse(Read(Path("end.json")));
+        const Json& sheet = Sheet(dump, "Sheet1");
+        EXPECT_TRUE(sheet["shapes"].empty()) << file;
+        ASSERT_EQ(sheet["cells"].size(), 1u) << file;
+        EXPECT_EQ(sheet["cells"][0]["value"], "kept") << file;
+        EXPECT_EQ(Read(Path(file)), bytes) << file;
     }
 }
 

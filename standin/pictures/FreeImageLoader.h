@@ -1,41 +1,98 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/ImageLoader.h"
+#include "standin/pictures/Contained.h"
 
 namespace quillfen::standin {
+
+// Leaves new elements uninitialised: a picture's pixels are all written by
+// its decode, and pages not touched before are neither zeroed first nor
+// shared with the child process that decodes them (which would copy each
+// page the parent then writes).
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+    UninitializedAllocator() noexcept = default;
+    template <typename U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // An image file's pixels with their transparency, rows from the top, each
 // 0xAARRGGBB with the colour premultiplied by its alpha (cairo's ARGB32).
 struct ImagePixels {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> argb;
+    std::vector<uint32_t, UninitializedAllocator<uint32_t>> argb;
 };
 
 // Loads picture files through FreeImage. Transparent pixels are laid over
 // black, as the system does when it turns an image with alpha into a bitmap.
+//
+// A file goes to a decoder only when its content is of a type the host
+// inserts (PNG, JPEG, GIF, BMP, TIFF, ICO, WebP) and its header declares a
+// size that its data can hold and that is not too large (TooLarge). A
+// picture from outside (the user's) is then decoded in a child process
+// under DecodeLimits: a decoder that crashes, aborts, loops or swells on a
+// damaged file ends the child, and the file is no picture. The add-in's own
+// pictures (Load: its install folder's faces, styles and symbols, a
+// hundred and more to a dialog) are decoded in the process, as a child
+// costs several milliseconds each in page faults of the two processes.
 class FreeImageLoader : public os::ImageLoader {
 public:
+    // The host's words when it takes a file for no picture.
+    static constexpr const char* kNoPicture = "Unable to get the AddPicture property of the Shapes class";
+
     std::shared_ptr<os::Picture> Load(const std::string& path) override;
 
-    // The file's pixels as read; null when the file is missing or is no
-    // image FreeImage reads. Raises 7 "Out of memory" when the image is one
-    // but its pixels cannot be held.
-    static std::shared_ptr<const ImagePixels> ReadPixels(const std::string& path);
+    // The file's pixels as read; null when the file is missing, is no
+    // picture, is damaged, is too large, or its decoder fails on it. Raises
+    // 7 "Out of memory" when the picture is one but its pixels cannot be
+    // held.
+    enum class Decoding { kApart, kInProcess };
+    static std::shared_ptr<const ImagePixels> ReadPixels(const std::string& path, Decoding decoding = Decoding::kApart);
     // Whether the file is a picture, told from its type and header alone:
-    // a type FreeImage reads whose header declares a size. Nothing is
-    // decoded, so it costs the same for a picture too large to hold.
+    // a type the host takes, a declared size, and data that can hold it.
+    // Nothing is decoded, so it costs the same for a picture too large to
+    // hold.
     static bool IsPicture(const std::string& path);
     // How many files ReadPixels has set out to decode in this process (for
     // the callers' tests: what must not be decoded is not).
     static unsigned long Decodes();
-    // The image's size in pixels as the file's header gives it, without
-    // decoding the pixels (for every format FreeImage reads, through its own
-    // header reader or ImageHeader); false when the header cannot tell it.
+    // The picture's size in pixels as the file's header declares it, without
+    // decoding (whether its data holds it or not); false when the file is no
+    // picture or the header tells no size.
     static bool ReadSize(const std::string& path, long long& width, long long& height);
+    // Sides longer than a drawing surface holds, or more pixels than a
+    // quarter of a gigabyte of 32-bit colour.
+    static bool TooLarge(long long width, long long height);
+
+    // What a decode may take: processor time, time in all, and memory beyond
+    // the picture's own pixels (DecodeMemory). Process-wide; the fuzzer and
+    // the tests of a decoder's fault set shorter times.
+    static ChildLimits DecodeLimits(long long width, long long height);
+    static void SetDecodeTimes(unsigned cpuSeconds, unsigned wallSeconds);
+    // Takes a decoded row of premultiplied ARGB, rows from the top; false
+    // when no more are taken.
+    using RowSink = std::function<bool(const uint32_t* row)>;
+    // A decode in place of FreeImage's, given the file, its declared size
+    // and where its rows go, answering 0 when decoded (for the tests of a
+    // decoder's fault); null: FreeImage's.
+    using Decoder = int (*)(const std::string& path, long long width, long long height, const RowSink& row);
+    static void SetDecoder(Decoder decoder);
 
     // The loader cannot start (a test of the callers' failure path).
     void SetUnavailable(bool unavailable) { unavailable_ = unavailable; }

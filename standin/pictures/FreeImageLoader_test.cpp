@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,12 @@ TEST_F(FreeImageLoaderTest, MissingOrUnreadableFilesGiveNoPicture) {
     EXPECT_EQ(loader_.Load(dir_.string()), nullptr);
 }
 
+std::string HexBytes(const std::string& hex) {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
 // HeaderBytes of a file, written out by field.
 class HeaderBytes {
 public:
@@ -105,16 +115,16 @@ private:
     std::string b_;
 };
 
-// Headers that declare a size and hold almost no pixels: the size is read
-// from the header, for every format whose reader would decode the pixels
-// to tell it (a GIF saying 65535 x 65535 decodes into 19.5 GB).
-TEST_F(FreeImageLoaderTest, TheSizeIsReadFromTheHeaderOfEveryFormatWithoutDecoding) {
+// The size is read from the header as each format defines it, without
+// decoding: for a GIF from its first image (65535 x 65535 decodes into
+// 19.5 GB), for a PNG up to 2^31 - 1 a side.
+TEST_F(FreeImageLoaderTest, TheSizeIsReadFromTheHeaderOfEachTypeTakenWithoutDecoding) {
     struct Case {
         const char* file;
         std::string bytes;
         long long width, height;
     };
-    const std::string jp2Signature = HeaderBytes().Be32(12).Text("jP  ").Be32(0x0D0A870A).Get();
+    const std::string png = HeaderBytes().U8(0x89).Text("PNG\r\n").U8(0x1A).U8(0x0A).Be32(13).Text("IHDR").Get();
     const Case cases[] = {
         // Screen and first image 40000 x 2: 35 bytes in all.
         {"wide.gif",
@@ -126,28 +136,41 @@ TEST_F(FreeImageLoaderTest, TheSizeIsReadFromTheHeaderOfEveryFormatWithoutDecodi
          HeaderBytes().Text("GIF89a").Le16(10).Le16(10).U8(0x80).Zeros(2).Zeros(6).U8(0x21).U8(0xF9).U8(4).Zeros(4).U8(0)
              .U8(0x2C).Le16(0).Le16(0).Le16(65535).Le16(65535).U8(0).U8(2).U8(0).U8(0x3B).Get(),
          65535, 65535},
-        {"wide.wbmp", HeaderBytes().U8(0).U8(0).MultiByte(40000).MultiByte(2).Zeros(8).Get(), 40000, 2},
-        {"wide.xbm", "#define wide_width 40000\n#define wide_height 2\nstatic char wide_bits[] = {\n0x00 };\n", 40000, 2},
-        {"wide.dds", HeaderBytes().Text("DDS ").Le32(124).Le32(0x1007).Le32(2).Le32(40000).Zeros(108).Get(), 40000, 2},
-        {"wide.sgi", HeaderBytes().Be16(474).U8(0).U8(1).Be16(2).Be16(40000).Be16(2).Be16(1).Zeros(500).Get(), 40000, 2},
-        {"wide.iff", HeaderBytes().Text("FORM").Be32(40).Text("ILBM").Text("BMHD").Be32(20).Be16(40000).Be16(2).Zeros(16).Get(), 40000, 2},
-        {"wide.mng",
-         HeaderBytes().U8(0x8A).Text("MNG\r\n").U8(0x1A).U8(0x0A).Be32(28).Text("MHDR").Be32(40000).Be32(2).Zeros(20).Zeros(4)
-             .Be32(0).Text("MEND").Zeros(4).Get(),
+        // The reader loads the image at its own size, not the screen's.
+        {"screen.gif",
+         HeaderBytes().Text("GIF89a").Le16(40000).Le16(40000).Zeros(3).U8(0x2C).Le16(0).Le16(0).Le16(6).Le16(4).U8(0)
+             .U8(2).U8(2).Le16(0x4C).U8(0).U8(0x3B).Get(),
+         6, 4},
+        // Rows over the million pixels libpng stops at: a range as wide as
+        // the sheet.
+        {"wide.png", png + HeaderBytes().Be32(1048576).Be32(20).U8(8).U8(2).Zeros(3).Zeros(4).Get(), 1048576, 20},
+        {"widest.png", png + HeaderBytes().Be32(0x7FFFFFFF).Be32(1).U8(1).U8(0).Zeros(3).Zeros(4).Get(), 0x7FFFFFFF, 1},
+        // A frame after an application segment; a progressive one.
+        {"wide.jpg", HeaderBytes().Be16(0xFFD8).Be16(0xFFE0).Be16(4).Zeros(2).Be16(0xFFC0).Be16(11).U8(8).Be16(2).Be16(40000)
+                         .U8(1).U8(1).U8(0x11).U8(0).Zeros(5000).Get(), 40000, 2},
+        {"tall.jpg", HeaderBytes().Be16(0xFFD8).Be16(0xFFC2).Be16(11).U8(8).Be16(65535).Be16(8).U8(1).U8(1).U8(0x11).U8(0)
+                         .Zeros(5000).Get(), 8, 65535},
+        // A height below zero: rows from the top.
+        {"down.bmp", HeaderBytes().Text("BM").Le32(0).Zeros(4).Le32(54).Le32(40).Le32(3).Le32(static_cast<uint32_t>(-2))
+                         .Le16(1).Le16(24).Zeros(24).Zeros(24).Get(), 3, 2},
+        {"core.bmp", HeaderBytes().Text("BM").Le32(0).Zeros(4).Le32(26).Le32(12).Le16(40000).Le16(2).Le16(1).Le16(24).Get(),
          40000, 2},
-        {"wide.j2k", HeaderBytes().Be16(0xFF4F).Be16(0xFF51).Be16(41).Be16(0).Be32(40010).Be32(12).Be32(10).Be32(10).Zeros(24).Get(), 40000, 2},
-        {"wide.jp2",
-         jp2Signature + HeaderBytes().Be32(20).Text("ftypjp2 ").Be32(0).Text("jp2 ").Be32(30).Text("jp2h").Be32(22).Text("ihdr")
-                            .Be32(2).Be32(40000).Be16(3).U8(7).U8(7).U8(0).U8(0).Get(),
-         40000, 2},
-        {"wide.pct", HeaderBytes().Zeros(512).Be16(0).Be16(0).Be16(0).Be16(3000).Be16(30000).Be16(0x0011).Be16(0x02FF).Get(), 30000, 3000},
-        {"c64.koa", HeaderBytes().U8(0x00).U8(0x60).Zeros(10001).Get(), 320, 200},
-        // Rows over the million pixels its reader stops at: a range as wide
-        // as the sheet.
-        {"wide.png",
-         HeaderBytes().U8(0x89).Text("PNG\r\n").U8(0x1A).U8(0x0A).Be32(13).Text("IHDR").Be32(1048576).Be32(20).U8(8).U8(2)
-             .Zeros(3).Zeros(4).Get(),
-         1048576, 20},
+        {"wide.tif", HeaderBytes().Text("II*").U8(0).Le32(8).Le16(2).Le16(256).Le16(4).Le32(1).Le32(40000).Le16(257).Le16(3)
+                         .Le32(1).Le16(2).Le16(0).Le32(0).Get(), 40000, 2},
+        {"tall.tif", HeaderBytes().Text("MM").U8(0).U8(42).Be32(8).Be16(2).Be16(256).Be16(3).Be32(1).Be16(2).Be16(0)
+                         .Be16(257).Be16(4).Be32(1).Be32(40000).Be32(0).Get(), 2, 40000},
+        // The first image of an icon: a bitmap of twice its height, or a PNG.
+        {"big.ico", HeaderBytes().Zeros(2).Le16(1).Le16(1).Zeros(8).Le32(40 + 8 * 8 + 4 * 8).Le32(22).Le32(40).Le32(2)
+                        .Le32(8).Le16(1).Le16(32).Zeros(24).Zeros(8 * 8 + 4 * 8).Get(), 2, 4},
+        {"png.ico", HeaderBytes().Zeros(2).Le16(1).Le16(1).Zeros(8).Le32(45).Le32(22).Get() + png +
+                        HeaderBytes().Be32(30000).Be32(2).U8(8).U8(0).Zeros(3).Zeros(4).Be32(4).Text("IDAT").Zeros(8).Get(),
+         30000, 2},
+        {"lossy.webp", HeaderBytes().Text("RIFF").Le32(30).Text("WEBPVP8 ").Le32(18).Zeros(3).U8(0x9D).U8(0x01).U8(0x2A)
+                           .Le16(16383).Le16(2).Zeros(8).Get(), 16383, 2},
+        {"lossless.webp", HeaderBytes().Text("RIFF").Le32(30).Text("WEBPVP8L").Le32(18).U8(0x2F).Le32(16382 | (1u << 14))
+                              .Zeros(13).Get(), 16383, 2},
+        {"canvas.webp", HeaderBytes().Text("RIFF").Le32(30).Text("WEBPVP8X").Le32(10).Zeros(4).Le16(39999).U8(0).Le16(1)
+                            .U8(0).Zeros(10).Get(), 40000, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -158,44 +181,286 @@ TEST_F(FreeImageLoaderTest, TheSizeIsReadFromTheHeaderOfEveryFormatWithoutDecodi
         EXPECT_EQ(w, c.width);
         EXPECT_EQ(h, c.height);
     }
-    // Formats whose reader tells the size itself still do.
     long long w = 0, h = 0;
     ASSERT_TRUE(FreeImageLoader::ReadSize(WritePng(), w, h));
     EXPECT_EQ(w, 5);
     EXPECT_EQ(h, 3);
-    // A header cut short tells nothing.
-    std::ofstream((dir_ / "short.gif").string(), std::ios::binary) << "GIF89a\x40";
-    EXPECT_FALSE(FreeImageLoader::ReadSize((dir_ / "short.gif").string(), w, h));
 }
 
-// Whether a file is a picture is read from its type and header: a header
-// declaring more pixels than memory holds (a PGM of 100,000 x 100,000 is
-// 10 GB decoded) is a picture, and nothing of it is decoded.
-TEST_F(FreeImageLoaderTest, APictureIsToldByItsTypeAndHeaderWithoutDecoding) {
-    struct Case {
-        const char* file;
-        std::string bytes;
-        bool picture;
+// A size the format does not hold, or none, is damage: a width or height of
+// zero, below zero where it is signed, past 2^31 - 1, or a header cut short.
+TEST_F(FreeImageLoaderTest, AHeaderThatTellsNoSizeTheFormatHoldsTellsNone) {
+    const std::string png = HeaderBytes().U8(0x89).Text("PNG\r\n").U8(0x1A).U8(0x0A).Be32(13).Text("IHDR").Get();
+    auto bmp = [](uint32_t width, uint32_t height, unsigned bits) {
+        return HeaderBytes().Text("BM").Le32(0).Zeros(4).Le32(54).Le32(40).Le32(width).Le32(height).Le16(1).Le16(bits)
+            .Zeros(24).Zeros(64).Get();
     };
-    const Case cases[] = {
-        {"huge.pgm", "P5\n100000 100000\n255\n" + std::string(80, '\0'), true},
-        {"huge.tga", HeaderBytes().U8(0).U8(0).U8(2).Zeros(5).Le16(0).Le16(0).Le16(65535).Le16(65535).U8(24).U8(0x20)
-                         .Zeros(82).Get(), true},
-        {"huge.psd", HeaderBytes().Text("8BPS").Be16(1).Zeros(6).Be16(3).Be32(30000).Be32(30000).Be16(8).Be16(3)
-                         .Zeros(14).Get(), true},
-        {"notes.png", "not a picture at all", false},
-        {"cut.png", "\x89PNG\r\n\x1a\n", false},
+    const std::pair<const char*, std::string> cases[] = {
+        {"narrow.bmp", bmp(static_cast<uint32_t>(-5), 5, 24)},
+        {"flat.bmp", bmp(5, 0, 24)},
+        {"lowest.bmp", bmp(5, 0x80000000u, 24)},
+        {"deep.bmp", bmp(5, 5, 7)},
+        {"wrapped.png", png + HeaderBytes().Be32(0x80000000u).Be32(1).U8(8).U8(2).Zeros(3).Zeros(4).Get()},
+        {"empty.png", png + HeaderBytes().Be32(0).Be32(1).U8(8).U8(2).Zeros(3).Zeros(4).Get()},
+        {"depth.png", png + HeaderBytes().Be32(1).Be32(1).U8(3).U8(2).Zeros(3).Zeros(4).Get()},
+        {"later.jpg", HeaderBytes().Be16(0xFFD8).Be16(0xFFC0).Be16(11).U8(8).Be16(0).Be16(8).U8(1).U8(1).U8(0x11).U8(0).Get()},
+        {"noframe.jpg", HeaderBytes().Be16(0xFFD8).Be16(0xFFDA).Be16(8).Zeros(6).Get()},
+        {"flat.gif", HeaderBytes().Text("GIF89a").Le16(10).Le16(0).Zeros(3).U8(0x2C).Zeros(4).Le16(10).Le16(0).U8(0).Get()},
+        {"short.gif", "GIF89a\x40"},
+        {"zero.tif", HeaderBytes().Text("II*").U8(0).Le32(8).Le16(2).Le16(256).Le16(3).Le32(1).Le16(0).Le16(0).Le16(257)
+                         .Le16(3).Le32(1).Le16(5).Le16(0).Get()},
+        {"nowidth.tif", HeaderBytes().Text("II*").U8(0).Le32(8).Le16(1).Le16(257).Le16(3).Le32(1).Le16(5).Le16(0).Get()},
+        {"odd.ico", HeaderBytes().Zeros(2).Le16(1).Le16(1).Zeros(8).Le32(200).Le32(22).Le32(40).Le32(2).Le32(3).Le16(1)
+                        .Le16(32).Zeros(24).Zeros(160).Get()},
+        {"none.webp", HeaderBytes().Text("RIFF").Le32(30).Text("WEBPVP8 ").Le32(18).Zeros(3).U8(0x9D).U8(0x01).U8(0x2A)
+                          .Le16(0).Le16(2).Zeros(8).Get()},
+    };
+    for (const auto& [file, bytes] : cases) {
+        const std::string path = (dir_ / file).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        long long w = 0, h = 0;
+        EXPECT_FALSE(FreeImageLoader::ReadSize(path, w, h)) << file << " " << w << " x " << h;
+        EXPECT_FALSE(FreeImageLoader::IsPicture(path)) << file;
+    }
+}
+
+// Only the types the host inserts go to a decoder, told by the content: a
+// PNG named .tga is a PNG; a TGA, a PSD, an OpenEXR, a WBMP, a PGM are no
+// pictures whatever their names, and no decoder sees a byte of them.
+TEST_F(FreeImageLoaderTest, OnlyTheHostsTypesAreTakenToldByTheirContent) {
+    std::filesystem::copy_file(WritePng(), dir_ / "named.tga");
+    EXPECT_TRUE(FreeImageLoader::IsPicture((dir_ / "named.tga").string()));
+    const std::pair<const char*, std::string> others[] = {
+        {"crash32.tga", HexBytes("40000a0047000000000000000d00070020088c000000fe0c00070eff151c23ff")},
+        {"hang68.exr", HexBytes("762f3101020000006368616e6e656c730063686c697374003700000042000100000000000000010000000100"
+                                "000047000100000000000000010000000100da0052000100")},
+        {"hang2.wbmp", std::string("\0\xFF", 2)},
+        {"huge.pgm", "P5\n100000 100000\n255\n" + std::string(80, '\0')},
+        {"small.tga", HeaderBytes().U8(0).U8(0).U8(2).Zeros(5).Le16(0).Le16(0).Le16(1).Le16(1).U8(24).U8(0x20).Zeros(3).Get()},
+        {"small.psd", HeaderBytes().Text("8BPS").Be16(1).Zeros(6).Be16(3).Be32(3).Be32(3).Be16(8).Be16(3).Zeros(14).Get()},
+        {"small.xbm", "#define wide_width 4\n#define wide_height 2\nstatic char wide_bits[] = {\n0x00, 0x00 };\n"},
+        {"notes.png", "not a picture at all"},
+        {"cut.png", "\x89PNG\r\n\x1a\n"},
+        {"empty.png", ""},
     };
     const unsigned long decodes = FreeImageLoader::Decodes();
-    for (const Case& c : cases) {
-        const std::string path = (dir_ / c.file).string();
-        std::ofstream(path, std::ios::binary) << c.bytes;
-        EXPECT_EQ(FreeImageLoader::IsPicture(path), c.picture) << c.file;
+    for (const auto& [file, bytes] : others) {
+        const std::string path = (dir_ / file).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        long long w = 0, h = 0;
+        EXPECT_FALSE(FreeImageLoader::ReadSize(path, w, h)) << file;
+        EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr) << file;
+        EXPECT_EQ(loader_.Load(path), nullptr) << file;
     }
     EXPECT_FALSE(FreeImageLoader::IsPicture((dir_ / "missing.png").string()));
     EXPECT_FALSE(FreeImageLoader::IsPicture(dir_.string()));
     EXPECT_EQ(FreeImageLoader::Decodes(), decodes);
-    EXPECT_TRUE(FreeImageLoader::IsPicture(WritePng()));
+    EXPECT_TRUE(loader_.Load((dir_ / "named.tga").string()));
+}
+
+// Data shorter than the declared pixels need is damage, told from the file
+// without decoding: uncompressed bitmaps by their length, compressed data
+// by the most its coding can hold (deflate 1032 bytes a byte, LZW 4096
+// pixels in 12 bits, Huffman-coded JPEG a bit an 8 x 8 block). The size is
+// still read, for a picture too large to insert is told so.
+TEST_F(FreeImageLoaderTest, DataShorterThanTheDeclaredPixelsIsDamagedWithoutDecoding) {
+    const std::string png = HeaderBytes().U8(0x89).Text("PNG\r\n").U8(0x1A).U8(0x0A).Be32(13).Text("IHDR").Get();
+    const std::string iend = HeaderBytes().Be32(0).Text("IEND").Zeros(4).Get();
+    auto bmp = [](uint32_t side, unsigned compression, size_t data) {
+        return HeaderBytes().Text("BM").Le32(0).Zeros(4).Le32(compression == 1 ? 54 + 1024 : 54).Le32(40).Le32(side)
+            .Le32(side).Le16(1).Le16(compression == 1 ? 8 : 24).Le32(compression).Zeros(20)
+            .Zeros(compression == 1 ? 1024 : 0).Zeros(data).Get();
+    };
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool cut;
+    };
+    const Case cases[] = {
+        // 8192 x 8192 of 24 bits: 201,326,592 bytes of rows.
+        {"headers.bmp", bmp(8192, 0, 0), true},
+        {"rows.bmp", bmp(8192, 0, 8192 * 3 * 8), true},
+        // Rows of 3 pixels padded to 12 bytes.
+        {"whole.bmp", bmp(3, 0, 36), false},
+        // Run-length data is read up to the end of the file.
+        {"runs.bmp", bmp(8192, 1, 2), false},
+        {"nodata.png", png + HeaderBytes().Be32(1).Be32(1).U8(8).U8(6).Zeros(3).Zeros(4).Get() + iend, true},
+        // 8192 x 8192 of 32 bits: 268 MB from 64 bytes of data.
+        {"little.png", png + HeaderBytes().Be32(8192).Be32(8192).U8(8).U8(6).Zeros(3).Zeros(4).Be32(64).Text("IDAT")
+                                 .Zeros(68).Get() + iend, true},
+        {"enough.png", png + HeaderBytes().Be32(8192).Be32(8192).U8(1).U8(0).Zeros(3).Zeros(4).Be32(8200).Text("IDAT")
+                                 .Zeros(8204).Get() + iend, false},
+        {"little.gif", HeaderBytes().Text("GIF89a").Le16(8000).Le16(8000).Zeros(3).U8(0x2C).Zeros(4).Le16(8000).Le16(8000)
+                           .U8(0).U8(8).U8(255).Zeros(255).U8(0).U8(0x3B).Get(), true},
+        {"little.jpg", HeaderBytes().Be16(0xFFD8).Be16(0xFFC0).Be16(11).U8(8).Be16(8192).Be16(8192).U8(1).U8(1).U8(0x11)
+                           .U8(0).Zeros(4096).Get(), true},
+        {"arithmetic.jpg", HeaderBytes().Be16(0xFFD8).Be16(0xFFC9).Be16(11).U8(8).Be16(8192).Be16(8192).U8(1).U8(1)
+                               .U8(0x11).U8(0).Zeros(4096).Get(), false},
+        {"cut.ico", HeaderBytes().Zeros(2).Le16(1).Le16(1).Zeros(8).Le32(40 + 8 * 8 + 4 * 8).Le32(22).Le32(40).Le32(8)
+                        .Le32(16).Le16(1).Le16(32).Zeros(24).Zeros(100).Get(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = (dir_ / c.file).string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        long long w = 0, h = 0;
+        EXPECT_TRUE(FreeImageLoader::ReadSize(path, w, h));
+        EXPECT_EQ(FreeImageLoader::IsPicture(path), !c.cut);
+        if (c.cut) {
+            const unsigned long decodes = FreeImageLoader::Decodes();
+            EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr);
+            EXPECT_EQ(FreeImageLoader::Decodes(), decodes);
+        }
+    }
+}
+
+// A valid picture of each type taken, written by FreeImage, is read with
+// its pixels: 6 x 4, red across, green down, blue throughout (an icon's
+// bitmap written out by hand; JPEG within its loss; a GIF also on a screen
+// larger than its image).
+TEST_F(FreeImageLoaderTest, APictureOfEachTypeTakenIsReadWithItsPixels) {
+    constexpr int kW = 6, kH = 4;
+    auto colour = [](int x, int y) {
+        return 0xFF0000C8u | (static_cast<uint32_t>(x * 40) << 16) | (static_cast<uint32_t>(y * 60) << 8);
+    };
+    FIBITMAP* rgb = FreeImage_Allocate(kW, kH, 24);
+    FIBITMAP* indexed = FreeImage_Allocate(kW, kH, 8);
+    RGBQUAD* palette = FreeImage_GetPalette(indexed);
+    for (int y = 0; y < kH; ++y) {
+        BYTE* row = FreeImage_GetScanLine(rgb, kH - 1 - y);
+        BYTE* index = FreeImage_GetScanLine(indexed, kH - 1 - y);
+        for (int x = 0; x < kW; ++x) {
+            row[3 * x + FI_RGBA_RED] = palette[y * kW + x].rgbRed = static_cast<BYTE>(x * 40);
+            row[3 * x + FI_RGBA_GREEN] = palette[y * kW + x].rgbGreen = static_cast<BYTE>(y * 60);
+            row[3 * x + FI_RGBA_BLUE] = palette[y * kW + x].rgbBlue = 200;
+            index[x] = static_cast<BYTE>(y * kW + x);
+        }
+    }
+    struct Case {
+        const char* file;
+        FREE_IMAGE_FORMAT format;
+        FIBITMAP* bitmap;
+        int flags;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"p.png", FIF_PNG, rgb, 0, 0},
+        {"p.jpg", FIF_JPEG, rgb, JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444, 12},
+        {"p.gif", FIF_GIF, indexed, 0, 0},
+        {"p.bmp", FIF_BMP, rgb, 0, 0},
+        {"p.tif", FIF_TIFF, rgb, TIFF_LZW, 0},
+        {"p.webp", FIF_WEBP, rgb, WEBP_LOSSLESS, 0},
+    };
+    std::vector<std::string> paths;
+    std::vector<int> tolerances;
+    for (const Case& c : cases) {
+        paths.push_back((dir_ / c.file).string());
+        tolerances.push_back(c.tolerance);
+        ASSERT_TRUE(FreeImage_Save(c.format, c.bitmap, paths.back().c_str(), c.flags)) << c.file;
+    }
+    FreeImage_Unload(rgb);
+    FreeImage_Unload(indexed);
+    // An icon: a 32-bit bitmap of twice the height, rows from the bottom as
+    // blue, green, red, alpha, then the transparency mask.
+    HeaderBytes icon;
+    icon.Zeros(2).Le16(1).Le16(1).U8(kW).U8(kH).Zeros(2).Le16(1).Le16(32).Le32(40 + kW * kH * 4 + 4 * kH).Le32(22);
+    icon.Le32(40).Le32(kW).Le32(2 * kH).Le16(1).Le16(32).Zeros(24);
+    for (int y = kH - 1; y >= 0; --y)
+        for (int x = 0; x < kW; ++x) icon.U8(200).U8(y * 60).U8(x * 40).U8(255);
+    icon.Zeros(4 * kH);
+    paths.push_back((dir_ / "p.ico").string());
+    tolerances.push_back(0);
+    std::ofstream(paths.back(), std::ios::binary) << icon.Get();
+    // The GIF again on a larger screen: the image is read at its own size.
+    std::ifstream gifFile((dir_ / "p.gif").string(), std::ios::binary);
+    std::string gif((std::istreambuf_iterator<char>(gifFile)), std::istreambuf_iterator<char>());
+    gif.replace(6, 4, HeaderBytes().Le16(300).Le16(200).Get());
+    paths.push_back((dir_ / "p.screen.gif").string());
+    tolerances.push_back(0);
+    std::ofstream(paths.back(), std::ios::binary) << gif;
+
+    const unsigned long decodes = FreeImageLoader::Decodes();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        const auto image = FreeImageLoader::ReadPixels(paths[i]);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->width, kW);
+        ASSERT_EQ(image->height, kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const uint32_t got = image->argb[static_cast<size_t>(y) * kW + x], want = colour(x, y);
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const int g = static_cast<int>((got >> shift) & 0xFF), w = static_cast<int>((want >> shift) & 0xFF);
+                    EXPECT_LE(std::abs(g - w), tolerances[i]) << x << "," << y << std::hex << ": " << got << " for " << want;
+                }
+            }
+    }
+    EXPECT_EQ(FreeImageLoader::Decodes(), decodes + paths.size());
+}
+
+// Compressed data that ends before the picture is whole is damaged: the
+// decoder stops at the end of the file and the picture is refused, where
+// libjpeg would make up the rest in grey. A bitmap cut short is told from
+// its length, without decoding.
+TEST_F(FreeImageLoaderTest, APictureCutShortIsRefusedNotMadeUp) {
+    constexpr int kSide = 128;
+    FIBITMAP* noise = FreeImage_Allocate(kSide, kSide, 24);
+    uint32_t seed = 1;
+    for (int y = 0; y < kSide; ++y) {
+        BYTE* row = FreeImage_GetScanLine(noise, y);
+        for (int x = 0; x < 3 * kSide; ++x) row[x] = static_cast<BYTE>((seed = seed * 1103515245u + 12345u) >> 24);
+    }
+    const std::pair<const char*, FREE_IMAGE_FORMAT> cases[] = {
+        {"cut.jpg", FIF_JPEG}, {"cut.png", FIF_PNG}, {"cut.bmp", FIF_BMP}, {"cut.webp", FIF_WEBP}};
+    for (const auto& [file, format] : cases) {
+        SCOPED_TRACE(file);
+        const std::string path = (dir_ / file).string();
+        ASSERT_TRUE(FreeImage_Save(format, noise, path.c_str(), 0));
+        ASSERT_TRUE(FreeImageLoader::ReadPixels(path));
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr);
+    }
+    FreeImage_Unload(noise);
+}
+
+// A decoder that crashes, aborts, loops, sleeps, throws or hands back
+// another size than the header declared, on a file of a type taken, ends
+// its child, not the process: the file is no picture, and the next is read.
+TEST_F(FreeImageLoaderTest, ADecoderThatFailsOnAFileMakesItNoPicture) {
+    const std::string png = WritePng();
+    FreeImageLoader::SetDecodeTimes(1, 2);
+    using Rows = FreeImageLoader::RowSink;
+    const FreeImageLoader::Decoder failing[] = {
+        [](const std::string&, long long, long long, const Rows&) -> int { std::abort(); },
+        [](const std::string&, long long, long long, const Rows&) -> int { return std::raise(SIGSEGV); },
+        [](const std::string&, long long, long long, const Rows&) -> int {
+            volatile unsigned long n = 0;
+            while (true) n = n + 1;
+        },
+        [](const std::string&, long long, long long, const Rows&) -> int {
+            while (true) ::pause();
+        },
+        [](const std::string&, long long, long long, const Rows&) -> int { throw std::runtime_error("no"); },
+        // Fewer rows than declared, or more, said to be whole.
+        [](const std::string&, long long width, long long, const Rows& row) -> int {
+            const std::vector<uint32_t> pixels(static_cast<size_t>(width));
+            return row(pixels.data()) ? 0 : 1;
+        },
+        [](const std::string&, long long width, long long height, const Rows& row) -> int {
+            const std::vector<uint32_t> pixels(static_cast<size_t>(width));
+            for (long long y = 0; y <= height; ++y) row(pixels.data());
+            return 0;
+        },
+    };
+    for (const auto decoder : failing) {
+        FreeImageLoader::SetDecoder(decoder);
+        EXPECT_EQ(FreeImageLoader::ReadPixels(png), nullptr);
+    }
+    FreeImageLoader::SetDecoder(nullptr);
+    FreeImageLoader::SetDecodeTimes(30, 60);
+    const auto image = FreeImageLoader::ReadPixels(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 5);
 }
 
 // A picture whose pixels cannot be held is out of memory, not "no image":

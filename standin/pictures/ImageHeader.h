@@ -4,21 +4,30 @@
 
 namespace quillfen::standin {
 
-// The pixel size a picture file's header declares, for the formats whose
-// FreeImage reader cannot tell it without decoding the pixels (GIF, WBMP,
-// IFF, MNG, KOALA, XBM, DDS, SGI, J2K, JP2, PICT), or refuses sizes the
-// format holds (PNG, whose reader stops at rows of a million pixels): what
-// the reader will allocate, read from the header alone, so an image too
-// large to hold is refused before any pixel is decoded.
+// The picture types the host inserts, told by the file's content alone.
+enum class PictureType { kNone, kPng, kJpeg, kGif, kBmp, kTiff, kIco, kWebp };
+
+// What a picture file's header declares.
+struct PictureHeader {
+    PictureType type = PictureType::kNone;  // kNone: no picture of the types taken
+    // The size in pixels, each side 1 to 2^31 - 1; 0 by 0 when the header
+    // does not tell it or tells one the format does not hold.
+    long long width = 0;
+    long long height = 0;
+    // The data is shorter than the declared pixels need: a damaged picture.
+    bool cut = false;
+    bool Sized() const { return width > 0 && height > 0; }
+};
+
+// Reads the type and the header of a picture file with bounded effort (a
+// few reads, or one walk over the file's blocks), never handing a byte to a
+// decoder: what the decoder is then given is a file of a type it was made
+// for, whose size is known before the first pixel is decoded.
 class ImageHeader {
 public:
-    // True with the size when the format is one of those and the header
-    // declares a size; false for other formats or a header that cannot be
-    // read (the reader then refuses the file, or its size is checked after
-    // decoding). `format` is FreeImage's format code. Where a format names
-    // more than one size (a GIF's screen and its first image), the larger
-    // in each direction.
-    static bool Size(const std::string& path, int format, long long& width, long long& height);
+    static PictureHeader Read(const std::string& path);
+    // FreeImage's format code for the type (FIF_UNKNOWN for kNone).
+    static int FreeImageFormat(PictureType type);
 };
 
 }  // namespace quillfen::standin

@@ -13,4 +13,8 @@ namespace quillfen::standin {
 // costs more than drawing or encoding it. Raises std::bad_alloc.
 std::shared_ptr<std::vector<uint8_t>> MakeLargeBlock(size_t bytes);
 
+// Asks for huge pages for the whole pages of a block not yet touched (a
+// vector reserved and not yet resized); nothing where the system has none.
+void AdviseHugePages(const void* start, size_t bytes);
+
 }  // namespace quillfen::standin

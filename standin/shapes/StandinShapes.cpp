@@ -234,20 +234,13 @@ std::shared_ptr<excel::Shape> StandinShapes::AddPicture(const std::string& fileN
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fileName, ec))
         throw VbError(vberr::kApplicationDefined, "The specified file wasn't found.");
-    // Refused before decoding: a side longer than a drawing surface holds,
-    // or more pixels than a quarter of a gigabyte of 32-bit colour.
-    constexpr long long kMostSide = 32767, kMostPixels = 1LL << 26;
+    // Refused before decoding: no picture of the types the host takes, a
+    // header that declares no size its data holds, or a size too large.
     long long w = 0, h = 0;
-    if (FreeImageLoader::ReadSize(fileName, w, h) && (w > kMostSide || h > kMostSide || w * h > kMostPixels))
+    if (FreeImageLoader::ReadSize(fileName, w, h) && FreeImageLoader::TooLarge(w, h))
         throw VbError(vberr::kApplicationDefined, "The picture is too large to insert.");
     auto image = FreeImageLoader::ReadPixels(fileName);
-    if (!image || image->width == 0 || image->height == 0)
-        throw VbError(vberr::kApplicationDefined, "Unable to get the AddPicture property of the Shapes class");
-    // And after decoding, whatever the header said.
-    w = image->width;
-    h = image->height;
-    if (w > kMostSide || h > kMostSide || w * h > kMostPixels)
-        throw VbError(vberr::kApplicationDefined, "The picture is too large to insert.");
+    if (!image) throw VbError(vberr::kApplicationDefined, FreeImageLoader::kNoPicture);
     // The image's own size at 96 pixels an inch.
     constexpr float kPointsPerPixel = 0.75f;
     if (width == -1) width = static_cast<float>(image->width) * kPointsPerPixel;

@@ -1,0 +1,193 @@
+#include "standin/pictures/Contained.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QF_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QF_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef QF_ADDRESS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace quillfen::standin {
+
+namespace {
+
+#ifdef QF_ADDRESS_SANITIZER
+constexpr bool kWatchResident = true;
+#else
+constexpr bool kWatchResident = false;
+#endif
+
+// A process's figure from /proc (VmSize: its address space, VmRSS: its
+// resident memory), in bytes; -1 when it cannot be read. Read with plain
+// system calls: a child that may not allocate reads it too.
+long long ProcessBytes(pid_t pid, const char* key) {
+    char path[64], text[4096];
+    std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    size_t n = 0;
+    for (ssize_t got = 1; got > 0 && n < sizeof text - 1; n += static_cast<size_t>(got))
+        if ((got = ::read(fd, text + n, sizeof text - 1 - n)) < 0) got = 0;
+    ::close(fd);
+    text[n] = '\0';
+    const char* at = std::strstr(text, key);
+    if (at == nullptr) return -1;
+    return std::strtoll(at + std::strlen(key), nullptr, 10) * 1024;
+}
+
+// In the child: the limits set, the caller's signal handlers (a fuzzer's,
+// a sanitizer's) gone, so that a fault ends the child as the signal says.
+void EnterChild(const ChildLimits& limits) {
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGSYS, SIGTRAP, SIGALRM, SIGINT, SIGTERM, SIGPIPE})
+        ::signal(sig, SIG_DFL);
+    sigset_t all;
+    sigemptyset(&all);
+    ::sigprocmask(SIG_SETMASK, &all, nullptr);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) ::dup2(null, STDERR_FILENO);
+#ifdef QF_ADDRESS_SANITIZER
+    __sanitizer_set_death_callback(nullptr);
+#endif
+    rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+    // The soft limit signals SIGXCPU; the hard one, a second later, kills.
+    rlimit cpu{limits.cpuSeconds, limits.cpuSeconds + 1};
+    if (::setrlimit(RLIMIT_CPU, &cpu) != 0) ::_exit(127);
+    if (!kWatchResident) {
+        const long long size = ProcessBytes(::getpid(), "VmSize:");
+        rlimit as{};
+        ::getrlimit(RLIMIT_AS, &as);
+        const rlim_t wanted = static_cast<rlim_t>(size) + limits.memoryBytes;
+        if (size < 0) ::_exit(127);
+        if (as.rlim_max == RLIM_INFINITY || wanted < as.rlim_max) as.rlim_cur = wanted;
+        if (::setrlimit(RLIMIT_AS, &as) != 0) ::_exit(127);
+    }
+}
+
+std::string SignalFault(int sig) {
+    if (sig == SIGXCPU) return "it used up its processor time";
+    const char* name = ::sigabbrev_np(sig);
+    return std::string("it ended on SIG") + (name != nullptr ? name : std::to_string(sig).c_str());
+}
+
+}  // namespace
+
+bool ToParent::Send(const void* data, size_t bytes) {
+    const auto* at = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t n = ::write(fd_, at, bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, const std::function<int(ToParent&)>& body) {
+    ChildOutcome outcome;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        outcome.fault = std::string("no pipe: ") + std::strerror(errno);
+        return outcome;
+    }
+    // Fewer trips through a larger pipe; the system's size where refused.
+    (void)::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    const long long residentAtStart = kWatchResident ? ProcessBytes(::getpid(), "VmRSS:") : 0;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        outcome.fault = std::string("no child process: ") + std::strerror(errno);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return outcome;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        EnterChild(limits);
+        ToParent parent(fds[1]);
+        int answer = 125;
+        try {
+            answer = body(parent);
+        } catch (...) {
+            ::_exit(126);
+        }
+        ::_exit(answer >= 0 && answer < 125 ? answer : 125);
+    }
+    ::close(fds[1]);
+
+    // What the child sends, up to the end of the pipe when it ends; the
+    // child killed when it outlives its time, sends more than the buffer
+    // holds or, watched, takes more memory than it may.
+    const auto deadline = start + std::chrono::seconds(limits.wallSeconds);
+    bool killed = false;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            outcome.fault = "it ran out of time";
+            killed = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(kWatchResident ? std::min<long long>(left.count(), 10) : left.count()));
+        if (ready > 0) {
+            uint8_t spill[1];
+            const bool full = outcome.received == output.size();
+            const ssize_t n = full ? ::read(fds[0], spill, sizeof spill)
+                                   : ::read(fds[0], output.data() + outcome.received, output.size() - outcome.received);
+            if (n == 0) break;
+            if (n > 0 && full) {
+                outcome.fault = "it sent more than was asked for";
+                killed = true;
+                break;
+            }
+            if (n > 0) outcome.received += static_cast<size_t>(n);
+        } else if (ready < 0 && errno != EINTR) {
+            outcome.fault = std::string("it could not be waited for: ") + std::strerror(errno);
+            killed = true;
+            break;
+        }
+        if (kWatchResident) {
+            const long long resident = ProcessBytes(child, "VmRSS:");
+            if (resident > residentAtStart + static_cast<long long>(limits.memoryBytes)) {
+                outcome.fault = "it used more memory than it may";
+                killed = true;
+                break;
+            }
+        }
+    }
+    ::close(fds[0]);
+    if (killed) ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (killed) return outcome;
+    if (WIFSIGNALED(status)) {
+        outcome.fault = SignalFault(WTERMSIG(status));
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) >= 125) {
+        outcome.fault = "it ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    } else {
+        outcome.answered = true;
+        outcome.answer = WEXITSTATUS(status);
+    }
+    return outcome;
+}
+
+}  // namespace quillfen::standin

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace quillfen::standin {
+
+// What code run in a child process may take. Time is processor time
+// (RLIMIT_CPU) and time in all, counted from the start of the child; memory
+// is what the child may hold beyond what the process held when it started:
+// address space (RLIMIT_AS), or, under the address sanitizer, whose shadow
+// reservations no address-space limit leaves room for, resident memory
+// watched by the parent.
+struct ChildLimits {
+    unsigned cpuSeconds = 30;
+    unsigned wallSeconds = 60;
+    unsigned long long memoryBytes = 1ull << 30;
+};
+
+// The child's way to its parent: what it sends lands, in order, in the
+// buffer the parent gave RunInChild.
+class ToParent {
+public:
+    explicit ToParent(int fd) : fd_(fd) {}
+    // False when the parent takes no more.
+    bool Send(const void* data, size_t bytes);
+
+private:
+    int fd_;
+};
+
+struct ChildOutcome {
+    bool answered = false;  // the body returned and the child ended by itself
+    int answer = 0;         // what it returned, 0 to 124
+    size_t received = 0;    // bytes it sent
+    std::string fault;      // otherwise why not: a signal, a limit, more bytes than the buffer holds
+};
+
+// Runs `body` in a forked child under `limits`, which nothing the body does
+// can escape: a crash, an abort, an endless loop or memory beyond the limit
+// ends the child, never the caller. What the body sends goes into `output`
+// as it comes (more than `output` holds is a fault); its answer is the
+// child's exit status. Standard error is closed to the body, so that a
+// decoder's or a sanitizer's report of a damaged file is not printed, and no
+// core is dumped.
+ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, const std::function<int(ToParent&)>& body);
+
+}  // namespace quillfen::standin
