@@ -16,6 +16,13 @@ struct PictureHeader {
     long long height = 0;
     // The data is shorter than the declared pixels need: a damaged picture.
     bool cut = false;
+    // Where an animated picture's first frame lies on the canvas the header
+    // declares (width by height), which is larger than the frame; 0 wide
+    // when the decoder gives the whole canvas.
+    long long frameLeft = 0;
+    long long frameTop = 0;
+    long long frameWidth = 0;
+    long long frameHeight = 0;
     bool Sized() const { return width > 0 && height > 0; }
 };
 
