@@ -18,6 +18,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/ConnectorFormat.h"
+#include "platform/excel/GroupShapes.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/ShapeConstants.h"
@@ -688,8 +689,17 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
     std::string refused = PastTheEdge(*m_ws, *m_CurrentShape);
     if (!refused.empty())
         refused = "There is no room for the symbol at " + m_CellAddress + ": it would reach beyond " + refused + ".";
-    else if (!m_NoRoom.empty() && CoversASymbol(*m_CurrentShape))
-        refused = m_NoRoom;
+    else if (!m_NoRoom.empty()) {
+        if (const std::shared_ptr<excel::Shape> covered = CoveredSymbol(*m_CurrentShape)) {
+            // The symbol in the way is what keeps the entry off, not the
+            // missing entry cell: the user is told which it is.
+            std::string at;
+            IgnoreErrors([&] { at = covered->TopLeftCell().AddressLocal(false, false); });
+            refused = at.empty() ? m_NoRoom
+                                 : "There is no room for the symbol at " + m_CellAddress +
+                                       ": it would lie over the symbol at " + at + ".";
+        }
+    }
     if (!refused.empty()) {
         IgnoreErrors([&] { m_CurrentShape->Delete(); });
         m_CurrentShape = previous;
@@ -801,25 +811,47 @@ void CInteractiveFlowcharter::TakeAwayDecision(std::vector<std::shared_ptr<excel
     for (const auto& shape : drawn) IgnoreErrors([&] { shape->Delete(); });
 }
 
-bool CInteractiveFlowcharter::CoversASymbol(excel::Shape& shape) {
-    bool covers = false;
+std::shared_ptr<excel::Shape> CInteractiveFlowcharter::CoveredSymbol(excel::Shape& shape) {
+    std::shared_ptr<excel::Shape> covered;
     IgnoreErrors([&] {
         const std::string name = shape.Name();
         const double left = shape.Left(), top = shape.Top();
         const double right = left + shape.Width(), bottom = top + shape.Height();
+        const auto over = [&](excel::Shape& other) {
+            const double oLeft = other.Left(), oTop = other.Top();
+            return left < oLeft + other.Width() - kOverlapTolerance && oLeft < right - kOverlapTolerance &&
+                   top < oTop + other.Height() - kOverlapTolerance && oTop < bottom - kOverlapTolerance;
+        };
         excel::Shapes& shapes = m_ws->Shapes();
-        for (long i = 1, n = shapes.Count(); i <= n && !covers; ++i) {
+        for (long i = 1, n = shapes.Count(); i <= n && !covered; ++i) {
             std::shared_ptr<excel::Shape> other = shapes.Item(i);
             const long type = other->Type();
             if ((type != excel::msoAutoShape && type != excel::msoGroup) || other->Connector()) continue;
             const std::string otherName = other->Name();
             if (otherName == name || MShapeRanges::IsTemplateShapeName(otherName)) continue;
-            const double oLeft = other->Left(), oTop = other->Top();
-            covers = left < oLeft + other->Width() - kOverlapTolerance && oLeft < right - kOverlapTolerance &&
-                     top < oTop + other->Height() - kOverlapTolerance && oTop < bottom - kOverlapTolerance;
+            if (!over(*other)) continue;
+            covered = other;
+            // A Decision grouped with its labels is named by the Decision,
+            // also when only a label or the group's blank corner is in the
+            // way: the group's corner is no symbol the user sees.
+            if (type != excel::msoGroup) continue;
+            IgnoreErrors([&] {
+                std::shared_ptr<excel::Shape> first;
+                excel::GroupShapes& members = other->GroupItems();
+                for (long k = 1, m = members.Count(); k <= m; ++k) {
+                    std::shared_ptr<excel::Shape> member = members.Item(k);
+                    if (member->Type() != excel::msoAutoShape || member->Connector()) continue;
+                    if (over(*member)) {
+                        first = member;
+                        break;
+                    }
+                    if (!first) first = member;
+                }
+                if (first) covered = first;
+            });
         }
     });
-    return covers;
+    return covered;
 }
 
 void CInteractiveFlowcharter::StepPastLabel() {

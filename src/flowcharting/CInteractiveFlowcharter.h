@@ -54,8 +54,9 @@ private:
     void ProcessCell(const excel::Range& cell, bool first, std::vector<std::string>& kept);
     // Whether the cell lies under the run's current symbol.
     bool UnderCurrentShape(long row, long column);
-    // Whether a new symbol lies over a symbol already on the sheet.
-    bool CoversASymbol(excel::Shape& shape);
+    // The symbol already on the sheet that a new symbol lies over, if any;
+    // of a group, the member symbol under the new one, else its first.
+    std::shared_ptr<excel::Shape> CoveredSymbol(excel::Shape& shape);
     // The names of the sheet's top-level shapes.
     std::set<std::string> TopLevelNames();
     // What a new Decision's labels brought to the sheet: the group that took

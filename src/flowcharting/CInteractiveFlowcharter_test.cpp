@@ -1101,6 +1101,74 @@ TEST_P(FlowchartingRunTest, AtTheSheetsLastColumnTheNextEntryGetsNoCellAndTheUse
     Stop(true);
 }
 
+// With the run out of entry cells, an entry whose symbol would lie over a
+// symbol already drawn stays in its cell, and the user is told which symbol
+// is in the way, by its cell: a symbol of the run, a Decision grouped with
+// its labels (named by the Decision, also where only its label is in the
+// way), a shape of the user's own; a pasted column says it for its top value.
+TEST_P(FlowchartingRunTest, AnEntryOverASymbolWithTheRunOutOfRoomNamesThatSymbol) {
+    const long last = Sheet()->MaxRows();
+    config->TopBranchText = "Up";
+    ASSERT_TRUE(Start());
+    auto start = SymbolWithText("Start");
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    host().UserEnter("M20", "Is it ok?");
+    std::shared_ptr<Shape> up;
+    for (long i = 1; i <= Shapes().Count(); ++i)
+        if (Shapes().Item(i)->Type() == excel::msoGroup)
+            for (long k = 1; k <= Shapes().Item(i)->GroupItems().Count(); ++k)
+                if (auto m = Shapes().Item(i)->GroupItems().Item(k); m->Type() == excel::msoTextBox && TextOf(*m) == "Up")
+                    up = m;
+    ASSERT_TRUE(start && up);
+    // Left of the label, a Process covers the label and ends above the Decision.
+    const std::string overLabel = excel::Range::ColumnLetters(up->TopLeftCell().Column() - 5) +
+                                  std::to_string(up->TopLeftCell().Row());
+    auto own = Shapes().AddShape(1, static_cast<float>(Sheet()->Range("X30").Left()),
+                                 static_cast<float>(Sheet()->Range("X30").Top()), 60, 30);
+    ASSERT_TRUE(own);
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    host().QueueMsgBox(ui::vbOK, "There is no room below the symbol at C" + std::to_string(last - 1));
+    host().UserEnter("C" + std::to_string(last - 1), "Last step");
+    auto lastStep = SymbolWithText("Last step");
+    ASSERT_TRUE(lastStep);
+    const long count = Shapes().Count();
+    const struct {
+        std::string cell;
+        std::vector<std::vector<std::string>> paste;  // typed when empty
+        std::string over;
+    } cases[] = {
+        {"D4", {}, "C3"},
+        {"N21", {}, "M20"},
+        {overLabel, {}, "M20"},
+        {"W29", {}, "X30"},
+        {"Y31", {{"Over it"}, {"Next"}}, "X30"},
+    };
+    for (const auto& c : cases) {
+        host().Journal().Clear();
+        host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+        if (c.paste.empty()) host().UserEnter(c.cell, "Over it");
+        else host().UserPaste(c.cell, c.paste);
+        EXPECT_FALSE(SymbolWithText("Over it")) << c.cell;
+        EXPECT_EQ(Shapes().Count(), count) << c.cell;
+        EXPECT_EQ(Sheet()->Range(c.cell).Text(), "Over it") << c.cell;
+        const auto boxes = host().Journal().OfKind("msgbox");
+        ASSERT_EQ(boxes.size(), 1u) << c.cell;
+        const std::string kept = c.paste.empty()
+                                     ? "The entry in cell " + c.cell +
+                                           " stays there: please type it in another cell, or stop flowcharting."
+                                     : "The 2 entries from cell " + c.cell +
+                                           " on stay in their cells: please type them in other cells, or stop "
+                                           "flowcharting.";
+        EXPECT_EQ(boxes[0].text, "There is no room for the symbol at " + c.cell + ": it would lie over the symbol at " +
+                                     c.over + ".\r\n" + kept);
+        EXPECT_EQ(run->LastShapeName(), lastStep->Name()) << c.cell;
+        Sheet()->Range(c.cell).Resize(2, 1).ClearContents();
+    }
+    ExpectDialogsRanWithEventsOff(2);
+    EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+    Stop(true);
+}
+
 TEST_P(FlowchartingRunTest, DeletingCellsAddsNothing) {
     ASSERT_TRUE(Start());
     host().UserClear("A1:F20");
