@@ -534,7 +534,7 @@ void CInteractiveFlowcharter::m_ws_Change(const excel::Range& Target) {
             const long rows = column.RowsCount();
             // Only the column's top cell takes its own place, blank or not;
             // every entry below it goes on at the run's entry cells.
-            for (long r = 1; r <= rows; ++r) ProcessCell(column.Cells(r, 1), r == 1, kept);
+            for (long r = 1; r <= rows; ++r) ProcessCell(column.Cells(r, 1), r == 1, r < rows, kept);
         }
         CFlowLineFormatter formatter;
         formatter.SetFlowLineOrder(*m_ws);
@@ -593,7 +593,8 @@ bool CInteractiveFlowcharter::UnderCurrentShape(long row, long column) {
     return under;
 }
 
-void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, std::vector<std::string>& kept) {
+void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, bool followed,
+                                          std::vector<std::string>& kept) {
     if (first) m_ColumnKept = false;
     if (VbRules::Trim(cell.Text()).empty()) return;
     CConfig& config = VbRules::Obj(m_Config);
@@ -638,9 +639,11 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
                             m_LastShapeName, cell.AddressLocal(false, false));
     if (m_TextParser->IsReserved() || m_TextParser->IsPowerString()) {
         // The parser has done the work and cleared the cell; after "BR" the
-        // run goes on below the shape the branch dialog named.
+        // run goes on below the shape the branch dialog named. A label at the
+        // entry cell, pasted with values below it, is stepped past even as
+        // the paste's top value.
         if (m_TextParser->LastShapeChanged()) TakeOverBranch(m_TextParser->LastShapeName());
-        else if (atEntryCell) StepPastLabel();
+        else if (atEntryCell || followed) StepPastLabel();
         return;
     }
     // With no entry cell left, an entry also cannot go under the symbol

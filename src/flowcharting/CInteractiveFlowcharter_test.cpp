@@ -389,6 +389,49 @@ TEST_P(FlowchartingRunTest, ALabelInAPastedColumnTakesTheEntryCellAndTheChainGoe
     Stop(true);
 }
 
+// A label that is the top value of a pasted column is stepped past as one
+// lower in the paste is, when it was pasted at the run's entry cell: the next
+// value goes on just below it (left to right: just right of it), not over
+// it. Pasted elsewhere, the next value goes to the entry cell as before.
+TEST_P(FlowchartingRunTest, ALabelAtTheTopOfAPasteAtTheEntryCellIsSteppedPast) {
+    const struct {
+        long direction;
+        bool atEntry;
+    } cases[] = {{0, true}, {1, true}, {0, false}};
+    for (const auto& c : cases) {
+        config->FlowDirection = c.direction;
+        ASSERT_TRUE(Start());
+        host().UserEnterActive("One");
+        auto one = SymbolWithText("One");
+        ASSERT_TRUE(one);
+        const std::string entry = Active();
+        const std::string at = c.atEntry ? entry : "Z5";
+        host().UserPaste(at, {{"lbl: top label"}, {"Two"}});
+        auto two = SymbolWithText("Two");
+        std::shared_ptr<Shape> label;
+        for (long i = 1; i <= Shapes().Count(); ++i)
+            if (Shapes().Item(i)->Type() == excel::msoTextBox) label = Shapes().Item(i);
+        ASSERT_TRUE(two && label) << c.direction << c.atEntry;
+        EXPECT_EQ(TextOf(*label), "Top label");
+        EXPECT_EQ(label->TopLeftCell().AddressLocal(false, false), at);
+        if (!c.atEntry) {
+            EXPECT_EQ(two->TopLeftCell().AddressLocal(false, false), entry);
+        } else if (c.direction == 1) {
+            EXPECT_EQ(two->TopLeftCell().Column(), label->BottomRightCell().Column() + 1);
+            EXPECT_GE(two->Left(), label->Left() + label->Width());
+        } else {
+            EXPECT_EQ(two->TopLeftCell().Row(), label->BottomRightCell().Row() + 1);
+            EXPECT_GE(two->Top(), label->Top() + label->Height());
+        }
+        EXPECT_TRUE(Joined(*one, *two)) << c.direction << c.atEntry;
+        EXPECT_EQ(Sheet()->Range(at).Text(), "");
+        EXPECT_EQ(Sheet()->Range(at).Offset(1, 0).Text(), "");
+        EXPECT_EQ(Dialogs().Shows().size(), 0u);
+        Stop(true);
+        for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
+    }
+}
+
 // A blank top cell is the column's first cell all the same: the entries
 // under it go on at the run's entry cells, joined by the default flow line.
 TEST_P(FlowchartingRunTest, APastedColumnWithABlankTopCellGoesOnAtTheEntryCells) {
