@@ -289,6 +289,40 @@ TEST_P(FlowchartingRunTest, LeftToRightPlacesEachEntryBesideTheLast) {
     Stop(true);
 }
 
+// Each symbol of the install's list, in both flow directions, is joined to
+// the symbol before it and to the one after it by a flow line glued at both
+// ends (a Collate has no fourth site to take a line's end left to right).
+TEST_P(FlowchartingRunTest, EverySymbolOfTheListIsJoinedBothWaysInBothDirections) {
+    const struct {
+        const char* prefix;
+        long type;
+    } symbols[] = {
+        {"P", 61},   {"AP", 62},  {"D", 63},   {"IO", 64},  {"PP", 65},  {"IS", 66},  {"DOC", 67},
+        {"MDOC", 68}, {"T", 69},  {"PREP", 70}, {"MI", 71},  {"MO", 72},  {"C", 73},   {"OPC", 74},
+        {"CARD", 75}, {"PT", 76}, {"SJ", 77},  {"OR", 78},  {"COL", 79}, {"SORT", 80}, {"EXT", 81},
+        {"MRG", 82}, {"SD", 83},  {"DLY", 84}, {"SAS", 85}, {"DB", 86},  {"DAS", 87}, {"DSP", 88},
+    };
+    for (long direction : {0L, 1L}) {
+        config->FlowDirection = direction;
+        for (const auto& s : symbols) {
+            ASSERT_TRUE(Start());
+            auto start = SymbolWithText("Start");
+            host().UserEnterActive(std::string(s.prefix) + ": Step");
+            host().UserEnterActive("After");
+            auto step = SymbolWithText("Step");
+            auto after = SymbolWithText("After");
+            ASSERT_TRUE(start && step && after) << s.prefix << " direction " << direction;
+            EXPECT_EQ(step->AutoShapeType(), s.type) << s.prefix;
+            EXPECT_TRUE(Joined(*start, *step)) << s.prefix << " direction " << direction;
+            EXPECT_TRUE(Joined(*step, *after)) << s.prefix << " direction " << direction;
+            EXPECT_EQ(Dialogs().Shows().size(), 0u) << s.prefix;
+            Stop(true);
+            for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
+        }
+    }
+    EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+}
+
 TEST_P(FlowchartingRunTest, AnEntryOffTheAxisIsJoinedThroughThePrompt) {
     ASSERT_TRUE(Start());
     host().UserEnterActive("Check stock");
