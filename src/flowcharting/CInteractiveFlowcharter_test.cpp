@@ -33,6 +33,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TextBox.h"
 #include "standin/Application.h"
+#include "standin/Journal.h"
 #include "standin/Worksheet.h"
 #include "standin/shapes/StandinShapes.h"
 #include "standin/ui/DialogHost.h"
@@ -164,6 +165,19 @@ protected:
     }
     long Fill(const std::string& cell) { return Sheet()->Range(cell).Interior().ColorIndex().value_or(-1); }
     std::string TypeToTheSheetsEnd(const std::string& start, const std::string& where);
+    // Types text at cell, or pastes the column there, where it is to stay
+    // with an "Invalid Entry" message; the message boxes shown.
+    std::vector<standin::JournalEntry> EnterKept(const std::string& cell,
+                                                 const std::vector<std::vector<std::string>>& paste,
+                                                 const std::string& text) {
+        host().Journal().Clear();
+        host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+        if (paste.empty()) host().UserEnter(cell, text);
+        else host().UserPaste(cell, paste);
+        EXPECT_FALSE(SymbolWithText(text)) << cell;
+        EXPECT_EQ(Sheet()->Range(cell).Text(), text) << cell;
+        return host().Journal().OfKind("msgbox");
+    }
 
     std::shared_ptr<excel::Worksheet> watched;
     std::shared_ptr<CConfig> config;
@@ -1221,14 +1235,8 @@ TEST_P(FlowchartingRunTest, AnEntryOverASymbolWithTheRunOutOfRoomNamesThatSymbol
         {"Y31", {{"Over it"}, {"Next"}}, "X30"},
     };
     for (const auto& c : cases) {
-        host().Journal().Clear();
-        host().QueueMsgBox(ui::vbOK, "Invalid Entry");
-        if (c.paste.empty()) host().UserEnter(c.cell, "Over it");
-        else host().UserPaste(c.cell, c.paste);
-        EXPECT_FALSE(SymbolWithText("Over it")) << c.cell;
+        const auto boxes = EnterKept(c.cell, c.paste, "Over it");
         EXPECT_EQ(Shapes().Count(), count) << c.cell;
-        EXPECT_EQ(Sheet()->Range(c.cell).Text(), "Over it") << c.cell;
-        const auto boxes = host().Journal().OfKind("msgbox");
         ASSERT_EQ(boxes.size(), 1u) << c.cell;
         const std::string kept = c.paste.empty()
                                      ? "The entry in cell " + c.cell +
@@ -1378,14 +1386,8 @@ TEST_P(FlowchartingRunTest, ASymbolPastTheSheetsEdgeIsNotDrawnAndItsTextStays) {
          "The 3 entries from cell " + excel::Range::ColumnLetters(lastColumn - 6) + "20 on stay in their cells"},
     };
     for (const Case& c : cases) {
-        host().Journal().Clear();
-        host().QueueMsgBox(ui::vbOK, "Invalid Entry");
-        if (c.paste.empty()) host().UserEnter(c.cell, "Bottom row entry");
-        else host().UserPaste(c.cell, c.paste);
-        EXPECT_FALSE(SymbolWithText("Bottom row entry")) << c.cell;
-        EXPECT_EQ(Sheet()->Range(c.cell).Text(), "Bottom row entry") << c.cell;
+        const auto boxes = EnterKept(c.cell, c.paste, "Bottom row entry");
         EXPECT_EQ(Shapes().Count(), 1) << c.cell;
-        const auto boxes = host().Journal().OfKind("msgbox");
         ASSERT_EQ(boxes.size(), 1u) << c.cell;
         EXPECT_EQ(boxes[0].title, "Invalid Entry");
         const std::string kept = c.kept.empty() ? "The entry in cell " + c.cell + " stays there" : c.kept;
