@@ -18,6 +18,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/Characters.h"
 #include "platform/excel/ConnectorFormat.h"
+#include "platform/excel/GroupShapes.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/ShapeConstants.h"
@@ -533,7 +534,7 @@ void CInteractiveFlowcharter::m_ws_Change(const excel::Range& Target) {
             const long rows = column.RowsCount();
             // Only the column's top cell takes its own place, blank or not;
             // every entry below it goes on at the run's entry cells.
-            for (long r = 1; r <= rows; ++r) ProcessCell(column.Cells(r, 1), r == 1, kept);
+            for (long r = 1; r <= rows; ++r) ProcessCell(column.Cells(r, 1), r == 1, r < rows, kept);
         }
         CFlowLineFormatter formatter;
         formatter.SetFlowLineOrder(*m_ws);
@@ -592,7 +593,8 @@ bool CInteractiveFlowcharter::UnderCurrentShape(long row, long column) {
     return under;
 }
 
-void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, std::vector<std::string>& kept) {
+void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, bool followed,
+                                          std::vector<std::string>& kept) {
     if (first) m_ColumnKept = false;
     if (VbRules::Trim(cell.Text()).empty()) return;
     CConfig& config = VbRules::Obj(m_Config);
@@ -637,9 +639,11 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
                             m_LastShapeName, cell.AddressLocal(false, false));
     if (m_TextParser->IsReserved() || m_TextParser->IsPowerString()) {
         // The parser has done the work and cleared the cell; after "BR" the
-        // run goes on below the shape the branch dialog named.
+        // run goes on below the shape the branch dialog named. A label at the
+        // entry cell, pasted with values below it, is stepped past even as
+        // the paste's top value.
         if (m_TextParser->LastShapeChanged()) TakeOverBranch(m_TextParser->LastShapeName());
-        else if (atEntryCell) StepPastLabel();
+        else if (atEntryCell || followed) StepPastLabel();
         return;
     }
     // With no entry cell left, an entry also cannot go under the symbol
@@ -688,8 +692,17 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
     std::string refused = PastTheEdge(*m_ws, *m_CurrentShape);
     if (!refused.empty())
         refused = "There is no room for the symbol at " + m_CellAddress + ": it would reach beyond " + refused + ".";
-    else if (!m_NoRoom.empty() && CoversASymbol(*m_CurrentShape))
-        refused = m_NoRoom;
+    else if (!m_NoRoom.empty()) {
+        if (const std::shared_ptr<excel::Shape> covered = CoveredSymbol(*m_CurrentShape)) {
+            // The symbol in the way is what keeps the entry off, not the
+            // missing entry cell: the user is told which it is.
+            std::string at;
+            IgnoreErrors([&] { at = covered->TopLeftCell().AddressLocal(false, false); });
+            refused = at.empty() ? m_NoRoom
+                                 : "There is no room for the symbol at " + m_CellAddress +
+                                       ": it would lie over the symbol at " + at + ".";
+        }
+    }
     if (!refused.empty()) {
         IgnoreErrors([&] { m_CurrentShape->Delete(); });
         m_CurrentShape = previous;
@@ -801,25 +814,47 @@ void CInteractiveFlowcharter::TakeAwayDecision(std::vector<std::shared_ptr<excel
     for (const auto& shape : drawn) IgnoreErrors([&] { shape->Delete(); });
 }
 
-bool CInteractiveFlowcharter::CoversASymbol(excel::Shape& shape) {
-    bool covers = false;
+std::shared_ptr<excel::Shape> CInteractiveFlowcharter::CoveredSymbol(excel::Shape& shape) {
+    std::shared_ptr<excel::Shape> covered;
     IgnoreErrors([&] {
         const std::string name = shape.Name();
         const double left = shape.Left(), top = shape.Top();
         const double right = left + shape.Width(), bottom = top + shape.Height();
+        const auto over = [&](excel::Shape& other) {
+            const double oLeft = other.Left(), oTop = other.Top();
+            return left < oLeft + other.Width() - kOverlapTolerance && oLeft < right - kOverlapTolerance &&
+                   top < oTop + other.Height() - kOverlapTolerance && oTop < bottom - kOverlapTolerance;
+        };
         excel::Shapes& shapes = m_ws->Shapes();
-        for (long i = 1, n = shapes.Count(); i <= n && !covers; ++i) {
+        for (long i = 1, n = shapes.Count(); i <= n && !covered; ++i) {
             std::shared_ptr<excel::Shape> other = shapes.Item(i);
             const long type = other->Type();
             if ((type != excel::msoAutoShape && type != excel::msoGroup) || other->Connector()) continue;
             const std::string otherName = other->Name();
             if (otherName == name || MShapeRanges::IsTemplateShapeName(otherName)) continue;
-            const double oLeft = other->Left(), oTop = other->Top();
-            covers = left < oLeft + other->Width() - kOverlapTolerance && oLeft < right - kOverlapTolerance &&
-                     top < oTop + other->Height() - kOverlapTolerance && oTop < bottom - kOverlapTolerance;
+            if (!over(*other)) continue;
+            covered = other;
+            // A Decision grouped with its labels is named by the Decision,
+            // also when only a label or the group's blank corner is in the
+            // way: the group's corner is no symbol the user sees.
+            if (type != excel::msoGroup) continue;
+            IgnoreErrors([&] {
+                std::shared_ptr<excel::Shape> first;
+                excel::GroupShapes& members = other->GroupItems();
+                for (long k = 1, m = members.Count(); k <= m; ++k) {
+                    std::shared_ptr<excel::Shape> member = members.Item(k);
+                    if (member->Type() != excel::msoAutoShape || member->Connector()) continue;
+                    if (over(*member)) {
+                        first = member;
+                        break;
+                    }
+                    if (!first) first = member;
+                }
+                if (first) covered = first;
+            });
         }
     });
-    return covers;
+    return covered;
 }
 
 void CInteractiveFlowcharter::StepPastLabel() {

@@ -48,14 +48,16 @@ private:
     void Class_Initialize();
     void Class_Terminate();
     void m_ws_Change(const excel::Range& Target);
-    // One cell of a change; first: the top cell of its column. A blank cell
-    // is no entry and is left alone. An entry that cannot get a cell of its
-    // own, the sheet having ended, stays in its cell and is added to kept.
-    void ProcessCell(const excel::Range& cell, bool first, std::vector<std::string>& kept);
+    // One cell of a change; first: the top cell of its column; followed:
+    // cells of the change lie below it in its column. A blank cell is no
+    // entry and is left alone. An entry that cannot get a cell of its own,
+    // the sheet having ended, stays in its cell and is added to kept.
+    void ProcessCell(const excel::Range& cell, bool first, bool followed, std::vector<std::string>& kept);
     // Whether the cell lies under the run's current symbol.
     bool UnderCurrentShape(long row, long column);
-    // Whether a new symbol lies over a symbol already on the sheet.
-    bool CoversASymbol(excel::Shape& shape);
+    // The symbol already on the sheet that a new symbol lies over, if any;
+    // of a group, the member symbol under the new one, else its first.
+    std::shared_ptr<excel::Shape> CoveredSymbol(excel::Shape& shape);
     // The names of the sheet's top-level shapes.
     std::set<std::string> TopLevelNames();
     // What a new Decision's labels brought to the sheet: the group that took

@@ -33,6 +33,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TextBox.h"
 #include "standin/Application.h"
+#include "standin/Journal.h"
 #include "standin/Worksheet.h"
 #include "standin/shapes/StandinShapes.h"
 #include "standin/ui/DialogHost.h"
@@ -164,6 +165,19 @@ protected:
     }
     long Fill(const std::string& cell) { return Sheet()->Range(cell).Interior().ColorIndex().value_or(-1); }
     std::string TypeToTheSheetsEnd(const std::string& start, const std::string& where);
+    // Types text at cell, or pastes the column there, where it is to stay
+    // with an "Invalid Entry" message; the message boxes shown.
+    std::vector<standin::JournalEntry> EnterKept(const std::string& cell,
+                                                 const std::vector<std::vector<std::string>>& paste,
+                                                 const std::string& text) {
+        host().Journal().Clear();
+        host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+        if (paste.empty()) host().UserEnter(cell, text);
+        else host().UserPaste(cell, paste);
+        EXPECT_FALSE(SymbolWithText(text)) << cell;
+        EXPECT_EQ(Sheet()->Range(cell).Text(), text) << cell;
+        return host().Journal().OfKind("msgbox");
+    }
 
     std::shared_ptr<excel::Worksheet> watched;
     std::shared_ptr<CConfig> config;
@@ -289,6 +303,40 @@ TEST_P(FlowchartingRunTest, LeftToRightPlacesEachEntryBesideTheLast) {
     Stop(true);
 }
 
+// Each symbol of the install's list, in both flow directions, is joined to
+// the symbol before it and to the one after it by a flow line glued at both
+// ends (a Collate has no fourth site to take a line's end left to right).
+TEST_P(FlowchartingRunTest, EverySymbolOfTheListIsJoinedBothWaysInBothDirections) {
+    const struct {
+        const char* prefix;
+        long type;
+    } symbols[] = {
+        {"P", 61},   {"AP", 62},  {"D", 63},   {"IO", 64},  {"PP", 65},  {"IS", 66},  {"DOC", 67},
+        {"MDOC", 68}, {"T", 69},  {"PREP", 70}, {"MI", 71},  {"MO", 72},  {"C", 73},   {"OPC", 74},
+        {"CARD", 75}, {"PT", 76}, {"SJ", 77},  {"OR", 78},  {"COL", 79}, {"SORT", 80}, {"EXT", 81},
+        {"MRG", 82}, {"SD", 83},  {"DLY", 84}, {"SAS", 85}, {"DB", 86},  {"DAS", 87}, {"DSP", 88},
+    };
+    for (long direction : {0L, 1L}) {
+        config->FlowDirection = direction;
+        for (const auto& s : symbols) {
+            ASSERT_TRUE(Start());
+            auto start = SymbolWithText("Start");
+            host().UserEnterActive(std::string(s.prefix) + ": Step");
+            host().UserEnterActive("After");
+            auto step = SymbolWithText("Step");
+            auto after = SymbolWithText("After");
+            ASSERT_TRUE(start && step && after) << s.prefix << " direction " << direction;
+            EXPECT_EQ(step->AutoShapeType(), s.type) << s.prefix;
+            EXPECT_TRUE(Joined(*start, *step)) << s.prefix << " direction " << direction;
+            EXPECT_TRUE(Joined(*step, *after)) << s.prefix << " direction " << direction;
+            EXPECT_EQ(Dialogs().Shows().size(), 0u) << s.prefix;
+            Stop(true);
+            for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
+        }
+    }
+    EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+}
+
 TEST_P(FlowchartingRunTest, AnEntryOffTheAxisIsJoinedThroughThePrompt) {
     ASSERT_TRUE(Start());
     host().UserEnterActive("Check stock");
@@ -387,6 +435,49 @@ TEST_P(FlowchartingRunTest, ALabelInAPastedColumnTakesTheEntryCellAndTheChainGoe
     EXPECT_GE(two->Left(), label->Left() + label->Width());
     EXPECT_TRUE(Joined(*one, *two));
     Stop(true);
+}
+
+// A label that is the top value of a pasted column is stepped past as one
+// lower in the paste is, when it was pasted at the run's entry cell: the next
+// value goes on just below it (left to right: just right of it), not over
+// it. Pasted elsewhere, the next value goes to the entry cell as before.
+TEST_P(FlowchartingRunTest, ALabelAtTheTopOfAPasteAtTheEntryCellIsSteppedPast) {
+    const struct {
+        long direction;
+        bool atEntry;
+    } cases[] = {{0, true}, {1, true}, {0, false}};
+    for (const auto& c : cases) {
+        config->FlowDirection = c.direction;
+        ASSERT_TRUE(Start());
+        host().UserEnterActive("One");
+        auto one = SymbolWithText("One");
+        ASSERT_TRUE(one);
+        const std::string entry = Active();
+        const std::string at = c.atEntry ? entry : "Z5";
+        host().UserPaste(at, {{"lbl: top label"}, {"Two"}});
+        auto two = SymbolWithText("Two");
+        std::shared_ptr<Shape> label;
+        for (long i = 1; i <= Shapes().Count(); ++i)
+            if (Shapes().Item(i)->Type() == excel::msoTextBox) label = Shapes().Item(i);
+        ASSERT_TRUE(two && label) << c.direction << c.atEntry;
+        EXPECT_EQ(TextOf(*label), "Top label");
+        EXPECT_EQ(label->TopLeftCell().AddressLocal(false, false), at);
+        if (!c.atEntry) {
+            EXPECT_EQ(two->TopLeftCell().AddressLocal(false, false), entry);
+        } else if (c.direction == 1) {
+            EXPECT_EQ(two->TopLeftCell().Column(), label->BottomRightCell().Column() + 1);
+            EXPECT_GE(two->Left(), label->Left() + label->Width());
+        } else {
+            EXPECT_EQ(two->TopLeftCell().Row(), label->BottomRightCell().Row() + 1);
+            EXPECT_GE(two->Top(), label->Top() + label->Height());
+        }
+        EXPECT_TRUE(Joined(*one, *two)) << c.direction << c.atEntry;
+        EXPECT_EQ(Sheet()->Range(at).Text(), "");
+        EXPECT_EQ(Sheet()->Range(at).Offset(1, 0).Text(), "");
+        EXPECT_EQ(Dialogs().Shows().size(), 0u);
+        Stop(true);
+        for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
+    }
 }
 
 // A blank top cell is the column's first cell all the same: the entries
@@ -1101,6 +1192,68 @@ TEST_P(FlowchartingRunTest, AtTheSheetsLastColumnTheNextEntryGetsNoCellAndTheUse
     Stop(true);
 }
 
+// With the run out of entry cells, an entry whose symbol would lie over a
+// symbol already drawn stays in its cell, and the user is told which symbol
+// is in the way, by its cell: a symbol of the run, a Decision grouped with
+// its labels (named by the Decision, also where only its label is in the
+// way), a shape of the user's own; a pasted column says it for its top value.
+TEST_P(FlowchartingRunTest, AnEntryOverASymbolWithTheRunOutOfRoomNamesThatSymbol) {
+    const long last = Sheet()->MaxRows();
+    config->TopBranchText = "Up";
+    ASSERT_TRUE(Start());
+    auto start = SymbolWithText("Start");
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    host().UserEnter("M20", "Is it ok?");
+    std::shared_ptr<Shape> up;
+    for (long i = 1; i <= Shapes().Count(); ++i)
+        if (Shapes().Item(i)->Type() == excel::msoGroup)
+            for (long k = 1; k <= Shapes().Item(i)->GroupItems().Count(); ++k)
+                if (auto m = Shapes().Item(i)->GroupItems().Item(k); m->Type() == excel::msoTextBox && TextOf(*m) == "Up")
+                    up = m;
+    ASSERT_TRUE(start && up);
+    // Left of the label, a Process covers the label and ends above the Decision.
+    const std::string overLabel = excel::Range::ColumnLetters(up->TopLeftCell().Column() - 5) +
+                                  std::to_string(up->TopLeftCell().Row());
+    auto own = Shapes().AddShape(1, static_cast<float>(Sheet()->Range("X30").Left()),
+                                 static_cast<float>(Sheet()->Range("X30").Top()), 60, 30);
+    ASSERT_TRUE(own);
+    Answer("frmFlowLinePrompt", [](standin::UserDriver& user) { user.Click("cmdCancel"); });
+    host().QueueMsgBox(ui::vbOK, "There is no room below the symbol at C" + std::to_string(last - 1));
+    host().UserEnter("C" + std::to_string(last - 1), "Last step");
+    auto lastStep = SymbolWithText("Last step");
+    ASSERT_TRUE(lastStep);
+    const long count = Shapes().Count();
+    const struct {
+        std::string cell;
+        std::vector<std::vector<std::string>> paste;  // typed when empty
+        std::string over;
+    } cases[] = {
+        {"D4", {}, "C3"},
+        {"N21", {}, "M20"},
+        {overLabel, {}, "M20"},
+        {"W29", {}, "X30"},
+        {"Y31", {{"Over it"}, {"Next"}}, "X30"},
+    };
+    for (const auto& c : cases) {
+        const auto boxes = EnterKept(c.cell, c.paste, "Over it");
+        EXPECT_EQ(Shapes().Count(), count) << c.cell;
+        ASSERT_EQ(boxes.size(), 1u) << c.cell;
+        const std::string kept = c.paste.empty()
+                                     ? "The entry in cell " + c.cell +
+                                           " stays there: please type it in another cell, or stop flowcharting."
+                                     : "The 2 entries from cell " + c.cell +
+                                           " on stay in their cells: please type them in other cells, or stop "
+                                           "flowcharting.";
+        EXPECT_EQ(boxes[0].text, "There is no room for the symbol at " + c.cell + ": it would lie over the symbol at " +
+                                     c.over + ".\r\n" + kept);
+        EXPECT_EQ(run->LastShapeName(), lastStep->Name()) << c.cell;
+        Sheet()->Range(c.cell).Resize(2, 1).ClearContents();
+    }
+    ExpectDialogsRanWithEventsOff(2);
+    EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+    Stop(true);
+}
+
 TEST_P(FlowchartingRunTest, DeletingCellsAddsNothing) {
     ASSERT_TRUE(Start());
     host().UserClear("A1:F20");
@@ -1233,14 +1386,8 @@ TEST_P(FlowchartingRunTest, ASymbolPastTheSheetsEdgeIsNotDrawnAndItsTextStays) {
          "The 3 entries from cell " + excel::Range::ColumnLetters(lastColumn - 6) + "20 on stay in their cells"},
     };
     for (const Case& c : cases) {
-        host().Journal().Clear();
-        host().QueueMsgBox(ui::vbOK, "Invalid Entry");
-        if (c.paste.empty()) host().UserEnter(c.cell, "Bottom row entry");
-        else host().UserPaste(c.cell, c.paste);
-        EXPECT_FALSE(SymbolWithText("Bottom row entry")) << c.cell;
-        EXPECT_EQ(Sheet()->Range(c.cell).Text(), "Bottom row entry") << c.cell;
+        const auto boxes = EnterKept(c.cell, c.paste, "Bottom row entry");
         EXPECT_EQ(Shapes().Count(), 1) << c.cell;
-        const auto boxes = host().Journal().OfKind("msgbox");
         ASSERT_EQ(boxes.size(), 1u) << c.cell;
         EXPECT_EQ(boxes[0].title, "Invalid Entry");
         const std::string kept = c.kept.empty() ? "The entry in cell " + c.cell + " stays there" : c.kept;

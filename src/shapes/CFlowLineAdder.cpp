@@ -82,12 +82,14 @@ void CFlowLineAdder::AddDefaultFlowLine(excel::Worksheet& wks, const std::shared
         connector = wks.Shapes().AddConnector(ConfigSettings.FlowLineType, beginX, beginY, endX, endY);
         step(20);
         // These sites are fixed, not taken from the site table: the reroute
-        // below moves the ends to the sides that face each other.
+        // below moves the ends to the sides that face each other. Left to
+        // right, a symbol without the fixed site (a Collate has three) is
+        // glued at that side's site instead, so that the reroute is reached.
         if (ConfigSettings.FlowDirection == 1) {
             step(30);
-            connector->ConnectorFormat().BeginConnect(shpLast, 2);
+            connector->ConnectorFormat().BeginConnect(shpLast, SiteOrSide(last, 2, kSideLeft));
             step(40);
-            connector->ConnectorFormat().EndConnect(shpNew, 4);
+            connector->ConnectorFormat().EndConnect(shpNew, SiteOrSide(next, 4, kSideRight));
         } else {
             step(50);
             connector->ConnectorFormat().BeginConnect(shpLast, 3);
@@ -129,6 +131,10 @@ void CFlowLineAdder::AddUserDefinedFlowLine(excel::Worksheet& wks, const std::sh
         }
     });
     if (added) IgnoreErrors([&] { connector->ZOrder(excel::msoSendToBack); });
+}
+
+std::int32_t CFlowLineAdder::SiteOrSide(excel::Shape& shape, std::int32_t site, std::int32_t side) {
+    return shape.ConnectionSiteCount() >= site ? site : GetConnectionPoint(TypeOf(shape), side);
 }
 
 float CFlowLineAdder::GetShapeSideX(const std::shared_ptr<excel::Shape>& shape, std::int32_t side) {

@@ -37,6 +37,8 @@ public:
     static std::int32_t GetConnectionPoint(std::int16_t shpType, std::int32_t side);
 
 private:
+    // The site when the shape has it, else the site of the side it stands for.
+    static std::int32_t SiteOrSide(excel::Shape& shape, std::int32_t site, std::int32_t side);
     float GetShapeSideX(const std::shared_ptr<excel::Shape>& shape, std::int32_t side);
     float GetShapeSideY(const std::shared_ptr<excel::Shape>& shape, std::int32_t side);
     static std::int32_t GetTopConnectionSite(std::int16_t shpType);

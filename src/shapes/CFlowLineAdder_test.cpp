@@ -120,6 +120,39 @@ TEST_F(CFlowLineAdderTest, DefaultFlowLineIsRerouted) {
     }
 }
 
+// Left to right the default line is glued at sites 2 and 4 before it is
+// rerouted; a type with three sites (a Collate, an arc, a left bracket or
+// brace) is glued at its side's site instead. Every type, at either end, gets
+// a line joined at both ends and rerouted, and nothing is logged.
+TEST_F(CFlowLineAdderTest, LeftToRightEveryTypeIsJoinedAtBothEnds) {
+    config.FlowDirection = 1;
+    for (long type = 1; type <= 137; ++type) {
+        for (bool typeIsNew : {true, false}) {
+            auto process = Symbol(61, 100, 100);
+            auto other = Symbol(type, 300, 100);
+            auto last = typeIsNew ? process : other;
+            auto next = typeIsNew ? other : process;
+            adder.AddDefaultFlowLine(*Sheet(), last, next, config);
+            auto c = NewestConnector();
+            ASSERT_TRUE(c) << type;
+            ASSERT_TRUE(c->ConnectorFormat().BeginConnected()) << type << " new " << typeIsNew;
+            ASSERT_TRUE(c->ConnectorFormat().EndConnected()) << type << " new " << typeIsNew;
+            EXPECT_EQ(c->ConnectorFormat().BeginConnectedShape()->Name(), last->Name());
+            EXPECT_EQ(c->ConnectorFormat().EndConnectedShape()->Name(), next->Name());
+            EXPECT_EQ(c->Line().EndArrowheadStyle(), excel::msoArrowheadTriangle) << type;
+            EXPECT_EQ(c->ZOrderPosition(), 1) << type;
+            for (auto& shape : {c, last, next}) shape->Delete();
+        }
+    }
+    // Beside each other the ends are moved to the sides that face each other:
+    // the Process's right (4) and the Collate's left (2).
+    auto process = Symbol(61, 100, 100);
+    auto collate = Symbol(79, 300, 100);
+    adder.AddDefaultFlowLine(*Sheet(), process, collate, config);
+    EXPECT_EQ(Sites(*NewestConnector()), std::make_pair(4L, 2L));
+    EXPECT_EQ(Log(), "");
+}
+
 TEST_F(CFlowLineAdderTest, AlternateProcessAtEitherEndDashesANewLine) {
     config.AlternateProcessDashed = false;
     for (auto [a, b] : {std::pair{62L, 61L}, std::pair{61L, 62L}}) {

@@ -191,8 +191,8 @@ TEST_F(RunEntriesTest, ARunThatReachesTheLastRowStacksNothingAndSaysWhy) {
 
 // A branch drawn down to the sheet's last rows leaves the run no entry cell;
 // the cell where BR was typed stays active, and an entry typed there, whose
-// symbol would lie over the branch, stays in its cell. One typed where there
-// is room is drawn.
+// symbol would lie over the branch, stays in its cell, the user told that the
+// branch's item is in the way. One typed where there is room is drawn.
 TEST_F(RunEntriesTest, AfterABranchAtTheLastRowsNothingIsDrawnOverIt) {
     Answer("frmStart", {"set txtCell C1048564", "click cmdOK"});
     ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
@@ -212,8 +212,9 @@ TEST_F(RunEntriesTest, AfterABranchAtTheLastRowsNothingIsDrawnOverIt) {
     EXPECT_EQ(host().ActiveWorksheet()->Range(brAt).Text(), "Next step");
     auto boxes = host().Journal().OfKind("msgbox");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "There is no room below the symbol at C1048575 for the next entry.\r\nThe entry in cell " +
-                                 brAt + " stays there: please type it in another cell, or stop flowcharting.");
+    EXPECT_EQ(boxes[0].text, "There is no room for the symbol at " + brAt +
+                                 ": it would lie over the symbol at C1048575.\r\nThe entry in cell " + brAt +
+                                 " stays there: please type it in another cell, or stop flowcharting.");
     // Beside the branch there is room.
     Answer("frmFlowLinePrompt", {"click cmdCancel"});
     host().UserEnter("M1048570", "Elsewhere");
