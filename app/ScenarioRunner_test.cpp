@@ -316,6 +316,25 @@ TEST_F(ScenarioRunnerTest, ASheetNameTheHostRefusesAddsNoSheet) {
     }
 }
 
+// `sheet` activates worksheets only: a chart sheet of that name, in any
+// case, fails the line by its own name and the workbook stays as it was.
+TEST_F(ScenarioRunnerTest, SheetRefusesAChartSheetAndChangesNothing) {
+    for (const char* line : {"sheet Chart A", "sheet chart a"}) {
+        SCOPED_TRACE(line);
+        auto r = RunScenario("chartsheet Chart A\nsheet Sheet1\n"s + line + "\nput B2 x\n",
+                             {"--dump", Path("state.json")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("scenario.qfs:3: sheet: \"Chart A\" is a chart sheet, not a worksheet"), std::string::npos)
+            << r.err;
+        const Json dump = Json::parse(Read(Path("state.json")));
+        std::vector<std::string> names;
+        for (const auto& s : dump["workbooks"][0]["sheets"]) names.push_back(s["name"]);
+        EXPECT_EQ(names, (std::vector<std::string>{"Chart A", "Sheet1"}));
+        EXPECT_EQ(dump["active"]["sheet"], "Sheet1");
+        EXPECT_TRUE(Sheet(dump, "Sheet1")["cells"].empty()) << "the line after the refused one ran";
+    }
+}
+
 TEST_F(ScenarioRunnerTest, PickSelectsATemplateByItsFileName) {
     Json dump = Dumped(
         "connect\n"
