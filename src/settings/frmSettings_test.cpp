@@ -455,6 +455,58 @@ TEST_F(frmSettingsTest, BothFontButtonsStoreTheSizeTheFontDialogReturns) {
     EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
 }
 
+// A size the spreadsheet cannot set on a shape's text is refused when the
+// font dialog returns it, saying the range, and the stored size stays; the
+// sizes at both ends of the range are stored.
+TEST_F(frmSettingsTest, BothFontButtonsRefuseASizeTheSpreadsheetCannotSet) {
+    const struct {
+        const char* button;
+        const char* key;
+    } buttons[] = {{"cmdAction(4)", "FontSize"}, {"cmdBranchLabelFont", "BranchFontSize"}};
+    const struct {
+        float size;
+        const char* stored;  // nullptr: refused, the stored size kept
+    } sizes[] = {{500.0f, nullptr}, {409.5f, nullptr}, {409.0f, "409"}, {1.0f, "1"}};
+    for (const auto& b : buttons) {
+        for (const auto& c : sizes) {
+            SCOPED_TRACE(std::string(b.button) + " " + std::to_string(c.size));
+            StoreConfig([](CConfig& config) {
+                config.FontSize = 10;
+                config.BranchFontSize = 8;
+            });
+            const std::string before = ConfigKey(b.key);
+            const size_t boxesBefore = host().Journal().OfKind("msgbox").size();
+            standin::CommonDialogsOf(host()).QueueFont(ui::FontChoice{"Arial", c.size, false, false});
+            if (c.stored == nullptr) host().Boxes().Queue(ui::vbOK, "Invalid Font Size");
+            const bool branch = std::string(b.button) == "cmdBranchLabelFont";
+            if (branch)
+                Answer("frmAdvancedSettings", [](UserDriver& user) {
+                    user.Uncheck("chkBranchesUseDefaultFont");
+                    user.Click("cmdBranchLabelFont");
+                    user.Click("cmdOK");
+                });
+            frmSettings dlg;
+            Show(dlg, [&](UserDriver& user) {
+                user.Click(branch ? "cmdAction(6)" : "cmdAction(4)");
+                user.Click("cmdOK");
+            });
+            const auto boxes = host().Journal().OfKind("msgbox");
+            if (c.stored != nullptr) {
+                EXPECT_EQ(boxes.size(), boxesBefore);
+                EXPECT_EQ(ConfigKey(b.key), c.stored);
+                EXPECT_EQ(ConfigKey(branch ? "BranchFontName" : "FontName"), "Arial");
+                continue;
+            }
+            EXPECT_EQ(ConfigKey(b.key), before);
+            ASSERT_EQ(boxes.size(), boxesBefore + 1);
+            EXPECT_EQ(boxes.back().text, "Quillfen cannot use a font size of " + VbRules::CStr(c.size) +
+                                             " points.\r\nPlease choose a size from 1 to 409 points.");
+            EXPECT_EQ(boxes.back().title, "Invalid Font Size");
+            EXPECT_EQ(boxes.back().Detail("icon"), "exclamation");
+        }
+    }
+}
+
 // A size no font has, written into the file by hand, is shown as it is: it
 // is never made an integer, and everything after the sample still loads, so
 // OK keeps the branch texts.
