@@ -335,6 +335,34 @@ TEST_F(ScenarioRunnerTest, SheetRefusesAChartSheetAndChangesNothing) {
     }
 }
 
+// A file the user made where a folder of the per-user data belongs stops
+// the run at its first line, naming that file, as a folder where the
+// settings store's file belongs does; the file stays the user's.
+TEST_F(ScenarioRunnerTest, AFileWhereThePerUserFolderBelongsIsNamed) {
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"home/.local/share/Dovrane", " is a file, not a folder"},
+        {"home/.local/share/Dovrane/Quillfen", " is a file, not a folder"},
+        {"home/.local/share", " is a file, not a folder"},
+        {"home/.local/share/Dovrane/Quillfen/registry.ini", " is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(Path("home"));
+        fs::create_directories(fs::path(Path(c.file)).parent_path());
+        if (std::string(c.says).find("a folder, not") != std::string::npos) fs::create_directory(Path(c.file));
+        else Write(Path(c.file), "the user's own");
+        auto r = RunScenario("connect\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "scenario.qfs:1: " + Path(c.file) + c.says + "\n");
+        if (!fs::is_directory(Path(c.file))) {
+            EXPECT_EQ(Read(Path(c.file)), "the user's own");
+        }
+    }
+}
+
 TEST_F(ScenarioRunnerTest, PickSelectsATemplateByItsFileName) {
     Json dump = Dumped(
         "connect\n"
