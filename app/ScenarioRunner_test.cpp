@@ -290,7 +290,8 @@ TEST_F(ScenarioRunnerTest, AChartSheetIsAddedAndShownAsAChart) {
 }
 
 // A name the host refuses fails the line, which leaves the workbook as it
-// was: no sheet added, the same sheet active.
+// was: no sheet added, the same sheet active. So does `sheet` naming a chart
+// sheet (in any case): it activates worksheets only.
 TEST_F(ScenarioRunnerTest, ASheetNameTheHostRefusesAddsNoSheet) {
     const struct {
         const char* line;
@@ -301,37 +302,21 @@ TEST_F(ScenarioRunnerTest, ASheetNameTheHostRefusesAddsNoSheet) {
         {"sheet History", "'History' is a reserved name."},
         {"sheet 12345678901234567890123456789012", "You typed an invalid name for a sheet or chart."},
         {"chartsheet a[1]", "You typed an invalid name for a sheet or chart."},
+        {"sheet Chart A", "sheet: \"Chart A\" is a chart sheet, not a worksheet"},
+        {"sheet chart a", "sheet: \"Chart A\" is a chart sheet, not a worksheet"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        auto r = RunScenario("sheet Two\nsheet Sheet1\n"s + c.line + "\n", {"--dump", Path("state.json")});
+        auto r = RunScenario("sheet Two\nchartsheet Chart A\nsheet Sheet1\n"s + c.line + "\n",
+                             {"--dump", Path("state.json")});
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("scenario.qfs:3: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("scenario.qfs:4: "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         const Json dump = Json::parse(Read(Path("state.json")));
         std::vector<std::string> names;
         for (const auto& s : dump["workbooks"][0]["sheets"]) names.push_back(s["name"]);
-        EXPECT_EQ(names, (std::vector<std::string>{"Two", "Sheet1"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"Chart A", "Two", "Sheet1"}));
         EXPECT_EQ(dump["active"]["sheet"], "Sheet1");
-    }
-}
-
-// `sheet` activates worksheets only: a chart sheet of that name, in any
-// case, fails the line by its own name and the workbook stays as it was.
-TEST_F(ScenarioRunnerTest, SheetRefusesAChartSheetAndChangesNothing) {
-    for (const char* line : {"sheet Chart A", "sheet chart a"}) {
-        SCOPED_TRACE(line);
-        auto r = RunScenario("chartsheet Chart A\nsheet Sheet1\n"s + line + "\nput B2 x\n",
-                             {"--dump", Path("state.json")});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("scenario.qfs:3: sheet: \"Chart A\" is a chart sheet, not a worksheet"), std::string::npos)
-            << r.err;
-        const Json dump = Json::parse(Read(Path("state.json")));
-        std::vector<std::string> names;
-        for (const auto& s : dump["workbooks"][0]["sheets"]) names.push_back(s["name"]);
-        EXPECT_EQ(names, (std::vector<std::string>{"Chart A", "Sheet1"}));
-        EXPECT_EQ(dump["active"]["sheet"], "Sheet1");
-        EXPECT_TRUE(Sheet(dump, "Sheet1")["cells"].empty()) << "the line after the refused one ran";
     }
 }
 

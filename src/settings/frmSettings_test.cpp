@@ -425,40 +425,10 @@ TEST_F(frmSettingsTest, TheFontSampleShowsTheStoredFontAndTheChosenOne) {
 }
 
 // Both font buttons of the settings take the size the font dialog returns,
-// inside the bounds it offers or not, and OK stores it.
-TEST_F(frmSettingsTest, BothFontButtonsStoreTheSizeTheFontDialogReturns) {
-    const struct {
-        const char* button;
-        const char* key;
-    } buttons[] = {{"cmdAction(4)", "FontSize"}, {"cmdBranchLabelFont", "BranchFontSize"}};
-    for (const auto& b : buttons) {
-        for (const float size : {96.0f, 12.0f, 4.0f}) {
-            SCOPED_TRACE(std::string(b.button) + " " + std::to_string(size));
-            auto& fonts = standin::CommonDialogsOf(host());
-            fonts.QueueFont(ui::FontChoice{"Arial", size, false, false});
-            const bool branch = std::string(b.button) == "cmdBranchLabelFont";
-            if (branch)
-                Answer("frmAdvancedSettings", [](UserDriver& user) {
-                    user.Uncheck("chkBranchesUseDefaultFont");
-                    user.Click("cmdBranchLabelFont");
-                    user.Click("cmdOK");
-                });
-            frmSettings dlg;
-            Show(dlg, [&](UserDriver& user) {
-                user.Click(branch ? "cmdAction(6)" : "cmdAction(4)");
-                user.Click("cmdOK");
-            });
-            EXPECT_EQ(ConfigKey(b.key), VbRules::CStr(static_cast<long>(size)));
-            EXPECT_EQ(ConfigKey(branch ? "BranchFontName" : "FontName"), "Arial");
-        }
-    }
-    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
-}
-
-// A size the spreadsheet cannot set on a shape's text is refused when the
-// font dialog returns it, saying the range, and the stored size stays; the
-// sizes at both ends of the range are stored.
-TEST_F(frmSettingsTest, BothFontButtonsRefuseASizeTheSpreadsheetCannotSet) {
+// inside the bounds it offers or not, and OK stores it; a size the
+// spreadsheet cannot set on a shape's text is refused when the dialog
+// returns it, saying the range, and the stored size stays.
+TEST_F(frmSettingsTest, BothFontButtonsStoreTheSizeTheFontDialogReturnsUnlessTheSpreadsheetCannotSetIt) {
     const struct {
         const char* button;
         const char* key;
@@ -466,7 +436,8 @@ TEST_F(frmSettingsTest, BothFontButtonsRefuseASizeTheSpreadsheetCannotSet) {
     const struct {
         float size;
         const char* stored;  // nullptr: refused, the stored size kept
-    } sizes[] = {{500.0f, nullptr}, {409.5f, nullptr}, {409.0f, "409"}, {1.0f, "1"}};
+    } sizes[] = {{96.0f, "96"},  {12.0f, "12"},      {4.0f, "4"},     {409.0f, "409"},
+                 {1.0f, "1"},    {500.0f, nullptr},  {409.5f, nullptr}};
     for (const auto& b : buttons) {
         for (const auto& c : sizes) {
             SCOPED_TRACE(std::string(b.button) + " " + std::to_string(c.size));
@@ -499,9 +470,9 @@ TEST_F(frmSettingsTest, BothFontButtonsRefuseASizeTheSpreadsheetCannotSet) {
             }
             EXPECT_EQ(ConfigKey(b.key), before);
             ASSERT_EQ(boxes.size(), boxesBefore + 1);
+            EXPECT_EQ(boxes.back().title, "Invalid Font Size");
             EXPECT_EQ(boxes.back().text, "Quillfen cannot use a font size of " + VbRules::CStr(c.size) +
                                              " points.\r\nPlease choose a size from 1 to 409 points.");
-            EXPECT_EQ(boxes.back().title, "Invalid Font Size");
             EXPECT_EQ(boxes.back().Detail("icon"), "exclamation");
         }
     }
