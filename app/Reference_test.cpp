@@ -21,6 +21,7 @@
 #include "ConfigSetting.h"
 #include "foundation/CDialogFrame.h"
 #include "foundation/CIniDataAccess.h"
+#include "foundation/MErrorHandler.h"
 #include "foundation/MGlobalVariables.h"
 #include "host/CEventHandler.h"
 #include "host/CommandDispatch.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/OptionButton.h"
 #include "platform/ui/PushButton.h"
+#include "platform/ui/TextBox.h"
 #include "standin/Application.h"
 #include "standin/ScriptFailure.h"
 #include "standin/ui/ComboBox.h"
@@ -330,6 +332,48 @@ TEST_F(ReferenceTest, EveryCaptionTheReferenceQuotesIsTheControls) {
     }
     EXPECT_GT(quoted, 80);
     EXPECT_LE(unchecked, 2);
+}
+
+// What the About dialog and the event-log viewer show, as the reference
+// quotes it: the About box's title and version, the viewer's text for an
+// empty log and the line before the end of a long one (its path as PATH).
+TEST_F(ReferenceTest, TheAboutBoxAndTheEventLogViewerShowWhatTheReferenceQuotes) {
+    const std::string doc = ReferenceText();
+    const auto quoted = [](const std::string& section, const std::string& text) {
+        EXPECT_NE(section.find("\"" + text + "\""), std::string::npos) << "not quoted: " << text;
+    };
+    const auto label = [](CDialogFrame& dialog, const std::string& name) {
+        standin::UserDriver user(dynamic_cast<standin::Form&>(dialog.Form()));
+        return dynamic_cast<ui::Label&>(user.Find(name).AsControl()).Caption();
+    };
+    const auto events = [](CDialogFrame& dialog) {
+        standin::UserDriver user(dynamic_cast<standin::Form&>(dialog.Form()));
+        return dynamic_cast<ui::TextBox&>(user.Find("txtEvents").AsControl()).Text();
+    };
+    const std::string about = Section(doc, "### `frmAbout` \"About Quillfen\"");
+    {
+        frmAbout dialog;
+        quoted(about, label(dialog, "lblTitle"));
+        quoted(about, label(dialog, "lblVersion"));
+    }
+    const std::string viewer = Section(doc, "### `frmEventViewer` \"  Quillfen Event Log\"");
+    const std::string log = UserFolder() + "/error.log";
+    std::filesystem::create_directories(UserFolder());
+    WriteFile(log, "");
+    {
+        frmEventViewer dialog;
+        quoted(viewer, events(dialog));
+    }
+    std::string lines;
+    while (lines.size() <= MErrorHandler::kLogTextBytes) lines += "03/05/08 09:41:07 [Event]; M.P; a line; \r\n";
+    WriteFile(log, lines);
+    frmEventViewer dialog;
+    std::string first = events(dialog);
+    first = first.substr(0, first.find("\r\n"));
+    ASSERT_NE(first.find(log), std::string::npos) << first;
+    quoted(viewer, first.replace(first.find(log), log.size(), "PATH"));
+    EXPECT_NE(viewer.find("1 MB (1,048,576 bytes)"), std::string::npos);
+    EXPECT_EQ(MErrorHandler::kLogTextBytes, 1048576u);
 }
 
 // The reference's word for what a control sets is held against the add-in:

@@ -323,6 +323,8 @@ void ScenarioRunner::Do(const Action& a) {
         std::shared_ptr<excel::Sheet> found;
         for (const auto& s : book->SheetList())
             if (VbRules::TextEquals(s->Name(), text(0))) found = s;
+        if (found && found->Kind() == excel::SheetKind::Chart)
+            throw LineFailure{"sheet: \"" + Scenario::Shown(found->Name()) + "\" is a chart sheet, not a worksheet"};
         if (found) found->Activate();
         else AddNamedSheet(*book, excel::SheetKind::Worksheet, text(0));
     } else if (v == "put") {

@@ -290,7 +290,8 @@ TEST_F(ScenarioRunnerTest, AChartSheetIsAddedAndShownAsAChart) {
 }
 
 // A name the host refuses fails the line, which leaves the workbook as it
-// was: no sheet added, the same sheet active.
+// was: no sheet added, the same sheet active. So does `sheet` naming a chart
+// sheet (in any case): it activates worksheets only.
 TEST_F(ScenarioRunnerTest, ASheetNameTheHostRefusesAddsNoSheet) {
     const struct {
         const char* line;
@@ -301,18 +302,49 @@ TEST_F(ScenarioRunnerTest, ASheetNameTheHostRefusesAddsNoSheet) {
         {"sheet History", "'History' is a reserved name."},
         {"sheet 12345678901234567890123456789012", "You typed an invalid name for a sheet or chart."},
         {"chartsheet a[1]", "You typed an invalid name for a sheet or chart."},
+        {"sheet Chart A", "sheet: \"Chart A\" is a chart sheet, not a worksheet"},
+        {"sheet chart a", "sheet: \"Chart A\" is a chart sheet, not a worksheet"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        auto r = RunScenario("sheet Two\nsheet Sheet1\n"s + c.line + "\n", {"--dump", Path("state.json")});
+        auto r = RunScenario("sheet Two\nchartsheet Chart A\nsheet Sheet1\n"s + c.line + "\n",
+                             {"--dump", Path("state.json")});
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("scenario.qfs:3: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("scenario.qfs:4: "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         const Json dump = Json::parse(Read(Path("state.json")));
         std::vector<std::string> names;
         for (const auto& s : dump["workbooks"][0]["sheets"]) names.push_back(s["name"]);
-        EXPECT_EQ(names, (std::vector<std::string>{"Two", "Sheet1"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"Chart A", "Two", "Sheet1"}));
         EXPECT_EQ(dump["active"]["sheet"], "Sheet1");
+    }
+}
+
+// A file the user made where a folder of the per-user data belongs stops
+// the run at its first line, naming that file, as a folder where the
+// settings store's file belongs does; the file stays the user's.
+TEST_F(ScenarioRunnerTest, AFileWhereThePerUserFolderBelongsIsNamed) {
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"home/.local/share/Dovrane", " is a file, not a folder"},
+        {"home/.local/share/Dovrane/Quillfen", " is a file, not a folder"},
+        {"home/.local/share", " is a file, not a folder"},
+        {"home/.local/share/Dovrane/Quillfen/registry.ini", " is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(Path("home"));
+        fs::create_directories(fs::path(Path(c.file)).parent_path());
+        if (std::string(c.says).find("a folder, not") != std::string::npos) fs::create_directory(Path(c.file));
+        else Write(Path(c.file), "the user's own");
+        auto r = RunScenario("connect\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "scenario.qfs:1: " + Path(c.file) + c.says + "\n");
+        if (!fs::is_directory(Path(c.file))) {
+            EXPECT_EQ(Read(Path(c.file)), "the user's own");
+        }
     }
 }
 

@@ -84,6 +84,48 @@ bool ParentExists(const std::string& path) {
     return parent.empty() || fs::is_directory(parent, ec);
 }
 
+// The first part of `folder`, from the top, that is there but is no folder
+// (a file made where a folder belongs); empty when there is none.
+std::string NotAFolderOnTheWay(const std::string& folder) {
+    fs::path part;
+    for (const fs::path& name : fs::path(folder)) {
+        part /= name;
+        struct stat st {};
+        if (::stat(part.c_str(), &st) != 0) return "";
+        if (!S_ISDIR(st.st_mode)) return part.string();
+    }
+    return "";
+}
+
+VbError NotAFolder(long number, const std::string& path) {
+    struct stat st {};
+    const bool file = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return VbError(number, path + (file ? " is a file, not a folder" : " is not a folder"));
+}
+
+// The host's "Path not found" for a path whose folder cannot be reached,
+// naming what stands where a folder of the way belongs: told only so, the
+// user could not tell which part of a long path to mend.
+VbError PathNotFound(const std::string& folder) {
+    const std::string blocker = NotAFolderOnTheWay(folder);
+    if (blocker.empty()) return VbError(vberr::kPathNotFound, "Path not found");
+    return NotAFolder(vberr::kPathNotFound, blocker);
+}
+
+std::string FolderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+// The error for an open of `path` that failed with `err`.
+VbError FileErrorAt(int err, const std::string& path) {
+    if (err == ENOTDIR || (err == ENOENT && !ParentExists(path))) return PathNotFound(FolderOf(path));
+    return FileError(err);
+}
+
+// The error for making the folder `folder` (and those above it).
+VbError FolderError(const std::error_code& ec, const std::string& folder) {
+    if (!NotAFolderOnTheWay(folder).empty()) return PathNotFound(folder);
+    return FileError(ec.value(), true);
+}
+
 bool WildcardMatch(std::string_view pattern, std::string_view text) {
     size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
     while (t < text.size()) {
@@ -110,7 +152,7 @@ int OpenRegular(const std::string& path, struct stat& st) {
     Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
         if (errno == ENXIO) throw NotRegular(path);  // a socket
-        throw FileError(errno, !ParentExists(path));
+        throw FileErrorAt(errno, path);
     }
     if (::fstat(file.fd, &st) != 0) throw FileError(errno);
     if (S_ISDIR(st.st_mode)) throw IsFolder(path);
@@ -451,7 +493,7 @@ ReplacingFile::ReplacingFile(const std::string& path) {
     // A link stays a link: the file it leads to is the one replaced, also
     // when that file is not made yet.
     target_ = LinkTarget(path);
-    if (!ParentExists(target_)) throw VbError(vberr::kPathNotFound, "Path not found");
+    if (!ParentExists(target_)) throw PathNotFound(FolderOf(target_));
     struct stat st {};
     const bool exists = ::lstat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) throw IsFolder(path);
@@ -523,7 +565,7 @@ void ReplacingFile::Commit() {
 FileLock::FileLock(const std::string& path, int waits) : lock_(path + ".lock") {
     for (int waited = 0, taken = 0;;) {
         Fd file{::open(lock_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644)};
-        if (file.fd < 0) throw FileError(errno, !ParentExists(lock_));
+        if (file.fd < 0) throw FileErrorAt(errno, lock_);
         struct stat held {}, named {};
         // Something else of that name is the user's, not a lock to remove.
         if (::fstat(file.fd, &held) != 0 || !S_ISREG(held.st_mode)) throw NotRegular(lock_);
@@ -556,7 +598,7 @@ void AppendToFile(const std::string& path, std::string_view bytes) {
     if (file.fd < 0) {
         if (errno == ENXIO) throw NotRegular(path);  // a pipe nobody reads, or a socket
         if (errno == EISDIR) throw IsFolder(path);
-        throw FileError(errno, !ParentExists(path));
+        throw FileErrorAt(errno, path);
     }
     struct stat st {};
     if (::fstat(file.fd, &st) != 0) throw FileError(errno);
@@ -642,7 +684,7 @@ std::string FileSystem::AppDataFolder() {
     const std::string folder = Known(folders_.appData, "AppDataFolder");
     // Made when missing (a new user's home has no ~/.local/share yet), as
     // the system's query does when asked to create it.
-    if (const std::error_code ec = MakeFolders(folder)) throw FileError(ec.value(), true);
+    if (const std::error_code ec = MakeFolders(folder)) throw FolderError(ec, folder);
     return folder;
 }
 std::string FileSystem::DocumentsFolder() { return Known(folders_.documents, "DocumentsFolder"); }
@@ -663,21 +705,22 @@ bool FileSystem::FileExists(const std::string& path) {
 
 void FileSystem::CreateDirectories(const std::string& path) {
     faults_.Check("FileSystem.CreateDirectories");
-    if (const std::error_code ec = MakeFolders(path)) throw FileError(ec.value(), true);
+    if (const std::error_code ec = MakeFolders(path)) throw FolderError(ec, path);
 }
 
 void FileSystem::CreateDirectory(const std::string& path) {
     faults_.Check("FileSystem.CreateDirectory");
-    if (!ParentExists(path)) throw VbError(vberr::kPathNotFound, "Path not found");
+    if (!ParentExists(path)) throw PathNotFound(FolderOf(path));
     std::error_code ec;
     if (fs::is_directory(path, ec)) throw VbError(vberr::kPathFileAccess, "Path/File access error");
+    if (fs::exists(fs::symlink_status(path, ec))) throw NotAFolder(vberr::kPathFileAccess, path);
     fs::create_directory(path, ec);
     if (ec) throw FileError(ec.value(), true);
 }
 
 void FileSystem::CopyFile(const std::string& from, const std::string& to) {
     faults_.Check("FileSystem.CopyFile");
-    if (!ParentExists(to)) throw VbError(vberr::kPathNotFound, "Path not found");
+    if (!ParentExists(to)) throw PathNotFound(FolderOf(to));
     Replace(to, ReadBytes(from));
 }
 
@@ -694,7 +737,7 @@ std::vector<std::string> FileSystem::ListFiles(const std::string& folder, const 
     faults_.Check("FileSystem.ListFiles");
     std::vector<std::string> names;
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) throw VbError(vberr::kPathNotFound, "Path not found");
+    if (!fs::is_directory(folder, ec)) throw PathNotFound(folder);
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         if (!entry.is_regular_file(ec)) continue;
         std::string name = entry.path().filename().string();
@@ -779,7 +822,7 @@ void FileSystem::WriteLines(const std::string& path, const std::vector<std::stri
 
 void FileSystem::AppendLine(const std::string& path, const std::string& line) {
     faults_.Check("FileSystem.AppendLine");
-    if (!ParentExists(path)) throw VbError(vberr::kPathNotFound, "Path not found");
+    if (!ParentExists(path)) throw PathNotFound(FolderOf(path));
     struct stat st {};
     const bool created = ::stat(path.c_str(), &st) != 0;
     AppendToFile(path, line + "\r\n");

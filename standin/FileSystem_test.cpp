@@ -573,6 +573,47 @@ TEST_F(FileSystemTest, AFolderMadeMeanwhileIsMadeAndAFileInTheWayIsNamed) {
     }
 }
 
+// A file made where a folder of the way belongs stops every member with the
+// host's "Path not found" number, naming that file: told only "Path not
+// found", the user could not tell which part of the path to mend.
+TEST_F(FileSystemTest, AFileWhereAFolderBelongsIsNamedByEveryMember) {
+    const std::string root = TempFolder() + "/blocked";
+    const std::string file = root + "/Dovrane";
+    WriteFile(file, "the user's own");
+    const std::string below = file + "/Quillfen";
+    bool cut = false;
+    struct Case {
+        const char* member;
+        std::function<void()> call;
+    } cases[] = {
+        {"ReadLines", [&] { Files().ReadLines(below + "/quillfen.cfg"); }},
+        {"ReadBytes", [&] { Files().ReadBytes(below + "/quillfen.cfg"); }},
+        {"ReadLastLines", [&] { Files().ReadLastLines(below + "/error.log", 100, cut); }},
+        {"AppendLine", [&] { Files().AppendLine(below + "/error.log", "line"); }},
+        {"WriteLines", [&] { Files().WriteLines(below + "/quillfen.cfg", {"line"}); }},
+        {"WriteBytes", [&] { Files().WriteBytes(file + "/picture.png", "bytes"); }},
+        {"CopyFile", [&] { Files().CopyFile(InstallFolder() + "/quillfen.cfg", below + "/quillfen.cfg"); }},
+        {"CreateDirectory", [&] { Files().CreateDirectory(below); }},
+        {"CreateDirectories", [&] { Files().CreateDirectories(below + "/deeper"); }},
+        {"ListFiles", [&] { Files().ListFiles(below, "*.xlt"); }},
+        {"ListFiles of the file", [&] { Files().ListFiles(file, "*.xlt"); }},
+        {"FileLock", [&] { standin::FileLock lock(below + "/registry.ini", 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        const auto [number, description] = Raised(c.call);
+        EXPECT_EQ(number, vberr::kPathNotFound);
+        EXPECT_EQ(description, file + " is a file, not a folder");
+    }
+    // Making the folder itself where the file is: the host's access error, named.
+    EXPECT_EQ(Raised([&] { Files().CreateDirectory(file); }),
+              std::make_pair(long{vberr::kPathFileAccess}, file + " is a file, not a folder"));
+    // A folder that is only missing stays the host's plain "Path not found".
+    EXPECT_EQ(Raised([&] { Files().ReadLines(root + "/missing/quillfen.cfg"); }),
+              std::make_pair(long{vberr::kPathNotFound}, std::string("Path not found")));
+    EXPECT_EQ(ReadFile(file), "the user's own");
+}
+
 TEST_F(FileSystemTest, TempFilesNeverReuseAName) {
     std::set<std::string> names;
     for (int i = 0; i < 50; ++i) {

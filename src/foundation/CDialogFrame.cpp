@@ -14,6 +14,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Line.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextBox.h"
@@ -243,6 +244,16 @@ bool CDialogFrame::ChooseFont(ui::CommonDialog& dialog, const std::string& name,
     } catch (const VbError& e) {
         if (e.Number() == vberr::kCancelled) return false;
         throw;
+    }
+    // The dialog offers sizes past what the spreadsheet sets on a shape's
+    // text; one it would refuse is never stored, or every symbol would come
+    // out in its default size without a word.
+    if (!(dialog.FontSize >= kSmallestFontSize && dialog.FontSize <= kLargestFontSize)) {
+        MUtilities::MsgBox("Quillfen cannot use a font size of " + VbRules::CStr(dialog.FontSize) + " points.\r\n" +
+                               "Please choose a size from " + VbRules::CStr(kSmallestFontSize) + " to " +
+                               VbRules::CStr(kLargestFontSize) + " points.",
+                           ui::vbOKOnly | ui::vbExclamation, "Invalid Font Size");
+        return false;
     }
     return true;
 }

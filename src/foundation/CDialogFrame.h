@@ -120,11 +120,16 @@ protected:
     // Gives a self-sizing label a font and keeps its bottom edge where it
     // was: a larger font makes it grow upwards.
     static void SetFontKeepingBottom(ui::Label& label, const ui::Font& font);
+    // The font sizes the spreadsheet sets on a shape's text, in points.
+    static constexpr long kSmallestFontSize = 1;
+    static constexpr long kLargestFontSize = 409;
     // The font dialog as every font button opens it, starting from the given
     // font: screen and printer fonts, sizes 8 to 72 offered (no size-limit
     // flag, so a size outside them may come back and is the choice),
-    // cancelling raising 32755. False when the user cancelled; otherwise the
-    // dialog's font properties hold the choice, which the callers take as it is.
+    // cancelling raising 32755. A size outside kSmallestFontSize to
+    // kLargestFontSize is refused with a message saying the range. False when
+    // the user cancelled or the size was refused; otherwise the dialog's font
+    // properties hold the choice, which the callers take as it is.
     static bool ChooseFont(ui::CommonDialog& dialog, const std::string& name, float size, bool bold, bool italic);
 
     // A picture a control shows from the start, from `folder` of the install

@@ -110,6 +110,24 @@ TEST_F(MSpecialFoldersTest, FolderCreationFailureIsLoggedAndLeavesTheFlag) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// A file the user made where one of the two folders belongs: no path, and
+// the message kept for the next report names that file.
+TEST_F(MSpecialFoldersTest, AFileWhereAFolderBelongsIsNamedInTheKeptMessage) {
+    for (const std::string folder : {"/Dovrane", "/Dovrane/Quillfen"}) {
+        SCOPED_TRACE(folder);
+        fs::remove_all(AppDataFolder() + "/Dovrane");
+        fs::create_directories(fs::path(AppDataFolder() + folder).parent_path());
+        WriteFile(AppDataFolder() + folder, "the user's own");
+        MErrorHandler::Reset();
+        bool existed = true;
+        EXPECT_EQ(MSpecialFolders::GetCfgFilePath(existed), "");
+        EXPECT_EQ(MErrorHandler::LastErrorMessage(),
+                  AppDataFolder() + folder + " is a file, not a folder (GetCfgFilePath)");
+        EXPECT_EQ(ReadFile(AppDataFolder() + folder), "the user's own");
+        EXPECT_TRUE(Boxes().empty());
+    }
+}
+
 TEST_F(MSpecialFoldersTest, AppDataFallsBackToDocumentsThenC) {
     EXPECT_EQ(MSpecialFolders::GetAppDataPath(), AppDataFolder());
     EXPECT_EQ(MSpecialFolders::GetMyDocumentsPath(), DocumentsFolder());

@@ -235,7 +235,8 @@ void frmAdvancedSettings::cmdBranchLabelFont_Click() {
         ui::CommonDialog& dlg = *CommonDialog1;
         const ui::Font font = lblBranchText->GetFont();
         // The size is taken as the dialog returns it, as the symbol font's
-        // is: the bounds it is given are an offer, not a limit.
+        // is: the bounds it is given are an offer, not a limit (only a size
+        // the spreadsheet cannot set is refused, by ChooseFont).
         if (!ChooseFont(dlg, font.name, VbRules::CSng(font.size), font.bold, font.italic)) return;
         const std::string caption = SampleCaption(dlg.FontName, VbRules::CStr(dlg.FontSize));
         lblBranchText->SetCaption(caption);

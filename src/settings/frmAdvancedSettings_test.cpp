@@ -284,7 +284,7 @@ TEST_F(frmAdvancedSettingsTest, TheFontDialogChangesTheSampleAndCancelChangesNot
 
 // The font dialog is given the bounds 8 and 72 but no size-limit flag: a
 // size outside them is the user's choice and is taken as it comes, as the
-// symbol font's is.
+// symbol font's is, up to the most a shape's text takes.
 TEST_F(frmAdvancedSettingsTest, AFontSizeOutsideTheOfferedBoundsIsTakenAsChosen) {
     const struct {
         float size;

@@ -425,17 +425,30 @@ TEST_F(frmSettingsTest, TheFontSampleShowsTheStoredFontAndTheChosenOne) {
 }
 
 // Both font buttons of the settings take the size the font dialog returns,
-// inside the bounds it offers or not, and OK stores it.
-TEST_F(frmSettingsTest, BothFontButtonsStoreTheSizeTheFontDialogReturns) {
+// inside the bounds it offers or not, and OK stores it; a size the
+// spreadsheet cannot set on a shape's text is refused when the dialog
+// returns it, saying the range, and the stored size stays.
+TEST_F(frmSettingsTest, BothFontButtonsStoreTheSizeTheFontDialogReturnsUnlessTheSpreadsheetCannotSetIt) {
     const struct {
         const char* button;
         const char* key;
     } buttons[] = {{"cmdAction(4)", "FontSize"}, {"cmdBranchLabelFont", "BranchFontSize"}};
+    const struct {
+        float size;
+        const char* stored;  // nullptr: refused, the stored size kept
+    } sizes[] = {{96.0f, "96"},  {12.0f, "12"},      {4.0f, "4"},     {409.0f, "409"},
+                 {1.0f, "1"},    {500.0f, nullptr},  {409.5f, nullptr}};
     for (const auto& b : buttons) {
-        for (const float size : {96.0f, 12.0f, 4.0f}) {
-            SCOPED_TRACE(std::string(b.button) + " " + std::to_string(size));
-            auto& fonts = standin::CommonDialogsOf(host());
-            fonts.QueueFont(ui::FontChoice{"Arial", size, false, false});
+        for (const auto& c : sizes) {
+            SCOPED_TRACE(std::string(b.button) + " " + std::to_string(c.size));
+            StoreConfig([](CConfig& config) {
+                config.FontSize = 10;
+                config.BranchFontSize = 8;
+            });
+            const std::string before = ConfigKey(b.key);
+            const size_t boxesBefore = host().Journal().OfKind("msgbox").size();
+            standin::CommonDialogsOf(host()).QueueFont(ui::FontChoice{"Arial", c.size, false, false});
+            if (c.stored == nullptr) host().Boxes().Queue(ui::vbOK, "Invalid Font Size");
             const bool branch = std::string(b.button) == "cmdBranchLabelFont";
             if (branch)
                 Answer("frmAdvancedSettings", [](UserDriver& user) {
@@ -448,11 +461,21 @@ TEST_F(frmSettingsTest, BothFontButtonsStoreTheSizeTheFontDialogReturns) {
                 user.Click(branch ? "cmdAction(6)" : "cmdAction(4)");
                 user.Click("cmdOK");
             });
-            EXPECT_EQ(ConfigKey(b.key), VbRules::CStr(static_cast<long>(size)));
-            EXPECT_EQ(ConfigKey(branch ? "BranchFontName" : "FontName"), "Arial");
+            const auto boxes = host().Journal().OfKind("msgbox");
+            if (c.stored != nullptr) {
+                EXPECT_EQ(boxes.size(), boxesBefore);
+                EXPECT_EQ(ConfigKey(b.key), c.stored);
+                EXPECT_EQ(ConfigKey(branch ? "BranchFontName" : "FontName"), "Arial");
+                continue;
+            }
+            EXPECT_EQ(ConfigKey(b.key), before);
+            ASSERT_EQ(boxes.size(), boxesBefore + 1);
+            EXPECT_EQ(boxes.back().title, "Invalid Font Size");
+            EXPECT_EQ(boxes.back().text, "Quillfen cannot use a font size of " + VbRules::CStr(c.size) +
+                                             " points.\r\nPlease choose a size from 1 to 409 points.");
+            EXPECT_EQ(boxes.back().Detail("icon"), "exclamation");
         }
     }
-    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
 }
 
 // A size no font has, written into the file by hand, is shown as it is: it

@@ -24,6 +24,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MessageBoxes.h"
+#include "runtime/VbRules.h"
 #include "shapes/CShapeFormatter.h"
 #include "shapes/StylePictures.h"
 #include "standin/Application.h"
@@ -338,6 +340,47 @@ TEST_F(frmStyleWizardTest, CancelLeavesTheSheetAndTheConfigurationAsTheyWere) {
     EXPECT_EQ(LookOf(*start), startBefore);
     EXPECT_EQ(StyleOf(start), 5);
     EXPECT_EQ(LookOf(*rule), ruleBefore);
+    EXPECT_EQ(ConfigFile(), configBefore);
+}
+
+// A size the spreadsheet cannot set on a shape's text is refused when the
+// font dialog returns it, saying the range: the symbols keep the stored size,
+// where before they came out in the spreadsheet's default size. The sizes at
+// both ends of the range are drawn.
+TEST_F(frmStyleWizardTest, AFontSizeTheSpreadsheetCannotSetIsRefusedAndTheStoredSizeKept) {
+    const struct {
+        float size;
+        float drawn;
+        bool refused;
+    } cases[] = {{500.0f, 10.0f, true}, {409.5f, 10.0f, true}, {409.0f, 409.0f, false}, {1.0f, 1.0f, false}};
+    StoreConfig([](CConfig& c) {
+        c.FontName = "Tahoma";
+        c.FontSize = 10;
+    });
+    const std::string configBefore = ConfigFile();
+    ShapePtr start = Symbol(61, "Start", 5, "Receive order");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const size_t boxesBefore = host().Journal().OfKind("msgbox").size();
+        standin::CommonDialogsOf(host()).QueueFont(ui::FontChoice{"Arial", c.size, false, false});
+        if (c.refused) host().Boxes().Queue(ui::vbOK, "Invalid Font Size");
+        frmStyleWizard dlg;
+        ui::Label& sample = frmStyleWizardAccess::Sample(dlg);
+        Show(dlg, [&](UserDriver& user) {
+            user.Click("cmdChangeFont");
+            user.Click("cmdOK");
+        });
+        EXPECT_FLOAT_EQ(start->TextFrame().Characters()->Font().Size(), c.drawn);
+        EXPECT_EQ(start->TextFrame().Characters()->Font().Name(), c.refused ? "Tahoma" : "Arial");
+        EXPECT_EQ(sample.GetFont().size, c.drawn);
+        const auto boxes = host().Journal().OfKind("msgbox");
+        ASSERT_EQ(boxes.size(), boxesBefore + (c.refused ? 1 : 0));
+        if (c.refused) {
+            EXPECT_EQ(boxes.back().title, "Invalid Font Size");
+            EXPECT_EQ(boxes.back().text, "Quillfen cannot use a font size of " + VbRules::CStr(c.size) +
+                                             " points.\r\nPlease choose a size from 1 to 409 points.");
+        }
+    }
     EXPECT_EQ(ConfigFile(), configBefore);
 }
 
