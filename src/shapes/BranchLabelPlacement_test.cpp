@@ -38,5 +38,19 @@ TEST(BranchLabelPlacementTest, NegativePlacesArePulledBackToTheSheetEdge) {
     EXPECT_FLOAT_EQ(left.top, 10);
 }
 
+// Boxes that only meet, within single-precision slack, do not lie over each
+// other.
+TEST(BranchLabelPlacementTest, BoxesThatOnlyMeetDoNotOverlap) {
+    const LabelBox box{10, 10, 20, 10};
+    EXPECT_TRUE(LiesOver(box, {25, 15, 20, 10}));
+    EXPECT_TRUE(LiesOver({25, 15, 20, 10}, box));
+    EXPECT_TRUE(LiesOver(box, {0, 0, 100, 100}));  // one inside the other
+    EXPECT_FALSE(LiesOver(box, {30, 10, 20, 10}));  // meets at the right
+    EXPECT_FALSE(LiesOver(box, {29.995f, 10, 20, 10}));
+    EXPECT_TRUE(LiesOver(box, {29.9f, 10, 20, 10}));
+    EXPECT_FALSE(LiesOver(box, {10, 20, 20, 10}));  // meets below
+    EXPECT_FALSE(LiesOver(box, {25, 25, 20, 10}));  // beside, lower down
+}
+
 }  // namespace
 }  // namespace quillfen
