@@ -42,9 +42,16 @@ LabelPlace BranchLabelPlace(const LabelBox& d, float w, float h, float u, bool o
         default:
             break;
     }
-    if (top < 0) top = 0;
-    if (left < 0) left = 0;
-    return {left, top};
+    LabelPlace place{left, top};
+    if (top < 0) {
+        place.top = 0;
+        place.pulledUp = true;
+    }
+    if (left < 0) {
+        place.left = 0;
+        place.pulledLeft = true;
+    }
+    return place;
 }
 
 bool LiesOver(const LabelBox& a, const LabelBox& b) {
