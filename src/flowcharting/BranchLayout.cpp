@@ -23,6 +23,7 @@
 #include "platform/excel/Worksheet.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
+#include "shapes/BranchLabelPlacement.h"
 #include "shapes/CFlowLineAdder.h"
 #include "shapes/CShapeAdder.h"
 #include "shapes/CShapeDimensions.h"
@@ -141,6 +142,7 @@ BranchRoom BranchLayout::Build(BranchType type, const std::vector<BranchItem>& i
 
     const std::string fromName = lastShapeName;
     m_Added.clear();
+    m_Items.clear();
     room = type == BranchType::Standard ? AddStandardBranch(items, spacing, lastShapeName, plan)
                                         : AddHangingBranch(type, items, spacing, lastShapeName, plan);
     if (room != BranchRoom::Fits) {
@@ -148,6 +150,7 @@ BranchRoom BranchLayout::Build(BranchType type, const std::vector<BranchItem>& i
         lastShapeName = fromName;
     }
     m_Added.clear();
+    m_Items.clear();
     return room;
 }
 
@@ -216,12 +219,11 @@ BranchRoom BranchLayout::Place(const Edges& edges, BranchType type, const Branch
     if (bottom > edges.bottom + kEdgeTolerance) return BranchRoom::PastLastRow;
     lastColumn = CellUnder(right, [&](double x) { return wks.ColumnAt(x); }, [&](long c) { return wks.ColumnLeft(c); });
     lastRow = CellUnder(bottom, [&](double y) { return wks.RowAt(y); }, [&](long r) { return wks.RowTop(r); });
-    // A left-hanging item's label starts three columns right of it, a
-    // right-hanging one's four columns left of it.
-    if (!VbRules::Trim(item.label).empty()) {
-        if (type == BranchType::LeftHanging && lastColumn + 3 > edges.lastColumn) return BranchRoom::PastLastColumn;
-        if (type == BranchType::RightHanging && column - kLeftLabelColumns < 1) return BranchRoom::PastFirstColumn;
-    }
+    // A left-hanging item's label starts three columns right of it. One on
+    // the left is kept on the sheet at its first column, and judged there
+    // once its width is known.
+    if (type == BranchType::LeftHanging && !VbRules::Trim(item.label).empty() && lastColumn + 3 > edges.lastColumn)
+        return BranchRoom::PastLastColumn;
     return BranchRoom::Fits;
 }
 
@@ -272,10 +274,11 @@ BranchRoom BranchLayout::AddItem(const std::shared_ptr<excel::Shape>& from, cons
     m_Dimensions->SetShapeDimensions(shape, m_Config, m_Symbols, 0, false, text);
     const BranchRoom room = Within(edges, *shape);
     if (room != BranchRoom::Fits) return room;
+    m_Items.push_back(shape);
     m_FlowLines->AddUserDefinedFlowLine(*m_wks, from, shape, kSideBottom, entrySide, m_Config, item.dashed);
     const std::string label = VbRules::Trim(item.label);
     if (label.empty()) return BranchRoom::Fits;
-    return AddLabel(label, *shape, entrySide, edges);
+    return AddLabel(label, *shape, entrySide, edges, *from);
 }
 
 BranchRoom BranchLayout::AddStandardBranch(const std::vector<BranchItem>& items, std::int32_t spacing,
@@ -351,29 +354,28 @@ BranchRoom BranchLayout::AddHangingBranch(BranchType type, const std::vector<Bra
 }
 
 BranchRoom BranchLayout::AddLabel(const std::string& label, excel::Shape& shape, std::int32_t side,
-                                  const std::optional<Edges>& edges) {
+                                  const std::optional<Edges>& edges, excel::Shape& from) {
     BranchRoom room = BranchRoom::Fits;
     Trap({kModule, "AddLabel"}, [&] {
         if (side != kSideTop && side != kSideRight && side != kSideLeft) return;
         const long topRow = shape.TopLeftCell().Row();
         const long leftColumn = shape.TopLeftCell().Column();
-        // A label that would start left of the sheet's first column has no
-        // place: pulled onto it, it would lie over its item.
-        if (side == kSideLeft && leftColumn - kLeftLabelColumns < 1) {
-            room = BranchRoom::PastFirstColumn;
-            return;
-        }
+        const double itemLeft = m_wks->Cells(topRow, leftColumn).Left();
+        const double firstColumn = m_wks->Cells(topRow, leftColumn + 1).Left() - itemLeft;
         float left = 0;
         float top = 0;
         if (side == kSideTop) {
-            left = static_cast<float>(m_wks->Cells(topRow, leftColumn).Left());
+            left = static_cast<float>(itemLeft);
             // A labelled standard item stands in row 3 at the highest.
             top = static_cast<float>(m_wks->Cells(std::max(1L, topRow - 2), leftColumn).Top());
         } else if (side == kSideRight) {
             left = static_cast<float>(m_wks->Cells(topRow, shape.BottomRightCell().Column() + 3).Left());
             top = static_cast<float>(m_wks->Cells(topRow, leftColumn).Top());
         } else {
-            left = static_cast<float>(m_wks->Cells(topRow, leftColumn - kLeftLabelColumns).Left());
+            // Only a start at column A is left for an item in columns A to D;
+            // the box is moved to its place below anyway.
+            if (leftColumn > kLeftLabelColumns)
+                left = static_cast<float>(m_wks->Cells(topRow, leftColumn - kLeftLabelColumns).Left());
             top = static_cast<float>(m_wks->Cells(topRow, leftColumn).Top());
         }
         std::shared_ptr<excel::Shape> box =
@@ -395,11 +397,8 @@ BranchRoom BranchLayout::AddLabel(const std::string& label, excel::Shape& shape,
             box->TextFrame2().SetWordWrap(excel::msoFalse);
             box->TextFrame2().SetAutoSize(excel::msoAutoSizeShapeToFitText);
         }
-        const double firstColumn =
-            m_wks->Cells(topRow, leftColumn + 1).Left() - m_wks->Cells(topRow, leftColumn).Left();
         const float q = static_cast<float>(firstColumn * 3 / 4);
-        // Its place beside the item, sized to its text; judged before it is
-        // moved there, as the host would pull it back onto the sheet.
+        // Its place beside the item, sized to its text.
         const float width = box->Width();
         const float height = box->Height();
         float finalLeft = 0;
@@ -408,10 +407,20 @@ BranchRoom BranchLayout::AddLabel(const std::string& label, excel::Shape& shape,
             finalLeft = shape.Left() + shape.Width() / 2 - width / 2;
         } else {
             finalTop = shape.Top() + shape.Height() / 2 - height / 2;
-            finalLeft = side == kSideLeft
-                            ? static_cast<float>(m_wks->Cells(topRow, leftColumn - 3).Left()) - width + q
-                            : box->Left() - q;
+            if (side == kSideRight) {
+                finalLeft = box->Left() - q;
+            } else {
+                // Ending q into the third column left of the item; left of
+                // column D that column is not there, and the label ends as far
+                // from its item, three of the item's first columns.
+                const double end = leftColumn > 3 ? m_wks->Cells(topRow, leftColumn - 3).Left()
+                                                  : itemLeft - 3 * firstColumn;
+                finalLeft = static_cast<float>(end) - width + q;
+            }
         }
+        // Left of the sheet the host keeps it at column A: judged there.
+        const bool pulled = finalLeft < 0;
+        if (pulled) finalLeft = 0;
         room = Within(edges, finalLeft, finalTop, width, height);
         if (room != BranchRoom::Fits) return;
         box->SetLeft(finalLeft);
@@ -419,8 +428,16 @@ BranchRoom BranchLayout::AddLabel(const std::string& label, excel::Shape& shape,
         box->TextFrame().SetHorizontalAlignment(side == kSideTop    ? excel::xlHAlignCenter
                                                 : side == kSideLeft ? excel::xlHAlignRight
                                                                     : excel::xlHAlignLeft);
+        if (pulled && CoversASymbol(BoxOf(*box), from)) room = BranchRoom::PastFirstColumn;
     });
     return room;
+}
+
+bool BranchLayout::CoversASymbol(const LabelBox& label, excel::Shape& from) {
+    if (LiesOver(label, BoxOf(from))) return true;
+    for (const auto& item : m_Items)
+        if (LiesOver(label, BoxOf(*item))) return true;
+    return false;
 }
 
 }  // namespace quillfen

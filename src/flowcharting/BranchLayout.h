@@ -19,12 +19,15 @@ class CShapeDimensions;
 class CShapeFormatter;
 class CFlowLineAdder;
 class CSymbolData;
+struct LabelBox;
 
 // The branch types the Insert Branch dialog offers, by option index.
 enum class BranchType : int { Standard = 0, LeftHanging = 1, RightHanging = 2 };
 
-// Whether a branch fits on its worksheet, or the edge it would run past.
-enum class BranchRoom : int { Fits = 0, PastLastColumn = 1, PastLastRow = 2, PastFirstColumn = 3 };
+// Whether a branch fits on its worksheet, or the edge it would run past. At
+// the first column or row a label is pulled back onto the sheet: it is past
+// that edge only when it then lies over a symbol.
+enum class BranchRoom : int { Fits = 0, PastLastColumn = 1, PastLastRow = 2, PastFirstColumn = 3, PastFirstRow = 4 };
 
 // One item of a branch as the dialog's item list holds it.
 struct BranchItem {
@@ -122,9 +125,12 @@ private:
     BranchRoom AddHangingBranch(BranchType type, const std::vector<BranchItem>& items, std::int32_t spacing,
                                 std::string& lastShapeName, Plan plan);
     // Answers whether the label stays on the sheet; one that would not is
-    // left where it was first put, to be taken away with the branch.
+    // left where it was first put, to be taken away with the branch. One
+    // that the host keeps at column A is past the first column when it
+    // lies over the from-symbol or an item there.
     BranchRoom AddLabel(const std::string& label, excel::Shape& shape, std::int32_t side,
-                        const std::optional<Edges>& edges);
+                        const std::optional<Edges>& edges, excel::Shape& from);
+    bool CoversASymbol(const LabelBox& label, excel::Shape& from);
     std::string GetRangeAddressLocal(std::int32_t column, std::int32_t row);
 
     std::shared_ptr<excel::Worksheet> m_wks;
@@ -134,8 +140,9 @@ private:
     std::unique_ptr<CShapeAdder> m_Adder;
     std::unique_ptr<CFlowLineAdder> m_FlowLines;
     std::unique_ptr<CShapeDimensions> m_Dimensions;
-    // The items and labels the build has drawn so far.
+    // The items and labels the build has drawn so far, and of them the items.
     std::vector<std::shared_ptr<excel::Shape>> m_Added;
+    std::vector<std::shared_ptr<excel::Shape>> m_Items;
 };
 
 }  // namespace quillfen

@@ -10,6 +10,7 @@
 #include "platform/excel/LineFormat.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/ShapeRange.h"
+#include "shapes/BranchLabelPlacement.h"
 #include "shapes/CFlowLineAdder.h"
 #include "shapes/ShapesTest.h"
 
@@ -230,11 +231,10 @@ TEST_F(BranchLayoutTest, LabelsSitBesideTheirItemInTheBranchFont) {
 }
 
 // A label that would lie off the sheet refuses its branch whole, as an item
-// does: one that would start left of column 1 (a right-hanging item in
-// columns 1 to 4), and one that starts on the sheet but, sized to its text,
-// runs past its right or left edge. Nothing stays drawn, the selection and
-// the name are unchanged, and nothing is logged; a shorter label, or the
-// item a column further over, fits.
+// does: one past the last column, and one that, kept at column A, would
+// cover its item (a right-hanging item in column 2, or a label wider than
+// the room left of its item). Nothing stays drawn, the selection and the
+// name are unchanged, and nothing is logged; a shorter label fits.
 TEST_F(BranchLayoutTest, ALabelPastTheSheetsEdgeRefusesItsBranchWhole) {
     const long cols = Sheet()->MaxColumns();
     const std::string wide = "A rather long label for this item, longer than it";
@@ -246,13 +246,11 @@ TEST_F(BranchLayoutTest, ALabelPastTheSheetsEdgeRefusesItsBranchWhole) {
         BranchRoom room;
     } cases[] = {
         {"right hanging below B10:I11", BranchType::RightHanging, 2, "Yes", BranchRoom::PastFirstColumn},
-        {"right hanging in column 4", BranchType::RightHanging, 4, "Yes", BranchRoom::PastFirstColumn},
         {"right hanging, a wide label from column 8", BranchType::RightHanging, 8, wide,
          BranchRoom::PastFirstColumn},
         {"right hanging, a short label from column 8", BranchType::RightHanging, 8, "Yes", BranchRoom::Fits},
         {"standard below XEW10:XFD11", BranchType::Standard, cols - 7, wide, BranchRoom::PastLastColumn},
         {"standard below XEW10:XFD11, short label", BranchType::Standard, cols - 7, "Yes", BranchRoom::Fits},
-        {"standard below A10:H11", BranchType::Standard, 1, wide, BranchRoom::PastFirstColumn},
         {"left hanging, a wide label near the last column", BranchType::LeftHanging, cols - 14, wide,
          BranchRoom::PastLastColumn},
         {"left hanging, a short label near the last column", BranchType::LeftHanging, cols - 14, "Yes",
@@ -282,6 +280,80 @@ TEST_F(BranchLayoutTest, ALabelPastTheSheetsEdgeRefusesItsBranchWhole) {
             EXPECT_EQ(Selected().Address(), "$B$2");
         }
         EXPECT_EQ(Log(), "");
+        Clear();
+    }
+}
+
+// A label whose place starts left of the sheet is kept at column A, as the
+// host keeps it, and judged there: clear of every symbol it is drawn, its
+// branch whole; over one the branch is refused. An item in columns A to D
+// has no cell four columns left of it: its label ends as far from it as any
+// other item's, and is then kept at column A the same way.
+TEST_F(BranchLayoutTest, ALabelKeptAtColumnAIsDrawnWhereItClearsTheSymbols) {
+    const std::string wide = "A rather long label for this item, longer than it";
+    struct Case {
+        const char* what;
+        BranchType type;
+        long first;  // the from-symbol's first column (8 columns wide)
+        std::vector<BranchItem> items;
+        BranchRoom room;
+    } cases[] = {
+        {"right hanging in column 5, just left of the sheet", BranchType::RightHanging, 5, {Item("One", "Yes")},
+         BranchRoom::Fits},
+        {"right hanging in column 4", BranchType::RightHanging, 4, {Item("One", "Yes")}, BranchRoom::Fits},
+        {"right hanging in column 3", BranchType::RightHanging, 3, {Item("One", "No")}, BranchRoom::Fits},
+        {"right hanging in column 1", BranchType::RightHanging, 1, {Item("One", "No")}, BranchRoom::PastFirstColumn},
+        {"a stack from a run's usual columns, the second label wide", BranchType::RightHanging, 3,
+         {Item("Ship order", "Paid"), Item("Send reminder", "Customer pays later")}, BranchRoom::Fits},
+        {"the same stack, a label wider than the room left of it", BranchType::RightHanging, 3,
+         {Item("Ship order", "Paid"), Item("Send reminder", wide)}, BranchRoom::PastFirstColumn},
+        {"standard below A10:H11", BranchType::Standard, 1, {Item("One", wide)}, BranchRoom::Fits},
+        {"standard from column 2, the first label wide", BranchType::Standard, 2,
+         {Item("One", wide), Item("Two", "Yes")}, BranchRoom::Fits},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto from = From(c.first, c.first + 7, 10);
+        Sheet()->Range("B2").Select();
+        std::string name = "From";
+        EXPECT_EQ(Room(c.type, c.items, name), c.room);
+        EXPECT_EQ(Log(), "");
+        if (c.room != BranchRoom::Fits) {
+            EXPECT_EQ(SheetShapes().Count(), 1);
+            EXPECT_EQ(name, "From");
+            EXPECT_EQ(Selected().Address(), "$B$2");
+            Clear();
+            continue;
+        }
+        auto items = Items();
+        ASSERT_EQ(items.size(), c.items.size());
+        auto boxes = Of(excel::msoTextBox);
+        ASSERT_EQ(boxes.size(), c.items.size());
+        bool atColumnA = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            auto& box = *boxes[i];
+            auto& item = *items[i];
+            EXPECT_EQ(TextOf(box), c.items[i].label);
+            EXPECT_GE(box.Left(), 0);
+            atColumnA = atColumnA || box.Left() == 0;
+            if (c.type == BranchType::Standard) {
+                // Above its item, centred over it where the sheet allows.
+                EXPECT_LE(box.Top() + box.Height(), item.Top());
+                if (box.Left() > 0) {
+                    EXPECT_NEAR(box.Left() + box.Width() / 2, item.Left() + item.Width() / 2, 0.01);
+                }
+            } else {
+                // Left of its item, on its middle.
+                EXPECT_LE(box.Left() + box.Width(), item.Left());
+                EXPECT_NEAR(box.Top() + box.Height() / 2, item.Top() + item.Height() / 2, 0.01);
+            }
+            for (const auto& symbol : Items()) {
+                EXPECT_FALSE(LiesOver(BoxOf(box), BoxOf(*symbol))) << TextOf(box) << " over " << TextOf(*symbol);
+            }
+            EXPECT_FALSE(LiesOver(BoxOf(box), BoxOf(*from))) << TextOf(box);
+        }
+        EXPECT_TRUE(atColumnA);
+        EXPECT_NE(name, "From");
         Clear();
     }
 }

@@ -85,7 +85,7 @@ BranchRoom Reach(excel::Worksheet& wks, excel::Shape& shape) {
 // That edge as the user is told it; empty while the shape lies on the sheet.
 std::string PastTheEdge(excel::Worksheet& wks, excel::Shape& shape) {
     const BranchRoom room = Reach(wks, shape);
-    return room == BranchRoom::Fits ? std::string() : StartCell::Edge(wks, room == BranchRoom::PastLastRow);
+    return room == BranchRoom::Fits ? std::string() : StartCell::Edge(wks, room);
 }
 
 // Switches screen updating and event delivery back on however the work ends.
@@ -191,7 +191,7 @@ bool CInteractiveFlowcharter::StartFlowcharting(std::shared_ptr<CConfig> oConfig
             const std::string startCell = m_EntryCell.AddressLocal(false, false);
             const std::string why =
                 pastColumn ? "There is no room at cell " + startCell + " for the Terminator: it would reach beyond " +
-                                 StartCell::Edge(*m_ws, false) +
+                                 StartCell::Edge(*m_ws, BranchRoom::PastLastColumn) +
                                  ".\r\nPlease choose a start cell further left on the sheet."
                            : "There is no room below cell " + startCell +
                                  " for the Terminator and the first entry.\r\nPlease choose a start cell higher up "
@@ -729,14 +729,17 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
         // before; grouped ones come in the Decision's group.
         std::set<std::string> before;
         if (!config.GroupBranchLabels) before = TopLevelNames();
-        {
-            CDecisionLabelAdder labels;
-            labels.AddBranchLabels(*m_ws, m_CurrentShape, config, *m_ShapeFormatter);
-        }
+        CDecisionLabelAdder labels;
+        labels.AddBranchLabels(*m_ws, m_CurrentShape, config, *m_ShapeFormatter);
         const std::vector<std::shared_ptr<excel::Shape>> drawn = LabelsDrawn(config.GroupBranchLabels, before);
         std::string edge;
         for (const auto& shape : drawn)
             if (edge.empty()) edge = PastTheEdge(*m_ws, *shape);
+        // Pulled back onto the sheet at its first column or row, a label
+        // would hide part of its Decision: that edge has no room for it either.
+        if (edge.empty() && labels.Covered() != CoveredEdge::None)
+            edge = StartCell::Edge(*m_ws, labels.Covered() == CoveredEdge::FirstRow ? BranchRoom::PastFirstRow
+                                                                                    : BranchRoom::PastFirstColumn);
         if (!edge.empty() && decision) {
             // The labels reach past the sheet's edge: the Decision, its flow
             // line and its labels go again, the entry goes back to its cell

@@ -32,6 +32,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TextBox.h"
+#include "shapes/BranchLabelPlacement.h"
 #include "standin/Application.h"
 #include "standin/Journal.h"
 #include "standin/Worksheet.h"
@@ -1487,6 +1488,90 @@ TEST_P(FlowchartingRunTest, ADecisionWhoseLabelsWouldPassTheEdgeIsTakenAway) {
         for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
         Sheet()->Range(at).ClearContents();
     }
+}
+
+// At the sheet's first column or row a left or top label is pulled back
+// onto the sheet; lying over its Decision there, it does not fit either: the
+// Decision goes again, grouped or not, with the message naming that edge,
+// and the run goes on as before it. Pulled back but clear of the Decision,
+// the labels are drawn.
+TEST_P(FlowchartingRunTest, ADecisionWhoseLabelsWouldCoverItAtTheFirstColumnOrRowIsTakenAway) {
+    config->LeftBranchText = "Left";
+    struct Case {
+        const char* start;
+        bool terminator;
+        const char* top;
+        const char* edge;
+    } cases[] = {
+        // Both cover it at A1: the top label is made first.
+        {"A1", false, "Up", "first row (1)"},
+        {"A1", false, "", "first column (A)"},
+        {"A3", true, "", "first column (A)"},
+        {"F2", false, "Up", "first row (1)"},
+    };
+    for (bool grouped : {true, false}) {
+        config->GroupBranchLabels = grouped;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.start) + (grouped ? " grouped" : " apart"));
+            config->StartLocation = c.start;
+            config->StartTerminator = c.terminator;
+            config->TopBranchText = c.top;
+            ASSERT_TRUE(Start());
+            const long before = Shapes().Count();
+            const std::string entry = Active();
+            host().Journal().Clear();
+            host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+            host().UserEnterActive("Is it ok?");
+            EXPECT_FALSE(SymbolWithText("Is it ok?"));
+            EXPECT_EQ(Shapes().Count(), before);
+            EXPECT_EQ(Sheet()->Range(entry).Text(), "Is it ok?");
+            const auto boxes = host().Journal().OfKind("msgbox");
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "There is no room for the branch labels of the Decision at " + entry +
+                                         ": they would reach beyond the worksheet's " + c.edge +
+                                         ".\r\nThe entry in cell " + entry +
+                                         " stays there: please type it in another cell, or stop flowcharting.");
+            EXPECT_EQ(Active(), entry);
+            // The run goes on from where it was.
+            Sheet()->Range(entry).ClearContents();
+            host().UserEnter(entry, "Ready");
+            auto ready = SymbolWithText("Ready");
+            ASSERT_TRUE(ready);
+            if (auto start = SymbolWithText("Start")) {
+                EXPECT_TRUE(Joined(*start, *ready));
+            }
+            EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
+            Stop(true);
+            for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
+            Sheet()->Range(entry).ClearContents();
+        }
+    }
+    // At C3 both labels are pulled back onto the sheet but end short of the
+    // Decision: it is drawn with them.
+    config->StartLocation = "C3";
+    config->StartTerminator = false;
+    config->TopBranchText = "Up";
+    config->LeftBranchText = "Go";
+    config->GroupBranchLabels = false;
+    ASSERT_TRUE(Start());
+    host().Journal().Clear();
+    host().UserEnterActive("Is it ok?");
+    auto decision = SymbolWithText("Is it ok?");
+    ASSERT_TRUE(decision);
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+    std::map<std::string, std::shared_ptr<Shape>> labels;
+    for (long i = 1; i <= Shapes().Count(); ++i) {
+        auto s = Shapes().Item(i);
+        if (s->Type() == excel::msoTextBox) labels[TextOf(*s)] = s;
+    }
+    ASSERT_EQ(labels.count("Up"), 1u);
+    ASSERT_EQ(labels.count("Go"), 1u);
+    EXPECT_FLOAT_EQ(labels["Up"]->Top(), 0);
+    EXPECT_FLOAT_EQ(labels["Go"]->Left(), 0);
+    for (const auto& [text, label] : labels) {
+        EXPECT_FALSE(LiesOver(BoxOf(*label), BoxOf(*decision))) << text;
+    }
+    Stop(true);
 }
 
 // An End terminator where the user puts it past the sheet's edge is not

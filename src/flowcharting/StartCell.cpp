@@ -26,10 +26,15 @@ void Warn(const std::string& why) {
     MUtilities::MsgBox(why, ui::vbExclamation | ui::vbOKOnly, "Invalid Entry");
 }
 
-std::string Edge(excel::Worksheet& sheet, bool pastRow) {
-    return std::string("the worksheet's ") +
-           (pastRow ? "last row (" + std::to_string(sheet.MaxRows()) + ")"
-                    : "last column (" + excel::Range::ColumnLetters(sheet.MaxColumns()) + ")");
+std::string Edge(excel::Worksheet& sheet, BranchRoom edge) {
+    std::string which;
+    switch (edge) {
+        case BranchRoom::PastLastRow: which = "last row (" + std::to_string(sheet.MaxRows()) + ")"; break;
+        case BranchRoom::PastFirstColumn: which = "first column (A)"; break;
+        case BranchRoom::PastFirstRow: which = "first row (1)"; break;
+        default: which = "last column (" + excel::Range::ColumnLetters(sheet.MaxColumns()) + ")"; break;
+    }
+    return "the worksheet's " + which;
 }
 
 }  // namespace quillfen::StartCell

@@ -530,7 +530,7 @@ void frmInsertTree::AddBranches(bool& stayOpen) {
                 remedy = "Use fewer items or a smaller branch spacing, or branch from a symbol higher up.";
                 break;
             case BranchRoom::PastFirstColumn:
-                past = "some labels would lie beyond its first column (A)";
+                past = "some labels, kept at its first column (A), would cover their items";
                 remedy = "Use shorter labels or another branch type, or branch from a symbol further right.";
                 break;
             default:

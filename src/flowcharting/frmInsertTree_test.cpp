@@ -373,10 +373,10 @@ TEST_F(InsertTreeTest, ABranchTooLargeForTheSheetWarnsAndStaysOpenWithNothingDra
 }
 
 // A label off the sheet counts as an item off it. Below a symbol at
-// B10:I11 a right-hanging item's label would start left of column A: the
-// message names the first column and nothing is drawn; as a standard
-// branch, its label above it, the same item fits. Below one at XEW10:XFD11
-// a label wider than its item runs past XFD.
+// B10:I11 a right-hanging item's label, kept at column A, would cover the
+// item: the message names the first column and nothing is drawn; as a
+// standard branch, its label above it, the same item fits. Below one at
+// XEW10:XFD11 a label wider than its item runs past XFD.
 TEST_F(InsertTreeTest, ALabelOffTheSheetWarnsNamingTheEdgeAndStaysOpenWithNothingDrawn) {
     Add("Edge", 61, 10, 2);
     const long before = ShapeCount();
@@ -397,8 +397,9 @@ TEST_F(InsertTreeTest, ALabelOffTheSheetWarnsNamingTheEdgeAndStaysOpenWithNothin
     auto boxes = host().Journal().OfKind("msgbox");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              "The branch does not fit on this worksheet: some labels would lie beyond its first column (A).\r\n"
-              "Nothing was added. Use shorter labels or another branch type, or branch from a symbol further right.");
+              "The branch does not fit on this worksheet: some labels, kept at its first column (A), would cover "
+              "their items.\r\nNothing was added. Use shorter labels or another branch type, or branch from a "
+              "symbol further right.");
 
     Add("Right", 61, 40, static_cast<long>(wks->MaxColumns()) - 7);
     frmInsertTree wide;

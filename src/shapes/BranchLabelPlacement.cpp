@@ -42,10 +42,27 @@ LabelPlace BranchLabelPlace(const LabelBox& d, float w, float h, float u, bool o
         default:
             break;
     }
-    if (top < 0) top = 0;
-    if (left < 0) left = 0;
-    return {left, top};
+    LabelPlace place{left, top};
+    if (top < 0) {
+        place.top = 0;
+        place.pulledUp = true;
+    }
+    if (left < 0) {
+        place.left = 0;
+        place.pulledLeft = true;
+    }
+    return place;
 }
+
+bool LiesOver(const LabelBox& a, const LabelBox& b) {
+    constexpr double kSlack = 0.01;
+    const double aRight = static_cast<double>(a.left) + a.width, aBottom = static_cast<double>(a.top) + a.height;
+    const double bRight = static_cast<double>(b.left) + b.width, bBottom = static_cast<double>(b.top) + b.height;
+    return a.left < bRight - kSlack && b.left < aRight - kSlack && a.top < bBottom - kSlack &&
+           b.top < aBottom - kSlack;
+}
+
+LabelBox BoxOf(excel::Shape& shape) { return {shape.Left(), shape.Top(), shape.Width(), shape.Height()}; }
 
 std::shared_ptr<excel::Shape> AddBranchLabelBox(excel::Worksheet& sheet, const std::string& text,
                                                 const CConfig& config, CShapeFormatter& formatter) {

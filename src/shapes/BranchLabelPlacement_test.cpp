@@ -38,5 +38,34 @@ TEST(BranchLabelPlacementTest, NegativePlacesArePulledBackToTheSheetEdge) {
     EXPECT_FLOAT_EQ(left.top, 10);
 }
 
+// The caller is told which way a label was pulled onto the sheet.
+TEST(BranchLabelPlacementTest, PullsOntoTheSheetAreTold) {
+    const LabelBox corner{5, 5, 120, 60};
+    const LabelPlace top = BranchLabelPlace(corner, 20, 10, kU, false, 1);
+    EXPECT_TRUE(top.pulledUp);
+    EXPECT_FALSE(top.pulledLeft);
+    const LabelPlace left = BranchLabelPlace(corner, 20, 10, kU, false, 4);
+    EXPECT_TRUE(left.pulledLeft);
+    EXPECT_FALSE(left.pulledUp);
+    const LabelPlace right = BranchLabelPlace(corner, 20, 10, kU, false, 2);
+    EXPECT_FALSE(right.pulledLeft || right.pulledUp);
+    const LabelPlace clear = BranchLabelPlace(kDecision, 20, 10, kU, true, 4);
+    EXPECT_FALSE(clear.pulledLeft || clear.pulledUp);
+}
+
+// Boxes that only meet, within single-precision slack, do not lie over each
+// other.
+TEST(BranchLabelPlacementTest, BoxesThatOnlyMeetDoNotOverlap) {
+    const LabelBox box{10, 10, 20, 10};
+    EXPECT_TRUE(LiesOver(box, {25, 15, 20, 10}));
+    EXPECT_TRUE(LiesOver({25, 15, 20, 10}, box));
+    EXPECT_TRUE(LiesOver(box, {0, 0, 100, 100}));  // one inside the other
+    EXPECT_FALSE(LiesOver(box, {30, 10, 20, 10}));  // meets at the right
+    EXPECT_FALSE(LiesOver(box, {29.995f, 10, 20, 10}));
+    EXPECT_TRUE(LiesOver(box, {29.9f, 10, 20, 10}));
+    EXPECT_FALSE(LiesOver(box, {10, 20, 20, 10}));  // meets below
+    EXPECT_FALSE(LiesOver(box, {25, 25, 20, 10}));  // beside, lower down
+}
+
 }  // namespace
 }  // namespace quillfen
