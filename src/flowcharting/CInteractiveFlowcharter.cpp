@@ -31,6 +31,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
+#include "shapes/BranchLabelPlacement.h"
 #include "shapes/CDecisionLabelAdder.h"
 #include "shapes/CFlowLineAdder.h"
 #include "shapes/CFlowLineFormatter.h"
@@ -71,9 +72,6 @@ std::string ValueText(const excel::CellValue& value) {
 }
 
 bool IsCallout(long type) { return type >= 105 && type <= 124; }
-
-// Shapes are kept in single precision: ones that only meet do not overlap.
-constexpr double kOverlapTolerance = 0.01;
 
 // The edge a shape as drawn reaches past; none when the host will not say.
 BranchRoom Reach(excel::Worksheet& wks, excel::Shape& shape) {
@@ -821,13 +819,8 @@ std::shared_ptr<excel::Shape> CInteractiveFlowcharter::CoveredSymbol(excel::Shap
     std::shared_ptr<excel::Shape> covered;
     IgnoreErrors([&] {
         const std::string name = shape.Name();
-        const double left = shape.Left(), top = shape.Top();
-        const double right = left + shape.Width(), bottom = top + shape.Height();
-        const auto over = [&](excel::Shape& other) {
-            const double oLeft = other.Left(), oTop = other.Top();
-            return left < oLeft + other.Width() - kOverlapTolerance && oLeft < right - kOverlapTolerance &&
-                   top < oTop + other.Height() - kOverlapTolerance && oTop < bottom - kOverlapTolerance;
-        };
+        const LabelBox box = BoxOf(shape);
+        const auto over = [&](excel::Shape& other) { return LiesOver(box, BoxOf(other)); };
         excel::Shapes& shapes = m_ws->Shapes();
         for (long i = 1, n = shapes.Count(); i <= n && !covered; ++i) {
             std::shared_ptr<excel::Shape> other = shapes.Item(i);
