@@ -225,6 +225,12 @@ Size Jpeg(File& f) {
 
 // --- GIF ---
 
+// The most data blocks of extensions before the first image: 32 MB of full
+// blocks, more than any writer puts ahead of it. The decoder reads blocks
+// one at a time, a microsecond or two each: millions of one-byte blocks
+// would cost it seconds.
+constexpr unsigned kMostGifBlocks = 1 << 17;
+
 // The first image, which is what the reader loads (at its own size, not the
 // screen's), declared by its descriptor after any extensions; its data
 // counted until it could hold the image.
@@ -234,6 +240,7 @@ Size Gif(File& f) {
     if (!f.Read(0, h, sizeof h)) return s;
     uint64_t at = 13;
     if (h[10] & 0x80) at += 3ull << ((h[10] & 7) + 1);  // the global colour table
+    unsigned blocks = 0;
     while (true) {
         uint8_t b = 0;
         if (!f.Byte(at, b)) return s;
@@ -241,7 +248,7 @@ Size Gif(File& f) {
         if (b != 0x21) return s;  // the trailer before any image, or no block the format has
         at += 2;  // introducer and label, then data blocks up to an empty one
         for (uint8_t n = 1; n != 0; at += 1u + n)
-            if (!f.Byte(at, n)) return s;
+            if (!f.Byte(at, n) || ++blocks > kMostGifBlocks) return s;
     }
     uint8_t d[10];
     if (!f.Read(at, d, sizeof d) || !s.Set(Le16(d + 5), Le16(d + 7))) return s;

@@ -185,6 +185,15 @@ std::string Anmf(uint32_t left, uint32_t top, uint32_t width, uint32_t height, c
 // The chunks after the RIFF header of a still WebP.
 std::string StillChunks(const std::string& webp) { return webp.substr(12); }
 
+// A file, and what its header tells: its width (0: no size) and whether
+// its data is cut short.
+struct HeaderCase {
+    const char* file;
+    std::string bytes;
+    long long width;
+    bool cut;
+};
+
 class ImageHeaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -240,25 +249,19 @@ TEST_F(ImageHeaderTest, RunsOfTinyStepsAreReadOnce) {
     std::string segments = "\xFF\xD8";
     for (size_t i = 0; i < kRun / 4; ++i) segments += std::string("\xFF\xFE\x00\x02", 4);
     std::string blocks = "\x21\xFE";
-    for (size_t i = 0; i < kRun / 2; ++i) blocks += std::string("\x01\x20", 2);
+    for (size_t i = 0; i < 100000; ++i) blocks += std::string("\x01\x20", 2);
     std::string chunks;
     for (size_t i = 0; i < kRun / 12; ++i) chunks += PngChunk("quIt", "");
     std::string emptyData;
     for (size_t i = 0; i < kRun / 12; ++i) emptyData += PngChunk("IDAT", "");
-    struct Case {
-        const char* file;
-        std::string bytes;
-        long long width;  // 0: no size
-        bool cut;
-    };
-    const Case cases[] = {
+    const HeaderCase cases[] = {
         {"fill.jpg", fill, 0, false},
         {"segments.jpg", segments + JpegFrame(40, 30) + std::string(100, '\0'), 40, false},
         {"blocks.gif", Gif(blocks + std::string(1, '\0')), 1, false},
         {"chunks.png", Png(3, 2, chunks), 3, false},
         {"nodata.png", PngHead(8192, 8192) + emptyData + PngChunk("IDAT", PngData(1, 1)) + kPngEnd, 8192, true},
     };
-    for (const Case& c : cases) {
+    for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.file);
         unsigned long long read = 0;
         const PictureHeader header = Read(Write(c.file, c.bytes), &read);
@@ -275,13 +278,7 @@ TEST_F(ImageHeaderTest, TheWalkEndsWhereTheFormatForbidsWhatFollows) {
     // 1000 x 1000 of 24 bits need 2906 bytes of data at the least.
     const std::string half = PngChunk("IDAT", std::string(2000, '\x55'));
     const std::string frame = JpegFrame(8, 8) + std::string(64, '\0');
-    struct Case {
-        const char* file;
-        std::string bytes;
-        long long width;  // 0: no size
-        bool cut;
-    };
-    const Case cases[] = {
+    const HeaderCase cases[] = {
         // A chunk of no letters (zeros where the file was cut and padded),
         // one of a digit, one longer than the format allows.
         {"zeros.png", PngHead(64, 64) + std::string(12, '\0') + data + kPngEnd, 64, true},
@@ -299,7 +296,7 @@ TEST_F(ImageHeaderTest, TheWalkEndsWhereTheFormatForbidsWhatFollows) {
         {"reserved.jpg", "\xFF\xD8" + std::string("\xFF\x02\x00\x04\0\0", 6) + frame, 0, false},
         {"filled.jpg", "\xFF\xD8" + std::string(9, '\xFF') + std::string("\xE0\x00\x04\0\0", 5) + frame, 8, false},
     };
-    for (const Case& c : cases) {
+    for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.file);
         const PictureHeader header = Read(Write(c.file, c.bytes));
         EXPECT_EQ(header.width, c.width);
@@ -319,8 +316,8 @@ TEST_F(ImageHeaderTest, ATerabyteOfZerosAfterTheHeaderIsAnsweredAtOnce) {
 
 // Metadata before the image as large as writers make it (ICC profiles,
 // EXIF and XMP in many segments, text chunks, comments) is walked, and the
-// picture read at its size; past 64 MB of it the header is refused, having
-// read no more.
+// picture read at its size; a header that would read more than 64 MB, or a
+// GIF's more than 131,072 blocks before its image, is refused.
 TEST_F(ImageHeaderTest, LargeMetadataBeforeTheImageIsWalkedUpToABound) {
     const std::string jpeg = Encoded(dir_, FIF_JPEG, 0, 64, 48);
     std::string segments;
@@ -357,6 +354,8 @@ TEST_F(ImageHeaderTest, LargeMetadataBeforeTheImageIsWalkedUpToABound) {
 
     // 80 MB of segments or small chunks before the frame or the data: more
     // than a header may read. Chunks of a MB are skipped whole, a read each.
+    std::string blocks;
+    for (int i = 0; i < 140000; ++i) blocks += std::string("\x01\x20", 2);
     constexpr uint64_t kPast = 80ull << 20;
     auto walk = [](std::vector<std::pair<uint64_t, std::string>> pieces, uint64_t from, uint64_t step,
                    const std::string& each, const std::string& last) {
@@ -376,6 +375,8 @@ TEST_F(ImageHeaderTest, LargeMetadataBeforeTheImageIsWalkedUpToABound) {
         {"past.jpg", walk({{0, "\xFF\xD8"}}, 2, 2 + 65535, "\xFF\xE1" + Be(65535, 2), JpegFrame(8, 8)), false, 65u << 20},
         {"past.png", walk({{0, PngHead(1, 1)}}, 33, 12 + 4096, Be(4096, 4) + "quIt", data), false, 65u << 20},
         {"skipped.png", walk({{0, PngHead(1, 1)}}, 33, 12 + (1 << 20), Be(1 << 20, 4) + "quIt", data), true, 6u << 20},
+        // Past 131,072 blocks of comments, which the decoder reads one by one.
+        {"blocks.gif", {{0, Gif("\x21\xFE" + blocks + std::string(1, '\0'))}}, false, 1u << 20},
     };
     for (const Far& c : far) {
         SCOPED_TRACE(c.file);
