@@ -3,7 +3,7 @@
 // length costs no disk), a GIF whose image comes after millions of one-byte
 // comment blocks, and a PNG of many small image data chunks. Each is
 // answered by the header alone; the insert runs the whole intake as
-// `shape picture` does (refused, or the 1 x 1 GIF decoded).
+// `shape picture` does, and refuses each before any decode.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -105,7 +105,8 @@ void PngZeros(benchmark::State& state, void (*run)(benchmark::State&, const std:
     run(state, file.Write(kPngHead).Extend(static_cast<uint64_t>(state.range(0)) << 20).Path());
 }
 
-// A 1 x 1 GIF whose image comes after a comment of 16 MB of one-byte blocks.
+// A 1 x 1 GIF whose image comes after a comment of 16 MB of one-byte blocks
+// (its decoder would read them one by one for seconds).
 void GifSubBlocks(benchmark::State& state, void (*run)(benchmark::State&, const std::string*)) {
     Sample file("blocks.gif");
     file.Write(std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + std::string(6, '\0') + "\x21\xFE");
