@@ -27,9 +27,11 @@ struct PictureHeader {
 };
 
 // Reads the type and the header of a picture file with bounded effort (a
-// few reads, or one walk over the file's blocks), never handing a byte to a
-// decoder: what the decoder is then given is a file of a type it was made
-// for, whose size is known before the first pixel is decoded.
+// few reads, or one walk over the file's blocks, ending at the first thing
+// the format forbids and reading at most 64 MB whatever the file's length),
+// never handing a byte to a decoder: what the decoder is then given is a
+// file of a type it was made for, whose size is known before the first
+// pixel is decoded.
 class ImageHeader {
 public:
     static PictureHeader Read(const std::string& path);

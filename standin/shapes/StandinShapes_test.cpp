@@ -31,6 +31,7 @@ namespace quillfen::standin {
 namespace {
 
 using ShapePtr = std::shared_ptr<excel::Shape>;
+using testing::ErrorOf;
 
 class StandinShapesTest : public testing::StandinTest {
 protected:

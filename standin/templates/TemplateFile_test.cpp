@@ -143,7 +143,7 @@ TEST_F(TemplateFileTest, ADamagedFileIsRefusedWithTheLibrarysReasonAndNothingOnS
     };
     for (const Case& c : cases) std::ofstream(Path(c.name), std::ios::binary) << c.bytes;
     std::vector<std::string> refusals;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     for (const Case& c : cases) {
         try {
             TemplateFile::Read(Path(c.name));
@@ -152,7 +152,7 @@ TEST_F(TemplateFileTest, ADamagedFileIsRefusedWithTheLibrarysReasonAndNothingOnS
             refusals.push_back(e.Description());
         }
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         const std::string prefix = "'" + Path(cases[i].name) + "' is not a readable template file: ";

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -40,8 +42,16 @@ int WithDataHeadroom(long long headroom, Body body) {
             if (key == "VmData:" && status >> kib) break;
         rlimit r{};
         ::getrlimit(RLIMIT_DATA, &r);
-        r.rlim_cur = static_cast<rlim_t>(kib * 1024 + headroom);
-        if (kib < 0 || ::setrlimit(RLIMIT_DATA, &r) != 0) ::_exit(254);
+        auto limit = [&](long long more) {
+            r.rlim_cur = static_cast<rlim_t>(kib * 1024 + more);
+            return kib >= 0 && ::setrlimit(RLIMIT_DATA, &r) == 0;
+        };
+        // What the heap keeps free from earlier tests would be handed out
+        // before the limit is met: it is taken first, with no room to grow.
+        if (!limit(0)) ::_exit(254);
+        for (size_t n = ::mallinfo2().fordblks; n >= 64;)
+            if (std::malloc(n) == nullptr) n /= 2;
+        if (!limit(headroom)) ::_exit(254);
         ::_exit(body());
     }
     int status = 0;

@@ -1,0 +1,151 @@
+// Reading a picture's header, on files made to cost time: long runs of
+// JPEG fill bytes, a PNG whose chunks run into zeros (sparse files, so the
+// length costs no disk), a GIF whose image comes after millions of one-byte
+// comment blocks, and a PNG of many small image data chunks. Each is
+// answered by the header alone; the insert runs the whole intake as
+// `shape picture` does, and refuses each before any decode.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "BenchHost.h"
+#include "platform/excel/Shape.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/Shapes.h"
+#include "runtime/VbError.h"
+#include "standin/Host.h"
+#include "standin/Worksheet.h"
+#include "standin/pictures/ImageHeader.h"
+
+namespace quillfen::bench {
+namespace {
+
+std::string Be32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+const std::string kPngHead = std::string("\x89PNG\r\n\x1A\n", 8) + Be32(13) + "IHDR" + Be32(1) + Be32(1) +
+                             std::string("\x08\x02\x00\x00\x00", 5) + Be32(0);
+
+// A file made once per benchmark, removed after it.
+class Sample {
+public:
+    explicit Sample(const std::string& name)
+        : path_((std::filesystem::temp_directory_path() / ("qf_bench_header_" + std::to_string(::getpid()) + "_" + name))
+                    .string()) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    ~Sample() {
+        if (fd_ >= 0) ::close(fd_);
+        std::filesystem::remove(path_);
+    }
+    Sample(const Sample&) = delete;
+    Sample& operator=(const Sample&) = delete;
+
+    Sample& Write(const std::string& bytes) {
+        ok_ = ok_ && fd_ >= 0 && ::write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        return *this;
+    }
+    // Zeros up to `length`, as a hole.
+    Sample& Extend(uint64_t length) {
+        ok_ = ok_ && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+        return *this;
+    }
+    const std::string* Path() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        return ok_ ? &path_ : nullptr;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool ok_ = true;
+};
+
+void ReadTheHeader(benchmark::State& state, const std::string* path) {
+    if (path == nullptr) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(standin::ImageHeader::Read(*path));
+}
+
+void InsertThePicture(benchmark::State& state, const std::string* path) {
+    if (path == nullptr) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    BenchHost host;
+    excel::Shapes& shapes = host.Host().ActiveWorksheet()->Shapes();
+    for (auto _ : state) {
+        try {
+            shapes.AddPicture(*path, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1)->Delete();
+        } catch (const VbError&) {
+        }
+    }
+}
+
+// FF D8, then 64 MB of fill bytes.
+void JpegFill(benchmark::State& state, void (*run)(benchmark::State&, const std::string*)) {
+    Sample file("fill.jpg");
+    file.Write("\xFF\xD8");
+    const std::string fill(1 << 20, '\xFF');
+    for (int i = 0; i < 64; ++i) file.Write(fill);
+    run(state, file.Path());
+}
+
+// The signature and the image header, then zeros to the length.
+void PngZeros(benchmark::State& state, void (*run)(benchmark::State&, const std::string*)) {
+    Sample file("zeros.png");
+    run(state, file.Write(kPngHead).Extend(static_cast<uint64_t>(state.range(0)) << 20).Path());
+}
+
+// A 1 x 1 GIF whose image comes after a comment of 16 MB of one-byte blocks
+// (its decoder would read them one by one for seconds).
+void GifSubBlocks(benchmark::State& state, void (*run)(benchmark::State&, const std::string*)) {
+    Sample file("blocks.gif");
+    file.Write(std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + std::string(6, '\0') + "\x21\xFE");
+    std::string blocks;
+    for (int i = 0; i < (1 << 19); ++i) blocks += std::string("\x01\x20", 2);
+    for (int i = 0; i < 16; ++i) file.Write(blocks);
+    file.Write(std::string("\x00\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B", 17));
+    run(state, file.Path());
+}
+
+// A picture larger than its data could ever fill, 64 MB of image data in
+// 256-byte chunks: every chunk is counted.
+void PngSmallChunks(benchmark::State& state, void (*run)(benchmark::State&, const std::string*)) {
+    Sample file("chunks.png");
+    std::string head = kPngHead;
+    head.replace(16, 8, Be32(0x7FFFFFFF) + Be32(0x7FFFFFFF));
+    file.Write(head);
+    std::string chunks;
+    for (int i = 0; i < 4096; ++i) chunks += Be32(256) + "IDAT" + std::string(256, '\x55') + Be32(0);
+    for (int i = 0; i < 64 * 1024 * 1024 / (268 * 4096) + 1; ++i) file.Write(chunks);
+    run(state, file.Write(Be32(0) + "IEND" + Be32(0xAE426082)).Path());
+}
+
+void HeaderOfJpegFill(benchmark::State& state) { JpegFill(state, ReadTheHeader); }
+void HeaderOfPngZeros(benchmark::State& state) { PngZeros(state, ReadTheHeader); }
+void HeaderOfGifSubBlocks(benchmark::State& state) { GifSubBlocks(state, ReadTheHeader); }
+void HeaderOfPngSmallChunks(benchmark::State& state) { PngSmallChunks(state, ReadTheHeader); }
+void InsertJpegFill(benchmark::State& state) { JpegFill(state, InsertThePicture); }
+void InsertPngZeros(benchmark::State& state) { PngZeros(state, InsertThePicture); }
+void InsertGifSubBlocks(benchmark::State& state) { GifSubBlocks(state, InsertThePicture); }
+
+// Lengths in MB: 64 MB, 1 GB and 1 TB.
+BENCHMARK(HeaderOfJpegFill)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HeaderOfPngZeros)->Arg(64)->Arg(1024)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HeaderOfGifSubBlocks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HeaderOfPngSmallChunks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(InsertJpegFill)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(InsertPngZeros)->Arg(64)->Arg(1024)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(InsertGifSubBlocks)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace quillfen::bench
