@@ -1,11 +1,11 @@
 #pragma once
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
+
+#include "support/ChildProcess.h"
 
 namespace quillfen::testing {
 
@@ -30,9 +30,7 @@ inline constexpr bool kAddressSanitizer = false;
 // started or did not end by itself.
 template <typename Body>
 int WithDataHeadroom(long long headroom, Body body) {
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
+    return InChildProcess([&] {
         std::ifstream status("/proc/self/status");
         std::string key;
         long long kib = -1;
@@ -41,12 +39,9 @@ int WithDataHeadroom(long long headroom, Body body) {
         rlimit r{};
         ::getrlimit(RLIMIT_DATA, &r);
         r.rlim_cur = static_cast<rlim_t>(kib * 1024 + headroom);
-        if (kib < 0 || ::setrlimit(RLIMIT_DATA, &r) != 0) ::_exit(254);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+        if (kib < 0 || ::setrlimit(RLIMIT_DATA, &r) != 0) return 254;
+        return body();
+    });
 }
 
 }  // namespace quillfen::testing
