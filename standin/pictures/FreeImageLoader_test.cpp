@@ -617,7 +617,8 @@ TEST_F(FreeImageLoaderTest, DISABLED_AnAnimatedWebpIsReadAtItsCanvasSize) {
 
 // Small pictures are held in the heap: hundreds of them add no mappings to
 // the process (each of which every decode's fork copies), where advice for
-// huge pages would split the heap's mapping at each.
+// huge pages would split the heap's mapping at each. Counted in a process
+// started anew, whose heap no advice given before has split already.
 TEST_F(FreeImageLoaderTest, SmallPicturesAddNoMappingsToTheProcess) {
     FIBITMAP* small = FreeImage_Allocate(64, 48, 24);
     const std::string path = Saved("small.png", small, FIF_PNG);
@@ -628,17 +629,23 @@ TEST_F(FreeImageLoaderTest, SmallPicturesAddNoMappingsToTheProcess) {
         for (std::string line; std::getline(maps, line);) ++lines;
         return lines;
     };
-    std::vector<std::shared_ptr<const ImagePixels>> held;
-    auto read = [&](int pictures) {
-        for (int i = 0; i < pictures; ++i) {
-            held.push_back(FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess));
-            ASSERT_TRUE(held.back());
-        }
-    };
-    read(20);
-    const long long before = mappings();
-    read(200);
-    EXPECT_LT(mappings() - before, 20);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<std::shared_ptr<const ImagePixels>> held;
+            held.reserve(220);
+            auto read = [&](int pictures) {
+                for (int i = 0; i < pictures; ++i)
+                    held.push_back(FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess));
+            };
+            read(20);
+            const long long before = mappings();
+            read(200);
+            const long long added = mappings() - before;
+            std::fprintf(stderr, "%lld mappings added\n", added);
+            std::_Exit(added < 20 && held.back() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Under an inherited hard limit on processor time below the decode's (a
