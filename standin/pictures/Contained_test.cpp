@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
@@ -67,6 +66,18 @@ TEST(ContainedTest, ABodyThatSwellsIsStoppedAtItsMemoryLimit) {
     EXPECT_FALSE(outcome.fault.empty());
 }
 
+// The limit on `resource` that a child runs under; false when it did not
+// run.
+bool LimitInChild(int resource, rlimit& seen) {
+    const ChildOutcome outcome =
+        RunInChild(ChildLimits{}, std::span(reinterpret_cast<uint8_t*>(&seen), sizeof seen), [resource](ToParent& parent) {
+            rlimit own{};
+            ::getrlimit(resource, &own);
+            return parent.Send(&own, sizeof own) ? 0 : 1;
+        });
+    return outcome.answered && outcome.answer == 0;
+}
+
 // The child's limits on processor time where the process inherited others,
 // without the privilege to raise a hard limit (as a user runs): 30 seconds
 // signalled, 31 ending it; an inherited hard limit below that (`ulimit -t
@@ -87,13 +98,7 @@ TEST(ContainedTest, AnInheritedLimitLowerThanTheChildsIsKept) {
             const rlimit inherited{c.soft, c.hard};
             if (::setrlimit(RLIMIT_CPU, &inherited) != 0 || !quillfen::testing::DropCapabilities()) return 2;
             rlimit seen{};
-            const ChildOutcome outcome =
-                RunInChild(ChildLimits{}, std::span(reinterpret_cast<uint8_t*>(&seen), sizeof seen), [](ToParent& parent) {
-                    rlimit own{};
-                    ::getrlimit(RLIMIT_CPU, &own);
-                    return parent.Send(&own, sizeof own) ? 0 : 1;
-                });
-            if (!outcome.answered) return 3;
+            if (!LimitInChild(RLIMIT_CPU, seen)) return 3;
             return seen.rlim_cur == c.childSoft && seen.rlim_max == c.childHard ? 0 : 4;
         });
         EXPECT_EQ(status, 0) << c.soft << " / " << c.hard << " (3: the child did not run; 4: other limits)";
@@ -107,22 +112,12 @@ TEST(ContainedTest, AnInheritedLimitOnAddressSpaceLowerThanTheChildsIsKept) {
     const int status = quillfen::testing::InChildProcess([] {
         rlimit space{};
         ::getrlimit(RLIMIT_AS, &space);
-        std::ifstream status("/proc/self/status");
-        std::string key;
-        long long kib = -1;
-        while (status >> key)
-            if (key == "VmSize:" && status >> kib) break;
         // 64 MB more than the process holds; the child may take 1 GB.
+        const long long kib = quillfen::testing::ProcessKib("VmSize:");
         space.rlim_cur = static_cast<rlim_t>(kib) * 1024 + (64 << 20);
         if (kib < 0 || ::setrlimit(RLIMIT_AS, &space) != 0) return 2;
         rlimit seen{};
-        const ChildOutcome outcome =
-            RunInChild(ChildLimits{}, std::span(reinterpret_cast<uint8_t*>(&seen), sizeof seen), [](ToParent& parent) {
-                rlimit own{};
-                ::getrlimit(RLIMIT_AS, &own);
-                return parent.Send(&own, sizeof own) ? 0 : 1;
-            });
-        if (!outcome.answered) return 3;
+        if (!LimitInChild(RLIMIT_AS, seen)) return 3;
         return seen.rlim_cur == space.rlim_cur ? 0 : 4;
     });
     EXPECT_EQ(status, 0);

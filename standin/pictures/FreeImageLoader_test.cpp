@@ -782,28 +782,13 @@ std::string OneImageGif(unsigned width, unsigned height, int least, const std::s
     return gif + static_cast<char>(least) + data + '\x3B';
 }
 
-class GifPixelsTest : public ::testing::Test {
+class GifPixelsTest : public FreeImageLoaderTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("qf_gifpixels_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    unsigned long long Count(const std::string& path, unsigned long long most = ULLONG_MAX) const {
+    static unsigned long long Count(const std::string& path, unsigned long long most = ULLONG_MAX) {
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
         EXPECT_TRUE(file) << path;
         return file ? CountGifPixels(file.get(), most) : 0;
     }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::string path = (dir_ / name).string();
-        std::FILE* out = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-        return path;
-    }
-
-    std::filesystem::path dir_;
 };
 
 // GIFs as FreeImage writes them, of string codes and cleared tables (noise
@@ -833,10 +818,10 @@ TEST_F(GifPixelsTest, EveryPixelOfAWholeImageIsCounted) {
 TEST_F(GifPixelsTest, ATableFilledWithoutAClearGoesOnAtTwelveBits) {
     std::vector<unsigned> indices(6000);
     for (size_t i = 0; i < indices.size(); ++i) indices[i] = (i * 37) % 256;
-    const std::string path = Write("full.gif", OneImageGif(80, 75, 8, LiteralCodes(8, indices, true)));
+    const std::string path = Written("full.gif", OneImageGif(80, 75, 8, LiteralCodes(8, indices, true)));
     EXPECT_EQ(Count(path), 6000u);
     // Without an end code the data's end ends the count.
-    EXPECT_EQ(Count(Write("noend.gif", OneImageGif(80, 75, 8, LiteralCodes(8, indices, false)))), 6000u);
+    EXPECT_EQ(Count(Written("noend.gif", OneImageGif(80, 75, 8, LiteralCodes(8, indices, false)))), 6000u);
     const auto image = FreeImageLoader::ReadPixels(path);
     ASSERT_TRUE(image);
     for (size_t i = 0; i < indices.size(); ++i) ASSERT_EQ(image->argb[i], 0xFF000000u | indices[i] * 0x010101u) << i;
@@ -866,7 +851,7 @@ TEST_F(GifPixelsTest, TheCountEndsWhereTheDataDoes) {
         {"nocodesize.gif", OneImageGif(100, 1, 0, LiteralCodes(8, ten, true)), 0},
         {"noimage.gif", std::string("GIF89a\x0A\0\x0A\0\0\0\0\x21\xF9\x04\0\0\0\0\0\x3B", 22), 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(Count(Write(c.name, c.bytes)), c.pixels) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(Count(Written(c.name, c.bytes)), c.pixels) << c.name;
 }
 
 }  // namespace

@@ -23,6 +23,17 @@ inline constexpr bool kAddressSanitizer = false;
 inline constexpr bool kAddressSanitizer = false;
 #endif
 
+// A figure of this process's status ("VmData:", "VmSize:"), in kilobytes;
+// -1 when it cannot be read.
+inline long long ProcessKib(const std::string& figure) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kib = -1;
+    while (status >> key)
+        if (key == figure && status >> kib) break;
+    return kib;
+}
+
 // Runs `body` (returning an exit status of 0 to 255) in a child process that
 // may hold `headroom` bytes more data than it holds at the start, and
 // answers what it returned: memory as good as used up, for that child
@@ -31,11 +42,7 @@ inline constexpr bool kAddressSanitizer = false;
 template <typename Body>
 int WithDataHeadroom(long long headroom, Body body) {
     return InChildProcess([&] {
-        std::ifstream status("/proc/self/status");
-        std::string key;
-        long long kib = -1;
-        while (status >> key)
-            if (key == "VmData:" && status >> kib) break;
+        const long long kib = ProcessKib("VmData:");
         rlimit r{};
         ::getrlimit(RLIMIT_DATA, &r);
         r.rlim_cur = static_cast<rlim_t>(kib * 1024 + headroom);
