@@ -105,8 +105,10 @@ int Decode(const std::string& path, const PictureHeader& header, const FreeImage
     Source source{file.get()};
     // The GIF reader makes up the rows its data lacks.
     const auto pixels = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
-    if (header.type == PictureType::kGif && (CountGifPixels(source.file, pixels) < pixels || std::fseek(source.file, 0, SEEK_SET) != 0))
-        return kUndecoded;
+    if (header.type == PictureType::kGif) {
+        if (CountGifPixels(source.file, pixels) < pixels) return kUndecoded;
+        std::rewind(source.file);
+    }
 
     ListenToFreeImage();
     FreeImageMessage().clear();

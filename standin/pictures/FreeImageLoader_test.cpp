@@ -2,9 +2,11 @@
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -646,6 +648,21 @@ TEST_F(FreeImageLoaderTest, SmallPicturesAddNoMappingsToTheProcess) {
             std::_Exit(added < 20 && held.back() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A picture held is left out of the processes forked later: each decode's
+// fork would otherwise copy the page tables of every picture inserted
+// before.
+TEST_F(FreeImageLoaderTest, APictureHeldIsNotCopiedIntoAForkedProcess) {
+    FIBITMAP* small = FreeImage_Allocate(64, 48, 24);
+    const std::string path = Saved("held.png", small, FIF_PNG);
+    FreeImage_Unload(small);
+    const auto image = FreeImageLoader::ReadPixels(path);
+    ASSERT_TRUE(image);
+    auto* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(image->argb.data()) & ~uintptr_t{4095});
+    const int status = quillfen::testing::InChildProcess(
+        [&] { return ::msync(page, 4096, MS_ASYNC) != 0 && errno == ENOMEM ? 0 : 1; });
+    EXPECT_EQ(status, 0);  // 1: the child has the picture's page
 }
 
 // Under an inherited hard limit on processor time below the decode's (a

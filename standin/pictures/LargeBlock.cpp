@@ -27,14 +27,15 @@ void AdviseHugePages(const void* start, size_t bytes) {
 
 }  // namespace
 
-void* MapLargeBlock(size_t bytes) {
+void* MapBlock(size_t bytes) {
     void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
+    (void)::madvise(block, bytes, MADV_DONTFORK);
     AdviseHugePages(block, bytes);
     return block;
 }
 
-void UnmapLargeBlock(void* block, size_t bytes) { (void)::munmap(block, bytes); }
+void UnmapBlock(void* block, size_t bytes) { (void)::munmap(block, bytes); }
 
 std::shared_ptr<std::vector<uint8_t>> MakeLargeBlock(size_t bytes) {
     auto block = std::make_shared<std::vector<uint8_t>>();

@@ -21,18 +21,24 @@ inline constexpr size_t kHugeBlockBytes = size_t{8} << 20;
 // std::bad_alloc.
 std::shared_ptr<std::vector<uint8_t>> MakeLargeBlock(size_t bytes);
 
-// A mapping of its own of `bytes` (at least kHugeBlockBytes), zeroed by the
-// system page by page on first touch, huge pages asked for. Raises
-// std::bad_alloc.
-void* MapLargeBlock(size_t bytes);
-void UnmapLargeBlock(void* block, size_t bytes);
+// Blocks from this size on (a page) get mappings of their own.
+inline constexpr size_t kOwnMappingBytes = 4096;
 
-// Pixels: large blocks in mappings of their own with huge pages, small ones
-// from the heap, whose mapping no advice splits. New elements are left
-// uninitialised: a picture's pixels are all written by its decode, and pages
-// not touched before are neither zeroed first nor shared with the child
-// process that decodes them (which would copy each page the parent then
-// writes).
+// A mapping of its own of `bytes` (at least kOwnMappingBytes), zeroed by
+// the system page by page on first touch, left out of the processes forked
+// later (a decode's child never reads a picture held), huge pages asked for
+// from kHugeBlockBytes on. Raises std::bad_alloc.
+void* MapBlock(size_t bytes);
+void UnmapBlock(void* block, size_t bytes);
+
+// Pixels. Blocks of a page or more in mappings of their own, which no fork
+// copies: each decode forks, and its cost would otherwise grow with the
+// page tables of every picture held, the time of an insert with the
+// pictures inserted before. Adjacent ones are one mapping to the system,
+// and no advice splits the heap's. Smaller blocks come from the heap. New
+// elements are left uninitialised: a picture's pixels are all written by
+// its decode, and pages not touched before are not zeroed first. A process
+// forked while pictures are held must not read them.
 template <typename T>
 struct PixelAllocator {
     using value_type = T;
@@ -42,11 +48,11 @@ struct PixelAllocator {
 
     T* allocate(size_t n) {
         if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-        if (n * sizeof(T) >= kHugeBlockBytes) return static_cast<T*>(MapLargeBlock(n * sizeof(T)));
+        if (n * sizeof(T) >= kOwnMappingBytes) return static_cast<T*>(MapBlock(n * sizeof(T)));
         return std::allocator<T>().allocate(n);
     }
     void deallocate(T* p, size_t n) noexcept {
-        if (n * sizeof(T) >= kHugeBlockBytes) UnmapLargeBlock(p, n * sizeof(T));
+        if (n * sizeof(T) >= kOwnMappingBytes) UnmapBlock(p, n * sizeof(T));
         else std::allocator<T>().deallocate(p, n);
     }
     template <typename U>
