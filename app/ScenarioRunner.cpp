@@ -125,6 +125,24 @@ std::string QueueOf(const std::string& leftover) {
     return "";
 }
 
+// What a path that is there but is no file is ("a folder", "a named
+// pipe", ...); null for a file or nothing.
+const char* NotAFile(const fs::file_status& status) {
+    switch (status.type()) {
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a named pipe";
+        case fs::file_type::character:
+        case fs::file_type::block: return "a device";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::symlink:
+        case fs::file_type::unknown: return "a special file";
+        case fs::file_type::regular:
+        case fs::file_type::not_found:
+        case fs::file_type::none: break;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void ScenarioRunner::FailLeftovers(const std::vector<std::string>& leftovers, int lastLine) {
@@ -243,13 +261,18 @@ std::string ScenarioRunner::NotOnSurface(const std::string& word, bool commandBa
 
 std::string ScenarioRunner::AddPicture(UserShapes& shapes, const std::string& reference, const std::string& file,
                                        const std::string& about) {
+    // Only a file is a picture file, and nothing else is opened: a pipe
+    // would wait for a writer, a device never end.
     std::error_code ec;
-    if (fs::is_directory(file, ec)) throw LineFailure{about + ": " + file + " is a folder, not a picture file"};
+    if (const char* kind = NotAFile(fs::status(file, ec)))
+        throw LineFailure{about + ": " + file + " is " + kind + ", not a picture file"};
     try {
         return shapes.AddPicture(reference, file);
     } catch (const VbError& e) {
-        // The path looked for, where the host found no file.
-        if (!fs::is_regular_file(file, ec)) throw LineFailure{about + ": " + file + ": " + e.Description()};
+        // The path looked for, where the host found no file or could not
+        // read it.
+        if (!fs::is_regular_file(file, ec) || !standin::FreeImageLoader::Unreadable(file).empty())
+            throw LineFailure{about + ": " + file + ": " + e.Description()};
         // The host's words for a file it could not take as a picture: of no
         // type it inserts, or damaged (its header, its data, or its decoder
         // failing on it). Its other reasons (too large, out of memory) stand

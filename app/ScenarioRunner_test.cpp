@@ -1,6 +1,7 @@
 // The scenario lines through the program: what each does to the host, the
 // add-in's files and the dump, and how a malformed use fails.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cairo.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "standin/pictures/FreeImageLoader.h"
+#include "support/ChildProcess.h"
 
 namespace quillfen::app {
 namespace {
@@ -562,10 +564,14 @@ TEST_F(ScenarioRunnerTest, AClickOnARibbonTheHostRefusedSaysItHasNoControlForThe
         << r.err;
 }
 
-// A folder is called a folder, and a file that is no picture is called so,
-// with the host's own words.
+// A folder is called a folder, a pipe or a device (a link to one) no file,
+// neither of them opened, and a file that is no picture is called so, with
+// the host's own words.
 TEST_F(ScenarioRunnerTest, AFolderOrAFileThatIsNoPictureIsNamedAsSuch) {
     fs::create_directories(Path("pictures"));
+    ASSERT_EQ(::mkfifo(Path("pipe.png").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", Path("zero.png"));
+    fs::create_symlink("/dev/urandom", Path("noise.png"));
     struct Case {
         const char* script;
         std::string says;
@@ -573,6 +579,12 @@ TEST_F(ScenarioRunnerTest, AFolderOrAFileThatIsNoPictureIsNamedAsSuch) {
     const Case cases[] = {
         {"shape picture B2 pictures\n", "scenario.qfs:1: shape picture \"pictures\": " + Path("pictures") +
                                             " is a folder, not a picture file"},
+        {"shape picture B2 pipe.png\n", "scenario.qfs:1: shape picture \"pipe.png\": " + Path("pipe.png") +
+                                            " is a named pipe, not a picture file"},
+        {"shape picture B2 zero.png\n", "scenario.qfs:1: shape picture \"zero.png\": " + Path("zero.png") +
+                                            " is a device, not a picture file"},
+        {"shape picture B2 noise.png\n", "scenario.qfs:1: shape picture \"noise.png\": " + Path("noise.png") +
+                                             " is a device, not a picture file"},
         {"shape picture B2 scenario.qfs\n",
          "scenario.qfs:1: shape picture \"scenario.qfs\": the file is not a picture or is damaged; the host inserts PNG, "
          "JPEG, GIF, BMP, TIFF, ICO and WebP files (Unable to get the AddPicture property of the Shapes class)"},
@@ -587,6 +599,20 @@ TEST_F(ScenarioRunnerTest, AFolderOrAFileThatIsNoPictureIsNamedAsSuch) {
     auto r = RunScenario("put A1 x\n", {"--dump", Path("pictures")});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--dump " + Path("pictures") + " is a folder"), std::string::npos) << r.err;
+}
+
+// A picture file the user may not read is named with the system's reason
+// (a superuser reads any file: the program runs without the privilege).
+TEST_F(ScenarioRunnerTest, APictureFileTheUserMayNotReadIsNamedWithTheSystemsReason) {
+    WritePng(Path("secret.png"), 4, 2);
+    ASSERT_EQ(::chmod(Path("secret.png").c_str(), 0), 0);
+    const int status = quillfen::testing::InChildProcess([&] {
+        if (!quillfen::testing::DropCapabilities()) return 2;
+        return RunScenario("put A1 kept\nshape picture B2 secret.png\n").status;
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(Read(Path("stderr.txt")),
+              "scenario.qfs:2: shape picture \"secret.png\": " + Path("secret.png") + ": Permission denied\n");
 }
 
 // A picture file the host refuses from its header as too large is refused

@@ -52,6 +52,16 @@ long long ProcessBytes(pid_t pid, const char* key) {
     return std::strtoll(at + std::strlen(key), nullptr, 10) * 1024;
 }
 
+// Sets a limit, soft and hard, keeping the inherited one where it is lower:
+// no process may raise its hard limit, and a lower soft one is the user's.
+bool KeepLower(int resource, rlim_t soft, rlim_t hard) {
+    rlimit limit{};
+    if (::getrlimit(resource, &limit) != 0) return false;
+    limit.rlim_max = std::min(limit.rlim_max, hard);
+    limit.rlim_cur = std::min({limit.rlim_cur, soft, limit.rlim_max});
+    return ::setrlimit(resource, &limit) == 0;
+}
+
 // In the child: the limits set, the caller's signal handlers (a fuzzer's,
 // a sanitizer's) gone, so that a fault ends the child as the signal says.
 void EnterChild(const ChildLimits& limits) {
@@ -68,16 +78,13 @@ void EnterChild(const ChildLimits& limits) {
     rlimit none{0, 0};
     ::setrlimit(RLIMIT_CORE, &none);
     // The soft limit signals SIGXCPU; the hard one, a second later, kills.
-    rlimit cpu{limits.cpuSeconds, limits.cpuSeconds + 1};
-    if (::setrlimit(RLIMIT_CPU, &cpu) != 0) ::_exit(127);
+    rlimit cpu{};
+    ::getrlimit(RLIMIT_CPU, &cpu);
+    const rlim_t cpuHard = std::min<rlim_t>(cpu.rlim_max, limits.cpuSeconds + 1);
+    if (!KeepLower(RLIMIT_CPU, std::min<rlim_t>(limits.cpuSeconds, cpuHard - 1), cpuHard)) ::_exit(127);
     if (!kWatchResident) {
         const long long size = ProcessBytes(::getpid(), "VmSize:");
-        rlimit as{};
-        ::getrlimit(RLIMIT_AS, &as);
-        const rlim_t wanted = static_cast<rlim_t>(size) + limits.memoryBytes;
-        if (size < 0) ::_exit(127);
-        if (as.rlim_max == RLIM_INFINITY || wanted < as.rlim_max) as.rlim_cur = wanted;
-        if (::setrlimit(RLIMIT_AS, &as) != 0) ::_exit(127);
+        if (size < 0 || !KeepLower(RLIMIT_AS, static_cast<rlim_t>(size) + limits.memoryBytes, RLIM_INFINITY)) ::_exit(127);
     }
 }
 

@@ -1,12 +1,18 @@
 #include "standin/pictures/Contained.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/DataLimit.h"
 
 namespace quillfen::standin {
 namespace {
@@ -58,6 +64,63 @@ TEST(ContainedTest, ABodyThatSwellsIsStoppedAtItsMemoryLimit) {
     });
     EXPECT_FALSE(outcome.answered);
     EXPECT_FALSE(outcome.fault.empty());
+}
+
+// The limit on `resource` that a child runs under; false when it did not
+// run.
+bool LimitInChild(int resource, rlimit& seen) {
+    const ChildOutcome outcome =
+        RunInChild(ChildLimits{}, std::span(reinterpret_cast<uint8_t*>(&seen), sizeof seen), [resource](ToParent& parent) {
+            rlimit own{};
+            ::getrlimit(resource, &own);
+            return parent.Send(&own, sizeof own) ? 0 : 1;
+        });
+    return outcome.answered && outcome.answer == 0;
+}
+
+// The child's limits on processor time where the process inherited others,
+// without the privilege to raise a hard limit (as a user runs): 30 seconds
+// signalled, 31 ending it; an inherited hard limit below that (`ulimit -t
+// 20`) is kept, the signal a second before it; a lower soft limit is kept.
+TEST(ContainedTest, AnInheritedLimitLowerThanTheChildsIsKept) {
+    struct Case {
+        rlim_t soft, hard, childSoft, childHard;
+    };
+    const Case cases[] = {
+        {RLIM_INFINITY, RLIM_INFINITY, 30, 31},
+        {20, 20, 19, 20},
+        {15, 20, 15, 20},
+        {10, RLIM_INFINITY, 10, 31},
+        {40, 50, 30, 31},
+    };
+    for (const Case& c : cases) {
+        const int status = quillfen::testing::InChildProcess([&] {
+            const rlimit inherited{c.soft, c.hard};
+            if (::setrlimit(RLIMIT_CPU, &inherited) != 0 || !quillfen::testing::DropCapabilities()) return 2;
+            rlimit seen{};
+            if (!LimitInChild(RLIMIT_CPU, seen)) return 3;
+            return seen.rlim_cur == c.childSoft && seen.rlim_max == c.childHard ? 0 : 4;
+        });
+        EXPECT_EQ(status, 0) << c.soft << " / " << c.hard << " (3: the child did not run; 4: other limits)";
+    }
+}
+
+// So with address space: a soft limit the process inherited below what a
+// child may take is kept.
+TEST(ContainedTest, AnInheritedLimitOnAddressSpaceLowerThanTheChildsIsKept) {
+    if (quillfen::testing::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's children are watched, not limited";
+    const int status = quillfen::testing::InChildProcess([] {
+        rlimit space{};
+        ::getrlimit(RLIMIT_AS, &space);
+        // 64 MB more than the process holds; the child may take 1 GB.
+        const long long kib = quillfen::testing::ProcessKib("VmSize:");
+        space.rlim_cur = static_cast<rlim_t>(kib) * 1024 + (64 << 20);
+        if (kib < 0 || ::setrlimit(RLIMIT_AS, &space) != 0) return 2;
+        rlimit seen{};
+        if (!LimitInChild(RLIMIT_AS, seen)) return 3;
+        return seen.rlim_cur == space.rlim_cur ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

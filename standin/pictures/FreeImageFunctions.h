@@ -15,8 +15,9 @@ namespace quillfen::standin {
 #define QF_FREEIMAGE_FUNCTIONS(X)                                                                     \
     X(FreeImage_SetOutputMessage) X(FreeImage_GetFileType) X(FreeImage_GetFIFFromFilename)            \
     X(FreeImage_GetFIFCount) X(FreeImage_FIFSupportsReading) X(FreeImage_FIFSupportsNoPixels)         \
-    X(FreeImage_FIFSupportsExportBPP) X(FreeImage_Load) X(FreeImage_Unload) X(FreeImage_Allocate)     \
-    X(FreeImage_ConvertFromRawBitsEx) X(FreeImage_ConvertTo24Bits) X(FreeImage_ConvertTo32Bits)       \
+    X(FreeImage_FIFSupportsExportBPP) X(FreeImage_Load) X(FreeImage_LoadFromHandle)                   \
+    X(FreeImage_Unload) X(FreeImage_Allocate) X(FreeImage_ConvertFromRawBitsEx)                       \
+    X(FreeImage_ConvertTo24Bits) X(FreeImage_ConvertTo32Bits) X(FreeImage_ConvertToStandardType)      \
     X(FreeImage_ColorQuantize) X(FreeImage_Rescale) X(FreeImage_HasPixels) X(FreeImage_GetImageType)  \
     X(FreeImage_GetBPP) X(FreeImage_GetWidth) X(FreeImage_GetHeight) X(FreeImage_GetPitch)            \
     X(FreeImage_GetBits) X(FreeImage_GetScanLine) X(FreeImage_GetDotsPerMeterX)                       \

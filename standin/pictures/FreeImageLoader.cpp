@@ -1,8 +1,14 @@
 #include "standin/pictures/FreeImageLoader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <span>
@@ -11,8 +17,7 @@
 #include "platform/os/Picture.h"
 #include "runtime/VbError.h"
 #include "standin/pictures/FreeImageFunctions.h"
-#include "standin/pictures/ImageHeader.h"
-#include "standin/pictures/LargeBlock.h"
+#include "standin/pictures/GifPixels.h"
 
 namespace quillfen::standin {
 
@@ -29,44 +34,114 @@ enum Answer { kDecoded = 0, kUndecoded = 1, kNoMemory = 2 };
 
 // FreeImage's readers say "DIB allocation failed ..." or "Memory
 // allocation failed", and libpng "Out of memory" or "Insufficient memory",
-// when the pixels cannot be held; libjpeg warns of a "Premature end of JPEG
-// file" and makes up the rest of the picture.
-bool Says(std::string message, const char* what) {
+// when the pixels cannot be held.
+bool SaysMemory(std::string message) {
     std::transform(message.begin(), message.end(), message.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return message.find(what) != std::string::npos;
+    return message.find("memory") != std::string::npos;
+}
+
+// The file as FreeImage's readers read it, noting a read past its end:
+// libjpeg then warns of a "Premature end of JPEG file" and makes up the
+// rest of the picture, but only its first warning reaches FreeImage's
+// messages, and stray bytes before a marker are warned of first.
+struct Source {
+    std::FILE* file = nullptr;
+    bool pastEnd = false;
+
+    static unsigned Read(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+        auto* source = static_cast<Source*>(handle);
+        const size_t n = std::fread(buffer, size, count, source->file);
+        if (n == 0 && size != 0 && count != 0) source->pastEnd = true;
+        return static_cast<unsigned>(n);
+    }
+    static unsigned Write(void*, unsigned, unsigned, fi_handle) { return 0; }
+    static int Seek(fi_handle handle, long offset, int origin) {
+        return std::fseek(static_cast<Source*>(handle)->file, offset, origin);
+    }
+    static long Tell(fi_handle handle) { return std::ftell(static_cast<Source*>(handle)->file); }
+};
+
+// The bitmap in 32 bits a pixel; null when its type has no such
+// conversion. Greyscale of more than 8 bits a sample, integer or floating
+// point, is first scaled linearly into 8 bits, as FreeImage's conversion to
+// its standard type does.
+FIBITMAP* To32Bits(FIBITMAP* bitmap, bool& converts) {
+    switch (Fi().FreeImage_GetImageType(bitmap)) {
+        case FIT_BITMAP:
+        case FIT_RGB16:
+        case FIT_RGBA16: converts = true; return Fi().FreeImage_ConvertTo32Bits(bitmap);
+        case FIT_UINT16:
+        case FIT_INT16:
+        case FIT_UINT32:
+        case FIT_INT32:
+        case FIT_FLOAT:
+        case FIT_DOUBLE:
+        case FIT_COMPLEX: {
+            converts = true;
+            FIBITMAP* standard = Fi().FreeImage_ConvertToStandardType(bitmap, TRUE);
+            if (standard == nullptr) return nullptr;
+            FIBITMAP* bits = Fi().FreeImage_ConvertTo32Bits(standard);
+            Fi().FreeImage_Unload(standard);
+            return bits;
+        }
+        default: converts = false; return nullptr;
+    }
 }
 
 // FreeImage's reader for the type, the decoded picture taken only whole and
-// at the size its header declared, handed to `row` as premultiplied ARGB
-// rows from the top.
-int Decode(const std::string& path, int format, long long width, long long height, const FreeImageLoader::RowSink& row) {
+// at the size its header declared (an animated picture's first frame at
+// the frame's size, laid on the transparent canvas), handed to `row` as
+// premultiplied ARGB rows from the top.
+int Decode(const std::string& path, const PictureHeader& header, const FreeImageLoader::RowSink& row) {
+    const long long width = header.width, height = header.height;
+    const bool framed = header.frameWidth > 0;
+    const long long left = framed ? header.frameLeft : 0, top = framed ? header.frameTop : 0;
+    const long long frameWidth = framed ? header.frameWidth : width, frameHeight = framed ? header.frameHeight : height;
+    if (left < 0 || top < 0 || frameHeight < 1 || left + frameWidth > width || top + frameHeight > height)
+        return kUndecoded;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return kUndecoded;
+    Source source{file.get()};
+    // The GIF reader makes up the rows its data lacks.
+    const auto pixels = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
+    if (header.type == PictureType::kGif) {
+        if (CountGifPixels(source.file, pixels) < pixels) return kUndecoded;
+        std::rewind(source.file);
+    }
+
     ListenToFreeImage();
     FreeImageMessage().clear();
-    FIBITMAP* loaded = Fi().FreeImage_Load(static_cast<FREE_IMAGE_FORMAT>(format), path.c_str(), 0);
-    if (loaded == nullptr) return Says(FreeImageMessage(), "memory") ? kNoMemory : kUndecoded;
-    // Of the types that convert (the others, floating point and the like,
-    // do not), a conversion fails only for want of memory for its copy.
-    const FREE_IMAGE_TYPE type = Fi().FreeImage_GetImageType(loaded);
-    const bool converts = type == FIT_BITMAP || type == FIT_RGB16 || type == FIT_RGBA16;
-    const bool whole = Fi().FreeImage_GetWidth(loaded) == width && Fi().FreeImage_GetHeight(loaded) == height &&
-                       !Says(FreeImageMessage(), "premature end");
-    FIBITMAP* bits = whole ? Fi().FreeImage_ConvertTo32Bits(loaded) : nullptr;
+    FreeImageIO io{&Source::Read, &Source::Write, &Source::Seek, &Source::Tell};
+    FIBITMAP* loaded = Fi().FreeImage_LoadFromHandle(static_cast<FREE_IMAGE_FORMAT>(ImageHeader::FreeImageFormat(header.type)),
+                                                     &io, &source, 0);
+    if (loaded == nullptr) return SaysMemory(FreeImageMessage()) ? kNoMemory : kUndecoded;
+    const bool whole = Fi().FreeImage_GetWidth(loaded) == frameWidth && Fi().FreeImage_GetHeight(loaded) == frameHeight &&
+                       !(header.type == PictureType::kJpeg && source.pastEnd);
+    bool converts = false;
+    FIBITMAP* bits = whole ? To32Bits(loaded, converts) : nullptr;
     Fi().FreeImage_Unload(loaded);
+    // Of the types that convert, a conversion fails only for want of memory
+    // for its copy.
     if (bits == nullptr) return whole && converts ? kNoMemory : kUndecoded;
-    const auto w = static_cast<size_t>(width);
-    std::vector<uint32_t> out(w);
+    const auto x0 = static_cast<size_t>(left), w = static_cast<size_t>(frameWidth);
+    std::vector<uint32_t> out(static_cast<size_t>(width), 0);
     bool taken = true;
     for (long long y = 0; y < height && taken; ++y) {
-        // FreeImage keeps the bottom row first.
-        const BYTE* in = Fi().FreeImage_GetScanLine(bits, static_cast<int>(height - 1 - y));
-        for (size_t x = 0; x < w; ++x) {
-            const BYTE* p = in + 4 * x;
-            const uint32_t a = p[FI_RGBA_ALPHA];
-            const uint32_t r = p[FI_RGBA_RED] * a / 255;
-            const uint32_t g = p[FI_RGBA_GREEN] * a / 255;
-            const uint32_t b = p[FI_RGBA_BLUE] * a / 255;
-            out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        const long long frameRow = y - top;
+        if (frameRow < 0 || frameRow >= frameHeight) {
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(x0), out.begin() + static_cast<std::ptrdiff_t>(x0 + w), 0u);
+        } else {
+            // FreeImage keeps the bottom row first.
+            const BYTE* in = Fi().FreeImage_GetScanLine(bits, static_cast<int>(frameHeight - 1 - frameRow));
+            for (size_t x = 0; x < w; ++x) {
+                const BYTE* p = in + 4 * x;
+                const uint32_t a = p[FI_RGBA_ALPHA];
+                const uint32_t r = p[FI_RGBA_RED] * a / 255;
+                const uint32_t g = p[FI_RGBA_GREEN] * a / 255;
+                const uint32_t b = p[FI_RGBA_BLUE] * a / 255;
+                out[x0 + x] = (a << 24) | (r << 16) | (g << 8) | b;
+            }
         }
         taken = row(out.data());
     }
@@ -100,17 +175,28 @@ void FreeImageLoader::SetDecodeTimes(unsigned cpuSeconds, unsigned wallSeconds) 
 
 void FreeImageLoader::SetDecoder(Decoder decoder) { g_decoder = decoder; }
 
-bool FreeImageLoader::IsPicture(const std::string& path) {
+PictureHeader FreeImageLoader::ReadHeader(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const PictureHeader header = ImageHeader::Read(path);
+    if (!std::filesystem::is_regular_file(path, ec)) return PictureHeader{};
+    return ImageHeader::Read(path);
+}
+
+std::string FreeImageLoader::Unreadable(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return "";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return "";
+}
+
+bool FreeImageLoader::IsPicture(const std::string& path) {
+    const PictureHeader header = ReadHeader(path);
     return header.Sized() && !header.cut;
 }
 
 bool FreeImageLoader::ReadSize(const std::string& path, long long& width, long long& height) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const PictureHeader header = ImageHeader::Read(path);
+    const PictureHeader header = ReadHeader(path);
     if (!header.Sized()) return false;
     width = header.width;
     height = header.height;
@@ -118,24 +204,23 @@ bool FreeImageLoader::ReadSize(const std::string& path, long long& width, long l
 }
 
 std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string& path, Decoding decoding) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    const PictureHeader header = ImageHeader::Read(path);
+    return ReadPixels(path, ReadHeader(path), decoding);
+}
+
+std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string& path, const PictureHeader& header,
+                                                               Decoding decoding) {
     if (!header.Sized() || header.cut || TooLarge(header.width, header.height) || !FreeImageFunctions::Get())
         return nullptr;
     const auto width = static_cast<size_t>(header.width), pixels = width * static_cast<size_t>(header.height);
-    const int format = ImageHeader::FreeImageFormat(header.type);
     const Decoder decoder = g_decoder;
     auto decode = [&](const RowSink& row) {
-        return decoder != nullptr ? decoder(path, header.width, header.height, row)
-                                  : Decode(path, format, header.width, header.height, row);
+        return decoder != nullptr ? decoder(path, header.width, header.height, row) : Decode(path, header, row);
     };
     try {
         auto image = std::make_shared<ImagePixels>();
         image->width = static_cast<int>(header.width);
         image->height = static_cast<int>(header.height);
         image->argb.resize(pixels);
-        AdviseHugePages(image->argb.data(), pixels * sizeof(uint32_t));
         ++g_decodes;
         int answer = kUndecoded;
         if (decoding == Decoding::kInProcess) {

@@ -4,39 +4,21 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/os/ImageLoader.h"
 #include "standin/pictures/Contained.h"
+#include "standin/pictures/ImageHeader.h"
+#include "standin/pictures/LargeBlock.h"
 
 namespace quillfen::standin {
-
-// Leaves new elements uninitialised: a picture's pixels are all written by
-// its decode, and pages not touched before are neither zeroed first nor
-// shared with the child process that decodes them (which would copy each
-// page the parent then writes).
-template <typename T>
-struct UninitializedAllocator : std::allocator<T> {
-    UninitializedAllocator() noexcept = default;
-    template <typename U>
-    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
-    template <typename U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
 
 // An image file's pixels with their transparency, rows from the top, each
 // 0xAARRGGBB with the colour premultiplied by its alpha (cairo's ARGB32).
 struct ImagePixels {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t, UninitializedAllocator<uint32_t>> argb;
+    std::vector<uint32_t, PixelAllocator<uint32_t>> argb;
 };
 
 // Loads picture files through FreeImage. Transparent pixels are laid over
@@ -44,7 +26,8 @@ struct ImagePixels {
 //
 // A file goes to a decoder only when its content is of a type the host
 // inserts (PNG, JPEG, GIF, BMP, TIFF, ICO, WebP) and its header declares a
-// size that its data can hold and that is not too large (TooLarge). A
+// size that its data can hold and that is not too large (TooLarge); the
+// decode is refused when the data ends before the declared pixels do. A
 // picture from outside (the user's) is then decoded in a child process
 // under DecodeLimits: a decoder that crashes, aborts, loops or swells on a
 // damaged file ends the child, and the file is no picture. The add-in's own
@@ -64,6 +47,17 @@ public:
     // held.
     enum class Decoding { kApart, kInProcess };
     static std::shared_ptr<const ImagePixels> ReadPixels(const std::string& path, Decoding decoding = Decoding::kApart);
+    // The same with the file's header already read (ReadHeader): an animated
+    // picture's first frame is laid on its canvas where the header places
+    // it, the rest transparent.
+    static std::shared_ptr<const ImagePixels> ReadPixels(const std::string& path, const PictureHeader& header,
+                                                         Decoding decoding = Decoding::kApart);
+    // The header of a file; none for a path that is no file (a folder, a
+    // pipe, a device), which is never opened.
+    static PictureHeader ReadHeader(const std::string& path);
+    // Why a file cannot be read, in the system's words ("Permission
+    // denied"); empty when it can.
+    static std::string Unreadable(const std::string& path);
     // Whether the file is a picture, told from its type and header alone:
     // a type the host takes, a declared size, and data that can hold it.
     // Nothing is decoded, so it costs the same for a picture too large to

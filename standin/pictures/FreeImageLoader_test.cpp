@@ -2,8 +2,12 @@
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +20,9 @@
 
 #include "platform/os/Picture.h"
 #include "runtime/VbError.h"
+#include "standin/pictures/GifPixels.h"
 #include "standin/pictures/PngEncoder.h"
+#include "support/ChildProcess.h"
 #include "support/DataLimit.h"
 
 namespace quillfen::standin {
@@ -49,6 +55,30 @@ protected:
         const std::string path = (dir_ / "rxStart.png").string();
         EXPECT_TRUE(FreeImage_Save(FIF_PNG, bmp, path.c_str(), 0));
         FreeImage_Unload(bmp);
+        return path;
+    }
+    // A square of 24-bit noise, which compresses to about its own size.
+    static FIBITMAP* Noise(int side) {
+        FIBITMAP* noise = FreeImage_Allocate(side, side, 24);
+        uint32_t seed = 1;
+        for (int y = 0; y < side; ++y) {
+            BYTE* row = FreeImage_GetScanLine(noise, y);
+            for (int x = 0; x < 3 * side; ++x) row[x] = static_cast<BYTE>((seed = seed * 1103515245u + 12345u) >> 24);
+        }
+        return noise;
+    }
+    std::string Saved(const std::string& name, FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags = 0) const {
+        const std::string path = (dir_ / name).string();
+        EXPECT_TRUE(FreeImage_Save(format, bitmap, path.c_str(), flags)) << name;
+        return path;
+    }
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::string Written(const std::string& name, const std::string& bytes) const {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
 
@@ -93,6 +123,7 @@ public:
         return *this;
     }
     HeaderBytes& Le16(unsigned v) { return U8(v & 0xFF).U8(v >> 8); }
+    HeaderBytes& Le24(uint32_t v) { return Le16(v & 0xFFFF).U8(v >> 16); }
     HeaderBytes& Le32(uint32_t v) { return Le16(v & 0xFFFF).Le16(v >> 16); }
     HeaderBytes& Be16(unsigned v) { return U8(v >> 8).U8(v & 0xFF); }
     HeaderBytes& Be32(uint32_t v) { return Be16(v >> 16).Be16(v & 0xFFFF); }
@@ -403,13 +434,7 @@ TEST_F(FreeImageLoaderTest, APictureOfEachTypeTakenIsReadWithItsPixels) {
 // libjpeg would make up the rest in grey. A bitmap cut short is told from
 // its length, without decoding.
 TEST_F(FreeImageLoaderTest, APictureCutShortIsRefusedNotMadeUp) {
-    constexpr int kSide = 128;
-    FIBITMAP* noise = FreeImage_Allocate(kSide, kSide, 24);
-    uint32_t seed = 1;
-    for (int y = 0; y < kSide; ++y) {
-        BYTE* row = FreeImage_GetScanLine(noise, y);
-        for (int x = 0; x < 3 * kSide; ++x) row[x] = static_cast<BYTE>((seed = seed * 1103515245u + 12345u) >> 24);
-    }
+    FIBITMAP* noise = Noise(128);
     const std::pair<const char*, FREE_IMAGE_FORMAT> cases[] = {
         {"cut.jpg", FIF_JPEG}, {"cut.png", FIF_PNG}, {"cut.bmp", FIF_BMP}, {"cut.webp", FIF_WEBP}};
     for (const auto& [file, format] : cases) {
@@ -421,6 +446,237 @@ TEST_F(FreeImageLoaderTest, APictureCutShortIsRefusedNotMadeUp) {
         EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr);
     }
     FreeImage_Unload(noise);
+}
+
+// libjpeg passes on only its first warning, and makes up in grey what a
+// file cut short lacks: stray bytes before the scan, warned of first, must
+// not hide the end of the data. The same bytes in a whole file are no
+// damage.
+TEST_F(FreeImageLoaderTest, AJpegCutShortIsRefusedWhateverWasWarnedOfFirst) {
+    FIBITMAP* noise = Noise(128);
+    const std::string jpeg = Bytes(Saved("noise.jpg", noise, FIF_JPEG));
+    FreeImage_Unload(noise);
+    const size_t marker = jpeg.find("\xFF\xDA");
+    ASSERT_NE(marker, std::string::npos);
+    const std::string stray = jpeg.substr(0, marker) + "\x12\x34" + jpeg.substr(marker);
+    const auto whole = FreeImageLoader::ReadPixels(Written("stray.jpg", stray));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->width, 128);
+    // Cut at 40 % of its scan data.
+    const size_t scan = marker + 2 + 2 + (static_cast<uint8_t>(stray[marker + 4]) << 8 | static_cast<uint8_t>(stray[marker + 5]));
+    const std::string cut = Written("stray-cut.jpg", stray.substr(0, scan + (stray.size() - scan) * 4 / 10));
+    EXPECT_TRUE(FreeImageLoader::IsPicture(cut));
+    EXPECT_EQ(FreeImageLoader::ReadPixels(cut), nullptr);
+    EXPECT_EQ(loader_.Load(cut), nullptr);
+}
+
+// The GIF reader makes up the rows its data lacks: a 1000 x 1 GIF made to
+// declare 1000 rows, padded after its end code so that its length passes
+// for enough, is refused; the GIF as it was is read.
+TEST_F(FreeImageLoaderTest, AGifWhoseDataEndsBeforeItsDeclaredRowsIsRefused) {
+    FIBITMAP* line = FreeImage_Allocate(1000, 1, 8);
+    BYTE* index = FreeImage_GetScanLine(line, 0);
+    for (int x = 0; x < 1000; ++x) index[x] = static_cast<BYTE>(x * 7);
+    const std::string path = Saved("line.gif", line, FIF_GIF);
+    FreeImage_Unload(line);
+    const auto read = FreeImageLoader::ReadPixels(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->height, 1);
+    // The image's descriptor after the screen's colour table and the
+    // extensions, then its data's sub-blocks.
+    std::string gif = Bytes(path);
+    auto byte = [&](size_t at) { return static_cast<uint8_t>(gif.at(at)); };
+    auto skipBlocks = [&](size_t at) {
+        while (byte(at) != 0) at += 1u + byte(at);
+        return at;
+    };
+    size_t at = 13 + ((byte(10) & 0x80) != 0 ? 3u << ((byte(10) & 7) + 1) : 0);
+    while (byte(at) == 0x21) at = skipBlocks(at + 2) + 1;
+    ASSERT_EQ(byte(at), 0x2C);
+    const size_t descriptor = at;
+    at += 10 + ((byte(descriptor + 9) & 0x80) != 0 ? 3u << ((byte(descriptor + 9) & 7) + 1) : 0);
+    const size_t terminator = skipBlocks(at + 1);
+    gif.replace(8, 2, "\xE8\x03");
+    gif.replace(descriptor + 7, 2, "\xE8\x03");
+    const std::string padding = "\xFF" + std::string(255, '\0');
+    gif.insert(terminator, padding + padding);
+    const std::string padded = Written("padded.gif", gif);
+    long long w = 0, h = 0;
+    ASSERT_TRUE(FreeImageLoader::ReadSize(padded, w, h));
+    EXPECT_EQ(h, 1000);
+    EXPECT_TRUE(FreeImageLoader::IsPicture(padded));
+    EXPECT_EQ(FreeImageLoader::ReadPixels(padded), nullptr);
+}
+
+// Greyscale of 16 bits a sample (PNG, plain and interlaced, and TIFF) and
+// of 32-bit floating point (TIFF) has no direct conversion to 32 bits: it is
+// scaled linearly into 8 bits, its darkest black, its lightest white.
+TEST_F(FreeImageLoaderTest, DeepGreyscalePicturesAreReadScaledIntoEightBits) {
+    constexpr int kW = 6, kH = 4, kLast = kW * kH - 1;
+    FIBITMAP* deep = FreeImage_AllocateT(FIT_UINT16, kW, kH, 16);
+    FIBITMAP* real = FreeImage_AllocateT(FIT_FLOAT, kW, kH, 32);
+    for (int y = 0; y < kH; ++y) {
+        auto* d = reinterpret_cast<uint16_t*>(FreeImage_GetScanLine(deep, kH - 1 - y));
+        auto* r = reinterpret_cast<float*>(FreeImage_GetScanLine(real, kH - 1 - y));
+        for (int x = 0; x < kW; ++x) {
+            d[x] = static_cast<uint16_t>(100 + 2000 * (y * kW + x));
+            r[x] = 0.25f + 0.01f * static_cast<float>(y * kW + x);
+        }
+    }
+    const std::string files[] = {
+        Saved("grey16.png", deep, FIF_PNG), Saved("interlaced16.png", deep, FIF_PNG, PNG_INTERLACED),
+        Saved("grey16.tif", deep, FIF_TIFF), Saved("float.tif", real, FIF_TIFF)};
+    FreeImage_Unload(deep);
+    FreeImage_Unload(real);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const auto image = FreeImageLoader::ReadPixels(file);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->width, kW);
+        ASSERT_EQ(image->height, kH);
+        for (int i = 0; i <= kLast; ++i) {
+            const uint32_t got = image->argb[static_cast<size_t>(i)];
+            const int grey = static_cast<int>(got & 0xFF), want = (255 * i + kLast / 2) / kLast;
+            EXPECT_EQ(got >> 24, 0xFFu) << i;
+            EXPECT_EQ(got & 0xFFFFFF, static_cast<uint32_t>(grey) * 0x010101u) << i;
+            EXPECT_LE(std::abs(grey - want), 1) << i << ": " << grey << " for " << want;
+        }
+    }
+}
+
+// An animated WebP of one frame, 50 x 50 at 10,10 on a canvas of 100 x 100:
+// the frame's pixel x, y is red 200, green 5x, blue 5y.
+std::string AnimatedWebp(const std::string& stillPath) {
+    FIBITMAP* frame = FreeImage_Allocate(50, 50, 32);
+    for (int y = 0; y < 50; ++y) {
+        BYTE* row = FreeImage_GetScanLine(frame, 49 - y);
+        for (int x = 0; x < 50; ++x) {
+            row[4 * x + FI_RGBA_RED] = 200;
+            row[4 * x + FI_RGBA_GREEN] = static_cast<BYTE>(5 * x);
+            row[4 * x + FI_RGBA_BLUE] = static_cast<BYTE>(5 * y);
+            row[4 * x + FI_RGBA_ALPHA] = 255;
+        }
+    }
+    EXPECT_TRUE(FreeImage_Save(FIF_WEBP, frame, stillPath.c_str(), WEBP_LOSSLESS));
+    FreeImage_Unload(frame);
+    std::ifstream in(stillPath, std::ios::binary);
+    const std::string still((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto chunk = [](const char* name, const std::string& data) {
+        return HeaderBytes().Text(name).Le32(static_cast<uint32_t>(data.size())).Get() + data +
+               std::string(data.size() % 2, '\0');
+    };
+    // The frame's chunks after the still file's RIFF header; offsets in
+    // units of two pixels, sizes less one.
+    const std::string frameData = HeaderBytes().Le24(5).Le24(5).Le24(49).Le24(49).Le24(100).U8(0).Get() + still.substr(12);
+    const std::string body = "WEBP" + chunk("VP8X", HeaderBytes().U8(0x12).Zeros(3).Le24(99).Le24(99).Get()) +
+                             chunk("ANIM", HeaderBytes().Zeros(6).Get()) + chunk("ANMF", frameData);
+    return HeaderBytes().Text("RIFF").Le32(static_cast<uint32_t>(body.size())).Get() + body;
+}
+
+void ExpectFrameOnCanvas(const ImagePixels& image) {
+    ASSERT_EQ(image.width, 100);
+    ASSERT_EQ(image.height, 100);
+    auto at = [&](int x, int y) { return image.argb[static_cast<size_t>(y) * 100 + static_cast<size_t>(x)]; };
+    for (const auto& [x, y] : {std::pair{0, 0}, {9, 10}, {10, 9}, {60, 59}, {59, 60}, {99, 99}})
+        EXPECT_EQ(at(x, y), 0u) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{10, 10}, {59, 10}, {10, 59}, {59, 59}, {33, 21}})
+        EXPECT_EQ(at(x, y), 0xFFC80000u | static_cast<uint32_t>(5 * (x - 10)) << 8 | static_cast<uint32_t>(5 * (y - 10)))
+            << x << "," << y;
+}
+
+// An animated picture's first frame smaller than its canvas is read at the
+// canvas's size, laid where the header places it, the rest transparent; a
+// frame the canvas cannot hold is damage.
+TEST_F(FreeImageLoaderTest, AnAnimatedPicturesFirstFrameIsLaidOnItsTransparentCanvas) {
+    const std::string path = Written("animated.webp", AnimatedWebp((dir_ / "still.webp").string()));
+    PictureHeader header;
+    header.type = PictureType::kWebp;
+    header.width = header.height = 100;
+    header.frameLeft = header.frameTop = 10;
+    header.frameWidth = header.frameHeight = 50;
+    const auto image = FreeImageLoader::ReadPixels(path, header);
+    ASSERT_TRUE(image);
+    ExpectFrameOnCanvas(*image);
+    // Decoded apart or in the process alike.
+    const auto inProcess = FreeImageLoader::ReadPixels(path, header, FreeImageLoader::Decoding::kInProcess);
+    ASSERT_TRUE(inProcess);
+    ExpectFrameOnCanvas(*inProcess);
+    PictureHeader outside = header;
+    outside.frameLeft = 60;
+    EXPECT_EQ(FreeImageLoader::ReadPixels(path, outside), nullptr);
+    PictureHeader other = header;
+    other.frameWidth = 40;
+    EXPECT_EQ(FreeImageLoader::ReadPixels(path, other), nullptr);
+}
+
+// The same read from the file alone, once its header tells the frame.
+TEST_F(FreeImageLoaderTest, DISABLED_AnAnimatedWebpIsReadAtItsCanvasSize) {
+    const std::string path = Written("animated.webp", AnimatedWebp((dir_ / "still.webp").string()));
+    const auto image = FreeImageLoader::ReadPixels(path);
+    ASSERT_TRUE(image);
+    ExpectFrameOnCanvas(*image);
+}
+
+// Small pictures are held in the heap: hundreds of them add no mappings to
+// the process (each of which every decode's fork copies), where advice for
+// huge pages would split the heap's mapping at each. Counted in a process
+// started anew, whose heap no advice given before has split already.
+TEST_F(FreeImageLoaderTest, SmallPicturesAddNoMappingsToTheProcess) {
+    FIBITMAP* small = FreeImage_Allocate(64, 48, 24);
+    const std::string path = Saved("small.png", small, FIF_PNG);
+    FreeImage_Unload(small);
+    auto mappings = [] {
+        std::ifstream maps("/proc/self/maps");
+        long long lines = 0;
+        for (std::string line; std::getline(maps, line);) ++lines;
+        return lines;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<std::shared_ptr<const ImagePixels>> held;
+            held.reserve(220);
+            auto read = [&](int pictures) {
+                for (int i = 0; i < pictures; ++i)
+                    held.push_back(FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess));
+            };
+            read(20);
+            const long long before = mappings();
+            read(200);
+            const long long added = mappings() - before;
+            std::fprintf(stderr, "%lld mappings added\n", added);
+            std::_Exit(added < 20 && held.back() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A picture held is left out of the processes forked later: each decode's
+// fork would otherwise copy the page tables of every picture inserted
+// before.
+TEST_F(FreeImageLoaderTest, APictureHeldIsNotCopiedIntoAForkedProcess) {
+    FIBITMAP* small = FreeImage_Allocate(64, 48, 24);
+    const std::string path = Saved("held.png", small, FIF_PNG);
+    FreeImage_Unload(small);
+    const auto image = FreeImageLoader::ReadPixels(path);
+    ASSERT_TRUE(image);
+    auto* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(image->argb.data()) & ~uintptr_t{4095});
+    const int status = quillfen::testing::InChildProcess(
+        [&] { return ::msync(page, 4096, MS_ASYNC) != 0 && errno == ENOMEM ? 0 : 1; });
+    EXPECT_EQ(status, 0);  // 1: the child has the picture's page
+}
+
+// Under an inherited hard limit on processor time below the decode's (a
+// user's `ulimit -t 20`), which no process may raise, pictures are read
+// all the same, the decode held to the lower limit.
+TEST_F(FreeImageLoaderTest, APictureIsReadUnderALowerInheritedLimitOnProcessorTime) {
+    const std::string png = WritePng();
+    const int status = quillfen::testing::InChildProcess([&] {
+        rlimit cpu{20, 20};
+        if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || !quillfen::testing::DropCapabilities()) return 2;
+        const auto image = FreeImageLoader::ReadPixels(png);
+        return image && image->width == 5 ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);  // 1: refused
 }
 
 // A decoder that crashes, aborts, loops, sleeps, throws or hands back
@@ -503,6 +759,116 @@ TEST_F(FreeImageLoaderTest, APictureTooLargeForTheMemoryLeftIsOutOfMemory) {
 TEST_F(FreeImageLoaderTest, AnUnavailableLoaderRaises) {
     loader_.SetUnavailable(true);
     EXPECT_THROW(loader_.Load(WritePng()), VbError);
+}
+
+// LZW data of literal codes alone, as an encoder that never clears the
+// table writes it: the table fills at 4096 entries and the codes go on at
+// 12 bits. In sub-blocks, with or without the end code.
+std::string LiteralCodes(int least, const std::vector<unsigned>& indices, bool endCode) {
+    std::string bytes;
+    uint32_t bits = 0;
+    unsigned held = 0;
+    auto put = [&](unsigned code, unsigned size) {
+        bits |= code << held;
+        for (held += size; held >= 8; held -= 8, bits >>= 8) bytes += static_cast<char>(bits & 0xFF);
+    };
+    const unsigned clear = 1u << least;
+    unsigned size = static_cast<unsigned>(least) + 1, next = clear + 2;
+    put(clear, size);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        put(indices[i], size);
+        if (i > 0 && next < 4096 && ++next == 1u << size && size < 12) ++size;
+    }
+    if (endCode) put(clear + 1, size);
+    if (held > 0) put(0, 8 - held);
+    std::string blocks;
+    for (size_t at = 0; at < bytes.size(); at += 255) {
+        const std::string piece = bytes.substr(at, 255);
+        blocks += static_cast<char>(piece.size()) + piece;
+    }
+    return blocks + '\0';
+}
+
+// A GIF of one image, width x height, with a local table of 256 greys (the
+// index's own), and the given data after the code size.
+std::string OneImageGif(unsigned width, unsigned height, int least, const std::string& data) {
+    auto le16 = [](unsigned v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    std::string gif = "GIF89a" + le16(width) + le16(height) + std::string(3, '\0');
+    gif += '\x2C' + le16(0) + le16(0) + le16(width) + le16(height) + '\x87';
+    for (int i = 0; i < 256; ++i) gif += std::string(3, static_cast<char>(i));
+    return gif + static_cast<char>(least) + data + '\x3B';
+}
+
+class GifPixelsTest : public FreeImageLoaderTest {
+protected:
+    static unsigned long long Count(const std::string& path, unsigned long long most = ULLONG_MAX) {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        EXPECT_TRUE(file) << path;
+        return file ? CountGifPixels(file.get(), most) : 0;
+    }
+};
+
+// GIFs as FreeImage writes them, of string codes and cleared tables (noise
+// of 256 colours fills the table many times over): every pixel is counted,
+// and counting stops at the most asked for.
+TEST_F(GifPixelsTest, EveryPixelOfAWholeImageIsCounted) {
+    const std::pair<unsigned, unsigned> sizes[] = {{1, 1}, {6, 4}, {1000, 1}, {300, 200}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        FIBITMAP* bitmap = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 8);
+        uint32_t seed = width;
+        for (unsigned y = 0; y < height; ++y) {
+            BYTE* row = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+            for (unsigned x = 0; x < width; ++x) row[x] = static_cast<BYTE>((seed = seed * 1103515245u + 12345u) >> 24);
+        }
+        const std::string path = (dir_ / "written.gif").string();
+        ASSERT_TRUE(FreeImage_Save(FIF_GIF, bitmap, path.c_str(), 0));
+        FreeImage_Unload(bitmap);
+        EXPECT_EQ(Count(path), width * height);
+        EXPECT_EQ(Count(path, width * height), width * height);
+        EXPECT_EQ(Count(path, 1), 1u);
+    }
+}
+
+// A table full without a clear goes on at 12 bits: 6,000 literal codes,
+// counted to the last, and the reader agrees.
+TEST_F(GifPixelsTest, ATableFilledWithoutAClearGoesOnAtTwelveBits) {
+    std::vector<unsigned> indices(6000);
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = (i * 37) % 256;
+    const std::string path = Written("full.gif", OneImageGif(80, 75, 8, LiteralCodes(8, indices, true)));
+    EXPECT_EQ(Count(path), 6000u);
+    // Without an end code the data's end ends the count.
+    EXPECT_EQ(Count(Written("noend.gif", OneImageGif(80, 75, 8, LiteralCodes(8, indices, false)))), 6000u);
+    const auto image = FreeImageLoader::ReadPixels(path);
+    ASSERT_TRUE(image);
+    for (size_t i = 0; i < indices.size(); ++i) ASSERT_EQ(image->argb[i], 0xFF000000u | indices[i] * 0x010101u) << i;
+}
+
+// What ends the count before the image is whole: the end code with data
+// after it, a code past the table, the end of the sub-blocks or of the
+// file; and no image at all.
+TEST_F(GifPixelsTest, TheCountEndsWhereTheDataDoes) {
+    const std::vector<unsigned> ten = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    std::string padded = LiteralCodes(8, ten, true);
+    padded.insert(padded.size() - 1, "\xFF" + std::string(255, '\0'));
+    // After a clear (256) and one literal, the next entry is 258: 300 is past it.
+    const std::string past = LiteralCodes(8, {1, 300, 2, 3}, true);
+    const std::string full = OneImageGif(100, 1, 8, LiteralCodes(8, ten, true));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        unsigned long long pixels;
+    };
+    const Case cases[] = {
+        {"padded.gif", OneImageGif(100, 1, 8, padded), 10},
+        {"past.gif", OneImageGif(100, 1, 8, past), 1},
+        // Cut in its data: the clear code and 6 of the 10 codes left.
+        {"cut.gif", full.substr(0, full.size() - 8), 6},
+        {"empty.gif", OneImageGif(100, 1, 8, std::string(1, '\0')), 0},
+        {"nocodesize.gif", OneImageGif(100, 1, 0, LiteralCodes(8, ten, true)), 0},
+        {"noimage.gif", std::string("GIF89a\x0A\0\x0A\0\0\0\0\x21\xF9\x04\0\0\0\0\0\x3B", 22), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Count(Written(c.name, c.bytes)), c.pixels) << c.name;
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <FreeImage.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include "standin/Worksheet.h"
 #include "standin/pictures/ShapePainter.h"
 #include "standin/shapes/StandinShape.h"
+#include "support/ChildProcess.h"
 #include "support/StandinTest.h"
 
 namespace quillfen::standin {
@@ -133,6 +137,10 @@ TEST_F(StandinPictureTest, WhatTheHostRefusesAddsNoShape) {
     const std::string png = QuadrantPng(2);
     const std::string text = File("notes.txt");
     WriteFile(text, "not a picture");
+    // A pipe would wait for a writer, a device never end: neither is opened.
+    const std::string pipe = File("pipe.png"), zero = File("zero.png");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
     struct Case {
         std::string file;
         long link, save;
@@ -142,6 +150,8 @@ TEST_F(StandinPictureTest, WhatTheHostRefusesAddsNoShape) {
     const Case cases[] = {
         {File("missing.png"), excel::msoFalse, excel::msoTrue, -1, -1, "The specified file wasn't found."},
         {TempFolder(), excel::msoFalse, excel::msoTrue, -1, -1, "The specified file wasn't found."},
+        {pipe, excel::msoFalse, excel::msoTrue, -1, -1, "The specified file wasn't found."},
+        {zero, excel::msoFalse, excel::msoTrue, -1, -1, "The specified file wasn't found."},
         {text, excel::msoFalse, excel::msoTrue, -1, -1, "Unable to get the AddPicture property of the Shapes class"},
         {png, excel::msoFalse, excel::msoFalse, -1, -1, "The specified value is out of range."},
         {png, excel::msoFalse, excel::msoTrue, -2, 10, "The specified value is out of range."},
@@ -162,6 +172,49 @@ TEST_F(StandinPictureTest, WhatTheHostRefusesAddsNoShape) {
         }
     }
     EXPECT_EQ(Shapes().Count(), 0);
+    EXPECT_EQ(Shapes().AddPicture(png, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1)->Name(), "Picture 1");
+}
+
+// An insert reads the file's header once, and its decoder reads the file:
+// two opens, each closed.
+TEST_F(StandinPictureTest, AnInsertReadsTheHeaderOnce) {
+    const std::string png = QuadrantPng(2);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Opens and closes alternate, so that none is merged with the one before.
+    ASSERT_GE(::inotify_add_watch(watch, png.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+    Shapes().AddPicture(png, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1);
+    int opens = 0, closes = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            opens += (event->mask & IN_OPEN) != 0;
+            closes += (event->mask & IN_CLOSE_NOWRITE) != 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    ::close(watch);
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(closes, 2);
+}
+
+// A file the user may not read is refused with the system's reason, not
+// taken for no picture (a superuser reads any file: the insert is made
+// without the privilege).
+TEST_F(StandinPictureTest, AFileTheUserMayNotReadIsRefusedWithTheSystemsReason) {
+    const std::string png = QuadrantPng(2);
+    ASSERT_EQ(::chmod(png.c_str(), 0), 0);
+    const int status = quillfen::testing::InChildProcess([&] {
+        if (!quillfen::testing::DropCapabilities()) return 2;
+        try {
+            Shapes().AddPicture(png, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1);
+        } catch (const VbError& e) {
+            return e.Number() == 1004 && e.Description() == "Permission denied" ? 0 : 1;
+        }
+        return 3;
+    });
+    EXPECT_EQ(status, 0);  // 1: other words; 3: inserted
+    ASSERT_EQ(::chmod(png.c_str(), 0644), 0);
     EXPECT_EQ(Shapes().AddPicture(png, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1)->Name(), "Picture 1");
 }
 

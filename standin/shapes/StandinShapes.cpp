@@ -15,6 +15,7 @@
 #include "runtime/VbRules.h"
 #include "standin/drawing/AutoShapeGeometry.h"
 #include "standin/pictures/FreeImageLoader.h"
+#include "standin/pictures/ImageHeader.h"
 #include "standin/shapes/StandinShapeRange.h"
 
 namespace quillfen::standin {
@@ -231,16 +232,24 @@ std::shared_ptr<excel::Shape> StandinShapes::AddPicture(const std::string& fileN
     // A picture neither linked nor kept in the workbook would show nothing.
     if (linkToFile == excel::msoFalse && saveWithDocument == excel::msoFalse) throw OutOfRange();
     if ((width < 0 && width != -1) || (height < 0 && height != -1)) throw OutOfRange();
+    // A folder, a pipe or a device is no file to the host, and is not opened.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fileName, ec))
         throw VbError(vberr::kApplicationDefined, "The specified file wasn't found.");
     // Refused before decoding: no picture of the types the host takes, a
-    // header that declares no size its data holds, or a size too large.
-    long long w = 0, h = 0;
-    if (FreeImageLoader::ReadSize(fileName, w, h) && FreeImageLoader::TooLarge(w, h))
+    // header that declares no size its data holds, or a size too large. The
+    // header is read once, and the decode goes by it.
+    const PictureHeader header = ImageHeader::Read(fileName);
+    if (header.Sized() && FreeImageLoader::TooLarge(header.width, header.height))
         throw VbError(vberr::kApplicationDefined, "The picture is too large to insert.");
-    auto image = FreeImageLoader::ReadPixels(fileName);
-    if (!image) throw VbError(vberr::kApplicationDefined, FreeImageLoader::kNoPicture);
+    auto image = FreeImageLoader::ReadPixels(fileName, header);
+    if (!image) {
+        // A file the user may not read is told by the system's reason.
+        if (header.type == PictureType::kNone)
+            if (const std::string why = FreeImageLoader::Unreadable(fileName); !why.empty())
+                throw VbError(vberr::kApplicationDefined, why);
+        throw VbError(vberr::kApplicationDefined, FreeImageLoader::kNoPicture);
+    }
     // The image's own size at 96 pixels an inch.
     constexpr float kPointsPerPixel = 0.75f;
     if (width == -1) width = static_cast<float>(image->width) * kPointsPerPixel;

@@ -2,12 +2,12 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "support/ChildProcess.h"
 
 namespace quillfen::testing {
 
@@ -25,6 +25,17 @@ inline constexpr bool kAddressSanitizer = false;
 inline constexpr bool kAddressSanitizer = false;
 #endif
 
+// A figure of this process's status ("VmData:", "VmSize:"), in kilobytes;
+// -1 when it cannot be read.
+inline long long ProcessKib(const std::string& figure) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kib = -1;
+    while (status >> key)
+        if (key == figure && status >> kib) break;
+    return kib;
+}
+
 // Runs `body` (returning an exit status of 0 to 255) in a child process that
 // may hold `headroom` bytes more data than it holds at the start, and
 // answers what it returned: memory as good as used up, for that child
@@ -32,14 +43,8 @@ inline constexpr bool kAddressSanitizer = false;
 // started or did not end by itself.
 template <typename Body>
 int WithDataHeadroom(long long headroom, Body body) {
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        std::ifstream status("/proc/self/status");
-        std::string key;
-        long long kib = -1;
-        while (status >> key)
-            if (key == "VmData:" && status >> kib) break;
+    return InChildProcess([&] {
+        const long long kib = ProcessKib("VmData:");
         rlimit r{};
         ::getrlimit(RLIMIT_DATA, &r);
         auto limit = [&](long long more) {
@@ -48,15 +53,12 @@ int WithDataHeadroom(long long headroom, Body body) {
         };
         // What the heap keeps free from earlier tests would be handed out
         // before the limit is met: it is taken first, with no room to grow.
-        if (!limit(0)) ::_exit(254);
+        if (!limit(0)) return 254;
         for (size_t n = ::mallinfo2().fordblks; n >= 64;)
             if (std::malloc(n) == nullptr) n /= 2;
-        if (!limit(headroom)) ::_exit(254);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+        if (!limit(headroom)) return 254;
+        return body();
+    });
 }
 
 }  // namespace quillfen::testing
