@@ -610,17 +610,18 @@ TEST_F(FreeImageLoaderTest, AnAnimatedPicturesFirstFrameIsLaidOnItsTransparentCa
 }
 
 // The same read from the file alone, once its header tells the frame.
-TEST_F(FreeImageLoaderTest, DISABLED_AnAnimatedWebpIsReadAtItsCanvasSize) {
+TEST_F(FreeImageLoaderTest, AnAnimatedWebpIsReadAtItsCanvasSize) {
     const std::string path = Written("animated.webp", AnimatedWebp((dir_ / "still.webp").string()));
     const auto image = FreeImageLoader::ReadPixels(path);
     ASSERT_TRUE(image);
     ExpectFrameOnCanvas(*image);
 }
 
-// Small pictures are held in the heap: hundreds of them add no mappings to
-// the process (each of which every decode's fork copies), where advice for
-// huge pages would split the heap's mapping at each. Counted in a process
-// started anew, whose heap no advice given before has split already.
+// Hundreds of small pictures add no mappings to the process (each of which
+// every decode's fork copies): advice for huge pages given inside the heap
+// would split its mapping at each, and pictures in mappings of their own
+// lie side by side as one. Counted in a process started anew, whose heap no
+// advice given before has split already.
 TEST_F(FreeImageLoaderTest, SmallPicturesAddNoMappingsToTheProcess) {
     FIBITMAP* small = FreeImage_Allocate(64, 48, 24);
     const std::string path = Saved("small.png", small, FIF_PNG);
