@@ -3,17 +3,31 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 namespace quillfen::standin {
 
 namespace {
 
-// Asks for huge pages for the whole pages of a block not yet touched, when
-// it is large enough to gain from them; nothing where the system has none.
+// The system's huge page, as the kernel's transparent huge pages use it; 0
+// where it has none.
+size_t HugePageBytes() {
+    static const size_t bytes = [] {
+        size_t read = 0;
+        if (std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", "r")) {
+            if (std::fscanf(f, "%zu", &read) != 1) read = 0;
+            std::fclose(f);
+        }
+        // Only a power of two of at least a page is a page size.
+        return read >= 4096 && (read & (read - 1)) == 0 ? read : size_t{0};
+    }();
+    return bytes;
+}
+
+// Asks for huge pages for the whole pages of a block of `bytes` at `start`
+// not yet touched; nothing where the system has none.
 void AdviseHugePages(const void* start, size_t bytes) {
 #ifdef MADV_HUGEPAGE
-    if (bytes < kHugeBlockBytes) return;
-    // Only whole pages inside the block are advised; without huge pages the
-    // advice is refused and the block is an ordinary one.
     static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto at = reinterpret_cast<uintptr_t>(start);
     const uintptr_t first = (at + page - 1) & ~(page - 1);
@@ -31,7 +45,7 @@ void* MapBlock(size_t bytes) {
     void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
     (void)::madvise(block, bytes, MADV_DONTFORK);
-    AdviseHugePages(block, bytes);
+    if (bytes >= kHugeBlockBytes) AdviseHugePages(block, bytes);
     return block;
 }
 
@@ -40,7 +54,14 @@ void UnmapBlock(void* block, size_t bytes) { (void)::munmap(block, bytes); }
 std::shared_ptr<std::vector<uint8_t>> MakeLargeBlock(size_t bytes) {
     auto block = std::make_shared<std::vector<uint8_t>>();
     block->reserve(bytes);
-    AdviseHugePages(block->data(), bytes);
+    // Only the huge pages that lie whole inside the block: the rest of its
+    // pages may be shared with the heap's other blocks.
+    if (const size_t huge = HugePageBytes(); huge != 0) {
+        const auto at = reinterpret_cast<uintptr_t>(block->data());
+        const uintptr_t first = (at + huge - 1) & ~(huge - 1);
+        const uintptr_t end = (at + bytes) & ~(huge - 1);
+        if (end > first) AdviseHugePages(reinterpret_cast<const void*>(first), end - first);
+    }
     block->resize(bytes);
     return block;
 }

@@ -9,16 +9,17 @@
 
 namespace quillfen::standin {
 
-// Blocks from this size on are worth huge pages (four of 2 MB): a picture
-// of tens of megabytes otherwise takes a page fault every 4 KB on first
-// touch, which costs more than drawing or encoding it. Smaller ones gain
-// nothing, and advice given inside the heap splits its mapping in three,
-// which every later fork copies.
+// Pictures inserted from this size on are worth huge pages (four of 2 MB):
+// a picture of tens of megabytes otherwise takes a page fault every 4 KB on
+// first touch, which costs more than drawing or encoding it. Smaller ones,
+// often thousands on a sheet, gain little each.
 inline constexpr size_t kHugeBlockBytes = size_t{8} << 20;
 
-// A zeroed block of `bytes` for a whole picture's pixels, in huge pages
-// where it is large enough and the system offers them. Raises
-// std::bad_alloc.
+// A zeroed block of `bytes` for a whole picture's pixels (the sheet's own
+// picture, one a save), each huge page lying whole inside it asked for in
+// huge pages where the system offers them: a save's few megabytes would
+// otherwise cost it a page fault every 4 KB. Advice inside the heap splits
+// its mapping, once a block. Raises std::bad_alloc.
 std::shared_ptr<std::vector<uint8_t>> MakeLargeBlock(size_t bytes);
 
 // Blocks from this size on (a page) get mappings of their own.
