@@ -80,14 +80,17 @@ ScenarioRunner::~ScenarioRunner() {
 
 void ScenarioRunner::EnsureHost() {
     if (host_) return;
+    // Until it has started whole: one that cannot (its settings store
+    // unreadable) fails the line that needed it, and is not tried again.
+    hostRefused_ = true;
     standin::HostOptions o;
     o.version = version_;
     o.folders = standin::KnownFolders::ForUser(options_.installFolder,
                                                options_.home.empty() ? "" : Absolute(options_.home));
     o.settingsFile = o.folders.SettingsFile();
-    host_ = std::make_unique<standin::Host>(o);
-    host_->Install();
-    host_->Journal().OnEntry([this](const standin::JournalEntry& e) {
+    auto host = std::make_unique<standin::Host>(o);
+    host->Install();
+    host->Journal().OnEntry([this](const standin::JournalEntry& e) {
         if (e.kind == "msgbox") out_ << "  msgbox \"" << e.title << "\": " << e.text << "\n";
         else if (e.kind == "dialog") out_ << "  dialog " << e.Detail("name") << " \"" << e.title << "\"\n";
         else if (e.kind == "file") out_ << "  file " << (e.Detail("path").empty() ? e.text : e.Detail("path")) << "\n";
@@ -97,8 +100,12 @@ void ScenarioRunner::EnsureHost() {
         else if (e.kind == "font" || e.kind == "colour") out_ << "  " << e.kind << " dialog: " << e.text << "\n";
         else if (e.kind == "template") out_ << "  template left out: " << e.text << "\n";
     });
-    standin::DialogsOf(*host_).SetPictureNames(SymbolPictureNames(options_.installFolder));
-    session_ = std::make_unique<standin::HostSession>(*host_);
+    standin::DialogsOf(*host).SetPictureNames(SymbolPictureNames(options_.installFolder));
+    auto session = std::make_unique<standin::HostSession>(*host);
+    // Kept only whole: a host without its session would be used half made.
+    host_ = std::move(host);
+    session_ = std::move(session);
+    hostRefused_ = false;
 }
 
 void ScenarioRunner::Fail(int line, const std::string& what) {
@@ -197,9 +204,19 @@ int ScenarioRunner::Run(const std::vector<Action>& actions) {
         }
     }
     if (!options_.dumpPath.empty()) {
+        // Lines that needed no host leave the state of a host just started;
+        // one that cannot start is told here, as no line told it.
+        if (!host_ && !hostRefused_) {
+            try {
+                EnsureHost();
+            } catch (const std::exception& e) {
+                err_ << options_.scenarioName << ": " << e.what() << "\n";
+                status = 1;
+            }
+        }
         try {
-            EnsureHost();
-            SheetDump::Write(*host_, Absolute(options_.dumpPath));
+            if (host_) SheetDump::Write(*host_, Absolute(options_.dumpPath));
+            else SheetDump::Write(SheetDump::Unstarted(version_), Absolute(options_.dumpPath));
         } catch (const std::exception& e) {
             err_ << options_.scenarioName << ": " << e.what() << "\n";
             status = 1;

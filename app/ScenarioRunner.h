@@ -65,6 +65,8 @@ private:
     std::unique_ptr<standin::Host> host_;
     std::unique_ptr<dsrConnect> addIn_;
     std::unique_ptr<standin::HostSession> session_;
+    // The host was asked for and could not start.
+    bool hostRefused_ = false;
     // The lines that queued answers, by queue ("msgbox", "answer frmStart", ...).
     std::map<std::string, std::vector<int>> queued_;
 };

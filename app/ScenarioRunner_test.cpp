@@ -350,6 +350,72 @@ TEST_F(ScenarioRunnerTest, AFileWhereThePerUserFolderBelongsIsNamed) {
     }
 }
 
+// Whatever in the per-user folder stops the run, it is told once, at its
+// line, and --dump still writes the state the run ended in. A blocked folder
+// or settings store keeps the host from starting: the dump holds the version
+// asked for and nothing open; a blocked quillfen.cfg stops the first command
+// at the add-in's message; a blocked error.log loses only the log.
+TEST_F(ScenarioRunnerTest, ARunStoppedByTheUsersFolderStillWritesItsDumpAndTellsItOnce) {
+    const std::string quillfen = "home/.local/share/Dovrane/Quillfen/";
+    const std::string run = "version 11.0\nconnect\nanswer frmStart click cmdOK\nclick startflowcharting\n";
+    const std::string badStart = "version 11.0\nconnect\nanswer frmStart set txtCell XFE1; click cmdOK\n"
+                                 "msgbox OK\nmsgbox OK\nclick startflowcharting\n";
+    const struct {
+        std::string blocked;
+        bool folder;  // a folder where a file belongs, else a file where a folder does
+        std::string script;
+        int status;
+        std::string told;  // the start of the one failure line; "" for none
+        bool started;      // the host started: the dump has its workbook
+        const char* shown; // the journal's first message box, if any
+    } cases[] = {
+        {"home/.local/share/Dovrane", false, run, 1,
+         "scenario.qfs:2: " + Path("home/.local/share/Dovrane") + " is a file, not a folder\n", false, nullptr},
+        {quillfen + "registry.ini", true, run, 1,
+         "scenario.qfs:2: " + Path(quillfen + "registry.ini") + " is a folder, not a file\n", false, nullptr},
+        // No line needed the host: only the dump finds that it cannot start.
+        {"home/.local/share/Dovrane", false, "version 11.0\n", 1,
+         "scenario.qfs: " + Path("home/.local/share/Dovrane") + " is a file, not a folder\n", false, nullptr},
+        {quillfen + "quillfen.cfg", true, run, 1, "scenario.qfs:4: message box \"Cannot Create Critical File\"", true,
+         "Cannot Create Critical File"},
+        {quillfen + "error.log", true, badStart, 0, "", true, "Quillfen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocked + " in " + c.script);
+        fs::remove_all(Path("home"));
+        fs::remove(Path("state.json"));
+        fs::create_directories(fs::path(Path(c.blocked)).parent_path());
+        if (c.folder) fs::create_directory(Path(c.blocked));
+        else Write(Path(c.blocked), "the user's own");
+        auto r = RunScenario(c.script, {"--dump", Path("state.json")});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.compare(0, c.told.size(), c.told), 0) << r.err;
+        std::size_t told = 0;
+        for (std::size_t at = r.err.find("scenario.qfs"); at != std::string::npos; at = r.err.find("scenario.qfs", at + 1))
+            ++told;
+        EXPECT_EQ(told, c.told.empty() ? 0u : 1u) << r.err;
+        if (!fs::is_regular_file(Path("state.json"))) {
+            ADD_FAILURE() << "no dump";
+            continue;
+        }
+        const Json dump = Json::parse(Read(Path("state.json")));
+        EXPECT_EQ(dump["version"], "11.0");
+        EXPECT_EQ(dump["workbooks"].size(), c.started ? 1u : 0u);
+        EXPECT_EQ(dump["active"]["workbook"], c.started ? Json("Book1") : Json(nullptr));
+        if (c.shown == nullptr) {
+            EXPECT_EQ(dump["journal"], Json::array());
+        } else {
+            Json first;
+            for (const auto& e : dump["journal"])
+                if (e["kind"] == "msgbox" && first.is_null()) first = e;
+            EXPECT_EQ(first["title"], c.shown) << dump["journal"].dump();
+        }
+        if (!c.folder) {
+            EXPECT_EQ(Read(Path(c.blocked)), "the user's own");
+        }
+    }
+}
+
 TEST_F(ScenarioRunnerTest, PickSelectsATemplateByItsFileName) {
     Json dump = Dumped(
         "connect\n"

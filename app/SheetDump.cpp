@@ -275,11 +275,22 @@ nlohmann::ordered_json SheetDump::Make(standin::Host& host) {
     return j;
 }
 
-void SheetDump::Write(standin::Host& host, const std::string& path) {
+nlohmann::ordered_json SheetDump::Unstarted(const std::string& version) {
+    Json j;
+    j["version"] = version;
+    j["active"] = {{"workbook", nullptr}, {"sheet", nullptr}, {"cell", nullptr}};
+    j["workbooks"] = Json::array();
+    j["journal"] = Json::array();
+    return j;
+}
+
+void SheetDump::Write(standin::Host& host, const std::string& path) { Write(Make(host), path); }
+
+void SheetDump::Write(const nlohmann::ordered_json& dump, const std::string& path) {
     // Text that is not UTF-8 (typed or read from a file) is written with
     // U+FFFD in place of the bytes that cannot be read, so the dump is
     // still written and still valid JSON.
-    std::string text = Make(host).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    std::string text = dump.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw std::runtime_error(path + " is a folder; a dump is written to a file, such as state.json");

@@ -16,8 +16,12 @@ namespace quillfen::app {
 class SheetDump {
 public:
     static nlohmann::ordered_json Make(standin::Host& host);
-    // Raises std::runtime_error when the file cannot be written.
+    // The state when the host could not start: the version asked for and
+    // nothing open, nothing shown.
+    static nlohmann::ordered_json Unstarted(const std::string& version);
+    // Raise std::runtime_error when the file cannot be written.
     static void Write(standin::Host& host, const std::string& path);
+    static void Write(const nlohmann::ordered_json& dump, const std::string& path);
     // "#RRGGBB" of a host colour (&H00BBGGRR&).
     static std::string Colour(long rgb);
 };

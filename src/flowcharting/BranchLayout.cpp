@@ -141,6 +141,7 @@ BranchRoom BranchLayout::Build(BranchType type, const std::vector<BranchItem>& i
     if (room != BranchRoom::Fits) return room;
 
     const std::string fromName = lastShapeName;
+    m_ShorterLabelsFit = false;
     m_Added.clear();
     m_Items.clear();
     room = type == BranchType::Standard ? AddStandardBranch(items, spacing, lastShapeName, plan)
@@ -398,37 +399,56 @@ BranchRoom BranchLayout::AddLabel(const std::string& label, excel::Shape& shape,
             box->TextFrame2().SetAutoSize(excel::msoAutoSizeShapeToFitText);
         }
         const float q = static_cast<float>(firstColumn * 3 / 4);
-        // Its place beside the item, sized to its text.
-        const float width = box->Width();
-        const float height = box->Height();
-        float finalLeft = 0;
-        float finalTop = box->Top();
-        if (side == kSideTop) {
-            finalLeft = shape.Left() + shape.Width() / 2 - width / 2;
-        } else {
-            finalTop = shape.Top() + shape.Height() / 2 - height / 2;
-            if (side == kSideRight) {
-                finalLeft = box->Left() - q;
+        const float startLeft = box->Left();
+        const float startTop = box->Top();
+        // A label on the left ends q into the third column left of the item;
+        // left of column D that column is not there, and the label ends as
+        // far from its item, three of the item's first columns.
+        double end = 0;
+        if (side == kSideLeft)
+            end = leftColumn > 3 ? m_wks->Cells(topRow, leftColumn - 3).Left() : itemLeft - 3 * firstColumn;
+        // A box of that size in its place beside the item; left of the sheet
+        // the host keeps it at column A, where it is judged.
+        auto placed = [&](float width, float height, bool& pulled) {
+            LabelBox at{0, startTop, width, height};
+            if (side == kSideTop) {
+                at.left = shape.Left() + shape.Width() / 2 - width / 2;
             } else {
-                // Ending q into the third column left of the item; left of
-                // column D that column is not there, and the label ends as far
-                // from its item, three of the item's first columns.
-                const double end = leftColumn > 3 ? m_wks->Cells(topRow, leftColumn - 3).Left()
-                                                  : itemLeft - 3 * firstColumn;
-                finalLeft = static_cast<float>(end) - width + q;
+                at.top = shape.Top() + shape.Height() / 2 - height / 2;
+                at.left = side == kSideRight ? startLeft - q : static_cast<float>(end) - width + q;
             }
-        }
-        // Left of the sheet the host keeps it at column A: judged there.
-        const bool pulled = finalLeft < 0;
-        if (pulled) finalLeft = 0;
-        room = Within(edges, finalLeft, finalTop, width, height);
+            pulled = at.left < 0;
+            if (pulled) at.left = 0;
+            return at;
+        };
+        bool pulled = false;
+        const LabelBox at = placed(box->Width(), box->Height(), pulled);
+        room = Within(edges, at.left, at.top, at.width, at.height);
         if (room != BranchRoom::Fits) return;
-        box->SetLeft(finalLeft);
-        if (side != kSideTop) box->SetTop(finalTop);
+        box->SetLeft(at.left);
+        if (side != kSideTop) box->SetTop(at.top);
         box->TextFrame().SetHorizontalAlignment(side == kSideTop    ? excel::xlHAlignCenter
                                                 : side == kSideLeft ? excel::xlHAlignRight
                                                                     : excel::xlHAlignLeft);
-        if (pulled && CoversASymbol(BoxOf(*box), from)) room = BranchRoom::PastFirstColumn;
+        if (!pulled || !CoversASymbol(BoxOf(*box), from)) return;
+        room = BranchRoom::PastFirstColumn;
+        // Whether the narrowest label the user could type, one character in
+        // the label font, would stand clear; measured in this box, which goes
+        // with the branch.
+        float width = box->Width();
+        float height = box->Height();
+        for (char c = '!'; c <= '~'; ++c) {
+            box->TextFrame().Characters()->SetText(std::string(1, c));
+            if (box->Width() < width) {
+                width = box->Width();
+                height = box->Height();
+            }
+        }
+        bool shortPulled = false;
+        const LabelBox shortest = placed(width, height, shortPulled);
+        m_ShorterLabelsFit = Within(edges, shortest.left, shortest.top, shortest.width, shortest.height) ==
+                                 BranchRoom::Fits &&
+                             !(shortPulled && CoversASymbol(shortest, from));
     });
     return room;
 }

@@ -57,6 +57,9 @@ public:
     // is its text's; what was drawn before that is taken away again.
     BranchRoom Build(BranchType type, const std::vector<BranchItem>& items, std::int16_t spacing,
                      std::string& lastShapeName);
+    // After a build refused at the first column: whether a shorter label
+    // (down to one character) would have stood clear of the symbols there.
+    bool ShorterLabelsFit() const { return m_ShorterLabelsFit; }
 
     // The shape of that exact name: top-level first, then inside groups, as
     // the list of symbols to connect from also offers grouped ones.
@@ -143,6 +146,7 @@ private:
     // The items and labels the build has drawn so far, and of them the items.
     std::vector<std::shared_ptr<excel::Shape>> m_Added;
     std::vector<std::shared_ptr<excel::Shape>> m_Items;
+    bool m_ShorterLabelsFit = false;
 };
 
 }  // namespace quillfen

@@ -358,6 +358,48 @@ TEST_F(BranchLayoutTest, ALabelKeptAtColumnAIsDrawnWhereItClearsTheSymbols) {
     }
 }
 
+// Refused for a label kept at column A over a symbol, a branch tells
+// whether a shorter label would do: the narrowest, one character in the label
+// font, clear of the symbols there. Beside an item in column A none is; nor
+// in column B of the drawing grid, whose 15 points the label's margins
+// nearly fill; with wider columns, or further right, a short one is.
+TEST_F(BranchLayoutTest, ShorterLabelsFitOnlyWhereOneCharacterWouldClearTheSymbols) {
+    const std::string wide = "When the customer pays later";
+    struct Case {
+        const char* what;
+        float columnWidth;  // 0: the drawing grid's
+        long first;         // the from-symbol's first column (8 columns wide)
+        std::vector<BranchItem> items;
+        BranchRoom room;
+        bool shorter;
+    } cases[] = {
+        {"item in column A", 0, 1, {Item("One", "Y")}, BranchRoom::PastFirstColumn, false},
+        {"item in column B", 0, 2, {Item("One", wide)}, BranchRoom::PastFirstColumn, false},
+        {"item in column B, one character", 0, 2, {Item("One", "i")}, BranchRoom::PastFirstColumn, false},
+        {"item in column B of 48-point columns", 8.43f, 2, {Item("One", wide)}, BranchRoom::PastFirstColumn, true},
+        {"item in column B of 48-point columns, a short label", 8.43f, 2, {Item("One", "Yes")}, BranchRoom::Fits,
+         false},
+        {"item in column E", 0, 5, {Item("One", wide)}, BranchRoom::PastFirstColumn, true},
+        {"a stack from column 3, the second label wide", 0, 3,
+         {Item("Ship order", "Paid"), Item("Send reminder", wide + " or never")}, BranchRoom::PastFirstColumn, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet()->Cells().SetColumnWidth(c.columnWidth > 0 ? c.columnWidth : MGlobalVariables::GlobalColumnWidth);
+        if (c.columnWidth > 0) {
+            ASSERT_NEAR(Sheet()->Cells(1, 2).Left(), 48, 0.01);
+        }
+        From(c.first, c.first + 7, 10);
+        std::string name = "From";
+        BranchLayout layout(Sheet(), symbols, config);
+        EXPECT_EQ(layout.Build(BranchType::RightHanging, c.items, 4, name), c.room);
+        EXPECT_EQ(layout.ShorterLabelsFit(), c.shorter);
+        EXPECT_EQ(Log(), "");
+        Clear();
+    }
+    Sheet()->Cells().SetColumnWidth(MGlobalVariables::GlobalColumnWidth);
+}
+
 TEST_F(BranchLayoutTest, NeverStartsLeftOfColumnTwo) {
     for (BranchType type : {BranchType::Standard, BranchType::LeftHanging}) {
         From(3, 10);

@@ -531,7 +531,10 @@ void frmInsertTree::AddBranches(bool& stayOpen) {
                 break;
             case BranchRoom::PastFirstColumn:
                 past = "some labels, kept at its first column (A), would cover their items";
-                remedy = "Use shorter labels or another branch type, or branch from a symbol further right.";
+                // Shorter labels only where a one-character label would clear them.
+                remedy = layout.ShorterLabelsFit()
+                             ? "Use shorter labels or another branch type, or branch from a symbol further right."
+                             : "Use another branch type, or branch from a symbol further right.";
                 break;
             default:
                 past = "some items or labels would lie beyond its last column (" +

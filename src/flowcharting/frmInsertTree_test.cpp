@@ -374,9 +374,10 @@ TEST_F(InsertTreeTest, ABranchTooLargeForTheSheetWarnsAndStaysOpenWithNothingDra
 
 // A label off the sheet counts as an item off it. Below a symbol at
 // B10:I11 a right-hanging item's label, kept at column A, would cover the
-// item: the message names the first column and nothing is drawn; as a
-// standard branch, its label above it, the same item fits. Below one at
-// XEW10:XFD11 a label wider than its item runs past XFD.
+// item whatever its text: the message names the first column, offers no
+// shorter labels and nothing is drawn; as a standard branch, its label above
+// it, the same item fits. Below one at XEW10:XFD11 a label wider than its
+// item runs past XFD.
 TEST_F(InsertTreeTest, ALabelOffTheSheetWarnsNamingTheEdgeAndStaysOpenWithNothingDrawn) {
     Add("Edge", 61, 10, 2);
     const long before = ShapeCount();
@@ -398,8 +399,7 @@ TEST_F(InsertTreeTest, ALabelOffTheSheetWarnsNamingTheEdgeAndStaysOpenWithNothin
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
               "The branch does not fit on this worksheet: some labels, kept at its first column (A), would cover "
-              "their items.\r\nNothing was added. Use shorter labels or another branch type, or branch from a "
-              "symbol further right.");
+              "their items.\r\nNothing was added. Use another branch type, or branch from a symbol further right.");
 
     Add("Right", 61, 40, static_cast<long>(wks->MaxColumns()) - 7);
     frmInsertTree wide;
@@ -418,6 +418,40 @@ TEST_F(InsertTreeTest, ALabelOffTheSheetWarnsNamingTheEdgeAndStaysOpenWithNothin
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[1].text.find("some items or labels would lie beyond its last column (XFD)"), std::string::npos)
         << boxes[1].text;
+    EXPECT_EQ(ReadFile(UserFolder() + "/error.log").find("frmInsertTree"), std::string::npos);
+}
+
+// Below a symbol at E10:L11 the room left of a right-hanging item holds a
+// short label: a 28-character one, kept at column A, would cover the item,
+// and the message offers shorter labels; "Yes" is then drawn, clear of it.
+TEST_F(InsertTreeTest, ALabelOverItsItemAtColumnAOffersShorterLabelsWhereOneWouldFit) {
+    Add("Edge", 61, 10, 5);
+    const long before = ShapeCount();
+    frmInsertTree dlg;
+    host().QueueMsgBox(ui::vbOK, "Branch Too Large");
+    Answer([&](UserDriver& user) {
+        AddItem(user, "Ship", "When the customer pays later");
+        user.Click("optBranchType(2)");
+        user.Click("cmdOK");
+        EXPECT_TRUE(dlg.Form().Visible());
+        EXPECT_EQ(ShapeCount(), before);
+        user.Click("cmdDelete");
+        AddItem(user, "Ship", "Yes");
+        user.Click("cmdOK");
+    });
+    dlg.Display(wks, "Edge");
+    EXPECT_TRUE(dlg.OK());
+    EXPECT_EQ(ShapeCount(), before + 3);  // the item, its flow line and its label
+    auto boxes = host().Journal().OfKind("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "The branch does not fit on this worksheet: some labels, kept at its first column (A), would cover "
+              "their items.\r\nNothing was added. Use shorter labels or another branch type, or branch from a "
+              "symbol further right.");
+    auto item = wks->Shapes().Item(dlg.LastShapeName());
+    auto label = wks->Shapes().Item(ShapeCount());
+    EXPECT_EQ(label->TextFrame().Characters()->Text(), "Yes");
+    EXPECT_LE(label->Left() + label->Width(), item->Left());
     EXPECT_EQ(ReadFile(UserFolder() + "/error.log").find("frmInsertTree"), std::string::npos);
 }
 
