@@ -105,7 +105,8 @@ BYTE Grey8(double v) {
     return static_cast<BYTE>(v * 255 + 0.5);
 }
 
-FIBITMAP* Opaque32(FIBITMAP* like) {
+// A 32-bit bitmap of the size of `like`.
+FIBITMAP* Bitmap32(FIBITMAP* like) {
     return Fi().FreeImage_Allocate(static_cast<int>(Fi().FreeImage_GetWidth(like)),
                                    static_cast<int>(Fi().FreeImage_GetHeight(like)), 32, 0, 0, 0);
 }
@@ -113,7 +114,7 @@ FIBITMAP* Opaque32(FIBITMAP* like) {
 // Deep greyscale of sample type T in 32 bits, opaque.
 template <typename T>
 FIBITMAP* DeepGrey(FIBITMAP* bitmap, bool fromWhite) {
-    FIBITMAP* bits = Opaque32(bitmap);
+    FIBITMAP* bits = Bitmap32(bitmap);
     if (bits == nullptr) return nullptr;
     const unsigned width = Fi().FreeImage_GetWidth(bitmap), height = Fi().FreeImage_GetHeight(bitmap);
     for (unsigned y = 0; y < height; ++y) {
@@ -135,7 +136,7 @@ FIBITMAP* DeepGrey(FIBITMAP* bitmap, bool fromWhite) {
 // holding the two samples' bytes as red, green, blue and alpha, in the
 // machine's order.
 FIBITMAP* GreyAlpha16(FIBITMAP* bitmap, bool fromWhite) {
-    FIBITMAP* bits = Opaque32(bitmap);
+    FIBITMAP* bits = Bitmap32(bitmap);
     if (bits == nullptr) return nullptr;
     const unsigned width = Fi().FreeImage_GetWidth(bitmap), height = Fi().FreeImage_GetHeight(bitmap);
     for (unsigned y = 0; y < height; ++y) {
