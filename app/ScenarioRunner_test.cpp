@@ -725,6 +725,33 @@ TEST_F(ScenarioRunnerTest, APictureRefusedAsTooLargeIsNeverDecodedAndKeepsTheHos
     }
 }
 
+// A picture whose decode uses up its processor time fails its line told so,
+// with the seconds the decode had; the sheet stays as it was.
+TEST_F(ScenarioRunnerTest, APictureWhoseDecodeUsesUpItsProcessorTimeIsToldSo) {
+    fs::create_directories(Path("out"));
+    WritePng(Path("out/slow.png"), 4, 2);
+    standin::FreeImageLoader::SetDecoder([](const std::string&, long long, long long,
+                                            const standin::FreeImageLoader::RowSink&) -> int {
+        volatile unsigned long n = 0;
+        while (true) n = n + 1;
+    });
+    standin::FreeImageLoader::SetDecodeTimes(1, 10);
+    RunOptions options;
+    options.scenarioName = "scenario.qfs";
+    options.home = Path("home");
+    options.outFolder = Path("out");
+    options.installFolder = QF_RESOURCES_DIR;
+    std::ostringstream out, err;
+    {
+        ScenarioRunner runner(options, out, err);
+        EXPECT_EQ(runner.Run(Scenario::Parse("workbook new\nshape picture B2 slow.png\n")), 1);
+    }
+    standin::FreeImageLoader::SetDecoder(nullptr);
+    standin::FreeImageLoader::SetDecodeTimes(30, 60);
+    EXPECT_EQ(err.str(), "scenario.qfs:2: shape picture \"slow.png\": The picture took more than 1 s of processor time to "
+                         "decode.\n");
+}
+
 // Files that crashed the program, hung it or swelled it, each the whole
 // file: of types the host does not insert (TGA, PSD, OpenEXR, WBMP, PGM,
 // PPM), or headers whose pixels are missing. Each fails its own line,

@@ -62,6 +62,18 @@ bool KeepLower(int resource, rlim_t soft, rlim_t hard) {
     return ::setrlimit(resource, &limit) == 0;
 }
 
+// The child's limits on processor time under those the process has: the
+// soft one signals SIGXCPU, the hard one a second later kills. Under a
+// hard limit of a second, the least a limit can be, both are that second
+// (a soft limit of 0 would end the child at once).
+rlimit ChildCpu(const ChildLimits& limits) {
+    rlimit cpu{};
+    if (::getrlimit(RLIMIT_CPU, &cpu) != 0) cpu = {RLIM_INFINITY, RLIM_INFINITY};
+    const rlim_t hard = std::min<rlim_t>(cpu.rlim_max, limits.cpuSeconds + 1);
+    const rlim_t soft = std::min({cpu.rlim_cur, static_cast<rlim_t>(limits.cpuSeconds), hard > 1 ? hard - 1 : hard});
+    return {soft, hard};
+}
+
 // In the child: the limits set, the caller's signal handlers (a fuzzer's,
 // a sanitizer's) gone, so that a fault ends the child as the signal says.
 void EnterChild(const ChildLimits& limits) {
@@ -77,11 +89,8 @@ void EnterChild(const ChildLimits& limits) {
 #endif
     rlimit none{0, 0};
     ::setrlimit(RLIMIT_CORE, &none);
-    // The soft limit signals SIGXCPU; the hard one, a second later, kills.
-    rlimit cpu{};
-    ::getrlimit(RLIMIT_CPU, &cpu);
-    const rlim_t cpuHard = std::min<rlim_t>(cpu.rlim_max, limits.cpuSeconds + 1);
-    if (!KeepLower(RLIMIT_CPU, std::min<rlim_t>(limits.cpuSeconds, cpuHard - 1), cpuHard)) ::_exit(127);
+    const rlimit cpu = ChildCpu(limits);
+    if (!KeepLower(RLIMIT_CPU, cpu.rlim_cur, cpu.rlim_max)) ::_exit(127);
     if (!kWatchResident) {
         const long long size = ProcessBytes(::getpid(), "VmSize:");
         if (size < 0 || !KeepLower(RLIMIT_AS, static_cast<rlim_t>(size) + limits.memoryBytes, RLIM_INFINITY)) ::_exit(127);
@@ -89,7 +98,6 @@ void EnterChild(const ChildLimits& limits) {
 }
 
 std::string SignalFault(int sig) {
-    if (sig == SIGXCPU) return "it used up its processor time";
     const char* name = ::sigabbrev_np(sig);
     return std::string("it ended on SIG") + (name != nullptr ? name : std::to_string(sig).c_str());
 }
@@ -183,11 +191,22 @@ ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, co
     ::close(fds[0]);
     if (killed) ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     if (killed) return outcome;
     if (WIFSIGNALED(status)) {
         outcome.fault = SignalFault(WTERMSIG(status));
+        // Ended by its processor-time limit: signalled at the soft one, or
+        // killed at the hard one (the same where the hard one is a second).
+        const rlimit cpu = ChildCpu(limits);
+        const double used = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        if (WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && cpu.rlim_max != RLIM_INFINITY &&
+                                            used + 0.5 >= static_cast<double>(cpu.rlim_max))) {
+            outcome.fault = "it used up its processor time";
+            outcome.cpuSecondsUsedUp = static_cast<unsigned>(cpu.rlim_cur);
+        }
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) >= 125) {
         outcome.fault = "it ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     } else {

@@ -37,6 +37,9 @@ struct ChildOutcome {
     int answer = 0;         // what it returned, 0 to 124
     size_t received = 0;    // bytes it sent
     std::string fault;      // otherwise why not: a signal, a limit, more bytes than the buffer holds
+    // The seconds of processor time the child had when it was ended for
+    // using them up; 0 when it was not.
+    unsigned cpuSecondsUsedUp = 0;
 };
 
 // Runs `body` in a forked child under `limits`, which nothing the body does

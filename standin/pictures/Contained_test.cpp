@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -81,7 +82,8 @@ bool LimitInChild(int resource, rlimit& seen) {
 // The child's limits on processor time where the process inherited others,
 // without the privilege to raise a hard limit (as a user runs): 30 seconds
 // signalled, 31 ending it; an inherited hard limit below that (`ulimit -t
-// 20`) is kept, the signal a second before it; a lower soft limit is kept.
+// 20`) is kept, the signal a second before it, except under the least hard
+// limit, a second, which the child has whole; a lower soft limit is kept.
 TEST(ContainedTest, AnInheritedLimitLowerThanTheChildsIsKept) {
     struct Case {
         rlim_t soft, hard, childSoft, childHard;
@@ -92,6 +94,9 @@ TEST(ContainedTest, AnInheritedLimitLowerThanTheChildsIsKept) {
         {15, 20, 15, 20},
         {10, RLIM_INFINITY, 10, 31},
         {40, 50, 30, 31},
+        {2, 2, 1, 2},
+        {1, 1, 1, 1},
+        {1, 5, 1, 5},
     };
     for (const Case& c : cases) {
         const int status = quillfen::testing::InChildProcess([&] {
@@ -103,6 +108,34 @@ TEST(ContainedTest, AnInheritedLimitLowerThanTheChildsIsKept) {
         });
         EXPECT_EQ(status, 0) << c.soft << " / " << c.hard << " (3: the child did not run; 4: other limits)";
     }
+}
+
+// A body that spins is ended by its processor-time limit, and the outcome
+// says so with the seconds it had: signalled at its soft limit, or, under
+// an inherited hard limit of a second, killed at it.
+TEST(ContainedTest, ABodyEndedByItsProcessorTimeSaysSo) {
+    auto spin = [](ToParent&) -> int {
+        volatile unsigned long n = 0;
+        while (true) n = n + 1;
+    };
+    ChildLimits limits;
+    limits.cpuSeconds = 1;
+    limits.wallSeconds = 10;
+    const ChildOutcome signalled = RunInChild(limits, {}, spin);
+    EXPECT_FALSE(signalled.answered);
+    EXPECT_EQ(signalled.cpuSecondsUsedUp, 1u) << signalled.fault;
+    EXPECT_EQ(signalled.fault, "it used up its processor time");
+    const int status = quillfen::testing::InChildProcess([&] {
+        const rlimit inherited{1, 1};
+        if (::setrlimit(RLIMIT_CPU, &inherited) != 0 || !quillfen::testing::DropCapabilities()) return 2;
+        const ChildOutcome killed = RunInChild(ChildLimits{}, {}, spin);
+        return !killed.answered && killed.cpuSecondsUsedUp == 1 ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+    // Other ends say nothing of processor time.
+    const ChildOutcome aborted = RunInChild(limits, {}, [](ToParent&) -> int { std::abort(); });
+    EXPECT_EQ(aborted.cpuSecondsUsedUp, 0u);
+    EXPECT_EQ(aborted.fault, "it ended on SIGABRT");
 }
 
 // So with address space: a soft limit the process inherited below what a

@@ -29,6 +29,11 @@ std::atomic<FreeImageLoader::Decoder> g_decoder{nullptr};
 
 VbError OutOfMemory() { return VbError(7, "Out of memory"); }
 
+VbError TooSlow(unsigned seconds) {
+    return VbError(vberr::kApplicationDefined,
+                   "The picture took more than " + std::to_string(seconds) + " s of processor time to decode.");
+}
+
 // A decode's answers.
 enum Answer { kDecoded = 0, kUndecoded = 1, kNoMemory = 2 };
 
@@ -62,23 +67,111 @@ struct Source {
     static long Tell(fi_handle handle) { return std::ftell(static_cast<Source*>(handle)->file); }
 };
 
+// How the decoded samples are read where the decoder loses or makes up
+// what the file says. Of a TIFF: a picture without an alpha sample is
+// opaque (FreeImage gives some grey and palette TIFFs a transparency table
+// made from their pixels); premultiplied alpha is not multiplied again;
+// deep grey running from white is turned; and two 16-bit samples, grey and
+// alpha, which the reader hands over as four bytes of colour, are read as
+// the two samples they are.
+struct Samples {
+    bool opaque = false;
+    bool premultiplied = false;
+    bool fromWhite = false;
+    bool greyAlpha16 = false;
+};
+
+Samples SamplesOf(const PictureHeader& header) {
+    Samples samples;
+    if (header.type != PictureType::kTiff) return samples;
+    const PictureHeader::TiffSamples& tiff = header.tiff;
+    samples.opaque = tiff.alpha == 0;
+    samples.premultiplied = tiff.alpha == 1;
+    samples.fromWhite = tiff.photometric == 0;
+    samples.greyAlpha16 = tiff.photometric <= 1 && tiff.bits == 16 && tiff.perPixel == 2;
+    return samples;
+}
+
+// A deep grey sample in 8 bits by its type's whole range, as FreeImage
+// reads 16-bit colour (the high byte), so that grey and colour agree;
+// floating point from 0 to 1, beyond it clamped and NaN black.
+BYTE Grey8(uint16_t v) { return static_cast<BYTE>(v >> 8); }
+BYTE Grey8(int16_t v) { return static_cast<BYTE>((static_cast<uint16_t>(v) ^ 0x8000u) >> 8); }
+BYTE Grey8(uint32_t v) { return static_cast<BYTE>(v >> 24); }
+BYTE Grey8(int32_t v) { return static_cast<BYTE>((static_cast<uint32_t>(v) ^ 0x80000000u) >> 24); }
+BYTE Grey8(double v) {
+    if (!(v > 0)) return 0;  // NaN too
+    if (v >= 1) return 255;
+    return static_cast<BYTE>(v * 255 + 0.5);
+}
+
+// A 32-bit bitmap of the size of `like`.
+FIBITMAP* Bitmap32(FIBITMAP* like) {
+    return Fi().FreeImage_Allocate(static_cast<int>(Fi().FreeImage_GetWidth(like)),
+                                   static_cast<int>(Fi().FreeImage_GetHeight(like)), 32, 0, 0, 0);
+}
+
+// Deep greyscale of sample type T in 32 bits, opaque.
+template <typename T>
+FIBITMAP* DeepGrey(FIBITMAP* bitmap, bool fromWhite) {
+    FIBITMAP* bits = Bitmap32(bitmap);
+    if (bits == nullptr) return nullptr;
+    const unsigned width = Fi().FreeImage_GetWidth(bitmap), height = Fi().FreeImage_GetHeight(bitmap);
+    for (unsigned y = 0; y < height; ++y) {
+        const BYTE* in = Fi().FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+        BYTE* out = Fi().FreeImage_GetScanLine(bits, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x, out += 4) {
+            T v;
+            std::memcpy(&v, in + sizeof(T) * x, sizeof(T));
+            BYTE grey = Grey8(v);
+            if (fromWhite) grey = static_cast<BYTE>(255 - grey);
+            out[FI_RGBA_RED] = out[FI_RGBA_GREEN] = out[FI_RGBA_BLUE] = grey;
+            out[FI_RGBA_ALPHA] = 255;
+        }
+    }
+    return bits;
+}
+
+// A TIFF of 16-bit grey and alpha as FreeImage reads it: 32 bits a pixel
+// holding the two samples' bytes as red, green, blue and alpha, in the
+// machine's order.
+FIBITMAP* GreyAlpha16(FIBITMAP* bitmap, bool fromWhite) {
+    FIBITMAP* bits = Bitmap32(bitmap);
+    if (bits == nullptr) return nullptr;
+    const unsigned width = Fi().FreeImage_GetWidth(bitmap), height = Fi().FreeImage_GetHeight(bitmap);
+    for (unsigned y = 0; y < height; ++y) {
+        const BYTE* in = Fi().FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+        BYTE* out = Fi().FreeImage_GetScanLine(bits, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x, in += 4, out += 4) {
+            const BYTE raw[4] = {in[FI_RGBA_RED], in[FI_RGBA_GREEN], in[FI_RGBA_BLUE], in[FI_RGBA_ALPHA]};
+            uint16_t grey, alpha;
+            std::memcpy(&grey, raw, 2);
+            std::memcpy(&alpha, raw + 2, 2);
+            if (fromWhite) grey = static_cast<uint16_t>(~grey);
+            out[FI_RGBA_RED] = out[FI_RGBA_GREEN] = out[FI_RGBA_BLUE] = Grey8(grey);
+            out[FI_RGBA_ALPHA] = Grey8(alpha);
+        }
+    }
+    return bits;
+}
+
 // The bitmap in 32 bits a pixel; null when its type has no such
-// conversion. Greyscale of more than 8 bits a sample, integer or floating
-// point, is first scaled linearly into 8 bits, as FreeImage's conversion to
-// its standard type does.
-FIBITMAP* To32Bits(FIBITMAP* bitmap, bool& converts) {
+// conversion.
+FIBITMAP* To32Bits(FIBITMAP* bitmap, const Samples& samples, bool& converts) {
+    converts = true;
     switch (Fi().FreeImage_GetImageType(bitmap)) {
         case FIT_BITMAP:
+            if (samples.greyAlpha16 && Fi().FreeImage_GetBPP(bitmap) == 32) return GreyAlpha16(bitmap, samples.fromWhite);
+            return Fi().FreeImage_ConvertTo32Bits(bitmap);
         case FIT_RGB16:
-        case FIT_RGBA16: converts = true; return Fi().FreeImage_ConvertTo32Bits(bitmap);
-        case FIT_UINT16:
-        case FIT_INT16:
-        case FIT_UINT32:
-        case FIT_INT32:
-        case FIT_FLOAT:
-        case FIT_DOUBLE:
+        case FIT_RGBA16: return Fi().FreeImage_ConvertTo32Bits(bitmap);
+        case FIT_UINT16: return DeepGrey<uint16_t>(bitmap, samples.fromWhite);
+        case FIT_INT16: return DeepGrey<int16_t>(bitmap, samples.fromWhite);
+        case FIT_UINT32: return DeepGrey<uint32_t>(bitmap, samples.fromWhite);
+        case FIT_INT32: return DeepGrey<int32_t>(bitmap, samples.fromWhite);
+        case FIT_FLOAT: return DeepGrey<float>(bitmap, samples.fromWhite);
+        case FIT_DOUBLE: return DeepGrey<double>(bitmap, samples.fromWhite);
         case FIT_COMPLEX: {
-            converts = true;
             FIBITMAP* standard = Fi().FreeImage_ConvertToStandardType(bitmap, TRUE);
             if (standard == nullptr) return nullptr;
             FIBITMAP* bits = Fi().FreeImage_ConvertTo32Bits(standard);
@@ -87,6 +180,13 @@ FIBITMAP* To32Bits(FIBITMAP* bitmap, bool& converts) {
         }
         default: converts = false; return nullptr;
     }
+}
+
+// A pixel of the 32-bit bitmap as premultiplied ARGB.
+uint32_t Argb(const BYTE* p, const Samples& samples) {
+    const uint32_t a = samples.opaque ? 255 : p[FI_RGBA_ALPHA];
+    auto over = [&](BYTE c) { return samples.premultiplied ? std::min<uint32_t>(c, a) : c * a / 255; };
+    return (a << 24) | (over(p[FI_RGBA_RED]) << 16) | (over(p[FI_RGBA_GREEN]) << 8) | over(p[FI_RGBA_BLUE]);
 }
 
 // FreeImage's reader for the type, the decoded picture taken only whole and
@@ -119,7 +219,8 @@ int Decode(const std::string& path, const PictureHeader& header, const FreeImage
     const bool whole = Fi().FreeImage_GetWidth(loaded) == frameWidth && Fi().FreeImage_GetHeight(loaded) == frameHeight &&
                        !(header.type == PictureType::kJpeg && source.pastEnd);
     bool converts = false;
-    FIBITMAP* bits = whole ? To32Bits(loaded, converts) : nullptr;
+    const Samples samples = SamplesOf(header);
+    FIBITMAP* bits = whole ? To32Bits(loaded, samples, converts) : nullptr;
     Fi().FreeImage_Unload(loaded);
     // Of the types that convert, a conversion fails only for want of memory
     // for its copy.
@@ -134,14 +235,7 @@ int Decode(const std::string& path, const PictureHeader& header, const FreeImage
         } else {
             // FreeImage keeps the bottom row first.
             const BYTE* in = Fi().FreeImage_GetScanLine(bits, static_cast<int>(frameHeight - 1 - frameRow));
-            for (size_t x = 0; x < w; ++x) {
-                const BYTE* p = in + 4 * x;
-                const uint32_t a = p[FI_RGBA_ALPHA];
-                const uint32_t r = p[FI_RGBA_RED] * a / 255;
-                const uint32_t g = p[FI_RGBA_GREEN] * a / 255;
-                const uint32_t b = p[FI_RGBA_BLUE] * a / 255;
-                out[x0 + x] = (a << 24) | (r << 16) | (g << 8) | b;
-            }
+            for (size_t x = 0; x < w; ++x) out[x0 + x] = Argb(in + 4 * x, samples);
         }
         taken = row(out.data());
     }
@@ -238,6 +332,7 @@ std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string
             });
             if (outcome.answered) answer = outcome.answer;
             if (answer == kDecoded && outcome.received != into.size()) answer = kUndecoded;
+            if (outcome.cpuSecondsUsedUp > 0) throw TooSlow(outcome.cpuSecondsUsedUp);
         }
         if (answer == kNoMemory) throw OutOfMemory();
         return answer == kDecoded ? image : nullptr;

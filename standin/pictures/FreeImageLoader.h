@@ -44,7 +44,8 @@ public:
     // The file's pixels as read; null when the file is missing, is no
     // picture, is damaged, is too large, or its decoder fails on it. Raises
     // 7 "Out of memory" when the picture is one but its pixels cannot be
-    // held.
+    // held, and 1004 "The picture took more than N s of processor time to
+    // decode." when its decode apart used up the N seconds it had.
     enum class Decoding { kApart, kInProcess };
     static std::shared_ptr<const ImagePixels> ReadPixels(const std::string& path, Decoding decoding = Decoding::kApart);
     // The same with the file's header already read (ReadHeader): an animated

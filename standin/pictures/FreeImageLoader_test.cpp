@@ -509,9 +509,10 @@ TEST_F(FreeImageLoaderTest, AGifWhoseDataEndsBeforeItsDeclaredRowsIsRefused) {
 }
 
 // Greyscale of 16 bits a sample (PNG, plain and interlaced, and TIFF) and
-// of 32-bit floating point (TIFF) has no direct conversion to 32 bits: it is
-// scaled linearly into 8 bits, its darkest black, its lightest white.
-TEST_F(FreeImageLoaderTest, DeepGreyscalePicturesAreReadScaledIntoEightBits) {
+// of 32-bit floating point (TIFF) is read by its type's range, as 16-bit
+// colour is (the high byte), floating point from 0 to 1: a picture that
+// spans only part of the range is not stretched over the whole.
+TEST_F(FreeImageLoaderTest, DeepGreyscaleIsReadByItsTypesRange) {
     constexpr int kW = 6, kH = 4, kLast = kW * kH - 1;
     FIBITMAP* deep = FreeImage_AllocateT(FIT_UINT16, kW, kH, 16);
     FIBITMAP* real = FreeImage_AllocateT(FIT_FLOAT, kW, kH, 32);
@@ -534,12 +535,10 @@ TEST_F(FreeImageLoaderTest, DeepGreyscalePicturesAreReadScaledIntoEightBits) {
         ASSERT_TRUE(image);
         ASSERT_EQ(image->width, kW);
         ASSERT_EQ(image->height, kH);
+        const bool real = file.ends_with("float.tif");
         for (int i = 0; i <= kLast; ++i) {
-            const uint32_t got = image->argb[static_cast<size_t>(i)];
-            const int grey = static_cast<int>(got & 0xFF), want = (255 * i + kLast / 2) / kLast;
-            EXPECT_EQ(got >> 24, 0xFFu) << i;
-            EXPECT_EQ(got & 0xFFFFFF, static_cast<uint32_t>(grey) * 0x010101u) << i;
-            EXPECT_LE(std::abs(grey - want), 1) << i << ": " << grey << " for " << want;
+            const uint32_t want = real ? static_cast<uint32_t>((0.25 + 0.01 * i) * 255 + 0.5) : (100u + 2000u * i) >> 8;
+            EXPECT_EQ(image->argb[static_cast<size_t>(i)], 0xFF000000u | want * 0x010101u) << i;
         }
     }
 }
@@ -667,21 +666,57 @@ TEST_F(FreeImageLoaderTest, APictureHeldIsNotCopiedIntoAForkedProcess) {
 }
 
 // Under an inherited hard limit on processor time below the decode's (a
-// user's `ulimit -t 20`), which no process may raise, pictures are read
-// all the same, the decode held to the lower limit.
+// user's `ulimit -t 20`, or the least, `ulimit -t 1`), which no process may
+// raise, pictures are read all the same, the decode held to the lower
+// limit.
 TEST_F(FreeImageLoaderTest, APictureIsReadUnderALowerInheritedLimitOnProcessorTime) {
     const std::string png = WritePng();
-    const int status = quillfen::testing::InChildProcess([&] {
-        rlimit cpu{20, 20};
-        if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || !quillfen::testing::DropCapabilities()) return 2;
-        const auto image = FreeImageLoader::ReadPixels(png);
-        return image && image->width == 5 ? 0 : 1;
-    });
-    EXPECT_EQ(status, 0);  // 1: refused
+    for (const rlim_t hard : {20, 2, 1}) {
+        const int status = quillfen::testing::InChildProcess([&] {
+            rlimit cpu{hard, hard};
+            if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || !quillfen::testing::DropCapabilities()) return 2;
+            const auto image = FreeImageLoader::ReadPixels(png);
+            return image && image->width == 5 ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0) << hard << " s (1: refused)";
+    }
 }
 
-// A decoder that crashes, aborts, loops, sleeps, throws or hands back
-// another size than the header declared, on a file of a type taken, ends
+// A decode that uses up its processor time is told as such, with the
+// seconds it had: its own limit, or the lower one the process inherited
+// (where that is a second, the child is killed at it rather than
+// signalled). The program goes on, and the next picture is read.
+TEST_F(FreeImageLoaderTest, ADecodeThatUsesUpItsProcessorTimeIsToldSo) {
+    const std::string png = WritePng();
+    FreeImageLoader::SetDecoder([](const std::string&, long long, long long, const FreeImageLoader::RowSink&) -> int {
+        volatile unsigned long n = 0;
+        while (true) n = n + 1;
+    });
+    auto told = [&] {
+        try {
+            FreeImageLoader::ReadPixels(png);
+            return std::string("read");
+        } catch (const VbError& e) {
+            return std::to_string(e.Number()) + " " + e.Description();
+        }
+    };
+    FreeImageLoader::SetDecodeTimes(1, 10);
+    EXPECT_EQ(told(), "1004 The picture took more than 1 s of processor time to decode.");
+    FreeImageLoader::SetDecodeTimes(30, 60);
+    const int status = quillfen::testing::InChildProcess([&] {
+        rlimit cpu{1, 1};
+        if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || !quillfen::testing::DropCapabilities()) return 2;
+        return told() == "1004 The picture took more than 1 s of processor time to decode." ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "under `ulimit -t 1`";
+    FreeImageLoader::SetDecoder(nullptr);
+    const auto image = FreeImageLoader::ReadPixels(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 5);
+}
+
+// A decoder that crashes, aborts, sleeps, throws or hands back another
+// size than the header declared, on a file of a type taken, ends
 // its child, not the process: the file is no picture, and the next is read.
 TEST_F(FreeImageLoaderTest, ADecoderThatFailsOnAFileMakesItNoPicture) {
     const std::string png = WritePng();
@@ -690,10 +725,6 @@ TEST_F(FreeImageLoaderTest, ADecoderThatFailsOnAFileMakesItNoPicture) {
     const FreeImageLoader::Decoder failing[] = {
         [](const std::string&, long long, long long, const Rows&) -> int { std::abort(); },
         [](const std::string&, long long, long long, const Rows&) -> int { return std::raise(SIGSEGV); },
-        [](const std::string&, long long, long long, const Rows&) -> int {
-            volatile unsigned long n = 0;
-            while (true) n = n + 1;
-        },
         [](const std::string&, long long, long long, const Rows&) -> int {
             while (true) ::pause();
         },

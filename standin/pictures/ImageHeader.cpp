@@ -340,9 +340,10 @@ constexpr uint64_t kMostStrips = 1ull << 21;
 // The fields of the first directory the size and the data depend on.
 enum TiffField {
     kWidth, kLength, kBitsPerSample, kCompression, kPhotometric, kStripOffsets, kSamplesPerPixel, kRowsPerStrip,
-    kStripByteCounts, kPlanar, kTileWidth, kTileLength, kTileOffsets, kTileByteCounts, kSubsampling, kTiffFields
+    kStripByteCounts, kPlanar, kTileWidth, kTileLength, kTileOffsets, kTileByteCounts, kExtraSamples, kSubsampling,
+    kTiffFields
 };
-constexpr uint16_t kTiffTags[kTiffFields] = {256, 257, 258, 259, 262, 273, 277, 278, 279, 284, 322, 323, 324, 325, 530};
+constexpr uint16_t kTiffTags[kTiffFields] = {256, 257, 258, 259, 262, 273, 277, 278, 279, 284, 322, 323, 324, 325, 338, 530};
 
 struct TiffEntry {
     bool present = false;
@@ -383,6 +384,23 @@ public:
             return s;
         s.cut = !Whole(s);
         return s;
+    }
+
+    // What the directory read tells of the samples; the tags' defaults
+    // where it tells nothing usable.
+    PictureHeader::TiffSamples Samples() {
+        PictureHeader::TiffSamples samples;
+        bool ok = true;
+        samples.photometric = static_cast<unsigned>(std::min<uint64_t>(OneOr(kPhotometric, 1, ok), UINT32_MAX));
+        samples.perPixel = static_cast<unsigned>(std::min<uint64_t>(OneOr(kSamplesPerPixel, 1, ok), UINT32_MAX));
+        uint64_t v = 1;
+        if (fields_[kBitsPerSample].present && Values(fields_[kBitsPerSample], 0, 1, &v))
+            samples.bits = static_cast<unsigned>(std::min<uint64_t>(v, UINT32_MAX));
+        // The first extra sample is the one decoders take for alpha; one of
+        // unspecified data is none.
+        if (fields_[kExtraSamples].present && Values(fields_[kExtraSamples], 0, 1, &v) && (v == 1 || v == 2))
+            samples.alpha = static_cast<unsigned>(v);
+        return samples;
     }
 
 private:
@@ -624,7 +642,9 @@ PictureHeader ImageHeader::Read(const std::string& path) {
         case PictureType::kBmp: s = Bmp(f); break;
         case PictureType::kTiff: {
             uint8_t order = 0;
-            s = Tiff(f, f.Byte(0, order) && order == 'I').Read();
+            Tiff tiff(f, f.Byte(0, order) && order == 'I');
+            s = tiff.Read();
+            header.tiff = tiff.Samples();
             break;
         }
         case PictureType::kIco: s = Ico(f); break;

@@ -23,6 +23,16 @@ struct PictureHeader {
     long long frameTop = 0;
     long long frameWidth = 0;
     long long frameHeight = 0;
+    // Of a TIFF, what its first directory tells of its samples, which its
+    // decoder loses or makes up in part: whether they run from white, and
+    // whether one is alpha (ExtraSamples 1, premultiplied, or 2, straight;
+    // 0 when there is none, and the picture is opaque).
+    struct TiffSamples {
+        unsigned photometric = 1;
+        unsigned bits = 1;
+        unsigned perPixel = 1;
+        unsigned alpha = 0;
+    } tiff;
     bool Sized() const { return width > 0 && height > 0; }
 };
 

@@ -1,0 +1,421 @@
+// Pictures of every format and sample type the host takes, inserted as
+// `shape picture` inserts them (the header read, then the decode apart),
+// each compared pixel by pixel with the values written into its file.
+#include <FreeImage.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/excel/ColorFormat.h"
+#include "platform/excel/FillFormat.h"
+#include "platform/excel/ShapeConstants.h"
+#include "platform/excel/Shapes.h"
+#include "runtime/VbError.h"
+#include "standin/Application.h"
+#include "standin/Worksheet.h"
+#include "standin/pictures/ShapePainter.h"
+#include "standin/shapes/StandinShape.h"
+#include "support/StandinTest.h"
+
+namespace quillfen::standin {
+// Named, not anonymous: the tests are compiled together.
+namespace inserted_pixels {
+
+// A picture of 4 x 3 pixels, rows from the top. Its greys are all
+// different: of a TIFF of grey and alpha, FreeImage keeps one alpha for
+// each grey.
+constexpr int kW = 4, kH = 3, kN = kW * kH;
+constexpr uint8_t kGrey[kN] = {0, 1, 50, 100, 127, 128, 150, 200, 254, 255, 77, 33};
+constexpr uint8_t kAlpha[kN] = {255, 0, 128, 255, 64, 255, 200, 1, 255, 30, 255, 254};
+// Deep samples, none above 40000 of 65535: a dark picture, which a stretch
+// to its lightest value would brighten; and the high bytes they are read as.
+constexpr uint16_t kDeep[kN] = {0, 255, 256, 1000, 10000, 20200, 30000, 32767, 32768, 33000, 39999, 40000};
+constexpr uint8_t kDeep8[kN] = {0, 0, 1, 3, 39, 78, 117, 127, 128, 128, 156, 156};
+// Signed samples, read by the range of their type (its least black).
+constexpr int16_t kSigned[kN] = {-32768, -32767, -1000, -1, 0, 1, 255, 256, 1000, 16384, 32767, -16384};
+constexpr uint8_t kSigned8[kN] = {0, 0, 124, 127, 128, 128, 128, 129, 131, 192, 255, 64};
+// Floating point, from 0 to 1, clamped, NaN black.
+const float kReal[kN] = {-0.5f, 0, 0.25f, 0.5f, 1, 2, std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                         0.001f, 0.999f, 0.75f};
+constexpr uint8_t kReal8[kN] = {0, 0, 64, 128, 255, 255, 0, 255, 0, 0, 255, 191};
+
+// Pixel i's colour.
+uint8_t Red(int i) { return kGrey[i]; }
+uint8_t Green(int i) { return static_cast<uint8_t>(255 - kGrey[i]); }
+uint8_t Blue(int i) { return kGrey[(i + 5) % kN]; }
+
+// A pixel as inserted: ARGB, the colour laid over black (premultiplied).
+uint32_t Argb(unsigned r, unsigned g, unsigned b, unsigned a = 255) {
+    return a << 24 | (r * a / 255) << 16 | (g * a / 255) << 8 | (b * a / 255);
+}
+std::vector<uint32_t> Pixels(uint32_t (*of)(int)) {
+    std::vector<uint32_t> v;
+    for (int i = 0; i < kN; ++i) v.push_back(of(i));
+    return v;
+}
+std::vector<uint32_t> Greys(const uint8_t* grey, bool fromWhite = false) {
+    std::vector<uint32_t> v;
+    for (int i = 0; i < kN; ++i) {
+        const unsigned g = fromWhite ? 255u - grey[i] : grey[i];
+        v.push_back(Argb(g, g, g));
+    }
+    return v;
+}
+
+// Samples packed into rows as PNG and TIFF keep them: below 8 bits from the
+// high bits of each byte, rows padded to a byte; 16 bits big-endian (PNG)
+// or little-endian (TIFF).
+std::string Rows(unsigned bits, unsigned perPixel, const std::vector<unsigned>& samples, bool bigEndian) {
+    std::string out;
+    const size_t perRow = static_cast<size_t>(kW) * perPixel;
+    for (size_t row = 0; row < static_cast<size_t>(kH); ++row) {
+        unsigned acc = 0, used = 0;
+        for (size_t k = 0; k < perRow; ++k) {
+            const unsigned v = samples[row * perRow + k];
+            if (bits < 8) {
+                acc = acc << bits | v;
+                used += bits;
+                if (used == 8) out += static_cast<char>(acc), acc = used = 0;
+            } else if (bits == 8) {
+                out += static_cast<char>(v);
+            } else if (bigEndian) {
+                out += static_cast<char>(v >> 8), out += static_cast<char>(v & 0xFF);
+            } else {
+                out += static_cast<char>(v & 0xFF), out += static_cast<char>(v >> 8);
+            }
+        }
+        if (used > 0) out += static_cast<char>(acc << (8 - used));
+    }
+    return out;
+}
+template <typename T>
+std::string Raw(const T (&values)[kN]) {
+    std::string out(sizeof values, '\0');
+    std::memcpy(out.data(), values, sizeof values);
+    return out;
+}
+
+class InsertedPixelsTest : public testing::StandinTest {
+protected:
+    std::string File(const std::string& name) const { return TempFolder() + "/" + name; }
+
+    // A PNG by libpng: samples of each pixel in order, a palette and a
+    // transparency chunk's data where given.
+    std::string Png(const std::string& name, int depth, int colourType, const std::vector<unsigned>& samples,
+                    const std::vector<png_color>& palette = {}, const std::string& trns = "") const {
+        const std::string path = File(name);
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(out, nullptr);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (setjmp(png_jmpbuf(png))) {
+            ADD_FAILURE() << "libpng failed on " << name;
+        } else {
+            png_init_io(png, out);
+            png_set_IHDR(png, info, kW, kH, depth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                         PNG_FILTER_TYPE_DEFAULT);
+            if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+            png_write_info(png, info);
+            if (!trns.empty()) png_write_chunk(png, reinterpret_cast<png_const_bytep>("tRNS"),
+                                               reinterpret_cast<png_const_bytep>(trns.data()), trns.size());
+            const unsigned perPixel = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                                      : colourType == PNG_COLOR_TYPE_RGB     ? 3
+                                      : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+            const std::string rows = Rows(static_cast<unsigned>(depth), perPixel, samples, true);
+            const size_t row = rows.size() / kH;
+            for (int y = 0; y < kH; ++y) png_write_row(png, reinterpret_cast<png_const_bytep>(rows.data() + y * row));
+            png_write_end(png, nullptr);
+        }
+        png_destroy_write_struct(&png, &info);
+        std::fclose(out);
+        return path;
+    }
+
+    // An uncompressed little-endian TIFF of one strip. SamplesPerPixel is
+    // left out where it is 1, its default, as some writers do.
+    struct TiffTags {
+        unsigned bits = 8, perPixel = 1, photometric = 1;
+        std::vector<unsigned> extra = {};
+        unsigned sampleFormat = 0;
+        std::vector<unsigned> colormap = {};
+        bool perPixelWritten = false;
+    };
+    std::string Tiff(const std::string& name, const TiffTags& t, const std::string& data) const {
+        struct Entry {
+            uint16_t tag, type;
+            std::vector<uint32_t> values;
+        };
+        std::vector<Entry> entries = {
+            {256, 4, {kW}}, {257, 4, {kH}}, {258, 3, std::vector<uint32_t>(t.perPixel, t.bits)}, {259, 3, {1}},
+            {262, 3, {t.photometric}}, {273, 4, {8}}};
+        if (t.perPixel != 1 || t.perPixelWritten) entries.push_back({277, 3, {t.perPixel}});
+        entries.push_back({278, 4, {kH}});
+        entries.push_back({279, 4, {static_cast<uint32_t>(data.size())}});
+        if (!t.colormap.empty()) entries.push_back({320, 3, {t.colormap.begin(), t.colormap.end()}});
+        if (!t.extra.empty()) entries.push_back({338, 3, {t.extra.begin(), t.extra.end()}});
+        if (t.sampleFormat != 0) entries.push_back({339, 3, std::vector<uint32_t>(t.perPixel, t.sampleFormat)});
+        std::string out = std::string("II*\0", 4);
+        auto le = [](uint32_t v, int n) {
+            std::string b;
+            for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+            return b;
+        };
+        const size_t ifd = 8 + data.size() + data.size() % 2;
+        out += le(static_cast<uint32_t>(ifd), 4) + data + std::string(data.size() % 2, '\0');
+        std::string directory = le(static_cast<uint32_t>(entries.size()), 2), values;
+        const size_t valuesAt = ifd + 2 + 12 * entries.size() + 4;
+        for (const Entry& e : entries) {
+            const int size = e.type == 3 ? 2 : 4;
+            std::string v;
+            for (uint32_t x : e.values) v += le(x, size);
+            directory += le(e.tag, 2) + le(e.type, 2) + le(static_cast<uint32_t>(e.values.size()), 4);
+            if (v.size() <= 4) {
+                directory += v + std::string(4 - v.size(), '\0');
+            } else {
+                directory += le(static_cast<uint32_t>(valuesAt + values.size()), 4);
+                values += v;
+            }
+        }
+        out += directory + le(0, 4) + values;
+        WriteFile(File(name), out);
+        return File(name);
+    }
+
+    // A file FreeImage writes of a bitmap it is handed (and frees).
+    std::string Saved(const std::string& name, FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags = 0) const {
+        const std::string path = File(name);
+        EXPECT_TRUE(FreeImage_Save(format, bitmap, path.c_str(), flags)) << name;
+        FreeImage_Unload(bitmap);
+        return path;
+    }
+    // The picture as a bitmap of the bits given: palette (8: index i is
+    // pixel i's colour), 24 or 32 (with its alpha).
+    static FIBITMAP* Bitmap(int bpp) {
+        FIBITMAP* bitmap = FreeImage_Allocate(kW, kH, bpp);
+        RGBQUAD* palette = bpp == 8 ? FreeImage_GetPalette(bitmap) : nullptr;
+        for (int i = 0; i < kN; ++i) {
+            BYTE* p = FreeImage_GetScanLine(bitmap, kH - 1 - i / kW);  // the top row is stored last
+            if (palette != nullptr) {
+                p[i % kW] = static_cast<BYTE>(i);
+                palette[i].rgbRed = Red(i), palette[i].rgbGreen = Green(i), palette[i].rgbBlue = Blue(i);
+                continue;
+            }
+            p += (bpp / 8) * (i % kW);
+            p[FI_RGBA_RED] = Red(i), p[FI_RGBA_GREEN] = Green(i), p[FI_RGBA_BLUE] = Blue(i);
+            if (bpp == 32) p[FI_RGBA_ALPHA] = kAlpha[i];
+        }
+        return bitmap;
+    }
+    static FIBITMAP* GreyBitmap() {
+        FIBITMAP* bitmap = FreeImage_Allocate(kW, kH, 8);
+        RGBQUAD* palette = FreeImage_GetPalette(bitmap);
+        for (int v = 0; v < 256; ++v) palette[v].rgbRed = palette[v].rgbGreen = palette[v].rgbBlue = static_cast<BYTE>(v);
+        for (int i = 0; i < kN; ++i) FreeImage_GetScanLine(bitmap, kH - 1 - i / kW)[i % kW] = kGrey[i];
+        return bitmap;
+    }
+
+    // The inserted picture's pixels, as `shape picture` inserts the file.
+    std::vector<uint32_t> Inserted(const std::string& path) {
+        std::shared_ptr<excel::Shape> shape;
+        try {
+            shape = app().ActiveWorksheet()->Shapes().AddPicture(path, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1);
+        } catch (const VbError& e) {
+            ADD_FAILURE() << e.Description();
+            return {};
+        }
+        const ImagePixels* pixels = dynamic_cast<StandinShape&>(*shape).PictureData();
+        if (pixels == nullptr || pixels->width != kW || pixels->height != kH) return {};
+        return {pixels->argb.begin(), pixels->argb.end()};
+    }
+};
+
+struct Row {
+    std::string file;
+    std::vector<uint32_t> want;
+    int tolerance = 0;  // in each channel, for lossy JPEG
+};
+
+TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
+    std::vector<unsigned> grey, greyAlpha, deep, deepAlpha, rgb, rgba, rgb16, rgba16, index, bits1, bits2, bits4;
+    std::vector<png_color> palette;
+    std::vector<unsigned> colormap(3 * 256, 0);
+    for (int i = 0; i < kN; ++i) {
+        grey.push_back(kGrey[i]);
+        greyAlpha.insert(greyAlpha.end(), {kGrey[i], kAlpha[i]});
+        deep.push_back(kDeep[i]);
+        deepAlpha.insert(deepAlpha.end(), {kDeep[i], kAlpha[i] * 257u});
+        rgb.insert(rgb.end(), {Red(i), Green(i), Blue(i)});
+        rgba.insert(rgba.end(), {Red(i), Green(i), Blue(i), kAlpha[i]});
+        rgb16.insert(rgb16.end(), {kDeep[i], 65535u - kDeep[i], kDeep[(i + 5) % kN]});
+        rgba16.insert(rgba16.end(), {kDeep[i], 65535u - kDeep[i], kDeep[(i + 5) % kN], kAlpha[i] * 257u});
+        index.push_back(static_cast<unsigned>(i));
+        bits1.push_back(kGrey[i] >> 7);
+        bits2.push_back(kGrey[i] >> 6);
+        bits4.push_back(kGrey[i] >> 4);
+        palette.push_back({Red(i), Green(i), Blue(i)});
+        colormap[i] = Red(i) * 257u, colormap[256 + i] = Green(i) * 257u, colormap[512 + i] = Blue(i) * 257u;
+    }
+    auto scaled = [](const std::vector<unsigned>& v, unsigned by) {
+        std::vector<uint32_t> out;
+        for (unsigned x : v) out.push_back(Argb(x * by, x * by, x * by));
+        return out;
+    };
+    const auto greys = Greys(kGrey), deepGreys = Greys(kDeep8);
+    const auto colours = Pixels([](int i) { return Argb(Red(i), Green(i), Blue(i)); });
+    const auto clearColours = Pixels([](int i) { return Argb(Red(i), Green(i), Blue(i), kAlpha[i]); });
+    const auto deepColours = Pixels([](int i) { return Argb(kDeep8[i], 255u - kDeep8[i], kDeep8[(i + 5) % kN]); });
+    const auto clearDeepColours =
+        Pixels([](int i) { return Argb(kDeep8[i], 255u - kDeep8[i], kDeep8[(i + 5) % kN], kAlpha[i]); });
+    const auto clearDeepGreys = Pixels([](int i) { return Argb(kDeep8[i], kDeep8[i], kDeep8[i], kAlpha[i]); });
+    auto clearAt = [](std::vector<uint32_t> v, int i) {
+        v[i] = 0;
+        return v;
+    };
+    std::string trnsGrey16 = {static_cast<char>(kDeep[3] >> 8), static_cast<char>(kDeep[3] & 0xFF)};
+    std::string trnsRgb = {0, static_cast<char>(Red(4)), 0, static_cast<char>(Green(4)), 0, static_cast<char>(Blue(4))};
+    std::string trnsPalette(kAlpha, kAlpha + kN);
+
+    // TIFF samples of 16 and 32 bits, and premultiplied colour.
+    uint32_t deep32[kN], premultiplied[4 * kN];
+    int32_t signed32[kN];
+    for (int i = 0; i < kN; ++i) {
+        deep32[i] = uint32_t{kDeep[i]} << 16;
+        signed32[i] = static_cast<int32_t>(static_cast<uint32_t>(kSigned[i]) << 16);
+        const uint32_t p = Argb(Red(i), Green(i), Blue(i), kAlpha[i]);
+        premultiplied[4 * i] = p >> 16 & 0xFF, premultiplied[4 * i + 1] = p >> 8 & 0xFF;
+        premultiplied[4 * i + 2] = p & 0xFF, premultiplied[4 * i + 3] = kAlpha[i];
+    }
+    std::string premultipliedBytes;
+    for (uint32_t v : premultiplied) premultipliedBytes += static_cast<char>(v);
+    std::vector<unsigned> rgbx, cmyk;
+    for (int i = 0; i < kN; ++i) {
+        rgbx.insert(rgbx.end(), {Red(i), Green(i), Blue(i), kAlpha[i]});
+        cmyk.insert(cmyk.end(), {255u - Red(i), 255u - Green(i), 255u - Blue(i), 0u});
+    }
+    auto le16 = [](const std::vector<unsigned>& v) { return Rows(16, 1, v, false); };
+
+    // An icon with an alpha channel, its 32-bit bitmap written by hand
+    // (rows from the bottom: blue, green, red, alpha), then the mask.
+    std::string icon = std::string("\0\0\1\0\1\0", 6) + static_cast<char>(kW) + static_cast<char>(kH) +
+                       std::string("\0\0\1\0\x20\0", 6);
+    auto le32 = [](uint32_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)}; };
+    icon += le32(40 + kN * 4 + 4 * kH) + le32(22) + le32(40) + le32(kW) + le32(2 * kH) + std::string("\1\0\x20\0", 4) +
+            std::string(24, '\0');
+    for (int y = kH - 1; y >= 0; --y)
+        for (int x = 0; x < kW; ++x) {
+            const int i = y * kW + x;
+            icon += std::string{static_cast<char>(Blue(i)), static_cast<char>(Green(i)), static_cast<char>(Red(i)),
+                                static_cast<char>(kAlpha[i])};
+        }
+    icon += std::string(4 * kH, '\0');
+    WriteFile(File("rgba.ico"), icon);
+
+    FIBITMAP* gifClear = Bitmap(8);
+    FreeImage_SetTransparentIndex(gifClear, 2);
+
+    const Row rows[] = {
+        // PNG: grey of 1, 2, 8 and 16 bits, with and without transparency;
+        // palette; colour of 8 and 16 bits.
+        {Png("grey1.png", 1, PNG_COLOR_TYPE_GRAY, bits1), scaled(bits1, 255)},
+        {Png("grey2.png", 2, PNG_COLOR_TYPE_GRAY, bits2), scaled(bits2, 85)},
+        {Png("grey8.png", 8, PNG_COLOR_TYPE_GRAY, grey), greys},
+        {Png("grey8-trns.png", 8, PNG_COLOR_TYPE_GRAY, grey, {}, std::string{0, static_cast<char>(kGrey[2])}), clearAt(greys, 2)},
+        {Png("grey-alpha8.png", 8, PNG_COLOR_TYPE_GRAY_ALPHA, greyAlpha),
+         Pixels([](int i) { return Argb(kGrey[i], kGrey[i], kGrey[i], kAlpha[i]); })},
+        {Png("grey16.png", 16, PNG_COLOR_TYPE_GRAY, deep), deepGreys},
+        {Png("grey16-trns.png", 16, PNG_COLOR_TYPE_GRAY, deep, {}, trnsGrey16), clearAt(deepGreys, 3)},
+        {Png("grey-alpha16.png", 16, PNG_COLOR_TYPE_GRAY_ALPHA, deepAlpha), clearDeepGreys},
+        {Png("palette4.png", 4, PNG_COLOR_TYPE_PALETTE, index, palette), colours},
+        {Png("palette8.png", 8, PNG_COLOR_TYPE_PALETTE, index, palette), colours},
+        {Png("palette8-trns.png", 8, PNG_COLOR_TYPE_PALETTE, index, palette, trnsPalette), clearColours},
+        {Png("rgb8.png", 8, PNG_COLOR_TYPE_RGB, rgb), colours},
+        {Png("rgb8-trns.png", 8, PNG_COLOR_TYPE_RGB, rgb, {}, trnsRgb), clearAt(colours, 4)},
+        {Png("rgba8.png", 8, PNG_COLOR_TYPE_RGB_ALPHA, rgba), clearColours},
+        {Png("rgb16.png", 16, PNG_COLOR_TYPE_RGB, rgb16), deepColours},
+        {Png("rgba16.png", 16, PNG_COLOR_TYPE_RGB_ALPHA, rgba16), clearDeepColours},
+        // TIFF: grey of 1, 4, 8, 16 and 32 bits, from black and from white,
+        // signed and floating point; palette; grey and colour with an
+        // alpha sample (straight or premultiplied) or an extra sample that
+        // is none; CMYK; colour of 16 bits.
+        {Tiff("grey1.tif", {.bits = 1}, Rows(1, 1, bits1, false)), scaled(bits1, 255)},
+        {Tiff("white1.tif", {.bits = 1, .photometric = 0}, Rows(1, 1, bits1, false)),
+         Pixels([](int i) { return Argb(255u * (1 - (kGrey[i] >> 7)), 255u * (1 - (kGrey[i] >> 7)), 255u * (1 - (kGrey[i] >> 7))); })},
+        {Tiff("grey4.tif", {.bits = 4}, Rows(4, 1, bits4, false)), scaled(bits4, 17)},
+        {Tiff("grey8.tif", {}, Rows(8, 1, grey, false)), greys},
+        {Tiff("grey8-samples.tif", {.perPixelWritten = true}, Rows(8, 1, grey, false)), greys},
+        {Tiff("white8.tif", {.photometric = 0}, Rows(8, 1, grey, false)), Greys(kGrey, true)},
+        {Tiff("palette8.tif", {.photometric = 3, .colormap = colormap}, Rows(8, 1, index, false)), colours},
+        {Tiff("grey16.tif", {.bits = 16}, le16(deep)), deepGreys},
+        {Tiff("white16.tif", {.bits = 16, .photometric = 0}, le16(deep)), Greys(kDeep8, true)},
+        {Tiff("signed16.tif", {.bits = 16, .sampleFormat = 2}, Raw(kSigned)), Greys(kSigned8)},
+        {Tiff("grey32.tif", {.bits = 32}, Raw(deep32)), deepGreys},
+        {Tiff("signed32.tif", {.bits = 32, .sampleFormat = 2}, Raw(signed32)), Greys(kSigned8)},
+        {Tiff("float.tif", {.bits = 32, .sampleFormat = 3}, Raw(kReal)), Greys(kReal8)},
+        {Tiff("grey-alpha8.tif", {.perPixel = 2, .extra = {2}}, Rows(8, 2, greyAlpha, false)),
+         Pixels([](int i) { return Argb(kGrey[i], kGrey[i], kGrey[i], kAlpha[i]); })},
+        {Tiff("grey-alpha16.tif", {.bits = 16, .perPixel = 2, .extra = {2}}, Rows(16, 2, deepAlpha, false)), clearDeepGreys},
+        {Tiff("rgb8.tif", {.perPixel = 3, .photometric = 2}, Rows(8, 3, rgb, false)), colours},
+        {Tiff("rgba8.tif", {.perPixel = 4, .photometric = 2, .extra = {2}}, Rows(8, 4, rgba, false)), clearColours},
+        {Tiff("rgba8-premultiplied.tif", {.perPixel = 4, .photometric = 2, .extra = {1}}, premultipliedBytes), clearColours},
+        {Tiff("rgb8-extra.tif", {.perPixel = 4, .photometric = 2, .extra = {0}}, Rows(8, 4, rgbx, false)), colours},
+        {Tiff("cmyk.tif", {.perPixel = 4, .photometric = 5}, Rows(8, 4, cmyk, false)), colours},
+        {Tiff("rgb16.tif", {.bits = 16, .perPixel = 3, .photometric = 2}, Rows(16, 3, rgb16, false)), deepColours},
+        {Tiff("rgba16.tif", {.bits = 16, .perPixel = 4, .photometric = 2, .extra = {2}}, Rows(16, 4, rgba16, false)),
+         clearDeepColours},
+        // BMP, GIF, icon and WebP as FreeImage writes them; JPEG lossy.
+        {Saved("palette8.bmp", Bitmap(8), FIF_BMP), colours},
+        {Saved("rgb.bmp", Bitmap(24), FIF_BMP), colours},
+        {Saved("rgba.bmp", Bitmap(32), FIF_BMP), clearColours},
+        {Saved("palette.gif", Bitmap(8), FIF_GIF), colours},
+        {Saved("palette-clear.gif", gifClear, FIF_GIF), clearAt(colours, 2)},
+        {File("rgba.ico"), clearColours},
+        {Saved("rgb.webp", Bitmap(24), FIF_WEBP, WEBP_LOSSLESS), colours},
+        {Saved("rgba.webp", Bitmap(32), FIF_WEBP, WEBP_LOSSLESS), clearColours},
+        {Saved("grey.jpg", GreyBitmap(), FIF_JPEG, JPEG_QUALITYSUPERB), greys, 24},
+        {Saved("rgb.jpg", Bitmap(24), FIF_JPEG, JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444), colours, 24},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file.substr(row.file.rfind('/') + 1));
+        const std::vector<uint32_t> got = Inserted(row.file);
+        ASSERT_EQ(got.size(), static_cast<size_t>(kN));
+        for (int i = 0; i < kN; ++i)
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int g = static_cast<int>(got[i] >> shift & 0xFF), w = static_cast<int>(row.want[i] >> shift & 0xFF);
+                EXPECT_LE(std::abs(g - w), row.tolerance)
+                    << "pixel " << i << std::hex << ": " << got[i] << " for " << row.want[i];
+            }
+    }
+}
+
+// A grey TIFF over another picture covers it: an all-black one over red
+// shows black, not the red under it.
+TEST_F(InsertedPixelsTest, AGreyTiffCoversWhatIsBehindIt) {
+    const std::string black = Tiff("black.tif", {}, std::string(kN, '\0'));
+    auto& shapes = app().ActiveWorksheet()->Shapes();
+    auto red = shapes.AddShape(1, 0, 0, 30, 30);
+    red->Fill().ForeColor().SetRGB(0x0000FF);
+    auto picture = shapes.AddPicture(black, excel::msoFalse, excel::msoTrue, 0, 0, 30, 30);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 30, 30);
+    cairo_t* cr = cairo_create(surface);
+    ShapePainter::Paint(cr, dynamic_cast<StandinShape&>(*red));
+    ShapePainter::Paint(cr, dynamic_cast<StandinShape&>(*picture));
+    cairo_surface_flush(surface);
+    uint32_t middle = 0;
+    std::memcpy(&middle, cairo_image_surface_get_data(surface) + 15 * cairo_image_surface_get_stride(surface) + 15 * 4, 4);
+    EXPECT_EQ(middle & 0xFFFFFF, 0u);  // red: the picture let it through
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace inserted_pixels
+}  // namespace quillfen::standin
