@@ -419,7 +419,9 @@ TEST_F(ImageHeaderTest, AGifsBlocksBeforeItsImageAreCountedUpToTheBound) {
         SCOPED_TRACE(c.file);
         const PictureHeader header = Read(Write(c.file, Gif(c.blocks)));
         EXPECT_EQ(header.Sized() && !header.cut, c.read);
-        if (c.read) EXPECT_EQ(header.width, 1);
+        if (c.read) {
+            EXPECT_EQ(header.width, 1);
+        }
     }
 }
 
