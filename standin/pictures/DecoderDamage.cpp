@@ -203,24 +203,23 @@ TiffDamageListener::~TiffDamageListener() { t_tiffListener = outer_; }
 
 void TiffDamageListener::Hear(bool error, const char* module, const std::string& text) {
     const std::string_view name = module != nullptr ? module : "";
-    bool lost = false;
+    // Some decoders name the file in their errors (LZW's "Using code not
+    // yet in table"), and FreeImage opens it without a name.
     if (name.empty()) {
-        // Some decoders name the file in their errors (LZW's "Using code
-        // not yet in table"); FreeImage opens it without a name.
-        lost = error;
-    } else if (!ReadsStripsOrTiles(name)) {
-        lost = false;
-    } else if (error) {
-        lost = true;
+        heard_ = heard_ || error;
+        return;
+    }
+    if (!ReadsStripsOrTiles(name)) return;
+    if (error) {
+        heard_ = true;
     } else if (name == "JPEGLib") {
-        lost = JpegTextMadeUp(text);
+        heard_ = heard_ || JpegTextMadeUp(text);
     } else {
         // Notices that lose nothing: LZW of the old coding, read as such;
         // a last strip coded taller than the picture's rows left, cut.
-        lost = text.find("Old-style LZW") == std::string::npos &&
-               text.find("strip size exceeds expected dimensions") == std::string::npos;
+        heard_ = heard_ || (text.find("Old-style LZW") == std::string::npos &&
+                            text.find("strip size exceeds expected dimensions") == std::string::npos);
     }
-    heard_ = heard_ || lost;
 }
 
 }  // namespace quillfen::standin

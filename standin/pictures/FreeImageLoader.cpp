@@ -63,10 +63,11 @@ struct Source {
     static long Tell(fi_handle handle) { return std::ftell(static_cast<Source*>(handle)->file); }
 };
 
-// FreeImage's reader for the type on the file; null as well when its decoder
-// reports pixels it made up for data it could not read. libjpeg passes on to
-// FreeImage only its first warning of a file, which may be a harmless one:
-// a JPEG it warned of is decoded once more, every warning heard. libtiff's
+// FreeImage's reader for the type on the file (its messages cleared before);
+// null as well when its decoder reports pixels it made up for data it could
+// not read. libjpeg passes on to FreeImage only its first warning of a file,
+// which may be a harmless one: a JPEG it warned of is decoded once more,
+// every warning heard (one it did not warn of costs nothing more). libtiff's
 // reports on strips and tiles are heard as the reader goes.
 FIBITMAP* LoadUndamaged(const PictureHeader& header, FreeImageIO& io, Source& source) {
     const TiffDamageListener tiff;
