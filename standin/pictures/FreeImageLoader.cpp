@@ -16,6 +16,7 @@
 
 #include "platform/os/Picture.h"
 #include "runtime/VbError.h"
+#include "standin/pictures/DecoderDamage.h"
 #include "standin/pictures/FreeImageFunctions.h"
 #include "standin/pictures/GifPixels.h"
 
@@ -155,6 +156,26 @@ FIBITMAP* GreyAlpha16(FIBITMAP* bitmap, bool fromWhite) {
     return bits;
 }
 
+// FreeImage's reader for the type on the file (its messages cleared before);
+// null as well when its decoder reports pixels it made up for data it could
+// not read. libjpeg passes on to FreeImage only its first warning of a file,
+// which may be a harmless one: a JPEG it warned of is decoded once more,
+// every warning heard (one it did not warn of costs nothing more). libtiff's
+// reports on strips and tiles are heard as the reader goes.
+FIBITMAP* LoadUndamaged(const PictureHeader& header, FreeImageIO& io, Source& source) {
+    const TiffDamageListener tiff;
+    FIBITMAP* loaded = Fi().FreeImage_LoadFromHandle(static_cast<FREE_IMAGE_FORMAT>(ImageHeader::FreeImageFormat(header.type)),
+                                                     &io, &source, 0);
+    if (loaded == nullptr) return nullptr;
+    const bool damaged = header.type == PictureType::kTiff
+                             ? tiff.Heard()
+                             : header.type == PictureType::kJpeg && !FreeImageMessage().empty() && JpegDataDamaged(source.file);
+    if (!damaged) return loaded;
+    Fi().FreeImage_Unload(loaded);
+    FreeImageMessage().clear();
+    return nullptr;
+}
+
 // The bitmap in 32 bits a pixel; null when its type has no such
 // conversion.
 FIBITMAP* To32Bits(FIBITMAP* bitmap, const Samples& samples, bool& converts) {
@@ -213,8 +234,7 @@ int Decode(const std::string& path, const PictureHeader& header, const FreeImage
     ListenToFreeImage();
     FreeImageMessage().clear();
     FreeImageIO io{&Source::Read, &Source::Write, &Source::Seek, &Source::Tell};
-    FIBITMAP* loaded = Fi().FreeImage_LoadFromHandle(static_cast<FREE_IMAGE_FORMAT>(ImageHeader::FreeImageFormat(header.type)),
-                                                     &io, &source, 0);
+    FIBITMAP* loaded = LoadUndamaged(header, io, source);
     if (loaded == nullptr) return SaysMemory(FreeImageMessage()) ? kNoMemory : kUndecoded;
     const bool whole = Fi().FreeImage_GetWidth(loaded) == frameWidth && Fi().FreeImage_GetHeight(loaded) == frameHeight &&
                        !(header.type == PictureType::kJpeg && source.pastEnd);

@@ -27,7 +27,8 @@ struct ImagePixels {
 // A file goes to a decoder only when its content is of a type the host
 // inserts (PNG, JPEG, GIF, BMP, TIFF, ICO, WebP) and its header declares a
 // size that its data can hold and that is not too large (TooLarge); the
-// decode is refused when the data ends before the declared pixels do. A
+// decode is refused when the data ends before the declared pixels do, or
+// when the decoder reports pixels it made up for data it could not read. A
 // picture from outside (the user's) is then decoded in a child process
 // under DecodeLimits: a decoder that crashes, aborts, loops or swells on a
 // damaged file ends the child, and the file is no picture. The add-in's own

@@ -246,9 +246,14 @@ Size Gif(File& f) {
         if (!f.Byte(at, b)) return s;
         if (b == 0x2C) break;
         if (b != 0x21) return s;  // the trailer before any image, or no block the format has
-        at += 2;  // introducer and label, then data blocks up to an empty one
+        // Introducer and label, then data blocks up to an empty one, which
+        // closes them and is not counted; an extension of none counts one,
+        // for the decoder's time on it.
+        at += 2;
+        const unsigned before = blocks;
         for (uint8_t n = 1; n != 0; at += 1u + n)
-            if (!f.Byte(at, n) || ++blocks > kMostGifBlocks) return s;
+            if (!f.Byte(at, n) || (n != 0 && ++blocks > kMostGifBlocks)) return s;
+        if (blocks == before && ++blocks > kMostGifBlocks) return s;
     }
     uint8_t d[10];
     if (!f.Read(at, d, sizeof d) || !s.Set(Le16(d + 5), Le16(d + 7))) return s;

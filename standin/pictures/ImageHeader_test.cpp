@@ -387,6 +387,44 @@ TEST_F(ImageHeaderTest, LargeMetadataBeforeTheImageIsWalkedUpToABound) {
     }
 }
 
+// A GIF's blocks before its image are counted as the reference counts
+// them: data blocks, not the empty one that closes each extension's, with
+// an extension of none counted as one (the decoder spends as long on it).
+// 131,072 are read, one more is refused.
+TEST_F(ImageHeaderTest, AGifsBlocksBeforeItsImageAreCountedUpToTheBound) {
+    constexpr int kMost = 131072;
+    const auto comment = [](int blocks) {
+        std::string c = "\x21\xFE";
+        for (int i = 0; i < blocks; ++i) c += std::string("\x01\x20", 2);
+        return c + std::string(1, '\0');
+    };
+    const auto empty = [](int extensions) {
+        std::string e;
+        for (int i = 0; i < extensions; ++i) e += std::string("\x21\xFE\0", 3);
+        return e;
+    };
+    const struct {
+        const char* file;
+        std::string blocks;
+        bool read;
+    } cases[] = {
+        {"most.gif", comment(kMost), true},
+        {"one-more.gif", comment(kMost + 1), false},
+        {"two-halves.gif", comment(kMost / 2) + comment(kMost / 2), true},
+        {"most-empty.gif", empty(kMost), true},
+        {"one-more-empty.gif", empty(kMost + 1), false},
+        {"most-then-empty.gif", comment(kMost) + empty(1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const PictureHeader header = Read(Write(c.file, Gif(c.blocks)));
+        EXPECT_EQ(header.Sized() && !header.cut, c.read);
+        if (c.read) {
+            EXPECT_EQ(header.width, 1);
+        }
+    }
+}
+
 // Strips and tiles are measured against the file: uncompressed ones by the
 // rows the decoder reads at each offset, compressed ones by the most their
 // coding gives (LZW 2731 bytes a byte, deflate 1032, PackBits 64, fax a row

@@ -1,0 +1,225 @@
+#include "standin/pictures/DecoderDamage.h"
+
+// libjpeg's header needs FILE and size_t declared before it.
+#include <cstddef>
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+#include <tiffio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csetjmp>
+#include <cstdarg>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+#include <string_view>
+
+#include "standin/SharedLibrary.h"
+
+namespace quillfen::standin {
+
+namespace {
+
+// Looked up through FreeImage's library, which depends on them: the libjpeg
+// and libtiff its readers call, opened when FreeImage is.
+#define QF_DECODER_FUNCTIONS(X)                                                                        \
+    X(jpeg_std_error) X(jpeg_CreateDecompress) X(jpeg_destroy_decompress) X(jpeg_stdio_src)             \
+    X(jpeg_read_header) X(jpeg_start_decompress) X(jpeg_read_scanlines) X(jpeg_finish_decompress)       \
+    X(TIFFSetErrorHandler) X(TIFFSetWarningHandler)
+
+struct DecoderFunctions {
+    QF_DECODER_FUNCTIONS(QF_SHARED_LIBRARY_MEMBER)
+};
+
+const DecoderFunctions* Decoders() {
+    static const char* const names[] = {QF_DECODER_FUNCTIONS(QF_SHARED_LIBRARY_NAME)};
+    static const auto loaded = LoadSharedLibrary<DecoderFunctions>(
+        QF_FREEIMAGE_SONAME, names, [](DecoderFunctions* table, auto next) { QF_DECODER_FUNCTIONS(QF_SHARED_LIBRARY_SET) });
+    return loaded.ok ? &loaded.functions : nullptr;
+}
+
+// --- JPEG ---
+
+// libjpeg's warnings of pixels it made up: the data ended (the file, or a
+// scan's data at a marker, the rest grey), a code that is none, a restart
+// marker out of turn (the intervals between resynchronised). Not those of
+// bytes it skipped between segments, of an unknown JFIF revision or colour
+// transform, or of an odd progression: the pixels are the file's.
+constexpr int kMadeUp[] = {JWRN_JPEG_EOF, JWRN_HIT_MARKER, JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE, JWRN_MUST_RESYNC};
+
+bool MadeUp(int code) { return std::find(std::begin(kMadeUp), std::end(kMadeUp), code) != std::end(kMadeUp); }
+
+// One decode, kept out of the frame that sets the jump, so that nothing a
+// longjmp leaves is a local of that frame.
+struct JpegCheck {
+    jpeg_error_mgr errors;  // first: libjpeg hands it back as the whole
+    std::jmp_buf out;
+    bool damaged = false;
+    jpeg_decompress_struct info;
+    const DecoderFunctions* decoders = nullptr;
+    std::FILE* file = nullptr;
+};
+
+void OnJpegMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;  // a trace, not a warning
+    auto* check = reinterpret_cast<JpegCheck*>(info->err);
+    if (!MadeUp(info->err->msg_code)) return;
+    check->damaged = true;
+    std::longjmp(check->out, 1);
+}
+
+void OnJpegError(j_common_ptr info) {
+    // FreeImage's reader reads on past a marker of no known kind, and so
+    // does this check; any other error ends both decodes.
+    if (info->err->msg_code == JERR_UNKNOWN_MARKER) return;
+    auto* check = reinterpret_cast<JpegCheck*>(info->err);
+    check->damaged = true;
+    std::longjmp(check->out, 1);
+}
+
+void DecodeScans(JpegCheck& check) {
+    if (setjmp(check.out) != 0) return;
+    const DecoderFunctions& j = *check.decoders;
+    j.jpeg_CreateDecompress(&check.info, JPEG_LIB_VERSION, sizeof check.info);
+    j.jpeg_stdio_src(&check.info, check.file);
+    j.jpeg_read_header(&check.info, TRUE);
+    // Every scan's data is decoded whole whatever the output; an eighth of
+    // the size, from each block's average, costs the least past it.
+    check.info.scale_num = 1;
+    check.info.scale_denom = 8;
+    check.info.dct_method = JDCT_IFAST;
+    check.info.do_fancy_upsampling = FALSE;
+    j.jpeg_start_decompress(&check.info);
+    JSAMPARRAY row = (*check.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&check.info), JPOOL_IMAGE,
+                                                     check.info.output_width * static_cast<JDIMENSION>(check.info.output_components), 1);
+    while (check.info.output_scanline < check.info.output_height) j.jpeg_read_scanlines(&check.info, row, 1);
+    // Up to the end marker, as FreeImage's reader reads: a file without one
+    // is read past its end.
+    j.jpeg_finish_decompress(&check.info);
+}
+
+// The literal start of libjpeg's text of a message, up to its first value.
+std::string_view MessageStart(const jpeg_error_mgr& errors, int code) {
+    const std::string_view format = errors.jpeg_message_table[code];
+    return format.substr(0, format.find('%'));
+}
+
+// --- TIFF ---
+
+std::atomic<TIFFErrorHandler> g_tiffErrors{nullptr}, g_tiffWarnings{nullptr};
+thread_local TiffDamageListener* t_tiffListener = nullptr;
+
+void HearTiff(bool error, const char* module, const char* format, va_list args) {
+    if (t_tiffListener == nullptr || t_tiffListener->Heard()) return;
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    t_tiffListener->Hear(error, module, text);
+}
+
+void OnTiffError(const char* module, const char* format, va_list args) {
+    va_list mine;
+    va_copy(mine, args);
+    HearTiff(true, module, format, mine);
+    va_end(mine);
+    if (const TIFFErrorHandler before = g_tiffErrors.load()) before(module, format, args);
+}
+
+void OnTiffWarning(const char* module, const char* format, va_list args) {
+    va_list mine;
+    va_copy(mine, args);
+    HearTiff(false, module, format, mine);
+    va_end(mine);
+    if (const TIFFErrorHandler before = g_tiffWarnings.load()) before(module, format, args);
+}
+
+void ListenToTiff() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (const DecoderFunctions* d = Decoders()) {
+            g_tiffErrors = d->TIFFSetErrorHandler(&OnTiffError);
+            g_tiffWarnings = d->TIFFSetWarningHandler(&OnTiffWarning);
+        }
+    });
+}
+
+// The routines of libtiff that read a strip's or a tile's data and decode
+// it: its codecs' (LZWDecode, ZIPPreDecode, DumpModeDecode ...; libjpeg's
+// messages through its JPEG codec), the reading of strips and tiles, the
+// assembling of their samples. Not the reading of the directory and its
+// tags, which also reports on tags FreeImage asks for and the file lacks.
+bool ReadsStripsOrTiles(std::string_view module) {
+    static constexpr std::string_view kReaders[] = {"TIFFFill",        "TIFFReadEncoded", "TIFFReadRaw",
+                                                    "TIFFReadScanline", "TIFFReadTile",    "TIFFStart",
+                                                    "TIFFReadFromUserBuffer", "TIFFReadAndRealloc",
+                                                    "_TIFFReadEncoded", "_TIFFPartialReadStripArray",
+                                                    "gtStrip",          "gtTile",          "horAcc",
+                                                    "fpAcc"};
+    if (module.find("Decode") != std::string_view::npos || module == "JPEGLib") return true;
+    return std::any_of(std::begin(kReaders), std::end(kReaders),
+                       [&](std::string_view reader) { return module.substr(0, reader.size()) == reader; });
+}
+
+// A warning of libjpeg through the JPEG codec that tells of pixels made up,
+// as a JPEG file's would.
+bool JpegTextMadeUp(std::string_view text) {
+    const DecoderFunctions* d = Decoders();
+    if (d == nullptr) return true;
+    jpeg_error_mgr errors;
+    d->jpeg_std_error(&errors);
+    return std::any_of(std::begin(kMadeUp), std::end(kMadeUp), [&](int code) {
+        const std::string_view start = MessageStart(errors, code);
+        return text.substr(0, start.size()) == start;
+    });
+}
+
+}  // namespace
+
+bool JpegDataDamaged(std::FILE* file) {
+    const DecoderFunctions* decoders = Decoders();
+    if (decoders == nullptr) return true;
+    std::rewind(file);
+    JpegCheck check;
+    std::memset(&check.info, 0, sizeof check.info);
+    check.decoders = decoders;
+    check.file = file;
+    check.info.err = decoders->jpeg_std_error(&check.errors);
+    check.errors.emit_message = &OnJpegMessage;
+    check.errors.error_exit = &OnJpegError;
+    DecodeScans(check);
+    decoders->jpeg_destroy_decompress(&check.info);
+    return check.damaged;
+}
+
+TiffDamageListener::TiffDamageListener() : outer_(t_tiffListener) {
+    ListenToTiff();
+    t_tiffListener = this;
+}
+
+TiffDamageListener::~TiffDamageListener() { t_tiffListener = outer_; }
+
+void TiffDamageListener::Hear(bool error, const char* module, const std::string& text) {
+    const std::string_view name = module != nullptr ? module : "";
+    // Some decoders name the file in their errors (LZW's "Using code not
+    // yet in table"), and FreeImage opens it without a name.
+    if (name.empty()) {
+        heard_ = heard_ || error;
+        return;
+    }
+    if (!ReadsStripsOrTiles(name)) return;
+    if (error) {
+        heard_ = true;
+    } else if (name == "JPEGLib") {
+        heard_ = heard_ || JpegTextMadeUp(text);
+    } else {
+        // Notices that lose nothing: LZW of the old coding, read as such;
+        // a last strip coded taller than the picture's rows left, cut.
+        heard_ = heard_ || (text.find("Old-style LZW") == std::string::npos &&
+                            text.find("strip size exceeds expected dimensions") == std::string::npos);
+    }
+}
+
+}  // namespace quillfen::standin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace quillfen::standin {
+
+// What the decoders behind FreeImage report of a file whose data they could
+// not read whole: the pixels they hand back are then partly made up (grey,
+// zeros, a copy of the rows before), and the file is damaged.
+//
+// libjpeg and libtiff are reached through FreeImage's own library, so they
+// are the very decoders its readers use.
+
+// Decodes a JPEG file's scans from its start with libjpeg, hearing every
+// warning, and tells whether it reported data that ended early or was
+// corrupt where it had to make up pixels: the end of the file before the
+// end of the picture, a marker inside a scan's data, a code that is none,
+// a restart marker out of turn. Bytes skipped between segments, and
+// notices that lose nothing, are no damage. FreeImage hears only libjpeg's
+// first warning of a file, which may be a harmless one. True as well when
+// libjpeg fails on the file or cannot be reached. The file is read from
+// its start; where it is left is unspecified.
+bool JpegDataDamaged(std::FILE* file);
+
+// While alive, hears what libtiff reports on the calling thread (its
+// handlers are process-wide, installed once, and pass every report on to
+// those they replaced) and notes a strip or tile whose data lost pixels.
+class TiffDamageListener {
+public:
+    TiffDamageListener();
+    ~TiffDamageListener();
+    TiffDamageListener(const TiffDamageListener&) = delete;
+    TiffDamageListener& operator=(const TiffDamageListener&) = delete;
+
+    // Whether a strip's or a tile's data was reported unread or misread.
+    bool Heard() const { return heard_; }
+    // Takes one of libtiff's reports: its module (the routine, or the
+    // file's name) and text.
+    void Hear(bool error, const char* module, const std::string& text);
+
+private:
+    TiffDamageListener* outer_;
+    bool heard_ = false;
+};
+
+}  // namespace quillfen::standin

@@ -1,0 +1,392 @@
+#include "standin/pictures/DecoderDamage.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+#include <tiffio.h>
+
+#include "standin/pictures/FreeImageLoader.h"
+
+namespace quillfen::standin {
+namespace {
+
+// Samples with detail in every row and column, so that a row made up
+// differs from the file's.
+uint8_t DamageSample(int x, int y, int channel) {
+    return static_cast<uint8_t>(x * 3 + y * 5 + channel * 70 + (x * y) % 37);
+}
+
+struct JpegKind {
+    bool progressive = false;
+    int restartRows = 0;  // a restart marker every this many MCU rows
+    bool arithmetic = false;
+    bool cmyk = false;
+    int flatFrom = 256;  // rows from here on all white
+};
+
+// A 256 x 256 JPEG as libjpeg writes it.
+std::string DamageJpeg(const JpegKind& kind) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    constexpr int kSide = 256;
+    info.image_width = info.image_height = kSide;
+    info.input_components = kind.cmyk ? 4 : 3;
+    info.in_color_space = kind.cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (kind.progressive) jpeg_simple_progression(&info);
+    info.restart_in_rows = kind.restartRows;
+    info.arith_code = kind.arithmetic ? TRUE : FALSE;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(kSide * info.input_components));
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < kSide; ++x)
+            for (int c = 0; c < info.input_components; ++c)
+                row[static_cast<size_t>(x * info.input_components + c)] = y >= kind.flatFrom ? 255 : DamageSample(x, y, c);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    jpeg_destroy_compress(&info);
+    return bytes;
+}
+
+uint8_t DamageByte(const std::string& bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
+
+// Where the first scan's entropy-coded data starts: past the segments
+// before it and its own header.
+size_t FirstScanData(const std::string& jpeg) {
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && DamageByte(jpeg, at) == 0xFF) {
+        const size_t length = DamageByte(jpeg, at + 2) << 8 | DamageByte(jpeg, at + 3);
+        if (DamageByte(jpeg, at + 1) == 0xDA) return at + 2 + length;
+        at += 2 + length;
+    }
+    ADD_FAILURE() << "no scan";
+    return jpeg.size();
+}
+
+// The first marker at or after `from` in entropy-coded data: not a stuffed
+// zero, and a restart marker only when asked for.
+size_t NextMarker(const std::string& jpeg, size_t from, bool restarts) {
+    for (size_t at = from; at + 1 < jpeg.size(); ++at) {
+        if (DamageByte(jpeg, at) != 0xFF) continue;
+        const uint8_t code = DamageByte(jpeg, at + 1);
+        if (code == 0x00 || code == 0xFF) continue;
+        if (code >= 0xD0 && code <= 0xD7 && !restarts) continue;
+        return at;
+    }
+    return jpeg.size();
+}
+
+const std::string kEndMarker = "\xFF\xD9";
+
+// The file up to `percent` of what follows the start of its first scan's
+// data (the scans and what lies between them, less the end marker).
+std::string CutInScans(const std::string& jpeg, size_t percent) {
+    const size_t data = FirstScanData(jpeg);
+    return jpeg.substr(0, data + (jpeg.size() - 2 - data) * percent / 100);
+}
+
+class DecoderDamageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("qf_damage_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string Written(const std::string& name, const std::string& bytes) const {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    }
+    static std::string Contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // FreeImage's own pixels of the file, as ReadPixels hands them back
+    // (opaque pictures: premultiplying changes nothing); none when it
+    // cannot load it.
+    static std::vector<uint32_t> FreeImagePixels(const std::string& path, FREE_IMAGE_FORMAT format) {
+        FIBITMAP* loaded = FreeImage_Load(format, path.c_str(), 0);
+        if (loaded == nullptr) return {};
+        FIBITMAP* bits = FreeImage_ConvertTo32Bits(loaded);
+        FreeImage_Unload(loaded);
+        const unsigned width = FreeImage_GetWidth(bits), height = FreeImage_GetHeight(bits);
+        std::vector<uint32_t> pixels;
+        for (unsigned y = 0; y < height; ++y) {
+            const BYTE* row = FreeImage_GetScanLine(bits, static_cast<int>(height - 1 - y));
+            for (unsigned x = 0; x < width; ++x) {
+                const BYTE* p = row + 4 * x;
+                pixels.push_back(static_cast<uint32_t>(p[FI_RGBA_ALPHA]) << 24 | p[FI_RGBA_RED] << 16 |
+                                 p[FI_RGBA_GREEN] << 8 | p[FI_RGBA_BLUE]);
+            }
+        }
+        FreeImage_Unload(bits);
+        return pixels;
+    }
+    // Read as an insert reads it, in the decoding child and in the process:
+    // taken with its decoder's own pixels, or refused.
+    static void ExpectTaken(const std::string& path, FREE_IMAGE_FORMAT format) {
+        const std::vector<uint32_t> want = FreeImagePixels(path, format);
+        ASSERT_FALSE(want.empty());
+        for (const auto decoding : {FreeImageLoader::Decoding::kApart, FreeImageLoader::Decoding::kInProcess}) {
+            const auto image = FreeImageLoader::ReadPixels(path, decoding);
+            ASSERT_TRUE(image) << (decoding == FreeImageLoader::Decoding::kApart ? "apart" : "in process");
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), image->argb.begin(), image->argb.end()));
+        }
+    }
+    // Damage the header cannot tell, that FreeImage's reader alone would
+    // take with rows made up, is refused.
+    static void ExpectRefused(const std::string& path, FREE_IMAGE_FORMAT format) {
+        EXPECT_TRUE(FreeImageLoader::IsPicture(path));
+        EXPECT_FALSE(FreeImagePixels(path, format).empty());
+        EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr);
+        EXPECT_EQ(FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess), nullptr);
+    }
+
+    std::filesystem::path dir_;
+};
+
+// A JPEG whose data ends early is refused whether or not an end marker
+// follows: libjpeg warns of the scan's data ending at a marker, or of the
+// file's end, fills the rest in grey and goes on. Only its first warning
+// reaches FreeImage, and stray bytes before the scan are warned of first.
+TEST_F(DecoderDamageTest, AJpegWhoseDataEndsEarlyIsRefusedWhateverItEndsWith) {
+    const std::string baseline = DamageJpeg({});
+    const std::string progressive = DamageJpeg({.progressive = true});
+    const std::string restarts = DamageJpeg({.restartRows = 1});
+    const std::string cmyk = DamageJpeg({.cmyk = true});
+    const size_t rst5 = NextMarker(restarts, restarts.find("\xFF\xD5", FirstScanData(restarts)), true);
+    ASSERT_LT(rst5, restarts.size());
+    // Two stray bytes before the scan's marker.
+    const auto stray = [](const std::string& jpeg) {
+        const size_t sos = jpeg.find("\xFF\xDA");
+        return jpeg.substr(0, sos) + "\x12\x34" + jpeg.substr(sos);
+    };
+    // The first scan of a progressive picture whole, the file ending there.
+    const std::string firstScan = progressive.substr(0, NextMarker(progressive, FirstScanData(progressive), false));
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"baseline-40.jpg", CutInScans(baseline, 40) + kEndMarker},
+        {"baseline-90.jpg", CutInScans(baseline, 90) + kEndMarker},
+        {"progressive-60.jpg", CutInScans(progressive, 60) + kEndMarker},
+        {"restarts-rst5.jpg", restarts.substr(0, rst5 + 2) + kEndMarker},
+        {"cmyk-40.jpg", CutInScans(cmyk, 40) + kEndMarker},
+        {"stray-40.jpg", stray(CutInScans(baseline, 40) + kEndMarker)},
+        {"baseline-40-unended.jpg", CutInScans(baseline, 40)},
+        {"restarts-rst5-unended.jpg", restarts.substr(0, rst5 + 2)},
+        {"first-scan-unended.jpg", firstScan},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ExpectRefused(Written(c.file, c.bytes), FIF_JPEG);
+    }
+}
+
+// Whole JPEGs of every kind are taken with their pixels, those libjpeg
+// warns of harmlessly too (stray bytes before a marker): the second decode
+// hears every warning and finds none of data made up. An arithmetic-coded
+// picture whose last rows are all white legitimately ends its data long
+// before its last row, the decoder filling in zeros as its coding means.
+// A progressive picture whose file ends after a whole scan, with its end
+// marker, is one of fewer scans, coarser but whole.
+TEST_F(DecoderDamageTest, WholeJpegsOfEveryKindAreTakenWithTheirPixels) {
+    const std::string baseline = DamageJpeg({});
+    const std::string progressive = DamageJpeg({.progressive = true});
+    const size_t sos = baseline.find("\xFF\xDA");
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"baseline.jpg", baseline},
+        {"progressive.jpg", progressive},
+        {"restarts.jpg", DamageJpeg({.restartRows = 1})},
+        {"arithmetic.jpg", DamageJpeg({.arithmetic = true})},
+        {"arithmetic-progressive.jpg", DamageJpeg({.progressive = true, .arithmetic = true})},
+        {"arithmetic-white-below.jpg", DamageJpeg({.arithmetic = true, .flatFrom = 64})},
+        {"cmyk.jpg", DamageJpeg({.cmyk = true})},
+        {"stray.jpg", baseline.substr(0, sos) + "\x12\x34" + baseline.substr(sos)},
+        {"first-scan.jpg", progressive.substr(0, NextMarker(progressive, FirstScanData(progressive), false)) + kEndMarker},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ExpectTaken(Written(c.file, c.bytes), FIF_JPEG);
+    }
+}
+
+// --- TIFF ---
+
+struct TiffKind {
+    uint16_t compression = COMPRESSION_LZW;
+    uint32_t rowsPerStrip = 10;
+    uint32_t tileSide = 0;  // tiled when set
+    uint32_t rows = 100;
+    bool unknownTag = false;
+};
+
+// A 100-pixel-wide RGB TIFF as libtiff writes it, little-endian.
+std::string DamageTiff(const std::string& path, const TiffKind& kind) {
+    constexpr uint32_t kWidth = 100;
+    TIFF* tiff = TIFFOpen(path.c_str(), "wl");
+    EXPECT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kind.rows);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, kind.compression);
+    const bool jpeg = kind.compression == COMPRESSION_JPEG;
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, jpeg ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB);
+    if (jpeg) TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    if (kind.unknownTag) {
+        static const TIFFFieldInfo unknown[] = {{40000, 1, 1, TIFF_LONG, FIELD_CUSTOM, 1, 0, const_cast<char*>("Unknown")}};
+        TIFFMergeFieldInfo(tiff, unknown, 1);
+        TIFFSetField(tiff, 40000, 7u);
+    }
+    auto sample = [](uint32_t x, uint32_t y, int c) { return DamageSample(static_cast<int>(x), static_cast<int>(y), c); };
+    if (kind.tileSide != 0) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kind.tileSide);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, kind.tileSide);
+        std::vector<uint8_t> tile(static_cast<size_t>(kind.tileSide) * kind.tileSide * 3);
+        for (uint32_t ty = 0; ty < kind.rows; ty += kind.tileSide)
+            for (uint32_t tx = 0; tx < kWidth; tx += kind.tileSide) {
+                for (uint32_t y = 0; y < kind.tileSide; ++y)
+                    for (uint32_t x = 0; x < kind.tileSide; ++x)
+                        for (int c = 0; c < 3; ++c) tile[(y * kind.tileSide + x) * 3 + static_cast<uint32_t>(c)] = sample(tx + x, ty + y, c);
+                TIFFWriteTile(tiff, tile.data(), tx, ty, 0, 0);
+            }
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kind.rowsPerStrip);
+        std::vector<uint8_t> row(kWidth * 3);
+        for (uint32_t y = 0; y < kind.rows; ++y) {
+            for (uint32_t x = 0; x < kWidth; ++x)
+                for (int c = 0; c < 3; ++c) row[x * 3 + static_cast<uint32_t>(c)] = sample(x, y, c);
+            TIFFWriteScanline(tiff, row.data(), y, 0);
+        }
+    }
+    TIFFClose(tiff);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t DamageLe(const std::string& bytes, size_t at, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = size; i-- > 0;) value = value << 8 | DamageByte(bytes, at + i);
+    return value;
+}
+void SetDamageLe(std::string& bytes, size_t at, size_t size, uint32_t value) {
+    for (size_t i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A field of the first directory: where its values lie and their size.
+struct DamageField {
+    size_t at = 0, size = 0;
+};
+DamageField FindField(const std::string& tiff, uint16_t tag) {
+    const size_t directory = DamageLe(tiff, 4, 4);
+    const uint32_t entries = DamageLe(tiff, directory, 2);
+    for (uint32_t i = 0; i < entries; ++i) {
+        const size_t entry = directory + 2 + 12 * i;
+        if (DamageLe(tiff, entry, 2) != tag) continue;
+        const size_t size = DamageLe(tiff, entry + 2, 2) == 3 ? 2 : 4;
+        const uint32_t count = DamageLe(tiff, entry + 4, 4);
+        return {count * size <= 4 ? entry + 8 : DamageLe(tiff, entry + 8, 4), size};
+    }
+    ADD_FAILURE() << "no tag " << tag;
+    return {};
+}
+
+// The offset and byte count of strip or tile `unit`.
+struct DamageUnit {
+    uint32_t offset, count;
+};
+DamageUnit UnitOf(const std::string& tiff, size_t unit, bool tiled) {
+    const DamageField offsets = FindField(tiff, tiled ? 324 : 273), counts = FindField(tiff, tiled ? 325 : 279);
+    return {DamageLe(tiff, offsets.at + unit * offsets.size, offsets.size), DamageLe(tiff, counts.at + unit * counts.size, counts.size)};
+}
+
+// A TIFF strip or tile its decoder cannot read whole, its rows made up
+// (copied from before, or grey) by FreeImage's reader, is refused: its byte
+// count cut to a tenth with its data still in the file, or 64 of its bytes
+// zeroed where the decoder reports them (LZW, deflate, PackBits, JPEG).
+TEST_F(DecoderDamageTest, ATiffStripOrTileItsDecoderCannotReadWholeIsRefused) {
+    struct Case {
+        const char* file;
+        TiffKind kind;
+        bool zero;  // zeroed, or cut
+        uint32_t zeroAt = 0;  // where in the unit, in quarters of it
+    };
+    const Case cases[] = {
+        {"lzw-cut.tif", {.compression = COMPRESSION_LZW}, false},
+        {"deflate-cut.tif", {.compression = COMPRESSION_ADOBE_DEFLATE}, false},
+        {"packbits-cut.tif", {.compression = COMPRESSION_PACKBITS}, false},
+        {"jpeg-cut.tif", {.compression = COMPRESSION_JPEG, .rowsPerStrip = 16}, false},
+        {"packbits-tile-zeroed.tif", {.compression = COMPRESSION_PACKBITS, .tileSide = 32}, true, 0},
+        {"lzw-zeroed.tif", {.compression = COMPRESSION_LZW}, true, 1},
+        {"deflate-zeroed.tif", {.compression = COMPRESSION_ADOBE_DEFLATE}, true, 0},
+        {"packbits-zeroed.tif", {.compression = COMPRESSION_PACKBITS}, true, 0},
+    };
+    constexpr size_t kUnit = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string wholePath = (dir_ / (std::string("whole-") + c.file)).string();
+        std::string bytes = DamageTiff(wholePath, c.kind);
+        ExpectTaken(wholePath, FIF_TIFF);
+        const bool tiled = c.kind.tileSide != 0;
+        const DamageUnit unit = UnitOf(bytes, kUnit, tiled);
+        ASSERT_GT(unit.count, 100u);
+        if (c.zero) {
+            const size_t at = unit.offset + unit.count * c.zeroAt / 4;
+            bytes.replace(at, 64, std::string(64, '\0'));
+        } else {
+            const DamageField counts = FindField(bytes, tiled ? 325 : 279);
+            SetDamageLe(bytes, counts.at + kUnit * counts.size, counts.size, unit.count / 10);
+        }
+        ExpectRefused(Written(c.file, bytes), FIF_TIFF);
+    }
+}
+
+// What libtiff warns of without losing a pixel is no damage: a tag it does
+// not know; a JPEG last strip coded at the full strip's height, of which
+// the picture's rows left are read. Nor are the errors it reports on every
+// file when FreeImage asks it for tags the file lacks.
+TEST_F(DecoderDamageTest, TiffWarningsThatLoseNoPixelsAreNoDamage) {
+    const std::string unknown = (dir_ / "unknown-tag.tif").string();
+    DamageTiff(unknown, {.unknownTag = true});
+    ExpectTaken(unknown, FIF_TIFF);
+
+    std::string tall = DamageTiff((dir_ / "tall.tif").string(), {.compression = COMPRESSION_JPEG, .rowsPerStrip = 16, .rows = 112});
+    const DamageField length = FindField(tall, 257);
+    SetDamageLe(tall, length.at, length.size, 100);
+    ExpectTaken(Written("tall-last-strip.tif", tall), FIF_TIFF);
+}
+
+}  // namespace
+}  // namespace quillfen::standin
