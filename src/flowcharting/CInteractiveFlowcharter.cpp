@@ -727,17 +727,17 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
         // before; grouped ones come in the Decision's group.
         std::set<std::string> before;
         if (!config.GroupBranchLabels) before = TopLevelNames();
-        CDecisionLabelAdder labels;
-        labels.AddBranchLabels(*m_ws, m_CurrentShape, config, *m_ShapeFormatter);
+        {
+            CDecisionLabelAdder labels;
+            labels.AddBranchLabels(*m_ws, m_CurrentShape, config, *m_ShapeFormatter);
+        }
         const std::vector<std::shared_ptr<excel::Shape>> drawn = LabelsDrawn(config.GroupBranchLabels, before);
+        // A label pulled back to the sheet's first column or row stays there,
+        // over its Decision if need be; past the last column or row it has
+        // no place at all.
         std::string edge;
         for (const auto& shape : drawn)
             if (edge.empty()) edge = PastTheEdge(*m_ws, *shape);
-        // Pulled back onto the sheet at its first column or row, a label
-        // would hide part of its Decision: that edge has no room for it either.
-        if (edge.empty() && labels.Covered() != CoveredEdge::None)
-            edge = StartCell::Edge(*m_ws, labels.Covered() == CoveredEdge::FirstRow ? BranchRoom::PastFirstRow
-                                                                                    : BranchRoom::PastFirstColumn);
         if (!edge.empty() && decision) {
             // The labels reach past the sheet's edge: the Decision, its flow
             // line and its labels go again, the entry goes back to its cell

@@ -1490,88 +1490,84 @@ TEST_P(FlowchartingRunTest, ADecisionWhoseLabelsWouldPassTheEdgeIsTakenAway) {
     }
 }
 
-// At the sheet's first column or row a left or top label is pulled back
-// onto the sheet; lying over its Decision there, it does not fit either: the
-// Decision goes again, grouped or not, with the message naming that edge,
-// and the run goes on as before it. Pulled back but clear of the Decision,
-// the labels are drawn.
-TEST_P(FlowchartingRunTest, ADecisionWhoseLabelsWouldCoverItAtTheFirstColumnOrRowIsTakenAway) {
-    config->LeftBranchText = "Left";
+// At the sheet's first column or row a left or top label is pulled back to
+// 0 and drawn there, also where it then lies over its Decision, grouped or
+// not, without a word; the run goes on below the Decision.
+TEST_P(FlowchartingRunTest, ADecisionWhoseLabelsThePulledBackFirstColumnOrRowLeavesOverItIsDrawn) {
     struct Case {
         const char* start;
         bool terminator;
+        const char* before;  // an entry typed before the Decision, if any
+        long direction;
+        long position;  // BranchPosition: 1 centred, 0 offset
         const char* top;
-        const char* edge;
+        const char* left;
+        bool over;  // a pulled label lies over the Decision
     } cases[] = {
-        // Both cover it at A1: the top label is made first.
-        {"A1", false, "Up", "first row (1)"},
-        {"A1", false, "", "first column (A)"},
-        {"A3", true, "", "first column (A)"},
-        {"F2", false, "Up", "first row (1)"},
+        {"A1", false, nullptr, 0, 1, "Up", "Left", true},
+        {"A1", false, nullptr, 0, 1, "", "Left", true},
+        {"A3", true, nullptr, 0, 1, "", "Left", true},
+        {"F2", false, nullptr, 0, 1, "Up", "", true},
+        // The start dialog's cell: a left label wider than the columns A and B.
+        {"C3", true, "Receive order", 0, 1, "", "Reject", true},
+        {"C3", true, "Receive order", 2, 1, "", "Retry", true},
+        // Offset, where it covers only the corner of the Decision's box.
+        {"C3", true, "Receive order", 0, 0, "", "Deny", true},
+        // Left to right, the Decision as the first entry; a top label at row 1.
+        {"C3", false, nullptr, 1, 1, "", "Reject", true},
+        {"E1", false, nullptr, 1, 1, "A top label", "", true},
+        // Pulled back, yet short of the Decision.
+        {"C3", false, nullptr, 0, 1, "Up", "Go", false},
     };
     for (bool grouped : {true, false}) {
         config->GroupBranchLabels = grouped;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.start) + (grouped ? " grouped" : " apart"));
+            SCOPED_TRACE(std::string(c.start) + " " + c.top + "/" + c.left + (grouped ? " grouped" : " apart"));
             config->StartLocation = c.start;
             config->StartTerminator = c.terminator;
+            config->FlowDirection = c.direction;
+            config->BranchPosition = c.position;
             config->TopBranchText = c.top;
+            config->LeftBranchText = c.left;
             ASSERT_TRUE(Start());
-            const long before = Shapes().Count();
+            if (c.before) host().UserEnterActive(c.before);
             const std::string entry = Active();
             host().Journal().Clear();
-            host().QueueMsgBox(ui::vbOK, "Invalid Entry");
             host().UserEnterActive("Is it ok?");
-            EXPECT_FALSE(SymbolWithText("Is it ok?"));
-            EXPECT_EQ(Shapes().Count(), before);
-            EXPECT_EQ(Sheet()->Range(entry).Text(), "Is it ok?");
-            const auto boxes = host().Journal().OfKind("msgbox");
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, "There is no room for the branch labels of the Decision at " + entry +
-                                         ": they would reach beyond the worksheet's " + c.edge +
-                                         ".\r\nThe entry in cell " + entry +
-                                         " stays there: please type it in another cell, or stop flowcharting.");
-            EXPECT_EQ(Active(), entry);
-            // The run goes on from where it was.
-            Sheet()->Range(entry).ClearContents();
-            host().UserEnter(entry, "Ready");
+            auto decision = SymbolWithText("Is it ok?");
+            ASSERT_TRUE(decision);
+            EXPECT_EQ(decision->TopLeftCell().AddressLocal(false, false), entry);
+            EXPECT_EQ(Sheet()->Range(entry).Text(), "");
+            EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+            EXPECT_EQ(decision->ParentGroup() != nullptr, grouped);
+            std::map<std::string, std::shared_ptr<Shape>> labels;
+            for (long i = 1; i <= Shapes().Count(); ++i) {
+                auto s = Shapes().Item(i);
+                if (s->Type() == excel::msoTextBox) labels[TextOf(*s)] = s;
+                if (s->Type() != excel::msoGroup) continue;
+                for (long k = 1; k <= s->GroupItems().Count(); ++k)
+                    if (auto m = s->GroupItems().Item(k); m->Type() == excel::msoTextBox) labels[TextOf(*m)] = m;
+            }
+            bool over = false;
+            for (const std::string& text : {std::string(c.top), std::string(c.left)}) {
+                if (text.empty()) continue;
+                ASSERT_EQ(labels.count(text), 1u) << text;
+                const auto& label = labels[text];
+                EXPECT_FLOAT_EQ(text == c.top ? label->Top() : label->Left(), 0) << text;
+                over = over || LiesOver(BoxOf(*label), BoxOf(*decision));
+            }
+            EXPECT_EQ(over, c.over);
+            // The run goes on below (or beside) the Decision, joined to it.
+            host().UserEnterActive("Ready");
             auto ready = SymbolWithText("Ready");
             ASSERT_TRUE(ready);
-            if (auto start = SymbolWithText("Start")) {
-                EXPECT_TRUE(Joined(*start, *ready));
-            }
+            EXPECT_TRUE(Joined(*decision, *ready));
+            EXPECT_EQ(run->LastShapeName(), ready->Name());
             EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
             Stop(true);
             for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
-            Sheet()->Range(entry).ClearContents();
         }
     }
-    // At C3 both labels are pulled back onto the sheet but end short of the
-    // Decision: it is drawn with them.
-    config->StartLocation = "C3";
-    config->StartTerminator = false;
-    config->TopBranchText = "Up";
-    config->LeftBranchText = "Go";
-    config->GroupBranchLabels = false;
-    ASSERT_TRUE(Start());
-    host().Journal().Clear();
-    host().UserEnterActive("Is it ok?");
-    auto decision = SymbolWithText("Is it ok?");
-    ASSERT_TRUE(decision);
-    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
-    std::map<std::string, std::shared_ptr<Shape>> labels;
-    for (long i = 1; i <= Shapes().Count(); ++i) {
-        auto s = Shapes().Item(i);
-        if (s->Type() == excel::msoTextBox) labels[TextOf(*s)] = s;
-    }
-    ASSERT_EQ(labels.count("Up"), 1u);
-    ASSERT_EQ(labels.count("Go"), 1u);
-    EXPECT_FLOAT_EQ(labels["Up"]->Top(), 0);
-    EXPECT_FLOAT_EQ(labels["Go"]->Left(), 0);
-    for (const auto& [text, label] : labels) {
-        EXPECT_FALSE(LiesOver(BoxOf(*label), BoxOf(*decision))) << text;
-    }
-    Stop(true);
 }
 
 // An End terminator where the user puts it past the sheet's edge is not
