@@ -637,11 +637,17 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
                             m_LastShapeName, cell.AddressLocal(false, false));
     if (m_TextParser->IsReserved() || m_TextParser->IsPowerString()) {
         // The parser has done the work and cleared the cell; after "BR" the
-        // run goes on below the shape the branch dialog named. A label at the
-        // entry cell, pasted with values below it, is stepped past even as
-        // the paste's top value.
+        // run goes on below the shape the branch dialog named. A label pasted
+        // at the entry cell is stepped past, also as the paste's top or only
+        // value. A paste leaves its top cell active, where Enter has moved on:
+        // a label typed there leaves the entry cell as it was.
+        const auto leftActive = [&] {
+            bool active = false;
+            IgnoreErrors([&] { active = App().ActiveCell() == cell; });
+            return active;
+        };
         if (m_TextParser->LastShapeChanged()) TakeOverBranch(m_TextParser->LastShapeName());
-        else if (atEntryCell || followed) StepPastLabel();
+        else if (atEntryCell || followed || leftActive()) StepPastLabel();
         return;
     }
     // With no entry cell left, an entry also cannot go under the symbol

@@ -481,6 +481,68 @@ TEST_P(FlowchartingRunTest, ALabelAtTheTopOfAPasteAtTheEntryCellIsSteppedPast) {
     }
 }
 
+// A label pasted alone at the entry cell is stepped past as one at the top
+// of a longer paste is: the run selects the cell just past it in the flow,
+// and the next entry typed there is drawn clear of it. Typed there with
+// Enter, or pasted elsewhere, it leaves the run's entry cell alone.
+TEST_P(FlowchartingRunTest, ALonePastedLabelAtTheEntryCellIsSteppedPast) {
+    enum How { PastedAtEntry, PastedElsewhere, TypedAtEntry };
+    const struct {
+        long direction;
+        How how;
+    } cases[] = {{0, PastedAtEntry}, {1, PastedAtEntry}, {0, PastedElsewhere}, {1, PastedElsewhere},
+                 {0, TypedAtEntry},  {1, TypedAtEntry}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.direction) + " " + std::to_string(c.how));
+        config->FlowDirection = c.direction;
+        ASSERT_TRUE(Start());
+        host().UserEnterActive("One");
+        auto one = SymbolWithText("One");
+        ASSERT_TRUE(one);
+        const std::string entry = Active();
+        const std::string at = c.how == PastedElsewhere ? "Z5" : entry;
+        if (c.how == TypedAtEntry) host().UserEnter(at, "lbl: a label");
+        else host().UserPaste(at, {{"lbl: a label"}});
+        std::shared_ptr<Shape> label;
+        for (long i = 1; i <= Shapes().Count(); ++i)
+            if (Shapes().Item(i)->Type() == excel::msoTextBox) label = Shapes().Item(i);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(TextOf(*label), "A label");
+        EXPECT_EQ(label->TopLeftCell().AddressLocal(false, false), at);
+        EXPECT_EQ(Sheet()->Range(at).Text(), "");
+        EXPECT_EQ(run->LastShapeName(), one->Name());
+        const excel::Range end = label->BottomRightCell();
+        const excel::Range active = app().ActiveCell();
+        if (c.how == PastedAtEntry && c.direction == 1) {
+            EXPECT_EQ(active.Row(), label->TopLeftCell().Row());
+            EXPECT_EQ(active.Column(), end.Column() + 1);
+        } else if (c.how == PastedAtEntry) {
+            EXPECT_EQ(active.Row(), end.Row() + 1);
+            EXPECT_EQ(active.Column(), label->TopLeftCell().Column());
+        } else if (c.how == PastedElsewhere) {
+            // The run selects nothing: the paste is still selected.
+            EXPECT_EQ(Active(), at);
+        } else {
+            // Only the host's Enter has moved down a row.
+            EXPECT_EQ(active.Row(), Sheet()->Range(entry).Row() + 1);
+            EXPECT_EQ(active.Column(), Sheet()->Range(entry).Column());
+        }
+        if (c.how != TypedAtEntry) {
+            // The next entry goes on from "One", clear of the label.
+            const std::string next = c.how == PastedElsewhere ? entry : Active();
+            host().UserEnter(next, "Two");
+            auto two = SymbolWithText("Two");
+            ASSERT_TRUE(two);
+            EXPECT_EQ(two->TopLeftCell().AddressLocal(false, false), next);
+            EXPECT_FALSE(LiesOver(BoxOf(*two), BoxOf(*label)));
+            EXPECT_TRUE(Joined(*one, *two));
+        }
+        EXPECT_EQ(Dialogs().Shows().size(), 0u);
+        Stop(true);
+        for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
+    }
+}
+
 // A blank top cell is the column's first cell all the same: the entries
 // under it go on at the run's entry cells, joined by the default flow line.
 TEST_P(FlowchartingRunTest, APastedColumnWithABlankTopCellGoesOnAtTheEntryCells) {
