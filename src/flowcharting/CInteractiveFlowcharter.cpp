@@ -637,11 +637,17 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
                             m_LastShapeName, cell.AddressLocal(false, false));
     if (m_TextParser->IsReserved() || m_TextParser->IsPowerString()) {
         // The parser has done the work and cleared the cell; after "BR" the
-        // run goes on below the shape the branch dialog named. A label at the
-        // entry cell, pasted with values below it, is stepped past even as
-        // the paste's top value.
+        // run goes on below the shape the branch dialog named. A label pasted
+        // at the entry cell is stepped past, also as the paste's top or only
+        // value. A paste leaves its top cell active, where Enter has moved on:
+        // a label typed there leaves the entry cell as it was.
+        const auto leftActive = [&] {
+            bool active = false;
+            IgnoreErrors([&] { active = App().ActiveCell() == cell; });
+            return active;
+        };
         if (m_TextParser->LastShapeChanged()) TakeOverBranch(m_TextParser->LastShapeName());
-        else if (atEntryCell || followed) StepPastLabel();
+        else if (atEntryCell || followed || leftActive()) StepPastLabel();
         return;
     }
     // With no entry cell left, an entry also cannot go under the symbol
@@ -727,17 +733,17 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
         // before; grouped ones come in the Decision's group.
         std::set<std::string> before;
         if (!config.GroupBranchLabels) before = TopLevelNames();
-        CDecisionLabelAdder labels;
-        labels.AddBranchLabels(*m_ws, m_CurrentShape, config, *m_ShapeFormatter);
+        {
+            CDecisionLabelAdder labels;
+            labels.AddBranchLabels(*m_ws, m_CurrentShape, config, *m_ShapeFormatter);
+        }
         const std::vector<std::shared_ptr<excel::Shape>> drawn = LabelsDrawn(config.GroupBranchLabels, before);
+        // A label pulled back to the sheet's first column or row stays there,
+        // over its Decision if need be; past the last column or row it has
+        // no place at all.
         std::string edge;
         for (const auto& shape : drawn)
             if (edge.empty()) edge = PastTheEdge(*m_ws, *shape);
-        // Pulled back onto the sheet at its first column or row, a label
-        // would hide part of its Decision: that edge has no room for it either.
-        if (edge.empty() && labels.Covered() != CoveredEdge::None)
-            edge = StartCell::Edge(*m_ws, labels.Covered() == CoveredEdge::FirstRow ? BranchRoom::PastFirstRow
-                                                                                    : BranchRoom::PastFirstColumn);
         if (!edge.empty() && decision) {
             // The labels reach past the sheet's edge: the Decision, its flow
             // line and its labels go again, the entry goes back to its cell

@@ -481,6 +481,68 @@ TEST_P(FlowchartingRunTest, ALabelAtTheTopOfAPasteAtTheEntryCellIsSteppedPast) {
     }
 }
 
+// A label pasted alone at the entry cell is stepped past as one at the top
+// of a longer paste is: the run selects the cell just past it in the flow,
+// and the next entry typed there is drawn clear of it. Typed there with
+// Enter, or pasted elsewhere, it leaves the run's entry cell alone.
+TEST_P(FlowchartingRunTest, ALonePastedLabelAtTheEntryCellIsSteppedPast) {
+    enum How { PastedAtEntry, PastedElsewhere, TypedAtEntry };
+    const struct {
+        long direction;
+        How how;
+    } cases[] = {{0, PastedAtEntry}, {1, PastedAtEntry}, {0, PastedElsewhere}, {1, PastedElsewhere},
+                 {0, TypedAtEntry},  {1, TypedAtEntry}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.direction) + " " + std::to_string(c.how));
+        config->FlowDirection = c.direction;
+        ASSERT_TRUE(Start());
+        host().UserEnterActive("One");
+        auto one = SymbolWithText("One");
+        ASSERT_TRUE(one);
+        const std::string entry = Active();
+        const std::string at = c.how == PastedElsewhere ? "Z5" : entry;
+        if (c.how == TypedAtEntry) host().UserEnter(at, "lbl: a label");
+        else host().UserPaste(at, {{"lbl: a label"}});
+        std::shared_ptr<Shape> label;
+        for (long i = 1; i <= Shapes().Count(); ++i)
+            if (Shapes().Item(i)->Type() == excel::msoTextBox) label = Shapes().Item(i);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(TextOf(*label), "A label");
+        EXPECT_EQ(label->TopLeftCell().AddressLocal(false, false), at);
+        EXPECT_EQ(Sheet()->Range(at).Text(), "");
+        EXPECT_EQ(run->LastShapeName(), one->Name());
+        const excel::Range end = label->BottomRightCell();
+        const excel::Range active = app().ActiveCell();
+        if (c.how == PastedAtEntry && c.direction == 1) {
+            EXPECT_EQ(active.Row(), label->TopLeftCell().Row());
+            EXPECT_EQ(active.Column(), end.Column() + 1);
+        } else if (c.how == PastedAtEntry) {
+            EXPECT_EQ(active.Row(), end.Row() + 1);
+            EXPECT_EQ(active.Column(), label->TopLeftCell().Column());
+        } else if (c.how == PastedElsewhere) {
+            // The run selects nothing: the paste is still selected.
+            EXPECT_EQ(Active(), at);
+        } else {
+            // Only the host's Enter has moved down a row.
+            EXPECT_EQ(active.Row(), Sheet()->Range(entry).Row() + 1);
+            EXPECT_EQ(active.Column(), Sheet()->Range(entry).Column());
+        }
+        if (c.how != TypedAtEntry) {
+            // The next entry goes on from "One", clear of the label.
+            const std::string next = c.how == PastedElsewhere ? entry : Active();
+            host().UserEnter(next, "Two");
+            auto two = SymbolWithText("Two");
+            ASSERT_TRUE(two);
+            EXPECT_EQ(two->TopLeftCell().AddressLocal(false, false), next);
+            EXPECT_FALSE(LiesOver(BoxOf(*two), BoxOf(*label)));
+            EXPECT_TRUE(Joined(*one, *two));
+        }
+        EXPECT_EQ(Dialogs().Shows().size(), 0u);
+        Stop(true);
+        for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
+    }
+}
+
 // A blank top cell is the column's first cell all the same: the entries
 // under it go on at the run's entry cells, joined by the default flow line.
 TEST_P(FlowchartingRunTest, APastedColumnWithABlankTopCellGoesOnAtTheEntryCells) {
@@ -1490,88 +1552,84 @@ TEST_P(FlowchartingRunTest, ADecisionWhoseLabelsWouldPassTheEdgeIsTakenAway) {
     }
 }
 
-// At the sheet's first column or row a left or top label is pulled back
-// onto the sheet; lying over its Decision there, it does not fit either: the
-// Decision goes again, grouped or not, with the message naming that edge,
-// and the run goes on as before it. Pulled back but clear of the Decision,
-// the labels are drawn.
-TEST_P(FlowchartingRunTest, ADecisionWhoseLabelsWouldCoverItAtTheFirstColumnOrRowIsTakenAway) {
-    config->LeftBranchText = "Left";
+// At the sheet's first column or row a left or top label is pulled back to
+// 0 and drawn there, also where it then lies over its Decision, grouped or
+// not, without a word; the run goes on below the Decision.
+TEST_P(FlowchartingRunTest, ADecisionWhoseLabelsThePulledBackFirstColumnOrRowLeavesOverItIsDrawn) {
     struct Case {
         const char* start;
         bool terminator;
+        const char* before;  // an entry typed before the Decision, if any
+        long direction;
+        long position;  // BranchPosition: 1 centred, 0 offset
         const char* top;
-        const char* edge;
+        const char* left;
+        bool over;  // a pulled label lies over the Decision
     } cases[] = {
-        // Both cover it at A1: the top label is made first.
-        {"A1", false, "Up", "first row (1)"},
-        {"A1", false, "", "first column (A)"},
-        {"A3", true, "", "first column (A)"},
-        {"F2", false, "Up", "first row (1)"},
+        {"A1", false, nullptr, 0, 1, "Up", "Left", true},
+        {"A1", false, nullptr, 0, 1, "", "Left", true},
+        {"A3", true, nullptr, 0, 1, "", "Left", true},
+        {"F2", false, nullptr, 0, 1, "Up", "", true},
+        // The start dialog's cell: a left label wider than the columns A and B.
+        {"C3", true, "Receive order", 0, 1, "", "Reject", true},
+        {"C3", true, "Receive order", 2, 1, "", "Retry", true},
+        // Offset, where it covers only the corner of the Decision's box.
+        {"C3", true, "Receive order", 0, 0, "", "Deny", true},
+        // Left to right, the Decision as the first entry; a top label at row 1.
+        {"C3", false, nullptr, 1, 1, "", "Reject", true},
+        {"E1", false, nullptr, 1, 1, "A top label", "", true},
+        // Pulled back, yet short of the Decision.
+        {"C3", false, nullptr, 0, 1, "Up", "Go", false},
     };
     for (bool grouped : {true, false}) {
         config->GroupBranchLabels = grouped;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.start) + (grouped ? " grouped" : " apart"));
+            SCOPED_TRACE(std::string(c.start) + " " + c.top + "/" + c.left + (grouped ? " grouped" : " apart"));
             config->StartLocation = c.start;
             config->StartTerminator = c.terminator;
+            config->FlowDirection = c.direction;
+            config->BranchPosition = c.position;
             config->TopBranchText = c.top;
+            config->LeftBranchText = c.left;
             ASSERT_TRUE(Start());
-            const long before = Shapes().Count();
+            if (c.before) host().UserEnterActive(c.before);
             const std::string entry = Active();
             host().Journal().Clear();
-            host().QueueMsgBox(ui::vbOK, "Invalid Entry");
             host().UserEnterActive("Is it ok?");
-            EXPECT_FALSE(SymbolWithText("Is it ok?"));
-            EXPECT_EQ(Shapes().Count(), before);
-            EXPECT_EQ(Sheet()->Range(entry).Text(), "Is it ok?");
-            const auto boxes = host().Journal().OfKind("msgbox");
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, "There is no room for the branch labels of the Decision at " + entry +
-                                         ": they would reach beyond the worksheet's " + c.edge +
-                                         ".\r\nThe entry in cell " + entry +
-                                         " stays there: please type it in another cell, or stop flowcharting.");
-            EXPECT_EQ(Active(), entry);
-            // The run goes on from where it was.
-            Sheet()->Range(entry).ClearContents();
-            host().UserEnter(entry, "Ready");
+            auto decision = SymbolWithText("Is it ok?");
+            ASSERT_TRUE(decision);
+            EXPECT_EQ(decision->TopLeftCell().AddressLocal(false, false), entry);
+            EXPECT_EQ(Sheet()->Range(entry).Text(), "");
+            EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+            EXPECT_EQ(decision->ParentGroup() != nullptr, grouped);
+            std::map<std::string, std::shared_ptr<Shape>> labels;
+            for (long i = 1; i <= Shapes().Count(); ++i) {
+                auto s = Shapes().Item(i);
+                if (s->Type() == excel::msoTextBox) labels[TextOf(*s)] = s;
+                if (s->Type() != excel::msoGroup) continue;
+                for (long k = 1; k <= s->GroupItems().Count(); ++k)
+                    if (auto m = s->GroupItems().Item(k); m->Type() == excel::msoTextBox) labels[TextOf(*m)] = m;
+            }
+            bool over = false;
+            for (const std::string& text : {std::string(c.top), std::string(c.left)}) {
+                if (text.empty()) continue;
+                ASSERT_EQ(labels.count(text), 1u) << text;
+                const auto& label = labels[text];
+                EXPECT_FLOAT_EQ(text == c.top ? label->Top() : label->Left(), 0) << text;
+                over = over || LiesOver(BoxOf(*label), BoxOf(*decision));
+            }
+            EXPECT_EQ(over, c.over);
+            // The run goes on below (or beside) the Decision, joined to it.
+            host().UserEnterActive("Ready");
             auto ready = SymbolWithText("Ready");
             ASSERT_TRUE(ready);
-            if (auto start = SymbolWithText("Start")) {
-                EXPECT_TRUE(Joined(*start, *ready));
-            }
+            EXPECT_TRUE(Joined(*decision, *ready));
+            EXPECT_EQ(run->LastShapeName(), ready->Name());
             EXPECT_EQ(Log().find("[Error]"), std::string::npos) << Log();
             Stop(true);
             for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
-            Sheet()->Range(entry).ClearContents();
         }
     }
-    // At C3 both labels are pulled back onto the sheet but end short of the
-    // Decision: it is drawn with them.
-    config->StartLocation = "C3";
-    config->StartTerminator = false;
-    config->TopBranchText = "Up";
-    config->LeftBranchText = "Go";
-    config->GroupBranchLabels = false;
-    ASSERT_TRUE(Start());
-    host().Journal().Clear();
-    host().UserEnterActive("Is it ok?");
-    auto decision = SymbolWithText("Is it ok?");
-    ASSERT_TRUE(decision);
-    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
-    std::map<std::string, std::shared_ptr<Shape>> labels;
-    for (long i = 1; i <= Shapes().Count(); ++i) {
-        auto s = Shapes().Item(i);
-        if (s->Type() == excel::msoTextBox) labels[TextOf(*s)] = s;
-    }
-    ASSERT_EQ(labels.count("Up"), 1u);
-    ASSERT_EQ(labels.count("Go"), 1u);
-    EXPECT_FLOAT_EQ(labels["Up"]->Top(), 0);
-    EXPECT_FLOAT_EQ(labels["Go"]->Left(), 0);
-    for (const auto& [text, label] : labels) {
-        EXPECT_FALSE(LiesOver(BoxOf(*label), BoxOf(*decision))) << text;
-    }
-    Stop(true);
 }
 
 // An End terminator where the user puts it past the sheet's edge is not

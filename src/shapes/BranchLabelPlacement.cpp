@@ -42,16 +42,9 @@ LabelPlace BranchLabelPlace(const LabelBox& d, float w, float h, float u, bool o
         default:
             break;
     }
-    LabelPlace place{left, top};
-    if (top < 0) {
-        place.top = 0;
-        place.pulledUp = true;
-    }
-    if (left < 0) {
-        place.left = 0;
-        place.pulledLeft = true;
-    }
-    return place;
+    if (top < 0) top = 0;
+    if (left < 0) left = 0;
+    return {left, top};
 }
 
 bool LiesOver(const LabelBox& a, const LabelBox& b) {

@@ -21,9 +21,6 @@ struct LabelBox {
 struct LabelPlace {
     float left;
     float top;
-    // Pulled back onto the sheet across its first column or row.
-    bool pulledLeft = false;
-    bool pulledUp = false;
 };
 
 // The label's near edge lies one row unit beyond the Decision's side.

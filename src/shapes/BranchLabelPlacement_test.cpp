@@ -38,21 +38,6 @@ TEST(BranchLabelPlacementTest, NegativePlacesArePulledBackToTheSheetEdge) {
     EXPECT_FLOAT_EQ(left.top, 10);
 }
 
-// The caller is told which way a label was pulled onto the sheet.
-TEST(BranchLabelPlacementTest, PullsOntoTheSheetAreTold) {
-    const LabelBox corner{5, 5, 120, 60};
-    const LabelPlace top = BranchLabelPlace(corner, 20, 10, kU, false, 1);
-    EXPECT_TRUE(top.pulledUp);
-    EXPECT_FALSE(top.pulledLeft);
-    const LabelPlace left = BranchLabelPlace(corner, 20, 10, kU, false, 4);
-    EXPECT_TRUE(left.pulledLeft);
-    EXPECT_FALSE(left.pulledUp);
-    const LabelPlace right = BranchLabelPlace(corner, 20, 10, kU, false, 2);
-    EXPECT_FALSE(right.pulledLeft || right.pulledUp);
-    const LabelPlace clear = BranchLabelPlace(kDecision, 20, 10, kU, true, 4);
-    EXPECT_FALSE(clear.pulledLeft || clear.pulledUp);
-}
-
 // Boxes that only meet, within single-precision slack, do not lie over each
 // other.
 TEST(BranchLabelPlacementTest, BoxesThatOnlyMeetDoNotOverlap) {

@@ -39,7 +39,6 @@ CDecisionLabelAdder::CDecisionLabelAdder() : m_ModuleName("CDecisionLabelAdder")
 void CDecisionLabelAdder::AddBranchLabels(excel::Worksheet& oWks, const std::shared_ptr<excel::Shape>& oShape,
                                           const CConfig& oConfig, CShapeFormatter& oShapeFormatter) {
     std::unique_ptr<frmBranchLabelPrompt> prompt;
-    m_Covered = CoveredEdge::None;
     Trap({m_ModuleName, "AddBranchLabels", kLogOnly}, [&] {
         if (oConfig.BranchLabelOption == kNoLabels) return;
 
@@ -98,16 +97,6 @@ void CDecisionLabelAdder::SetBranchLabelPosition(excel::Shape& decision, excel::
             BranchLabelPlace(box, w, h, MGlobalVariables::GlobalRowHeight, oConfig.BranchPosition == 0, side);
         label.SetTop(place.top);
         label.SetLeft(place.left);
-        // Placed a row unit clear of its side, a label lies over the Decision
-        // only where the sheet's edge pulled it back: a top one at the first
-        // row, a left one at the first column.
-        if (m_Covered == CoveredEdge::None && (place.pulledLeft || place.pulledUp) && LiesOver(BoxOf(label), box)) {
-            // Pulled both ways, a label above or below came onto it by the
-            // pull down, one beside it by the pull across.
-            const bool aboveOrBelow = side == 1 || side == 3;
-            const bool row = aboveOrBelow ? place.pulledUp : !place.pulledLeft;
-            m_Covered = row ? CoveredEdge::FirstRow : CoveredEdge::FirstColumn;
-        }
         IgnoreErrors([&] {
             label.ZOrder(oConfig.BranchPosition == 1 ? excel::msoBringToFront : excel::msoSendToBack);
         });

@@ -147,54 +147,6 @@ TEST_F(CDecisionLabelAdderTest, LabelsBeyondTheSheetsEdgeArePulledBackToIt) {
     EXPECT_FLOAT_EQ(LabelWith("Back")->Left(), 0);
 }
 
-// A label is pulled back onto the sheet as the host keeps it; the adder
-// tells the edge of the first one that then lies over the Decision: the
-// first row for a top label, the first column for a left one. Pulled but
-// clear of it, or not pulled at all, it tells none.
-TEST_F(CDecisionLabelAdderTest, TellsTheEdgeWhereAPulledLabelLiesOverItsDecision) {
-    struct Case {
-        const char* what;
-        float left, top;  // the Decision's place in row units
-        std::string topText, leftText;
-        bool offset;
-        CoveredEdge covered;
-    } cases[] = {
-        {"top and left at the corner", 0, 0, "Up", "Left", false, CoveredEdge::FirstRow},
-        {"left only at the corner", 0, 0, "", "Left", false, CoveredEdge::FirstColumn},
-        {"top only at the corner, offset", 0, 0, "Up", "", true, CoveredEdge::FirstRow},
-        {"left at column A lower down", 0, 7, "Up", "Left", false, CoveredEdge::FirstColumn},
-        {"top at row 1 further right", 6, 0, "Up", "Left", false, CoveredEdge::FirstRow},
-        // "Left" (31 points) is pulled to column A but ends short of the
-        // Decision.
-        {"left, pulled, clear of it", 3, 7, "", "Left", false, CoveredEdge::None},
-        {"a wider left label from there", 3, 7, "", "Otherwise", false, CoveredEdge::FirstColumn},
-        {"a wide top label at column A, clear below row 1", 0, 7, "A top label wider than the Decision", "", false,
-         CoveredEdge::None},
-        {"room on both sides", 6, 4, "Up", "Left", false, CoveredEdge::None},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CConfig config = LabelConfig();
-        config.TopBranchText = c.topText;
-        config.LeftBranchText = c.leftText;
-        config.BranchPosition = c.offset ? 0 : 1;
-        config.GroupBranchLabels = false;
-        auto decision = Decision(c.left, c.top);
-        CShapeFormatter formatter;
-        CDecisionLabelAdder adder;
-        adder.AddBranchLabels(*Sheet(), decision, config, formatter);
-        EXPECT_EQ(adder.Covered(), c.covered);
-        // Drawn all the same: the caller decides.
-        for (const std::string& text : {c.topText, c.leftText}) {
-            if (!text.empty()) {
-                EXPECT_TRUE(LabelWith(text)) << text;
-            }
-        }
-        EXPECT_EQ(Log(), "");
-        while (SheetShapes().Count() > 0) SheetShapes().Item(1)->Delete();
-    }
-}
-
 TEST_F(CDecisionLabelAdderTest, ConfiguredBlanksMakeALabelAndOneLabelMakesAGroupOfTwo) {
     CConfig config = LabelConfig();
     config.RightBranchText = "";

@@ -223,6 +223,40 @@ TEST_F(RunEntriesTest, AfterABranchAtTheLastRowsNothingIsDrawnOverIt) {
     EXPECT_EQ(ReadFile(UserFolder() + "/error.log").find("[Error]"), std::string::npos);
 }
 
+// At the start dialog's cell a left label wider than the columns left of
+// it is pulled back to column A, over the Decision's corner: the Decision is
+// drawn with it, grouped, without a message, and the run goes on below it.
+TEST_F(RunEntriesTest, AWideLeftLabelPulledBackToColumnAIsDrawnOverItsDecision) {
+    std::string config = ReadFile(InstallFolder() + "/quillfen.cfg");
+    const std::string left = "LeftBranchText=";
+    ASSERT_NE(config.find(left), std::string::npos);
+    config.insert(config.find(left) + left.size(), "Reject");
+    WriteFile(UserFolder() + "/quillfen.cfg", config);
+    Answer("frmStart", {"click cmdOK"});
+    ASSERT_EQ(Press("StartFlowcharting"), Click::Done);
+    host().UserEnterActive("Receive order");
+    host().UserEnterActive("Approved?");
+    // The Decision with its labels, grouped.
+    const auto groups = OfType(excel::msoGroup);
+    ASSERT_EQ(groups.size(), 1u);
+    std::shared_ptr<excel::Shape> decision, reject;
+    for (long k = 1; k <= groups[0]->GroupItems().Count(); ++k) {
+        auto m = groups[0]->GroupItems().Item(k);
+        if (TextOf(*m) == "Approved?") decision = m;
+        if (m->Type() == excel::msoTextBox && TextOf(*m) == "Reject") reject = m;
+    }
+    ASSERT_TRUE(decision && reject);
+    EXPECT_EQ(decision->TopLeftCell().Address(false, false), "C12");
+    EXPECT_EQ(host().ActiveWorksheet()->Range("C12").Text(), "");
+    EXPECT_FLOAT_EQ(reject->Left(), 0);
+    EXPECT_GT(reject->Left() + reject->Width(), decision->Left());
+    EXPECT_TRUE(host().Journal().OfKind("msgbox").empty());
+    host().UserEnterActive("Ship order");
+    EXPECT_TRUE(Joined("Receive order", "Approved?"));
+    EXPECT_TRUE(Joined("Approved?", "Ship order"));
+    EXPECT_EQ(ReadFile(UserFolder() + "/error.log").find("[Error]"), std::string::npos);
+}
+
 // Typed entries are capitalised in any script: a short lower-case one
 // becomes a short upper-case one, a Connector showing it.
 TEST_F(RunEntriesTest, TypedEntriesOfEveryScriptAreCapitalised) {
