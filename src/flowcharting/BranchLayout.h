@@ -25,9 +25,9 @@ struct LabelBox;
 enum class BranchType : int { Standard = 0, LeftHanging = 1, RightHanging = 2 };
 
 // Whether a branch fits on its worksheet, or the edge it would run past. At
-// the first column or row a label is pulled back onto the sheet: it is past
-// that edge only when it then lies over a symbol.
-enum class BranchRoom : int { Fits = 0, PastLastColumn = 1, PastLastRow = 2, PastFirstColumn = 3, PastFirstRow = 4 };
+// the first column a label is kept on the sheet: it is past that edge only
+// when it then lies over a symbol.
+enum class BranchRoom : int { Fits = 0, PastLastColumn = 1, PastLastRow = 2, PastFirstColumn = 3 };
 
 // One item of a branch as the dialog's item list holds it.
 struct BranchItem {

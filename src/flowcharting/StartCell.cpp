@@ -31,7 +31,6 @@ std::string Edge(excel::Worksheet& sheet, BranchRoom edge) {
     switch (edge) {
         case BranchRoom::PastLastRow: which = "last row (" + std::to_string(sheet.MaxRows()) + ")"; break;
         case BranchRoom::PastFirstColumn: which = "first column (A)"; break;
-        case BranchRoom::PastFirstRow: which = "first row (1)"; break;
         default: which = "last column (" + excel::Range::ColumnLetters(sheet.MaxColumns()) + ")"; break;
     }
     return "the worksheet's " + which;

@@ -22,8 +22,8 @@ void Refuse(excel::Worksheet& sheet, const std::string& why);
 void Warn(const std::string& why);
 
 // The edge a symbol would reach past, as the user is told it: "the
-// worksheet's last row (1048576)", "... last column (XFD)", "... first
-// column (A)" or "... first row (1)".
+// worksheet's last row (1048576)", "... last column (XFD)" or "... first
+// column (A)".
 std::string Edge(excel::Worksheet& sheet, BranchRoom edge);
 
 }  // namespace quillfen::StartCell
