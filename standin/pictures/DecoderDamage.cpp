@@ -120,28 +120,23 @@ void HearTiff(bool error, const char* module, const char* format, va_list args) 
     t_tiffListener->Hear(error, module, text);
 }
 
-void OnTiffError(const char* module, const char* format, va_list args) {
+// libtiff's handler of errors (kError) or warnings: hears the report, then
+// passes it on to the handler it replaced.
+template <bool kError>
+void OnTiffReport(const char* module, const char* format, va_list args) {
     va_list mine;
     va_copy(mine, args);
-    HearTiff(true, module, format, mine);
+    HearTiff(kError, module, format, mine);
     va_end(mine);
-    if (const TIFFErrorHandler before = g_tiffErrors.load()) before(module, format, args);
-}
-
-void OnTiffWarning(const char* module, const char* format, va_list args) {
-    va_list mine;
-    va_copy(mine, args);
-    HearTiff(false, module, format, mine);
-    va_end(mine);
-    if (const TIFFErrorHandler before = g_tiffWarnings.load()) before(module, format, args);
+    if (const TIFFErrorHandler before = (kError ? g_tiffErrors : g_tiffWarnings).load()) before(module, format, args);
 }
 
 void ListenToTiff() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (const DecoderFunctions* d = Decoders()) {
-            g_tiffErrors = d->TIFFSetErrorHandler(&OnTiffError);
-            g_tiffWarnings = d->TIFFSetWarningHandler(&OnTiffWarning);
+            g_tiffErrors = d->TIFFSetErrorHandler(&OnTiffReport<true>);
+            g_tiffWarnings = d->TIFFSetWarningHandler(&OnTiffReport<false>);
         }
     });
 }

@@ -106,54 +106,50 @@ BYTE Grey8(double v) {
     return static_cast<BYTE>(v * 255 + 0.5);
 }
 
-// A 32-bit bitmap of the size of `like`.
-FIBITMAP* Bitmap32(FIBITMAP* like) {
-    return Fi().FreeImage_Allocate(static_cast<int>(Fi().FreeImage_GetWidth(like)),
-                                   static_cast<int>(Fi().FreeImage_GetHeight(like)), 32, 0, 0, 0);
+// `bitmap` in a new 32-bit bitmap, each pixel written by `pixel(in, x,
+// out)` from its row `in`; null when it cannot be held.
+template <typename Pixel>
+FIBITMAP* Each32(FIBITMAP* bitmap, Pixel pixel) {
+    const unsigned width = Fi().FreeImage_GetWidth(bitmap), height = Fi().FreeImage_GetHeight(bitmap);
+    FIBITMAP* bits = Fi().FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 32, 0, 0, 0);
+    if (bits == nullptr) return nullptr;
+    for (unsigned y = 0; y < height; ++y) {
+        const BYTE* in = Fi().FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+        BYTE* out = Fi().FreeImage_GetScanLine(bits, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x, out += 4) pixel(in, x, out);
+    }
+    return bits;
+}
+
+void PutGrey(BYTE* out, BYTE grey, BYTE alpha) {
+    out[FI_RGBA_RED] = out[FI_RGBA_GREEN] = out[FI_RGBA_BLUE] = grey;
+    out[FI_RGBA_ALPHA] = alpha;
 }
 
 // Deep greyscale of sample type T in 32 bits, opaque.
 template <typename T>
 FIBITMAP* DeepGrey(FIBITMAP* bitmap, bool fromWhite) {
-    FIBITMAP* bits = Bitmap32(bitmap);
-    if (bits == nullptr) return nullptr;
-    const unsigned width = Fi().FreeImage_GetWidth(bitmap), height = Fi().FreeImage_GetHeight(bitmap);
-    for (unsigned y = 0; y < height; ++y) {
-        const BYTE* in = Fi().FreeImage_GetScanLine(bitmap, static_cast<int>(y));
-        BYTE* out = Fi().FreeImage_GetScanLine(bits, static_cast<int>(y));
-        for (unsigned x = 0; x < width; ++x, out += 4) {
-            T v;
-            std::memcpy(&v, in + sizeof(T) * x, sizeof(T));
-            BYTE grey = Grey8(v);
-            if (fromWhite) grey = static_cast<BYTE>(255 - grey);
-            out[FI_RGBA_RED] = out[FI_RGBA_GREEN] = out[FI_RGBA_BLUE] = grey;
-            out[FI_RGBA_ALPHA] = 255;
-        }
-    }
-    return bits;
+    return Each32(bitmap, [fromWhite](const BYTE* in, unsigned x, BYTE* out) {
+        T v;
+        std::memcpy(&v, in + sizeof(T) * x, sizeof(T));
+        const BYTE grey = Grey8(v);
+        PutGrey(out, fromWhite ? static_cast<BYTE>(255 - grey) : grey, 255);
+    });
 }
 
 // A TIFF of 16-bit grey and alpha as FreeImage reads it: 32 bits a pixel
 // holding the two samples' bytes as red, green, blue and alpha, in the
 // machine's order.
 FIBITMAP* GreyAlpha16(FIBITMAP* bitmap, bool fromWhite) {
-    FIBITMAP* bits = Bitmap32(bitmap);
-    if (bits == nullptr) return nullptr;
-    const unsigned width = Fi().FreeImage_GetWidth(bitmap), height = Fi().FreeImage_GetHeight(bitmap);
-    for (unsigned y = 0; y < height; ++y) {
-        const BYTE* in = Fi().FreeImage_GetScanLine(bitmap, static_cast<int>(y));
-        BYTE* out = Fi().FreeImage_GetScanLine(bits, static_cast<int>(y));
-        for (unsigned x = 0; x < width; ++x, in += 4, out += 4) {
-            const BYTE raw[4] = {in[FI_RGBA_RED], in[FI_RGBA_GREEN], in[FI_RGBA_BLUE], in[FI_RGBA_ALPHA]};
-            uint16_t grey, alpha;
-            std::memcpy(&grey, raw, 2);
-            std::memcpy(&alpha, raw + 2, 2);
-            if (fromWhite) grey = static_cast<uint16_t>(~grey);
-            out[FI_RGBA_RED] = out[FI_RGBA_GREEN] = out[FI_RGBA_BLUE] = Grey8(grey);
-            out[FI_RGBA_ALPHA] = Grey8(alpha);
-        }
-    }
-    return bits;
+    return Each32(bitmap, [fromWhite](const BYTE* row, unsigned x, BYTE* out) {
+        const BYTE* in = row + 4 * x;
+        const BYTE raw[4] = {in[FI_RGBA_RED], in[FI_RGBA_GREEN], in[FI_RGBA_BLUE], in[FI_RGBA_ALPHA]};
+        uint16_t grey, alpha;
+        std::memcpy(&grey, raw, 2);
+        std::memcpy(&alpha, raw + 2, 2);
+        if (fromWhite) grey = static_cast<uint16_t>(~grey);
+        PutGrey(out, Grey8(grey), Grey8(alpha));
+    });
 }
 
 // FreeImage's reader for the type on the file (its messages cleared before);
