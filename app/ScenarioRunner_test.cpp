@@ -37,6 +37,15 @@ protected:
         return Json::parse(Read(Path("state.json")));
     }
     std::string ConfigFile() const { return Read(Path("home/.local/share/Dovrane/Quillfen/quillfen.cfg")); }
+    // A runner in this process, on this test's home and output folders.
+    RunOptions InProcess() const {
+        RunOptions options;
+        options.scenarioName = "scenario.qfs";
+        options.home = Path("home");
+        options.outFolder = Path("out");
+        options.installFolder = QF_RESOURCES_DIR;
+        return options;
+    }
     static const Json& Sheet(const Json& dump, const std::string& name) {
         for (const auto& s : dump["workbooks"][0]["sheets"])
             if (s["name"] == name) return s;
@@ -709,11 +718,7 @@ TEST_F(ScenarioRunnerTest, APictureRefusedAsTooLargeIsNeverDecodedAndKeepsTheHos
         {"logo.png", "shape picture \"logo.png\": " + Path("out/logo.png") + ": The specified file wasn't found."},
     };
     for (const Case& c : cases) {
-        RunOptions options;
-        options.scenarioName = "scenario.qfs";
-        options.home = Path("home");
-        options.outFolder = Path("out");
-        options.installFolder = QF_RESOURCES_DIR;
+        const RunOptions options = InProcess();
         std::ostringstream out, err;
         const unsigned long decodes = standin::FreeImageLoader::Decodes();
         {
@@ -736,11 +741,7 @@ TEST_F(ScenarioRunnerTest, APictureWhoseDecodeUsesUpItsProcessorTimeIsToldSo) {
         while (true) n = n + 1;
     });
     standin::FreeImageLoader::SetDecodeTimes(1, 10);
-    RunOptions options;
-    options.scenarioName = "scenario.qfs";
-    options.home = Path("home");
-    options.outFolder = Path("out");
-    options.installFolder = QF_RESOURCES_DIR;
+    const RunOptions options = InProcess();
     std::ostringstream out, err;
     {
         ScenarioRunner runner(options, out, err);

@@ -142,6 +142,13 @@ protected:
             if (TextOf(*s) == text) return s;
         return nullptr;
     }
+    // The text box drawn last, as a label entry draws one.
+    std::shared_ptr<Shape> LastTextBox() {
+        std::shared_ptr<Shape> box;
+        for (long i = 1; i <= Shapes().Count(); ++i)
+            if (Shapes().Item(i)->Type() == excel::msoTextBox) box = Shapes().Item(i);
+        return box;
+    }
     // The entry cell the run chooses below a symbol.
     long RowBelow(Shape& s) {
         return s.BottomRightCell().Row() + 2 + ((s.AutoShapeType() == 63 || V12()) ? 1 : 0);
@@ -403,9 +410,7 @@ TEST_P(FlowchartingRunTest, ALabelInAPastedColumnTakesTheEntryCellAndTheChainGoe
     auto three = SymbolWithText("Three");
     ASSERT_TRUE(one && two && three);
     for (long r = top; r < top + 5; ++r) EXPECT_EQ(Sheet()->Cells(r, 3).Text(), "") << r;
-    std::shared_ptr<Shape> label;
-    for (long i = 1; i <= Shapes().Count(); ++i)
-        if (Shapes().Item(i)->Type() == excel::msoTextBox) label = Shapes().Item(i);
+    std::shared_ptr<Shape> label = LastTextBox();
     ASSERT_TRUE(label);
     EXPECT_EQ(TextOf(*label), "Note");
     EXPECT_EQ(label->TopLeftCell().AddressLocal(false, false), "C" + std::to_string(RowBelow(*one)));
@@ -427,9 +432,7 @@ TEST_P(FlowchartingRunTest, ALabelInAPastedColumnTakesTheEntryCellAndTheChainGoe
     one = SymbolWithText("One");
     two = SymbolWithText("Two");
     ASSERT_TRUE(one && two);
-    label.reset();
-    for (long i = 1; i <= Shapes().Count(); ++i)
-        if (Shapes().Item(i)->Type() == excel::msoTextBox) label = Shapes().Item(i);
+    label = LastTextBox();
     ASSERT_TRUE(label);
     EXPECT_EQ(label->TopLeftCell().Column(), one->BottomRightCell().Column() + 2);
     EXPECT_EQ(two->TopLeftCell().Column(), label->BottomRightCell().Column() + 1);
@@ -457,9 +460,7 @@ TEST_P(FlowchartingRunTest, ALabelAtTheTopOfAPasteAtTheEntryCellIsSteppedPast) {
         const std::string at = c.atEntry ? entry : "Z5";
         host().UserPaste(at, {{"lbl: top label"}, {"Two"}});
         auto two = SymbolWithText("Two");
-        std::shared_ptr<Shape> label;
-        for (long i = 1; i <= Shapes().Count(); ++i)
-            if (Shapes().Item(i)->Type() == excel::msoTextBox) label = Shapes().Item(i);
+        std::shared_ptr<Shape> label = LastTextBox();
         ASSERT_TRUE(two && label) << c.direction << c.atEntry;
         EXPECT_EQ(TextOf(*label), "Top label");
         EXPECT_EQ(label->TopLeftCell().AddressLocal(false, false), at);
@@ -503,9 +504,7 @@ TEST_P(FlowchartingRunTest, ALonePastedLabelAtTheEntryCellIsSteppedPast) {
         const std::string at = c.how == PastedElsewhere ? "Z5" : entry;
         if (c.how == TypedAtEntry) host().UserEnter(at, "lbl: a label");
         else host().UserPaste(at, {{"lbl: a label"}});
-        std::shared_ptr<Shape> label;
-        for (long i = 1; i <= Shapes().Count(); ++i)
-            if (Shapes().Item(i)->Type() == excel::msoTextBox) label = Shapes().Item(i);
+        std::shared_ptr<Shape> label = LastTextBox();
         ASSERT_TRUE(label);
         EXPECT_EQ(TextOf(*label), "A label");
         EXPECT_EQ(label->TopLeftCell().AddressLocal(false, false), at);
