@@ -1,8 +1,11 @@
 // Inserting pictures from PNG files as `shape picture` inserts them
 // (header, decode and the shape): one of 64 megapixels (8192 x 8192, the
-// most the host takes), and thousands of small ones on one sheet, whose
-// cost a picture must not grow with the pictures already inserted.
+// most the host takes), thousands of small ones on one sheet, whose cost a
+// picture must not grow with the pictures already inserted, and what one
+// small picture costs in processor time and page faults, its decoding
+// child's included.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -113,6 +116,51 @@ BENCHMARK(InsertManyPictures)
     ->Args({64, 48, 4000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Processor time (user and system) and minor page faults of the process
+// and of its children that have ended.
+struct Usage {
+    double seconds = 0;
+    double faults = 0;
+    static Usage Now() {
+        Usage u;
+        for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+            rusage r{};
+            ::getrusage(who, &r);
+            u.seconds += static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+                         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+            u.faults += static_cast<double>(r.ru_minflt);
+        }
+        return u;
+    }
+};
+
+// A 1 x 1 picture inserted again and again: what each insert costs beyond
+// its pixels (the header, the fork and the decode in the child, the shape),
+// in processor time and minor page faults per picture, the child's counted.
+void InsertASmallPicture(benchmark::State& state) {
+    const std::string path = WritePng(1, 1);
+    if (path.empty()) {
+        state.SkipWithError("the picture could not be written");
+        return;
+    }
+    BenchHost host;
+    excel::Shapes& shapes = host.Host().ActiveWorksheet()->Shapes();
+    // The first insert loads the decoder: not counted.
+    shapes.AddPicture(path, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1)->Delete();
+    const Usage before = Usage::Now();
+    for (auto _ : state) {
+        auto picture = shapes.AddPicture(path, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1);
+        benchmark::DoNotOptimize(picture);
+        picture->Delete();
+    }
+    const Usage after = Usage::Now();
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["cpu ms/picture"] = (after.seconds - before.seconds) * 1e3 / n;
+    state.counters["faults/picture"] = (after.faults - before.faults) / n;
+    std::filesystem::remove(path);
+}
+BENCHMARK(InsertASmallPicture)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(7)->ReportAggregatesOnly();
 
 }  // namespace
 }  // namespace quillfen::bench

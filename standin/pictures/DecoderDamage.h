@@ -12,6 +12,19 @@ namespace quillfen::standin {
 // libjpeg and libtiff are reached through FreeImage's own library, so they
 // are the very decoders its readers use.
 
+// Looks up libjpeg's and libtiff's functions and has libtiff's reports
+// heard, once in the process. Done before a decode is forked, so that no
+// child opens the library again for its picture.
+void PrepareDecoderChecks();
+
+// Whether a JPEG file's data ends, at its end marker or at the file's end,
+// before every component of its frame has had a scan (of a progressive
+// file, the first scan of its DC coefficients): libjpeg leaves the
+// coefficients of the rest zero, all grey, and warns of nothing. A scan
+// header is taken as the scan, whose own data ending early libjpeg does
+// warn of. Walks the file's markers from its start, skipping scans' data.
+bool JpegComponentsUnscanned(std::FILE* file);
+
 // Decodes a JPEG file's scans from its start with libjpeg, hearing every
 // warning, and tells whether it reported data that ended early or was
 // corrupt where it had to make up pixels: the end of the file before the

@@ -31,12 +31,20 @@ uint8_t DamageSample(int x, int y, int channel) {
     return static_cast<uint8_t>(x * 3 + y * 5 + channel * 70 + (x * y) % 37);
 }
 
+// Scripts of scans that code the components apart: sequential, a scan
+// each; progressive, the luma's DC and AC before the chroma's DC.
+const jpeg_scan_info kSeparateScans[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+const jpeg_scan_info kLumaFirstScans[] = {
+    {1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}, {2, {1, 2}, 0, 0, 0, 0}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
+
 struct JpegKind {
     bool progressive = false;
     int restartRows = 0;  // a restart marker every this many MCU rows
     bool arithmetic = false;
     bool cmyk = false;
     int flatFrom = 256;  // rows from here on all white
+    const jpeg_scan_info* scans = nullptr;  // a script of its own, of `scanCount` scans
+    int scanCount = 0;
 };
 
 // A 256 x 256 JPEG as libjpeg writes it.
@@ -55,6 +63,10 @@ std::string DamageJpeg(const JpegKind& kind) {
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
     if (kind.progressive) jpeg_simple_progression(&info);
+    if (kind.scans != nullptr) {
+        info.scan_info = kind.scans;
+        info.num_scans = kind.scanCount;
+    }
     info.restart_in_rows = kind.restartRows;
     info.arith_code = kind.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
@@ -103,6 +115,21 @@ size_t NextMarker(const std::string& jpeg, size_t from, bool restarts) {
 }
 
 const std::string kEndMarker = "\xFF\xD9";
+
+// Where each scan's entropy-coded data ends: at the marker after it.
+std::vector<size_t> ScanEnds(const std::string& jpeg) {
+    std::vector<size_t> ends;
+    for (size_t end = NextMarker(jpeg, FirstScanData(jpeg), false); end + 2 <= jpeg.size();) {
+        ends.push_back(end);
+        // Tables, then the next scan's header.
+        size_t at = end;
+        while (at + 4 <= jpeg.size() && DamageByte(jpeg, at + 1) != 0xDA && DamageByte(jpeg, at + 1) != 0xD9)
+            at += 2 + (DamageByte(jpeg, at + 2) << 8 | DamageByte(jpeg, at + 3));
+        if (at + 4 > jpeg.size() || DamageByte(jpeg, at + 1) == 0xD9) break;
+        end = NextMarker(jpeg, at + 2 + (DamageByte(jpeg, at + 2) << 8 | DamageByte(jpeg, at + 3)), false);
+    }
+    return ends;
+}
 
 // The file up to `percent` of what follows the start of its first scan's
 // data (the scans and what lies between them, less the end marker).
@@ -210,6 +237,31 @@ TEST_F(DecoderDamageTest, AJpegWhoseDataEndsEarlyIsRefusedWhateverItEndsWith) {
     }
 }
 
+// A JPEG whose data ends, with its end marker, before every component has
+// had a scan is refused: libjpeg warns of nothing and leaves the rest of
+// the coefficients zero, grey. Sequential components coded apart, cut
+// after the first or the second scan; a progressive script that codes the
+// luma whole before the chroma's DC, cut before the chroma's.
+TEST_F(DecoderDamageTest, AJpegWhoseDataEndsBeforeEveryComponentHadAScanIsRefused) {
+    const std::string separate = DamageJpeg({.scans = kSeparateScans, .scanCount = 3});
+    const std::string lumaFirst = DamageJpeg({.scans = kLumaFirstScans, .scanCount = 5});
+    const std::vector<size_t> separateEnds = ScanEnds(separate), lumaEnds = ScanEnds(lumaFirst);
+    ASSERT_EQ(separateEnds.size(), 3u);
+    ASSERT_EQ(lumaEnds.size(), 5u);
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"separate-1.jpg", separate.substr(0, separateEnds[0]) + kEndMarker},
+        {"separate-2.jpg", separate.substr(0, separateEnds[1]) + kEndMarker},
+        {"luma-first-2.jpg", lumaFirst.substr(0, lumaEnds[1]) + kEndMarker},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ExpectRefused(Written(c.file, c.bytes), FIF_JPEG);
+    }
+}
+
 // Whole JPEGs of every kind are taken with their pixels, those libjpeg
 // warns of harmlessly too (stray bytes before a marker): the second decode
 // hears every warning and finds none of data made up. An arithmetic-coded
@@ -220,6 +272,8 @@ TEST_F(DecoderDamageTest, AJpegWhoseDataEndsEarlyIsRefusedWhateverItEndsWith) {
 TEST_F(DecoderDamageTest, WholeJpegsOfEveryKindAreTakenWithTheirPixels) {
     const std::string baseline = DamageJpeg({});
     const std::string progressive = DamageJpeg({.progressive = true});
+    const std::string separate = DamageJpeg({.scans = kSeparateScans, .scanCount = 3});
+    const std::string lumaFirst = DamageJpeg({.scans = kLumaFirstScans, .scanCount = 5});
     const size_t sos = baseline.find("\xFF\xDA");
     const struct {
         const char* file;
@@ -234,10 +288,23 @@ TEST_F(DecoderDamageTest, WholeJpegsOfEveryKindAreTakenWithTheirPixels) {
         {"cmyk.jpg", DamageJpeg({.cmyk = true})},
         {"stray.jpg", baseline.substr(0, sos) + "\x12\x34" + baseline.substr(sos)},
         {"first-scan.jpg", progressive.substr(0, NextMarker(progressive, FirstScanData(progressive), false)) + kEndMarker},
+        {"separate.jpg", separate},
+        {"luma-first.jpg", lumaFirst},
+        // Every component's DC had its scan: coarse, but whole.
+        {"luma-first-3.jpg", lumaFirst.substr(0, ScanEnds(lumaFirst).at(2)) + kEndMarker},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ExpectTaken(Written(c.file, c.bytes), FIF_JPEG);
+    }
+    // Three stray bytes before the tables, which libjpeg skips with a
+    // warning, in a JPEG of every kind.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("stray before the tables: ") + c.file);
+        const size_t tables = c.bytes.find("\xFF\xDB");
+        ASSERT_NE(tables, std::string::npos);
+        ExpectTaken(Written(std::string("stray-") + c.file, c.bytes.substr(0, tables) + "\x01\x02\x03" + c.bytes.substr(tables)),
+                    FIF_JPEG);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -153,19 +154,24 @@ FIBITMAP* GreyAlpha16(FIBITMAP* bitmap, bool fromWhite) {
 }
 
 // FreeImage's reader for the type on the file (its messages cleared before);
-// null as well when its decoder reports pixels it made up for data it could
-// not read. libjpeg passes on to FreeImage only its first warning of a file,
-// which may be a harmless one: a JPEG it warned of is decoded once more,
-// every warning heard (one it did not warn of costs nothing more). libtiff's
-// reports on strips and tiles are heard as the reader goes.
+// null as well when its decoder made up pixels for data it could not read
+// or that the file lacks. libjpeg passes on to FreeImage only its first
+// warning of a file, which may be a harmless one: a JPEG it warned of is
+// decoded once more, every warning heard (one it did not warn of costs
+// nothing more). Of a JPEG whose scans leave out a component libjpeg warns
+// of nothing, so every JPEG's markers are walked once more, which costs a
+// read of the file. libtiff's reports on strips and tiles are heard as the
+// reader goes.
 FIBITMAP* LoadUndamaged(const PictureHeader& header, FreeImageIO& io, Source& source) {
-    const TiffDamageListener tiff;
+    std::optional<TiffDamageListener> tiff;
+    if (header.type == PictureType::kTiff) tiff.emplace();
     FIBITMAP* loaded = Fi().FreeImage_LoadFromHandle(static_cast<FREE_IMAGE_FORMAT>(ImageHeader::FreeImageFormat(header.type)),
                                                      &io, &source, 0);
     if (loaded == nullptr) return nullptr;
-    const bool damaged = header.type == PictureType::kTiff
-                             ? tiff.Heard()
-                             : header.type == PictureType::kJpeg && !FreeImageMessage().empty() && JpegDataDamaged(source.file);
+    const bool jpeg = header.type == PictureType::kJpeg;
+    const bool damaged = tiff ? tiff->Heard()
+                              : jpeg && ((!FreeImageMessage().empty() && JpegDataDamaged(source.file)) ||
+                                         JpegComponentsUnscanned(source.file));
     if (!damaged) return loaded;
     Fi().FreeImage_Unload(loaded);
     FreeImageMessage().clear();
@@ -323,6 +329,9 @@ std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string
         return nullptr;
     const auto width = static_cast<size_t>(header.width), pixels = width * static_cast<size_t>(header.height);
     const Decoder decoder = g_decoder;
+    // The checks of what the JPEG and TIFF decoders report are readied here,
+    // once, not in each decode's child.
+    if (header.type == PictureType::kJpeg || header.type == PictureType::kTiff) PrepareDecoderChecks();
     auto decode = [&](const RowSink& row) {
         return decoder != nullptr ? decoder(path, header.width, header.height, row) : Decode(path, header, row);
     };

@@ -58,6 +58,22 @@ public:
         return p != nullptr;
     }
     bool Byte(uint64_t at, uint8_t& b) { return Read(at, &b, 1); }
+    // Moves `at` to the next byte `b` at or after it, a window at a time;
+    // false when the file, or the most a header may read, ends first.
+    bool Find(uint64_t& at, uint8_t b) {
+        while (at < size_) {
+            // What the window holds from `at`, or a window read from there.
+            if (!(at >= start_ && at - start_ < length_) && Fill(at, 1) == nullptr) return false;
+            const uint8_t* p = buffer_.get() + (at - start_);
+            const size_t n = length_ - static_cast<size_t>(at - start_);
+            if (const void* hit = std::memchr(p, b, n)) {
+                at += static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - p);
+                return true;
+            }
+            at += n;
+        }
+        return false;
+    }
 
 private:
     const uint8_t* Fill(uint64_t at, size_t n) {
@@ -188,20 +204,26 @@ Size Png(File& f, uint64_t at, uint64_t end) {
 
 // --- JPEG ---
 
-// The frame header's size. Between segments there are only markers and
-// fill bytes. Huffman-coded data takes at least one bit for every 8 x 8
-// block (its DC code): fewer bytes than a bit a block of the frame is data
-// cut short. Arithmetic coding has no such floor.
+// The frame header's size. Between segments there are markers and fill
+// bytes; other bytes there, and a stuffed zero (FF 00), the decoder skips
+// with a warning and loses nothing, and so does the walk. Huffman-coded
+// data takes at least one bit for every 8 x 8 block (its DC code): fewer
+// bytes than a bit a block of the frame is data cut short. Arithmetic
+// coding has no such floor.
 Size Jpeg(File& f) {
     Size s;
     uint64_t at = 2;
     while (true) {
         uint8_t marker = 0;
-        if (!f.Byte(at, marker) || marker != 0xFF) return s;
-        while (marker == 0xFF)
-            if (!f.Byte(++at, marker)) return s;
-        // Image data, or its end, before any frame; no marker (a stuffed
-        // zero) or a reserved one.
+        while (true) {
+            if (!f.Find(at, 0xFF)) return s;
+            do {
+                if (!f.Byte(++at, marker)) return s;
+            } while (marker == 0xFF);
+            if (marker != 0) break;
+            ++at;
+        }
+        // Image data, or its end, before any frame; a reserved marker.
         if (marker < 0xC0 || marker == 0xD8 || marker == 0xD9 || marker == 0xDA || (marker >= 0xD0 && marker <= 0xD7))
             return s;
         const uint8_t* l = f.At(at + 1, 2);

@@ -290,9 +290,7 @@ TEST_F(ImageHeaderTest, TheWalkEndsWhereTheFormatForbidsWhatFollows) {
         // What a chunk holds is what the file holds of it, not its length.
         {"short.png", PngHead(8192, 8192) + Be(0x7FFFFFFF, 4) + "IDAT" + std::string(100, '\x55'), 8192, true},
         {"whole.png", Png(64, 64), 64, false},
-        // No marker (a stuffed zero) and a reserved marker before the
-        // frame; fill, then a frame.
-        {"zero.jpg", "\xFF\xD8" + std::string("\xFF\x00\x00\x04\0\0", 6) + frame, 0, false},
+        // A reserved marker before the frame; fill, then a frame.
         {"reserved.jpg", "\xFF\xD8" + std::string("\xFF\x02\x00\x04\0\0", 6) + frame, 0, false},
         {"filled.jpg", "\xFF\xD8" + std::string(9, '\xFF') + std::string("\xE0\x00\x04\0\0", 5) + frame, 8, false},
     };
@@ -302,6 +300,36 @@ TEST_F(ImageHeaderTest, TheWalkEndsWhereTheFormatForbidsWhatFollows) {
         EXPECT_EQ(header.width, c.width);
         EXPECT_EQ(header.cut, c.cut);
     }
+}
+
+// Bytes between a JPEG's segments that are no marker (stray bytes, a
+// stuffed zero) are skipped as the decoder skips them, warning and losing
+// nothing: the frame after them is read. The skipping reads no more than a
+// header may.
+TEST_F(ImageHeaderTest, StrayBytesBetweenAJpegsSegmentsAreSkippedAsTheDecoderSkipsThem) {
+    const std::string jpeg = Encoded(dir_, FIF_JPEG, 0, 64, 48);
+    const size_t tables = jpeg.find("\xFF\xDB");
+    ASSERT_NE(tables, std::string::npos);
+    const std::string frame = JpegFrame(8, 8) + std::string(64, '\0');
+    const HeaderCase cases[] = {
+        {"stray-tables.jpg", jpeg.substr(0, tables) + "\x01\x02\x03" + jpeg.substr(tables), 64, false},
+        {"stray-frame.jpg", "\xFF\xD8" + std::string("\xFF\xFE\x00\x02", 4) + "\x12" + frame, 8, false},
+        {"zero.jpg", "\xFF\xD8" + std::string("\xFF\x00\x00\x04\0\0", 6) + frame, 8, false},
+    };
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Write(c.file, c.bytes);
+        const PictureHeader header = Read(path);
+        EXPECT_EQ(header.width, c.width);
+        EXPECT_EQ(header.cut, c.cut);
+    }
+    EXPECT_EQ(Decoded(Write("stray-tables.jpg", cases[0].bytes), FIF_JPEG), std::make_pair(64u, 48u));
+
+    // 80 MB of stray bytes before the frame: more than a header may read.
+    unsigned long long read = 0;
+    const PictureHeader far = Read(Scatter("far.jpg", {{0, "\xFF\xD8\xFF\xFE\x00\x02\x01"}, {80ull << 20, JpegFrame(8, 8)}}, (80ull << 20) + 200), &read);
+    EXPECT_FALSE(far.Sized());
+    EXPECT_LE(read, 65u << 20);
 }
 
 // Zeros after a PNG's header (a file cut and padded, or made to cost time):
