@@ -8,15 +8,19 @@
 #include <jerror.h>
 // clang-format on
 #include <tiffio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <cstdarg>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +35,9 @@ namespace {
 #define QF_DECODER_FUNCTIONS(X)                                                                        \
     X(jpeg_std_error) X(jpeg_CreateDecompress) X(jpeg_destroy_decompress) X(jpeg_stdio_src)             \
     X(jpeg_read_header) X(jpeg_start_decompress) X(jpeg_read_scanlines) X(jpeg_finish_decompress)       \
-    X(TIFFSetErrorHandler) X(TIFFSetWarningHandler)
+    X(jpeg_mem_src) X(TIFFSetErrorHandler) X(TIFFSetWarningHandler) X(TIFFClientOpen) X(TIFFClose)      \
+    X(TIFFGetField) X(TIFFIsTiled) X(TIFFNumberOfStrips) X(TIFFNumberOfTiles) X(TIFFReadRawStrip)       \
+    X(TIFFReadRawTile)
 
 struct DecoderFunctions {
     QF_DECODER_FUNCTIONS(QF_SHARED_LIBRARY_MEMBER)
@@ -63,7 +69,10 @@ struct JpegCheck {
     bool damaged = false;
     jpeg_decompress_struct info;
     const DecoderFunctions* decoders = nullptr;
+    // The file, or the data of a TIFF's strip or tile with the tables it
+    // leaves out.
     std::FILE* file = nullptr;
+    std::span<const uint8_t> tables, data;
 };
 
 void OnJpegMessage(j_common_ptr info, int level) {
@@ -87,7 +96,15 @@ void DecodeScans(JpegCheck& check) {
     if (setjmp(check.out) != 0) return;
     const DecoderFunctions& j = *check.decoders;
     j.jpeg_CreateDecompress(&check.info, JPEG_LIB_VERSION, sizeof check.info);
-    j.jpeg_stdio_src(&check.info, check.file);
+    if (check.file != nullptr) {
+        j.jpeg_stdio_src(&check.info, check.file);
+    } else {
+        if (!check.tables.empty()) {
+            j.jpeg_mem_src(&check.info, check.tables.data(), check.tables.size());
+            j.jpeg_read_header(&check.info, FALSE);
+        }
+        j.jpeg_mem_src(&check.info, check.data.data(), check.data.size());
+    }
     j.jpeg_read_header(&check.info, TRUE);
     // Every scan's data is decoded whole whatever the output; an eighth of
     // the size, from each block's average, costs the least past it.
@@ -103,6 +120,63 @@ void DecodeScans(JpegCheck& check) {
     // is read past its end.
     j.jpeg_finish_decompress(&check.info);
 }
+
+struct JpegSource {
+    std::FILE* file;
+    std::span<const uint8_t> tables, data;
+};
+
+// Whether libjpeg warns, decoding the source, of pixels it made up, or
+// fails on it.
+bool Damaged(const JpegSource& source) {
+    const DecoderFunctions* decoders = Decoders();
+    if (decoders == nullptr) return true;
+    JpegCheck check;
+    std::memset(&check.info, 0, sizeof check.info);
+    check.decoders = decoders;
+    check.file = source.file;
+    check.tables = source.tables;
+    check.data = source.data;
+    check.info.err = decoders->jpeg_std_error(&check.errors);
+    check.errors.emit_message = &OnJpegMessage;
+    check.errors.error_exit = &OnJpegError;
+    DecodeScans(check);
+    decoders->jpeg_destroy_decompress(&check.info);
+    return check.damaged;
+}
+
+// libtiff's reading of a file through its descriptor, at offsets of its
+// own (the stream the file was opened as is left where it is); never
+// written, never mapped, not closed.
+struct TiffFile {
+    int fd = -1;
+    uint64_t at = 0, size = 0;
+
+    static tmsize_t Read(thandle_t handle, void* buffer, tmsize_t n) {
+        auto* f = static_cast<TiffFile*>(handle);
+        tmsize_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(f->fd, static_cast<char*>(buffer) + got, static_cast<size_t>(n - got),
+                                      static_cast<off_t>(f->at));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += r;
+            f->at += static_cast<uint64_t>(r);
+        }
+        return got;
+    }
+    static tmsize_t Write(thandle_t, void*, tmsize_t) { return 0; }
+    static toff_t Seek(thandle_t handle, toff_t offset, int whence) {
+        auto* f = static_cast<TiffFile*>(handle);
+        const uint64_t from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->at : f->size;
+        f->at = from + offset;
+        return f->at;
+    }
+    static int Close(thandle_t) { return 0; }
+    static toff_t Size(thandle_t handle) { return static_cast<TiffFile*>(handle)->size; }
+    static int Map(thandle_t, void**, toff_t*) { return 0; }
+    static void Unmap(thandle_t, void*, toff_t) {}
+};
 
 // The literal start of libjpeg's text of a message, up to its first value.
 std::string_view MessageStart(const jpeg_error_mgr& errors, int code) {
@@ -270,19 +344,42 @@ bool JpegComponentsUnscanned(std::FILE* file) {
 }
 
 bool JpegDataDamaged(std::FILE* file) {
-    const DecoderFunctions* decoders = Decoders();
-    if (decoders == nullptr) return true;
     std::rewind(file);
-    JpegCheck check;
-    std::memset(&check.info, 0, sizeof check.info);
-    check.decoders = decoders;
-    check.file = file;
-    check.info.err = decoders->jpeg_std_error(&check.errors);
-    check.errors.emit_message = &OnJpegMessage;
-    check.errors.error_exit = &OnJpegError;
-    DecodeScans(check);
-    decoders->jpeg_destroy_decompress(&check.info);
-    return check.damaged;
+    return Damaged(JpegSource{file, {}, {}});
+}
+
+bool TiffJpegDataDamaged(std::FILE* file) {
+    const DecoderFunctions* d = Decoders();
+    if (d == nullptr) return true;
+    TiffFile source{::fileno(file)};
+    struct stat st {};
+    if (source.fd < 0 || ::fstat(source.fd, &st) != 0) return true;
+    source.size = static_cast<uint64_t>(st.st_size);
+    TIFF* tiff = d->TIFFClientOpen("", "rm", &source, &TiffFile::Read, &TiffFile::Write, &TiffFile::Seek,
+                                   &TiffFile::Close, &TiffFile::Size, &TiffFile::Map, &TiffFile::Unmap);
+    if (tiff == nullptr) return true;
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> closing(tiff, d->TIFFClose);
+    uint16_t compression = 0;
+    if (d->TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression) != 1 || compression != COMPRESSION_JPEG) return false;
+    uint32_t tablesLength = 0;
+    const uint8_t* tables = nullptr;
+    if (d->TIFFGetField(tiff, TIFFTAG_JPEGTABLES, &tablesLength, &tables) != 1 || tables == nullptr) tablesLength = 0;
+    const bool tiled = d->TIFFIsTiled(tiff) != 0;
+    uint64_t* counts = nullptr;
+    if (d->TIFFGetField(tiff, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || counts == nullptr)
+        return true;
+    const uint32_t units = tiled ? d->TIFFNumberOfTiles(tiff) : d->TIFFNumberOfStrips(tiff);
+    std::vector<uint8_t> data;
+    for (uint32_t unit = 0; unit < units; ++unit) {
+        // What the file holds of the unit: the decoder reads no more.
+        data.resize(static_cast<size_t>(std::min(counts[unit], source.size)));
+        const tmsize_t got = tiled ? d->TIFFReadRawTile(tiff, unit, data.data(), static_cast<tmsize_t>(data.size()))
+                                   : d->TIFFReadRawStrip(tiff, unit, data.data(), static_cast<tmsize_t>(data.size()));
+        if (got < 0) return true;
+        data.resize(static_cast<size_t>(got));
+        if (Damaged(JpegSource{nullptr, {tables, tablesLength}, data})) return true;
+    }
+    return false;
 }
 
 TiffDamageListener::TiffDamageListener() : outer_(t_tiffListener) {
@@ -304,7 +401,10 @@ void TiffDamageListener::Hear(bool error, const char* module, const std::string&
     if (error) {
         heard_ = true;
     } else if (name == "JPEGLib") {
-        heard_ = heard_ || JpegTextMadeUp(text);
+        // Only a strip's first is passed on: a harmless one may hide the
+        // rest.
+        if (JpegTextMadeUp(text)) heard_ = true;
+        else jpegWarned_ = true;
     } else {
         // Notices that lose nothing: LZW of the old coding, read as such;
         // a last strip coded taller than the picture's rows left, cut.

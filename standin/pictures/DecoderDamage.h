@@ -36,6 +36,12 @@ bool JpegComponentsUnscanned(std::FILE* file);
 // its start; where it is left is unspecified.
 bool JpegDataDamaged(std::FILE* file);
 
+// Decodes each JPEG-compressed strip or tile of a TIFF file once more with
+// libjpeg, after the tables the file keeps apart, hearing every warning as
+// JpegDataDamaged does; false for a TIFF of another compression. True as
+// well when the file or a strip cannot be read, or libjpeg fails on one.
+bool TiffJpegDataDamaged(std::FILE* file);
+
 // While alive, hears what libtiff reports on the calling thread (its
 // handlers are process-wide, installed once, and pass every report on to
 // those they replaced) and notes a strip or tile whose data lost pixels.
@@ -48,6 +54,10 @@ public:
 
     // Whether a strip's or a tile's data was reported unread or misread.
     bool Heard() const { return heard_; }
+    // Whether libjpeg, through libtiff's JPEG codec, warned of something
+    // harmless: libjpeg passes on only its first warning of a strip or a
+    // tile, and what follows it is then heard by TiffJpegDataDamaged alone.
+    bool JpegWarned() const { return jpegWarned_; }
     // Takes one of libtiff's reports: its module (the routine, or the
     // file's name) and text.
     void Hear(bool error, const char* module, const std::string& text);
@@ -55,6 +65,7 @@ public:
 private:
     TiffDamageListener* outer_;
     bool heard_ = false;
+    bool jpegWarned_ = false;
 };
 
 }  // namespace quillfen::standin

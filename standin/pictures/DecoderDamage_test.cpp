@@ -440,6 +440,32 @@ TEST_F(DecoderDamageTest, ATiffStripOrTileItsDecoderCannotReadWholeIsRefused) {
     }
 }
 
+// libjpeg warns of a strip's first trouble only, and libtiff's JPEG codec
+// passes on nothing more: a harmless warning first (two stray bytes before
+// the strip's scan) hides its data ending early, its rows made up grey.
+// Such a strip is refused; with its data whole it is taken.
+TEST_F(DecoderDamageTest, AJpegTiffStripCutAfterAHarmlessWarningIsRefused) {
+    constexpr size_t kUnit = 3;
+    const std::string whole = DamageTiff((dir_ / "jpeg.tif").string(), {.compression = COMPRESSION_JPEG, .rowsPerStrip = 16});
+    // The strip again at the file's end, the stray bytes before its scan,
+    // whole or cut to a third.
+    const auto strayed = [&](bool cut) {
+        std::string bytes = whole;
+        const DamageUnit unit = UnitOf(bytes, kUnit, false);
+        std::string strip = bytes.substr(unit.offset, unit.count);
+        const size_t sos = strip.find("\xFF\xDA");
+        EXPECT_NE(sos, std::string::npos);
+        strip.insert(sos, "\x12\x34");
+        if (cut) strip.resize(strip.size() / 3);
+        const DamageField offsets = FindField(bytes, 273), counts = FindField(bytes, 279);
+        SetDamageLe(bytes, offsets.at + kUnit * offsets.size, offsets.size, static_cast<uint32_t>(bytes.size()));
+        SetDamageLe(bytes, counts.at + kUnit * counts.size, counts.size, static_cast<uint32_t>(strip.size()));
+        return bytes + strip;
+    };
+    ExpectTaken(Written("stray.tif", strayed(false)), FIF_TIFF);
+    ExpectRefused(Written("stray-then-cut.tif", strayed(true)), FIF_TIFF);
+}
+
 // What libtiff warns of without losing a pixel is no damage: a tag it does
 // not know; a JPEG last strip coded at the full strip's height, of which
 // the picture's rows left are read. Nor are the errors it reports on every

@@ -161,7 +161,9 @@ FIBITMAP* GreyAlpha16(FIBITMAP* bitmap, bool fromWhite) {
 // nothing more). Of a JPEG whose scans leave out a component libjpeg warns
 // of nothing, so every JPEG's markers are walked once more, which costs a
 // read of the file. libtiff's reports on strips and tiles are heard as the
-// reader goes.
+// reader goes; its JPEG codec too passes on only libjpeg's first warning
+// of a strip, and once a harmless one is heard the strips are decoded once
+// more.
 FIBITMAP* LoadUndamaged(const PictureHeader& header, FreeImageIO& io, Source& source) {
     std::optional<TiffDamageListener> tiff;
     if (header.type == PictureType::kTiff) tiff.emplace();
@@ -169,7 +171,7 @@ FIBITMAP* LoadUndamaged(const PictureHeader& header, FreeImageIO& io, Source& so
                                                      &io, &source, 0);
     if (loaded == nullptr) return nullptr;
     const bool jpeg = header.type == PictureType::kJpeg;
-    const bool damaged = tiff ? tiff->Heard()
+    const bool damaged = tiff ? tiff->Heard() || (tiff->JpegWarned() && TiffJpegDataDamaged(source.file))
                               : jpeg && ((!FreeImageMessage().empty() && JpegDataDamaged(source.file)) ||
                                          JpegComponentsUnscanned(source.file));
     if (!damaged) return loaded;
