@@ -324,6 +324,12 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
     FIBITMAP* gifClear = Bitmap(8);
     FreeImage_SetTransparentIndex(gifClear, 2);
 
+    // A JPEG with three stray bytes before its tables, which its decoder
+    // skips with a warning.
+    const std::string jpeg = ReadFile(Saved("stray.jpg", Bitmap(24), FIF_JPEG, JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444));
+    const size_t tables = jpeg.find("\xFF\xDB");
+    WriteFile(File("stray.jpg"), jpeg.substr(0, tables) + "\x01\x02\x03" + jpeg.substr(tables));
+
     const Row rows[] = {
         // PNG: grey of 1, 2, 8 and 16 bits, with and without transparency;
         // palette; colour of 8 and 16 bits.
@@ -384,6 +390,7 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
         {Saved("rgba.webp", Bitmap(32), FIF_WEBP, WEBP_LOSSLESS), clearColours},
         {Saved("grey.jpg", GreyBitmap(), FIF_JPEG, JPEG_QUALITYSUPERB), greys, 24},
         {Saved("rgb.jpg", Bitmap(24), FIF_JPEG, JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444), colours, 24},
+        {File("stray.jpg"), colours, 24},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file.substr(row.file.rfind('/') + 1));
