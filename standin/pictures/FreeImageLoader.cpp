@@ -19,6 +19,7 @@
 #include "standin/pictures/DecoderDamage.h"
 #include "standin/pictures/FreeImageFunctions.h"
 #include "standin/pictures/GifPixels.h"
+#include "standin/pictures/TiffPixels.h"
 
 namespace quillfen::standin {
 
@@ -217,6 +218,16 @@ int Decode(const std::string& path, const PictureHeader& header, const FreeImage
     const long long frameWidth = framed ? header.frameWidth : width, frameHeight = framed ? header.frameHeight : height;
     if (left < 0 || top < 0 || frameHeight < 1 || left + frameWidth > width || top + frameHeight > height)
         return kUndecoded;
+    // The TIFF kinds FreeImage's reader gets wrong are read with libtiff
+    // alone.
+    if (header.type == PictureType::kTiff) {
+        switch (ReadTiffPixels(path, width, height, row)) {
+            case TiffRead::kNotOurs: break;
+            case TiffRead::kDecoded: return kDecoded;
+            case TiffRead::kUndecoded: return kUndecoded;
+            case TiffRead::kNoMemory: return kNoMemory;
+        }
+    }
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return kUndecoded;
     Source source{file.get()};
@@ -321,6 +332,8 @@ std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string
                                                                Decoding decoding) {
     if (!header.Sized() || header.cut || TooLarge(header.width, header.height) || !FreeImageFunctions::Get())
         return nullptr;
+    // libtiff is looked up here, not in a child forked to decode.
+    if (header.type == PictureType::kTiff) LoadTiffReader();
     const auto width = static_cast<size_t>(header.width), pixels = width * static_cast<size_t>(header.height);
     const Decoder decoder = g_decoder;
     auto decode = [&](const RowSink& row) {
