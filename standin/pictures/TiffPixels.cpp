@@ -88,6 +88,7 @@ struct Layout {
     bool premultiplied = false;
     bool fromWhite = false;
     bool isSigned = false;
+    bool isFloat = false;
     uint8_t palette[3][256] = {};
 };
 
@@ -106,7 +107,7 @@ struct Sampler {
     const Band& band;
     uint32_t across;
 
-    unsigned operator()(uint32_t x, uint32_t r, unsigned s) const {
+    uint64_t operator()(uint32_t x, uint32_t r, unsigned s) const {
         const uint32_t unit = x / l.unitWidth, in = x % l.unitWidth;
         size_t plane = 0, at = static_cast<size_t>(r) * l.rowBytes;
         if (l.separate) {
@@ -117,47 +118,84 @@ struct Sampler {
         }
         const uint8_t* p = band.units[plane * across + unit].data() + at;
         if (l.bytes == 1) return p[0];
-        uint16_t v;
-        std::memcpy(&v, p, 2);
+        if (l.bytes == 2) return Load<uint16_t>(p);
+        if (l.bytes == 4) return Load<uint32_t>(p);
+        return Load<uint64_t>(p);
+    }
+    template <typename T>
+    static T Load(const uint8_t* p) {
+        T v;
+        std::memcpy(&v, p, sizeof v);
         return v;
     }
 };
 
+// A grey sample of 32 or 64 bits in 8, as the FreeImage path reads deep
+// grey: whole numbers by their high byte (signed ones from their least
+// value), floating point from 0 to 1, beyond it clamped and NaN black.
+unsigned DeepGrey(const Layout& l, uint64_t v) {
+    if (l.isFloat) {
+        double real = 0;
+        if (l.bytes == 4) {
+            float f;
+            const auto bits = static_cast<uint32_t>(v);
+            std::memcpy(&f, &bits, sizeof f);
+            real = f;
+        } else {
+            std::memcpy(&real, &v, sizeof real);
+        }
+        if (!(real > 0)) return 0;
+        if (real >= 1) return 255;
+        return static_cast<unsigned>(real * 255 + 0.5);
+    }
+    if (l.isSigned) v ^= 0x80000000u;
+    return static_cast<unsigned>(v >> 24 & 0xFF);
+}
+
 // CMYK to RGB as FreeImage converts a strip's: in the samples' own range,
 // rounded down.
-unsigned Ink(unsigned ink, unsigned black, unsigned most) { return (most - ink) * (most - black) / most; }
+unsigned Ink(uint64_t ink, uint64_t black, unsigned most) {
+    return static_cast<unsigned>((most - ink) * (most - black) / most);
+}
 
 uint32_t Pixel(const Layout& l, const Sampler& sample, uint32_t x, uint32_t r) {
     unsigned red = 0, green = 0, blue = 0;
     switch (l.kind) {
         case Kind::kGrey: {
-            unsigned v = sample(x, r, 0);
-            if (l.isSigned) v ^= l.bytes == 1 ? 0x80 : 0x8000;
-            if (l.bytes == 2) v >>= 8;
+            unsigned v = 0;
+            if (l.bytes > 2) {
+                v = DeepGrey(l, sample(x, r, 0));
+            } else {
+                v = static_cast<unsigned>(sample(x, r, 0));
+                if (l.isSigned) v ^= l.bytes == 1 ? 0x80 : 0x8000;
+                v >>= 8 * (l.bytes - 1);
+            }
             if (l.fromWhite) v = 255 - v;
             red = green = blue = v;
             break;
         }
         case Kind::kRgb: {
             const unsigned shift = l.bytes == 1 ? 0 : 8;
-            red = sample(x, r, 0) >> shift, green = sample(x, r, 1) >> shift, blue = sample(x, r, 2) >> shift;
+            red = static_cast<unsigned>(sample(x, r, 0) >> shift);
+            green = static_cast<unsigned>(sample(x, r, 1) >> shift);
+            blue = static_cast<unsigned>(sample(x, r, 2) >> shift);
             break;
         }
         case Kind::kPalette: {
-            const unsigned i = sample(x, r, 0);
+            const auto i = static_cast<size_t>(sample(x, r, 0));
             red = l.palette[0][i], green = l.palette[1][i], blue = l.palette[2][i];
             break;
         }
         case Kind::kCmyk: {
             const unsigned most = l.bytes == 1 ? 0xFF : 0xFFFF, shift = l.bytes == 1 ? 0 : 8;
-            const unsigned black = sample(x, r, 3);
+            const uint64_t black = sample(x, r, 3);
             red = Ink(sample(x, r, 0), black, most) >> shift;
             green = Ink(sample(x, r, 1), black, most) >> shift;
             blue = Ink(sample(x, r, 2), black, most) >> shift;
             break;
         }
     }
-    const unsigned a = l.alpha ? sample(x, r, l.colours) >> (l.bytes == 1 ? 0 : 8) : 255;
+    const unsigned a = l.alpha ? static_cast<unsigned>(sample(x, r, l.colours) >> (l.bytes == 1 ? 0 : 8)) : 255;
     auto over = [&](unsigned c) { return l.premultiplied ? std::min(c, a) : c * a / 255; };
     return static_cast<uint32_t>(a << 24 | over(red) << 16 | over(green) << 8 | over(blue));
 }
@@ -175,15 +213,20 @@ bool Describe(const TiffFunctions& t, TIFF* tif, Layout& l) {
     l.tiled = t.TIFFIsTiled(tif) != 0;
     l.separate = planar == PLANARCONFIG_SEPARATE;
     l.perPixel = perPixelTold ? perPixel : 1;
-    l.bytes = bits == 16 ? 2 : 1;
+    l.bytes = bits == 64 ? 8 : bits == 32 ? 4 : bits == 16 ? 2 : 1;
     // FreeImage's reader refuses tiles with samples in planes, whatever
     // they are.
     const bool planeTiles = l.tiled && l.separate;
     const bool unsignedOrSigned = format == 0 || format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_INT;
     if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) {
         l.isSigned = format == SAMPLEFORMAT_INT;
+        l.isFloat = format == SAMPLEFORMAT_IEEEFP;
         const bool eight = bits == 8 && (perPixel > 1 || l.isSigned);
-        if (!(eight || (planeTiles && (bits == 8 || bits == 16) && unsignedOrSigned))) return false;
+        // Deep grey of one sample, whole numbers of 32 bits or floating
+        // point of 32 or 64.
+        const bool deep = l.perPixel == 1 && ((bits == 32 && (unsignedOrSigned || l.isFloat)) || (bits == 64 && l.isFloat));
+        if (!(eight || (planeTiles && (((bits == 8 || bits == 16) && unsignedOrSigned) || deep)))) return false;
+        if (eight) l.isFloat = false;
         l.kind = Kind::kGrey;
         l.fromWhite = photometric == PHOTOMETRIC_MINISWHITE;
         l.colours = 1;

@@ -15,11 +15,13 @@ namespace quillfen::standin {
 // - CMYK of 8 or 16 bits in tiles, whose inks FreeImage hands back as
 //   colours, and with an alpha sample (strips too), which it refuses;
 // - tiles with their samples in planes, which it refuses: grey of 8 or 16
-//   bits, palette, colour of 8 or 16 bits, CMYK.
+//   bits (and of one sample of 32 bits, or floating point of 32 or 64),
+//   palette, colour of 8 or 16 bits, CMYK.
 // Strips or tiles, samples interleaved or in planes. The samples are read
-// as FreeImage reads those of the kinds it reads right: 16 bits by their
-// high byte, signed ones from their least value (black), CMYK converted by
-// its formula, red = (max - C) * (max - K) / max and so on.
+// as FreeImage reads those of the kinds it reads right: 16 or 32 bits by
+// their high byte, signed ones from their least value (black), floating
+// point from 0 to 1, CMYK converted by its formula, red = (max - C) *
+// (max - K) / max and so on.
 enum class TiffRead {
     kNotOurs,    // FreeImage's reader reads it right: not decoded here
     kDecoded,    // every row was handed over

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +34,7 @@ struct Shape {
     uint32_t tile = 0;  // the tiles' side; strips when 0
     uint32_t rowsPerStrip = 7;
     uint16_t compression = COMPRESSION_NONE;
+    uint16_t format = 0;  // SampleFormat, when written
 };
 
 // Sample s of the pixel at x, y.
@@ -62,6 +64,7 @@ std::string WriteTiff(const std::string& path, const Shape& shape, const SampleO
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, shape.photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, shape.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, shape.compression);
+    if (shape.format != 0) TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, shape.format);
     if (!shape.extra.empty() && samples > 1)
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(shape.extra.size()), shape.extra.data());
     if (shape.photometric == PHOTOMETRIC_PALETTE) {
@@ -217,8 +220,9 @@ TEST_F(TiffPixelsTest, EightBitGreyOrPaletteWithAlphaIsInsertedWithEachPixelsOwn
 // Tiled CMYK of 8 and 16 bits is converted to colour as the same picture
 // in strips is, pixel for pixel (not its inks taken for colours); with an
 // alpha sample, that colour at each pixel's alpha, in strips and tiles
-// alike. Tiles with their samples in planes, of colour, grey and palette,
-// give the pixels of the same picture in strips.
+// alike. Tiles with their samples in planes, of colour, grey (deep,
+// signed and floating point too) and palette, give the pixels of the same
+// picture in strips.
 TEST_F(TiffPixelsTest, TiledPicturesGiveThePixelsOfTheSamePictureInStrips) {
     for (const uint16_t bits : {8, 16}) {
         const unsigned most = bits == 8 ? 255 : 65535;
@@ -256,6 +260,16 @@ TEST_F(TiffPixelsTest, TiledPicturesGiveThePixelsOfTheSamePictureInStrips) {
         Shape grey{.bits = bits, .perPixel = 1, .extra = {}};
         Shape greyAlpha{.bits = bits};
         Shape palette{.photometric = PHOTOMETRIC_PALETTE, .perPixel = 1, .extra = {}};
+        Shape deep{.bits = 32, .perPixel = 1, .extra = {}}, deepSigned = deep, real = deep;
+        deepSigned.format = SAMPLEFORMAT_INT, real.format = SAMPLEFORMAT_IEEEFP;
+        // 32-bit samples of every high byte; reals from below 0 to past 1.
+        const SampleOf deepSample = [&sample](uint32_t x, uint32_t y, unsigned) { return sample(x, y, 0) * 0x1010101u; };
+        const SampleOf realSample = [](uint32_t x, uint32_t y, unsigned) {
+            const float v = static_cast<float>(static_cast<int>(x + 2 * y) - 20) / 240.0f;
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            return bits;
+        };
         auto tiled = [](Shape shape, uint32_t side, bool separate, uint16_t compression = COMPRESSION_NONE) {
             shape.tile = side, shape.separate = separate, shape.compression = compression;
             return shape;
@@ -278,9 +292,13 @@ TEST_F(TiffPixelsTest, TiledPicturesGiveThePixelsOfTheSamePictureInStrips) {
             {"grey-tiles-planes", tiled(grey, 32, true), sample, grey, {}},
             {"grey-alpha-tiles-planes", tiled(greyAlpha, 16, true), alphaAt(1), greyAlpha, {}},
             {"palette-tiles-planes", tiled(palette, 16, true), sample, palette, {}},
+            {"deep-tiles-planes", tiled(deep, 16, true), deepSample, deep, {}},
+            {"deep-signed-tiles-planes", tiled(deepSigned, 16, true), deepSample, deepSigned, {}},
+            {"real-tiles-planes", tiled(real, 16, true), realSample, real, {}},
         };
         for (const auto& c : cases) {
-            if (c.shape.photometric == PHOTOMETRIC_PALETTE && bits == 16) continue;
+            // Of one depth only.
+            if ((c.shape.photometric == PHOTOMETRIC_PALETTE || c.shape.bits == 32) && bits == 16) continue;
             const std::string name = c.file + bitsName + ".tif";
             SCOPED_TRACE(name);
             WriteTiff(Path(name), c.shape, c.sample);
