@@ -76,7 +76,7 @@ enum class Kind { kGrey, kPalette, kRgb, kCmyk };
 struct Layout {
     Kind kind = Kind::kGrey;
     uint32_t width = 0, height = 0;
-    unsigned bytes = 1;      // a sample's: 1 or 2
+    unsigned bytes = 1;      // a sample's: 1, 2, 4 or 8
     unsigned perPixel = 1;   // samples
     bool separate = false;   // each sample in a plane of its own
     bool tiled = false;
@@ -100,8 +100,8 @@ struct Band {
     std::vector<std::vector<uint8_t>> units;  // [plane * across + unit across]
 };
 
-// The sample `s` of the pixel at `x` of row `r` of the band, in 8 bits (a
-// 16-bit sample by its high byte).
+// The sample `s` of the pixel at `x` of row `r` of the band, as it is
+// stored (libtiff has put it in the machine's byte order).
 struct Sampler {
     const Layout& l;
     const Band& band;
