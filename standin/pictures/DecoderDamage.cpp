@@ -7,15 +7,13 @@
 #include <jpeglib.h>
 #include <jerror.h>
 // clang-format on
-#include <tiffio.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <cstdarg>
-#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -25,19 +23,18 @@
 #include <vector>
 
 #include "standin/SharedLibrary.h"
+#include "standin/pictures/TiffFile.h"
 
 namespace quillfen::standin {
 
 namespace {
 
-// Looked up through FreeImage's library, which depends on them: the libjpeg
-// and libtiff its readers call, opened when FreeImage is.
+// Looked up through FreeImage's library, which depends on it: the libjpeg
+// its readers call, opened when FreeImage is.
 #define QF_DECODER_FUNCTIONS(X)                                                                        \
     X(jpeg_std_error) X(jpeg_CreateDecompress) X(jpeg_destroy_decompress) X(jpeg_stdio_src)             \
     X(jpeg_read_header) X(jpeg_start_decompress) X(jpeg_read_scanlines) X(jpeg_finish_decompress)       \
-    X(jpeg_mem_src) X(TIFFSetErrorHandler) X(TIFFSetWarningHandler) X(TIFFClientOpen) X(TIFFClose)      \
-    X(TIFFGetField) X(TIFFIsTiled) X(TIFFNumberOfStrips) X(TIFFNumberOfTiles) X(TIFFReadRawStrip)       \
-    X(TIFFReadRawTile)
+    X(jpeg_mem_src)
 
 struct DecoderFunctions {
     QF_DECODER_FUNCTIONS(QF_SHARED_LIBRARY_MEMBER)
@@ -145,39 +142,6 @@ bool Damaged(const JpegSource& source) {
     return check.damaged;
 }
 
-// libtiff's reading of a file through its descriptor, at offsets of its
-// own (the stream the file was opened as is left where it is); never
-// written, never mapped, not closed.
-struct TiffFile {
-    int fd = -1;
-    uint64_t at = 0, size = 0;
-
-    static tmsize_t Read(thandle_t handle, void* buffer, tmsize_t n) {
-        auto* f = static_cast<TiffFile*>(handle);
-        tmsize_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::pread(f->fd, static_cast<char*>(buffer) + got, static_cast<size_t>(n - got),
-                                      static_cast<off_t>(f->at));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += r;
-            f->at += static_cast<uint64_t>(r);
-        }
-        return got;
-    }
-    static tmsize_t Write(thandle_t, void*, tmsize_t) { return 0; }
-    static toff_t Seek(thandle_t handle, toff_t offset, int whence) {
-        auto* f = static_cast<TiffFile*>(handle);
-        const uint64_t from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->at : f->size;
-        f->at = from + offset;
-        return f->at;
-    }
-    static int Close(thandle_t) { return 0; }
-    static toff_t Size(thandle_t handle) { return static_cast<TiffFile*>(handle)->size; }
-    static int Map(thandle_t, void**, toff_t*) { return 0; }
-    static void Unmap(thandle_t, void*, toff_t) {}
-};
-
 // The literal start of libjpeg's text of a message, up to its first value.
 std::string_view MessageStart(const jpeg_error_mgr& errors, int code) {
     const std::string_view format = errors.jpeg_message_table[code];
@@ -251,9 +215,9 @@ void OnTiffReport(const char* module, const char* format, va_list args) {
 void ListenToTiff() {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (const DecoderFunctions* d = Decoders()) {
-            g_tiffErrors = d->TIFFSetErrorHandler(&OnTiffReport<true>);
-            g_tiffWarnings = d->TIFFSetWarningHandler(&OnTiffReport<false>);
+        if (const TiffFunctions* t = TiffFunctions::Get()) {
+            g_tiffErrors = t->TIFFSetErrorHandler(&OnTiffReport<true>);
+            g_tiffWarnings = t->TIFFSetWarningHandler(&OnTiffReport<false>);
         }
     });
 }
@@ -348,33 +312,29 @@ bool JpegDataDamaged(std::FILE* file) {
     return Damaged(JpegSource{file, {}, {}});
 }
 
-bool TiffJpegDataDamaged(std::FILE* file) {
-    const DecoderFunctions* d = Decoders();
-    if (d == nullptr) return true;
-    TiffFile source{::fileno(file)};
-    struct stat st {};
-    if (source.fd < 0 || ::fstat(source.fd, &st) != 0) return true;
-    source.size = static_cast<uint64_t>(st.st_size);
-    TIFF* tiff = d->TIFFClientOpen("", "rm", &source, &TiffFile::Read, &TiffFile::Write, &TiffFile::Seek,
-                                   &TiffFile::Close, &TiffFile::Size, &TiffFile::Map, &TiffFile::Unmap);
+bool TiffJpegDataDamaged(int fd) {
+    const TiffFile file(fd);
+    TIFF* tiff = file.Handle();
     if (tiff == nullptr) return true;
-    const std::unique_ptr<TIFF, void (*)(TIFF*)> closing(tiff, d->TIFFClose);
+    const TiffFunctions& t = file.Functions();
     uint16_t compression = 0;
-    if (d->TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression) != 1 || compression != COMPRESSION_JPEG) return false;
+    if (t.TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression) != 1 || compression != COMPRESSION_JPEG) return false;
     uint32_t tablesLength = 0;
     const uint8_t* tables = nullptr;
-    if (d->TIFFGetField(tiff, TIFFTAG_JPEGTABLES, &tablesLength, &tables) != 1 || tables == nullptr) tablesLength = 0;
-    const bool tiled = d->TIFFIsTiled(tiff) != 0;
+    if (t.TIFFGetField(tiff, TIFFTAG_JPEGTABLES, &tablesLength, &tables) != 1 || tables == nullptr) tablesLength = 0;
+    const bool tiled = t.TIFFIsTiled(tiff) != 0;
     uint64_t* counts = nullptr;
-    if (d->TIFFGetField(tiff, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || counts == nullptr)
+    if (t.TIFFGetField(tiff, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || counts == nullptr)
         return true;
-    const uint32_t units = tiled ? d->TIFFNumberOfTiles(tiff) : d->TIFFNumberOfStrips(tiff);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return true;
+    const uint32_t units = tiled ? t.TIFFNumberOfTiles(tiff) : t.TIFFNumberOfStrips(tiff);
     std::vector<uint8_t> data;
     for (uint32_t unit = 0; unit < units; ++unit) {
         // What the file holds of the unit: the decoder reads no more.
-        data.resize(static_cast<size_t>(std::min(counts[unit], source.size)));
-        const tmsize_t got = tiled ? d->TIFFReadRawTile(tiff, unit, data.data(), static_cast<tmsize_t>(data.size()))
-                                   : d->TIFFReadRawStrip(tiff, unit, data.data(), static_cast<tmsize_t>(data.size()));
+        data.resize(static_cast<size_t>(std::min<uint64_t>(counts[unit], static_cast<uint64_t>(st.st_size))));
+        const tmsize_t got = tiled ? t.TIFFReadRawTile(tiff, unit, data.data(), static_cast<tmsize_t>(data.size()))
+                                   : t.TIFFReadRawStrip(tiff, unit, data.data(), static_cast<tmsize_t>(data.size()));
         if (got < 0) return true;
         data.resize(static_cast<size_t>(got));
         if (Damaged(JpegSource{nullptr, {tables, tablesLength}, data})) return true;

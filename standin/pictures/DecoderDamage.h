@@ -36,11 +36,12 @@ bool JpegComponentsUnscanned(std::FILE* file);
 // its start; where it is left is unspecified.
 bool JpegDataDamaged(std::FILE* file);
 
-// Decodes each JPEG-compressed strip or tile of a TIFF file once more with
+// Decodes each JPEG-compressed strip or tile of a TIFF file (read by
+// offset through `fd`, which stays open) once more with
 // libjpeg, after the tables the file keeps apart, hearing every warning as
 // JpegDataDamaged does; false for a TIFF of another compression. True as
 // well when the file or a strip cannot be read, or libjpeg fails on one.
-bool TiffJpegDataDamaged(std::FILE* file);
+bool TiffJpegDataDamaged(int fd);
 
 // While alive, hears what libtiff reports on the calling thread (its
 // handlers are process-wide, installed once, and pass every report on to

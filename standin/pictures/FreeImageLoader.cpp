@@ -20,6 +20,7 @@
 #include "standin/pictures/DecoderDamage.h"
 #include "standin/pictures/FreeImageFunctions.h"
 #include "standin/pictures/GifPixels.h"
+#include "standin/pictures/TiffPixels.h"
 
 namespace quillfen::standin {
 
@@ -171,7 +172,7 @@ FIBITMAP* LoadUndamaged(const PictureHeader& header, FreeImageIO& io, Source& so
                                                      &io, &source, 0);
     if (loaded == nullptr) return nullptr;
     const bool jpeg = header.type == PictureType::kJpeg;
-    const bool damaged = tiff ? tiff->Heard() || (tiff->JpegWarned() && TiffJpegDataDamaged(source.file))
+    const bool damaged = tiff ? tiff->Heard() || (tiff->JpegWarned() && TiffJpegDataDamaged(::fileno(source.file)))
                               : jpeg && ((!FreeImageMessage().empty() && JpegDataDamaged(source.file)) ||
                                          JpegComponentsUnscanned(source.file));
     if (!damaged) return loaded;
@@ -225,6 +226,16 @@ int Decode(const std::string& path, const PictureHeader& header, const FreeImage
     const long long frameWidth = framed ? header.frameWidth : width, frameHeight = framed ? header.frameHeight : height;
     if (left < 0 || top < 0 || frameHeight < 1 || left + frameWidth > width || top + frameHeight > height)
         return kUndecoded;
+    // The TIFF kinds FreeImage's reader gets wrong are read with libtiff
+    // alone.
+    if (header.type == PictureType::kTiff) {
+        switch (ReadTiffPixels(path, width, height, row)) {
+            case TiffRead::kNotOurs: break;
+            case TiffRead::kDecoded: return kDecoded;
+            case TiffRead::kUndecoded: return kUndecoded;
+            case TiffRead::kNoMemory: return kNoMemory;
+        }
+    }
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return kUndecoded;
     Source source{file.get()};

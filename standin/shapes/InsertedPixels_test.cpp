@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -142,37 +143,69 @@ protected:
         return path;
     }
 
-    // An uncompressed little-endian TIFF of one strip. SamplesPerPixel is
-    // left out where it is 1, its default, as some writers do.
+    // An uncompressed little-endian TIFF of one strip, or of one tile of
+    // `tile` x `tile` pixels (larger than the picture), its samples
+    // interleaved or, of `planes`, each in a plane of its own (a strip or
+    // tile each); `data` holds the rows with their samples interleaved
+    // (tiles and planes of 8 or 16 bits). SamplesPerPixel is left out where
+    // it is 1, its default, as some writers do.
     struct TiffTags {
         unsigned bits = 8, perPixel = 1, photometric = 1;
         std::vector<unsigned> extra = {};
         unsigned sampleFormat = 0;
         std::vector<unsigned> colormap = {};
         bool perPixelWritten = false;
+        unsigned tile = 0;
+        bool planes = false;
     };
     std::string Tiff(const std::string& name, const TiffTags& t, const std::string& data) const {
         struct Entry {
             uint16_t tag, type;
             std::vector<uint32_t> values;
         };
+        std::vector<std::string> units = {data};
+        if (t.tile != 0 || t.planes) {
+            units.clear();
+            const size_t bytes = t.bits / 8, pixel = bytes * t.perPixel;
+            const unsigned across = t.tile != 0 ? t.tile : kW, down = t.tile != 0 ? t.tile : kH;
+            for (unsigned p = 0; p < (t.planes ? t.perPixel : 1); ++p) {
+                std::string unit;
+                for (unsigned y = 0; y < down; ++y)
+                    for (unsigned x = 0; x < across; ++x) {
+                        const size_t at = (y * kW + x) * pixel;
+                        if (x >= static_cast<unsigned>(kW) || y >= static_cast<unsigned>(kH)) unit += std::string(t.planes ? bytes : pixel, '\0');
+                        else unit += t.planes ? data.substr(at + p * bytes, bytes) : data.substr(at, pixel);
+                    }
+                units.push_back(unit);
+            }
+        }
+        std::vector<uint32_t> offsets, counts;
+        std::string pixels;
+        for (const std::string& unit : units) {
+            offsets.push_back(static_cast<uint32_t>(8 + pixels.size()));
+            counts.push_back(static_cast<uint32_t>(unit.size()));
+            pixels += unit + std::string(unit.size() % 2, '\0');
+        }
         std::vector<Entry> entries = {
             {256, 4, {kW}}, {257, 4, {kH}}, {258, 3, std::vector<uint32_t>(t.perPixel, t.bits)}, {259, 3, {1}},
-            {262, 3, {t.photometric}}, {273, 4, {8}}};
+            {262, 3, {t.photometric}}, {t.tile != 0 ? uint16_t{324} : uint16_t{273}, 4, offsets},
+            {t.tile != 0 ? uint16_t{325} : uint16_t{279}, 4, counts}};
         if (t.perPixel != 1 || t.perPixelWritten) entries.push_back({277, 3, {t.perPixel}});
-        entries.push_back({278, 4, {kH}});
-        entries.push_back({279, 4, {static_cast<uint32_t>(data.size())}});
+        if (t.tile == 0) entries.push_back({278, 4, {kH}});
+        else entries.insert(entries.end(), {{322, 4, {t.tile}}, {323, 4, {t.tile}}});
+        if (t.planes) entries.push_back({284, 3, {2}});
         if (!t.colormap.empty()) entries.push_back({320, 3, {t.colormap.begin(), t.colormap.end()}});
         if (!t.extra.empty()) entries.push_back({338, 3, {t.extra.begin(), t.extra.end()}});
         if (t.sampleFormat != 0) entries.push_back({339, 3, std::vector<uint32_t>(t.perPixel, t.sampleFormat)});
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
         std::string out = std::string("II*\0", 4);
         auto le = [](uint32_t v, int n) {
             std::string b;
             for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
             return b;
         };
-        const size_t ifd = 8 + data.size() + data.size() % 2;
-        out += le(static_cast<uint32_t>(ifd), 4) + data + std::string(data.size() % 2, '\0');
+        const size_t ifd = 8 + pixels.size();
+        out += le(static_cast<uint32_t>(ifd), 4) + pixels;
         std::string directory = le(static_cast<uint32_t>(entries.size()), 2), values;
         const size_t valuesAt = ifd + 2 + 12 * entries.size() + 4;
         for (const Entry& e : entries) {
@@ -298,11 +331,17 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
     }
     std::string premultipliedBytes;
     for (uint32_t v : premultiplied) premultipliedBytes += static_cast<char>(v);
-    std::vector<unsigned> rgbx, cmyk;
+    std::vector<unsigned> rgbx, cmyk, greyAlphaPremultiplied, whiteAlpha, indexAlpha, cmyk16, cmyka;
     for (int i = 0; i < kN; ++i) {
         rgbx.insert(rgbx.end(), {Red(i), Green(i), Blue(i), kAlpha[i]});
         cmyk.insert(cmyk.end(), {255u - Red(i), 255u - Green(i), 255u - Blue(i), 0u});
+        greyAlphaPremultiplied.insert(greyAlphaPremultiplied.end(), {kGrey[i] * kAlpha[i] / 255u, kAlpha[i]});
+        whiteAlpha.insert(whiteAlpha.end(), {255u - kGrey[i], kAlpha[i]});
+        indexAlpha.insert(indexAlpha.end(), {static_cast<unsigned>(i), kAlpha[i]});
+        cmyk16.insert(cmyk16.end(), {(255u - Red(i)) * 257u, (255u - Green(i)) * 257u, (255u - Blue(i)) * 257u, 0u});
+        cmyka.insert(cmyka.end(), {255u - Red(i), 255u - Green(i), 255u - Blue(i), 0u, kAlpha[i]});
     }
+    const auto clearGreys = Pixels([](int i) { return Argb(kGrey[i], kGrey[i], kGrey[i], kAlpha[i]); });
     auto le16 = [](const std::vector<unsigned>& v) { return Rows(16, 1, v, false); };
 
     // An icon with an alpha channel, its 32-bit bitmap written by hand
@@ -378,6 +417,35 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
         {Tiff("cmyk.tif", {.perPixel = 4, .photometric = 5}, Rows(8, 4, cmyk, false)), colours},
         {Tiff("rgb16.tif", {.bits = 16, .perPixel = 3, .photometric = 2}, Rows(16, 3, rgb16, false)), deepColours},
         {Tiff("rgba16.tif", {.bits = 16, .perPixel = 4, .photometric = 2, .extra = {2}}, Rows(16, 4, rgba16, false)),
+         clearDeepColours},
+        // TIFF of 8-bit grey or palette with alpha, premultiplied, from
+        // white, in planes and in tiles; grey in tiles without
+        // SamplesPerPixel; CMYK of 8 and 16 bits in tiles and in planes,
+        // and with alpha; colour in tiles with its samples in planes.
+        {Tiff("grey-alpha8-premultiplied.tif", {.perPixel = 2, .extra = {1}}, Rows(8, 2, greyAlphaPremultiplied, false)),
+         clearGreys},
+        {Tiff("white-alpha8.tif", {.perPixel = 2, .photometric = 0, .extra = {2}}, Rows(8, 2, whiteAlpha, false)), clearGreys},
+        {Tiff("grey-alpha8-planes.tif", {.perPixel = 2, .extra = {2}, .planes = true}, Rows(8, 2, greyAlpha, false)), clearGreys},
+        {Tiff("grey-alpha8-tiled.tif", {.perPixel = 2, .extra = {2}, .tile = 16}, Rows(8, 2, greyAlpha, false)), clearGreys},
+        {Tiff("grey-alpha8-tiled-planes.tif", {.perPixel = 2, .extra = {2}, .tile = 16, .planes = true},
+              Rows(8, 2, greyAlpha, false)),
+         clearGreys},
+        {Tiff("grey8-tiled.tif", {.tile = 16}, Rows(8, 1, grey, false)), greys},
+        {Tiff("palette-alpha8.tif", {.perPixel = 2, .photometric = 3, .extra = {2}, .colormap = colormap},
+              Rows(8, 2, indexAlpha, false)),
+         clearColours},
+        {Tiff("cmyk-tiled.tif", {.perPixel = 4, .photometric = 5, .tile = 16}, Rows(8, 4, cmyk, false)), colours},
+        {Tiff("cmyk-tiled-planes.tif", {.perPixel = 4, .photometric = 5, .tile = 16, .planes = true}, Rows(8, 4, cmyk, false)),
+         colours},
+        {Tiff("cmyk16.tif", {.bits = 16, .perPixel = 4, .photometric = 5}, Rows(16, 4, cmyk16, false)), colours},
+        {Tiff("cmyk16-tiled.tif", {.bits = 16, .perPixel = 4, .photometric = 5, .tile = 16}, Rows(16, 4, cmyk16, false)), colours},
+        {Tiff("cmyk-alpha-tiled.tif", {.perPixel = 5, .photometric = 5, .extra = {2}, .tile = 16}, Rows(8, 5, cmyka, false)),
+         clearColours},
+        {Tiff("rgba8-tiled-planes.tif", {.perPixel = 4, .photometric = 2, .extra = {2}, .tile = 16, .planes = true},
+              Rows(8, 4, rgba, false)),
+         clearColours},
+        {Tiff("rgba16-tiled-planes.tif", {.bits = 16, .perPixel = 4, .photometric = 2, .extra = {2}, .tile = 16, .planes = true},
+              Rows(16, 4, rgba16, false)),
          clearDeepColours},
         // BMP, GIF, icon and WebP as FreeImage writes them; JPEG lossy.
         {Saved("palette8.bmp", Bitmap(8), FIF_BMP), colours},

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quillfen::standin {
+
+// The TIFF kinds FreeImage's reader gets wrong, decoded here with libtiff,
+// the one FreeImage's reader calls (looked up through its library):
+// - 8-bit grey (from black or from white) or palette with more than one
+//   sample, or without SamplesPerPixel: FreeImage keeps a single alpha for
+//   each grey or index (the last one its rows give it) and cannot read
+//   them in tiles; and 8-bit signed grey, which it reads as unsigned;
+// - CMYK of 8 or 16 bits in tiles, whose inks FreeImage hands back as
+//   colours, and with an alpha sample (strips too), which it refuses;
+// - tiles with their samples in planes, which it refuses: grey of 8 or 16
+//   bits (and of one sample of 32 bits, or floating point of 32 or 64),
+//   palette, colour of 8 or 16 bits, CMYK.
+// Strips or tiles, samples interleaved or in planes. The samples are read
+// as FreeImage reads those of the kinds it reads right: 16 or 32 bits by
+// their high byte, signed ones from their least value (black), floating
+// point from 0 to 1, CMYK converted by its formula, red = (max - C) *
+// (max - K) / max and so on.
+enum class TiffRead {
+    kNotOurs,    // FreeImage's reader reads it right: not decoded here
+    kDecoded,    // every row was handed over
+    kUndecoded,  // damaged (a strip or tile its decoder could not read
+                 // whole), of a layout not read, or the rows not taken
+    kNoMemory,   // its strips or tiles cannot be held
+};
+
+// Decodes the first image of the TIFF file at `path`, declared width by
+// height, when it is of those kinds, each row as premultiplied ARGB
+// (0xAARRGGBB) from the top to `row` (false: no more are taken). A
+// picture without an alpha sample (ExtraSamples 1, premultiplied, or 2,
+// straight) is opaque. Memory: a band of strips or tiles across the
+// picture at a time, a band of more than 64 MB beyond 16 bytes a pixel of
+// its rows refused. libtiff's reports on the calling thread are heard by a
+// TiffDamageListener while it reads: a strip or tile reported damaged is
+// refused.
+TiffRead ReadTiffPixels(const std::string& path, long long width, long long height,
+                        const std::function<bool(const uint32_t* row)>& row);
+
+}  // namespace quillfen::standin

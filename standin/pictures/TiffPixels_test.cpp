@@ -1,0 +1,428 @@
+#include "standin/pictures/TiffPixels.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/VbError.h"
+#include "standin/pictures/FreeImageLoader.h"
+
+namespace quillfen::standin {
+// Named, not anonymous: the tests are compiled together.
+namespace tiff_pixels {
+
+constexpr uint32_t kSide = 100;
+
+// How a test TIFF is laid out.
+struct Shape {
+    uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+    uint16_t bits = 8;
+    uint16_t perPixel = 2;  // 0: the tag left out (one sample)
+    std::vector<uint16_t> extra = {EXTRASAMPLE_UNASSALPHA};
+    bool separate = false;
+    uint32_t tile = 0;  // the tiles' side; strips when 0
+    uint32_t rowsPerStrip = 7;
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t format = 0;  // SampleFormat, when written
+};
+
+// Sample s of the pixel at x, y.
+using SampleOf = std::function<unsigned(uint32_t x, uint32_t y, unsigned s)>;
+
+// Greys that each come at many alphas: a grey's alpha differs from row to
+// row and from column to column.
+unsigned GreyOf(uint32_t x, uint32_t y) { return (x + 3 * y) % 256; }
+unsigned AlphaOf(uint32_t x, uint32_t y) { return (37 * x + 11 * y + x * y) % 256; }
+// Samples that hardly compress, so that a strip or tile's data is long.
+unsigned Noise(uint32_t x, uint32_t y, unsigned s) {
+    uint32_t h = x * 73856093u ^ y * 19349663u ^ s * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return (h ^ h >> 15) & 0xFF;
+}
+
+// A kSide x kSide TIFF as libtiff writes it, little-endian.
+std::string WriteTiff(const std::string& path, const Shape& shape, const SampleOf& sample) {
+    TIFF* tiff = TIFFOpen(path.c_str(), "wl");
+    EXPECT_NE(tiff, nullptr);
+    const unsigned samples = shape.perPixel == 0 ? 1 : shape.perPixel;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kSide);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kSide);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, shape.bits);
+    if (shape.perPixel != 0) TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, shape.perPixel);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, shape.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, shape.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, shape.compression);
+    if (shape.format != 0) TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, shape.format);
+    if (!shape.extra.empty() && samples > 1)
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(shape.extra.size()), shape.extra.data());
+    if (shape.photometric == PHOTOMETRIC_PALETTE) {
+        std::vector<uint16_t> r(256), g(256), b(256);
+        for (unsigned i = 0; i < 256; ++i) r[i] = static_cast<uint16_t>(i * 257), g[i] = static_cast<uint16_t>((255 - i) * 257), b[i] = static_cast<uint16_t>((i * 7 % 256) * 257);
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+    }
+    const unsigned bytes = shape.bits / 8;
+    // A unit (strip or tile) of `w` x `h` pixels from x0, y0, in one plane
+    // or with every sample.
+    auto unit = [&](uint32_t x0, uint32_t y0, uint32_t w, uint32_t h, int plane) {
+        std::vector<uint8_t> data;
+        for (uint32_t y = y0; y < y0 + h; ++y)
+            for (uint32_t x = x0; x < x0 + w; ++x)
+                for (unsigned s = 0; s < samples; ++s) {
+                    if (plane >= 0 && s != static_cast<unsigned>(plane)) continue;
+                    const unsigned v = x < kSide && y < kSide ? sample(x, y, s) : 0;
+                    for (unsigned k = 0; k < bytes; ++k) data.push_back(static_cast<uint8_t>(v >> (8 * k)));
+                }
+        return data;
+    };
+    const unsigned planes = shape.separate ? samples : 1;
+    if (shape.tile != 0) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, shape.tile);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, shape.tile);
+        for (unsigned p = 0; p < planes; ++p)
+            for (uint32_t ty = 0; ty < kSide; ty += shape.tile)
+                for (uint32_t tx = 0; tx < kSide; tx += shape.tile) {
+                    std::vector<uint8_t> data = unit(tx, ty, shape.tile, shape.tile, shape.separate ? static_cast<int>(p) : -1);
+                    TIFFWriteEncodedTile(tiff, TIFFComputeTile(tiff, tx, ty, 0, static_cast<uint16_t>(p)), data.data(),
+                                         static_cast<tmsize_t>(data.size()));
+                }
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, shape.rowsPerStrip);
+        for (unsigned p = 0; p < planes; ++p)
+            for (uint32_t y = 0; y < kSide; y += shape.rowsPerStrip) {
+                std::vector<uint8_t> data = unit(0, y, kSide, std::min(shape.rowsPerStrip, kSide - y), shape.separate ? static_cast<int>(p) : -1);
+                TIFFWriteEncodedStrip(tiff, TIFFComputeStrip(tiff, y, static_cast<uint16_t>(p)), data.data(),
+                                      static_cast<tmsize_t>(data.size()));
+            }
+    }
+    TIFFClose(tiff);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A pixel as inserted: premultiplied ARGB of straight colour, or of colour
+// already premultiplied.
+uint32_t Straight(unsigned r, unsigned g, unsigned b, unsigned a) {
+    return a << 24 | (r * a / 255) << 16 | (g * a / 255) << 8 | (b * a / 255);
+}
+uint32_t Premultiplied(unsigned r, unsigned g, unsigned b, unsigned a) {
+    return a << 24 | std::min(r, a) << 16 | std::min(g, a) << 8 | std::min(b, a);
+}
+
+class TiffPixelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("qf_tiff_pixels_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Written(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary | std::ios::trunc) << bytes;
+        return Path(name);
+    }
+    // The file's pixels as an insert reads them, apart and in the process
+    // alike; none when refused.
+    static std::vector<uint32_t> Read(const std::string& path) {
+        const auto apart = FreeImageLoader::ReadPixels(path);
+        const auto inProcess = FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess);
+        EXPECT_EQ(apart == nullptr, inProcess == nullptr);
+        if (!apart || !inProcess) return {};
+        EXPECT_TRUE(std::equal(apart->argb.begin(), apart->argb.end(), inProcess->argb.begin(), inProcess->argb.end()));
+        return {apart->argb.begin(), apart->argb.end()};
+    }
+    static void ExpectPixels(const std::vector<uint32_t>& got, const std::function<uint32_t(uint32_t x, uint32_t y)>& want) {
+        ASSERT_EQ(got.size(), size_t{kSide} * kSide) << "refused";
+        int wrong = 0;
+        for (uint32_t y = 0; y < kSide; ++y)
+            for (uint32_t x = 0; x < kSide; ++x)
+                if (got[y * kSide + x] != want(x, y) && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << std::hex << ": " << got[y * kSide + x] << " for "
+                                  << want(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+
+    std::filesystem::path dir_;
+};
+
+// Eight-bit grey (from black or from white) or palette with an alpha
+// sample, each grey at many alphas: each pixel is inserted with its own
+// alpha, straight alpha multiplied in and premultiplied alpha not again,
+// in strips or tiles, samples interleaved or in planes. An extra sample
+// that is no alpha leaves the picture opaque, and so does a file without
+// SamplesPerPixel, in tiles too.
+TEST_F(TiffPixelsTest, EightBitGreyOrPaletteWithAlphaIsInsertedWithEachPixelsOwnAlpha) {
+    const SampleOf straight = [](uint32_t x, uint32_t y, unsigned s) { return s == 0 ? GreyOf(x, y) : AlphaOf(x, y); };
+    const SampleOf premultiplied = [](uint32_t x, uint32_t y, unsigned s) {
+        return s == 0 ? GreyOf(x, y) * AlphaOf(x, y) / 255 : AlphaOf(x, y);
+    };
+    const SampleOf fromWhite = [](uint32_t x, uint32_t y, unsigned s) { return s == 0 ? 255 - GreyOf(x, y) : AlphaOf(x, y); };
+    const SampleOf fromWhitePremultiplied = [](uint32_t x, uint32_t y, unsigned s) {
+        return s == 0 ? 255 - GreyOf(x, y) * AlphaOf(x, y) / 255 : AlphaOf(x, y);
+    };
+    const SampleOf greyOnly = [](uint32_t x, uint32_t y, unsigned s) { return s == 0 ? GreyOf(x, y) : 77u; };
+    const auto clear = [](uint32_t x, uint32_t y) { return Straight(GreyOf(x, y), GreyOf(x, y), GreyOf(x, y), AlphaOf(x, y)); };
+    const auto clearPremultiplied = [](uint32_t x, uint32_t y) {
+        const unsigned g = GreyOf(x, y) * AlphaOf(x, y) / 255;
+        return Premultiplied(g, g, g, AlphaOf(x, y));
+    };
+    const auto opaque = [](uint32_t x, uint32_t y) { return Straight(GreyOf(x, y), GreyOf(x, y), GreyOf(x, y), 255); };
+    const auto clearPalette = [](uint32_t x, uint32_t y) {
+        const unsigned i = GreyOf(x, y);
+        return Straight(i, 255 - i, i * 7 % 256, AlphaOf(x, y));
+    };
+    const struct {
+        const char* file;
+        Shape shape;
+        SampleOf sample;
+        std::function<uint32_t(uint32_t, uint32_t)> want;
+    } cases[] = {
+        {"straight.tif", {}, straight, clear},
+        {"premultiplied.tif", {.extra = {EXTRASAMPLE_ASSOCALPHA}}, premultiplied, clearPremultiplied},
+        {"straight-planes.tif", {.separate = true}, straight, clear},
+        {"premultiplied-planes.tif", {.extra = {EXTRASAMPLE_ASSOCALPHA}, .separate = true}, premultiplied, clearPremultiplied},
+        {"white.tif", {.photometric = PHOTOMETRIC_MINISWHITE}, fromWhite, clear},
+        {"white-premultiplied.tif", {.photometric = PHOTOMETRIC_MINISWHITE, .extra = {EXTRASAMPLE_ASSOCALPHA}},
+         fromWhitePremultiplied, clearPremultiplied},
+        {"straight-tiles.tif", {.tile = 32}, straight, clear},
+        {"premultiplied-tiles.tif", {.extra = {EXTRASAMPLE_ASSOCALPHA}, .tile = 16}, premultiplied, clearPremultiplied},
+        {"straight-tiles-planes.tif", {.separate = true, .tile = 48}, straight, clear},
+        {"straight-tiles-lzw.tif", {.tile = 32, .compression = COMPRESSION_LZW}, straight, clear},
+        {"straight-deflate.tif", {.compression = COMPRESSION_ADOBE_DEFLATE}, straight, clear},
+        {"alpha-and-more.tif", {.perPixel = 3, .extra = {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED}}, straight, clear},
+        {"palette-alpha.tif", {.photometric = PHOTOMETRIC_PALETTE}, straight, clearPalette},
+        {"palette-alpha-tiles.tif", {.photometric = PHOTOMETRIC_PALETTE, .tile = 16}, straight, clearPalette},
+        {"extra-no-alpha.tif", {.extra = {EXTRASAMPLE_UNSPECIFIED}}, greyOnly, opaque},
+        {"extra-no-alpha-tiles.tif", {.extra = {EXTRASAMPLE_UNSPECIFIED}, .tile = 16}, greyOnly, opaque},
+        {"no-samples.tif", {.perPixel = 0}, greyOnly, opaque},
+        {"no-samples-tiles.tif", {.perPixel = 0, .tile = 16}, greyOnly, opaque},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Path(c.file);
+        WriteTiff(path, c.shape, c.sample);
+        ExpectPixels(Read(path), c.want);
+    }
+}
+
+// Tiled CMYK of 8 and 16 bits is converted to colour as the same picture
+// in strips is, pixel for pixel (not its inks taken for colours); with an
+// alpha sample, that colour at each pixel's alpha, in strips and tiles
+// alike. Tiles with their samples in planes, of colour, grey (deep,
+// signed and floating point too) and palette, give the pixels of the same
+// picture in strips.
+TEST_F(TiffPixelsTest, TiledPicturesGiveThePixelsOfTheSamePictureInStrips) {
+    for (const uint16_t bits : {8, 16}) {
+        const unsigned most = bits == 8 ? 255 : 65535;
+        // Samples of every value in 8 bits, and low bytes that differ.
+        const SampleOf sample = [most](uint32_t x, uint32_t y, unsigned s) {
+            const unsigned v = (x * (s + 3) + y * (7 - s) + s * 60) % 256;
+            return most == 255 ? v : v * 257 + (x + y) % 200;
+        };
+        // The same with AlphaOf as sample `alpha`.
+        const auto alphaAt = [&sample, most](unsigned alpha) -> SampleOf {
+            return [&sample, most, alpha](uint32_t x, uint32_t y, unsigned s) {
+                return s == alpha ? AlphaOf(x, y) * (most / 255) : sample(x, y, s);
+            };
+        };
+        const Shape cmyk{.photometric = PHOTOMETRIC_SEPARATED, .bits = bits, .perPixel = 4, .extra = {}};
+        const std::string bitsName = std::to_string(bits);
+        const std::string stripsPath = Path("cmyk-strips" + bitsName + ".tif");
+        WriteTiff(stripsPath, cmyk, sample);
+        const std::vector<uint32_t> colours = Read(stripsPath);
+        ASSERT_EQ(colours.size(), size_t{kSide} * kSide);
+        // The conversion is no copy of the inks.
+        unsigned rgb = 0;
+        for (unsigned s = 0; s < 3; ++s) {
+            const unsigned c = (most - sample(0, 0, s)) * (most - sample(0, 0, 3)) / most;
+            rgb = rgb << 8 | (bits == 8 ? c : c >> 8);
+        }
+        EXPECT_EQ(colours[0] & 0xFFFFFF, rgb);
+        const auto clear = [&](uint32_t x, uint32_t y) {
+            const uint32_t p = colours[y * kSide + x];
+            return Straight(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF, AlphaOf(x, y));
+        };
+        // Each tiled file against the same picture in strips, or against
+        // pixels known.
+        Shape rgba{.photometric = PHOTOMETRIC_RGB, .bits = bits, .perPixel = 4};
+        Shape grey{.bits = bits, .perPixel = 1, .extra = {}};
+        Shape greyAlpha{.bits = bits};
+        Shape palette{.photometric = PHOTOMETRIC_PALETTE, .perPixel = 1, .extra = {}};
+        Shape deep{.bits = 32, .perPixel = 1, .extra = {}}, deepSigned = deep, real = deep;
+        deepSigned.format = SAMPLEFORMAT_INT, real.format = SAMPLEFORMAT_IEEEFP;
+        // 32-bit samples of every high byte; reals from below 0 to past 1.
+        const SampleOf deepSample = [&sample](uint32_t x, uint32_t y, unsigned) { return sample(x, y, 0) * 0x1010101u; };
+        const SampleOf realSample = [](uint32_t x, uint32_t y, unsigned) {
+            const float v = static_cast<float>(static_cast<int>(x + 2 * y) - 20) / 240.0f;
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            return bits;
+        };
+        auto tiled = [](Shape shape, uint32_t side, bool separate, uint16_t compression = COMPRESSION_NONE) {
+            shape.tile = side, shape.separate = separate, shape.compression = compression;
+            return shape;
+        };
+        Shape cmykAlpha = cmyk;
+        cmykAlpha.perPixel = 5, cmykAlpha.extra = {EXTRASAMPLE_UNASSALPHA};
+        const struct {
+            std::string file;
+            Shape shape;
+            SampleOf sample;
+            std::optional<Shape> strips;  // or the pixels:
+            std::function<uint32_t(uint32_t, uint32_t)> want;
+        } cases[] = {
+            {"cmyk-tiles", tiled(cmyk, 16, false), sample, cmyk, {}},
+            {"cmyk-tiles-planes", tiled(cmyk, 32, true), sample, cmyk, {}},
+            {"cmyk-tiles-lzw", tiled(cmyk, 48, false, COMPRESSION_LZW), sample, cmyk, {}},
+            {"cmyk-alpha", cmykAlpha, alphaAt(4), std::nullopt, clear},
+            {"cmyk-alpha-tiles-planes", tiled(cmykAlpha, 16, true), alphaAt(4), std::nullopt, clear},
+            {"rgba-tiles-planes", tiled(rgba, 16, true), alphaAt(3), rgba, {}},
+            {"grey-tiles-planes", tiled(grey, 32, true), sample, grey, {}},
+            {"grey-alpha-tiles-planes", tiled(greyAlpha, 16, true), alphaAt(1), greyAlpha, {}},
+            {"palette-tiles-planes", tiled(palette, 16, true), sample, palette, {}},
+            {"deep-tiles-planes", tiled(deep, 16, true), deepSample, deep, {}},
+            {"deep-signed-tiles-planes", tiled(deepSigned, 16, true), deepSample, deepSigned, {}},
+            {"real-tiles-planes", tiled(real, 16, true), realSample, real, {}},
+        };
+        for (const auto& c : cases) {
+            // Of one depth only.
+            if ((c.shape.photometric == PHOTOMETRIC_PALETTE || c.shape.bits == 32) && bits == 16) continue;
+            const std::string name = c.file + bitsName + ".tif";
+            SCOPED_TRACE(name);
+            WriteTiff(Path(name), c.shape, c.sample);
+            if (c.strips) {
+                WriteTiff(Path("strips-" + name), *c.strips, c.sample);
+                const std::vector<uint32_t> want = Read(Path("strips-" + name));
+                ASSERT_EQ(want.size(), size_t{kSide} * kSide);
+                ExpectPixels(Read(Path(name)), [&](uint32_t x, uint32_t y) { return want[y * kSide + x]; });
+            } else {
+                ExpectPixels(Read(Path(name)), c.want);
+            }
+        }
+    }
+}
+
+uint32_t Le(const std::string& bytes, size_t at, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = size; i-- > 0;) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+void SetLe(std::string& bytes, size_t at, size_t size, uint32_t value) {
+    for (size_t i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// Where the values of a field of the first directory lie, and their size.
+struct Field {
+    size_t at = 0, size = 0;
+    size_t entry = 0;
+};
+Field FieldOf(const std::string& tiff, uint16_t tag) {
+    const size_t directory = Le(tiff, 4, 4);
+    for (uint32_t i = 0, n = Le(tiff, directory, 2); i < n; ++i) {
+        const size_t entry = directory + 2 + 12 * i;
+        if (Le(tiff, entry, 2) != tag) continue;
+        const size_t size = Le(tiff, entry + 2, 2) == 3 ? 2 : 4;
+        return {Le(tiff, entry + 4, 4) * size <= 4 ? entry + 8 : Le(tiff, entry + 8, 4), size, entry};
+    }
+    ADD_FAILURE() << "no tag " << tag;
+    return {};
+}
+
+// A strip or tile of these kinds that libtiff cannot read whole is
+// refused: its byte count cut to a tenth (its data still in the file), or
+// 64 of its bytes zeroed where its decoder reports them; the same file
+// whole is inserted.
+TEST_F(TiffPixelsTest, AStripOrTileItsDecoderCannotReadWholeIsRefused) {
+    const SampleOf greyAlpha = Noise, inks = Noise;
+    const struct {
+        const char* file;
+        Shape shape;
+        SampleOf sample;
+        bool zero;  // zeroed, or cut
+    } cases[] = {
+        {"grey-alpha-lzw-cut.tif", {.rowsPerStrip = 10, .compression = COMPRESSION_LZW}, greyAlpha, false},
+        {"grey-alpha-deflate-zeroed.tif", {.rowsPerStrip = 10, .compression = COMPRESSION_ADOBE_DEFLATE}, greyAlpha, true},
+        {"grey-alpha-tiles-packbits-zeroed.tif", {.tile = 32, .compression = COMPRESSION_PACKBITS}, greyAlpha, true},
+        {"grey-alpha-tiles-lzw-cut.tif", {.tile = 32, .compression = COMPRESSION_LZW}, greyAlpha, false},
+        {"grey-alpha-planes-deflate-cut.tif", {.separate = true, .rowsPerStrip = 20, .compression = COMPRESSION_ADOBE_DEFLATE},
+         greyAlpha, false},
+        {"cmyk-tiles-lzw-zeroed.tif",
+         {.photometric = PHOTOMETRIC_SEPARATED, .perPixel = 4, .extra = {}, .tile = 32, .compression = COMPRESSION_LZW},
+         inks, true},
+        {"cmyk-tiles-deflate-cut.tif",
+         {.photometric = PHOTOMETRIC_SEPARATED, .perPixel = 4, .extra = {}, .tile = 32, .compression = COMPRESSION_ADOBE_DEFLATE},
+         inks, false},
+    };
+    constexpr size_t kUnit = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string bytes = WriteTiff(Path(std::string("whole-") + c.file), c.shape, c.sample);
+        EXPECT_FALSE(Read(Path(std::string("whole-") + c.file)).empty());
+        const bool tiled = c.shape.tile != 0;
+        const Field offsets = FieldOf(bytes, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS);
+        const Field counts = FieldOf(bytes, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS);
+        const uint32_t offset = Le(bytes, offsets.at + kUnit * offsets.size, offsets.size);
+        const uint32_t count = Le(bytes, counts.at + kUnit * counts.size, counts.size);
+        ASSERT_GT(count, 100u);
+        if (c.zero) bytes.replace(offset, 64, std::string(64, '\0'));
+        else SetLe(bytes, counts.at + kUnit * counts.size, counts.size, count / 10);
+        const std::string damaged = Written(c.file, bytes);
+        EXPECT_TRUE(FreeImageLoader::IsPicture(damaged));
+        EXPECT_TRUE(Read(damaged).empty());
+    }
+
+    // A JPEG strip whose first warning is harmless (stray bytes before its
+    // scan), after which libjpeg tells nothing more: cut, it is refused;
+    // whole, taken.
+    const std::string jpeg = WriteTiff(Path("grey-alpha-planes-jpeg.tif"),
+                                       {.separate = true, .rowsPerStrip = 16, .compression = COMPRESSION_JPEG}, greyAlpha);
+    const auto strayed = [&](bool cut) {
+        std::string bytes = jpeg;
+        const Field offsets = FieldOf(bytes, TIFFTAG_STRIPOFFSETS), counts = FieldOf(bytes, TIFFTAG_STRIPBYTECOUNTS);
+        const uint32_t offset = Le(bytes, offsets.at + kUnit * offsets.size, offsets.size);
+        std::string strip = bytes.substr(offset, Le(bytes, counts.at + kUnit * counts.size, counts.size));
+        strip.insert(strip.find("\xFF\xDA"), "\x12\x34");
+        if (cut) strip.resize(strip.size() / 3);
+        SetLe(bytes, offsets.at + kUnit * offsets.size, offsets.size, static_cast<uint32_t>(bytes.size()));
+        SetLe(bytes, counts.at + kUnit * counts.size, counts.size, static_cast<uint32_t>(strip.size()));
+        return bytes + strip;
+    };
+    EXPECT_FALSE(Read(Written("grey-alpha-planes-jpeg-stray.tif", strayed(false))).empty());
+    EXPECT_TRUE(Read(Written("grey-alpha-planes-jpeg-stray-cut.tif", strayed(true))).empty());
+}
+
+// Tiles far larger than the picture, which its header lets through (a
+// coding that sets no floor on its data), are refused without being held:
+// no "Out of memory" for a picture of 100 x 100.
+TEST_F(TiffPixelsTest, TilesFarLargerThanThePictureAreRefusedNotHeld) {
+    std::string bytes = WriteTiff(Path("small-tiles.tif"), {.tile = 16, .compression = COMPRESSION_ADOBE_DEFLATE},
+                                  [](uint32_t x, uint32_t y, unsigned s) { return s == 0 ? GreyOf(x, y) : AlphaOf(x, y); });
+    ASSERT_FALSE(Read(Path("small-tiles.tif")).empty());
+    const Field width = FieldOf(bytes, TIFFTAG_TILEWIDTH), compression = FieldOf(bytes, TIFFTAG_COMPRESSION);
+    SetLe(bytes, width.entry + 2, 2, TIFF_LONG);
+    SetLe(bytes, width.entry + 8, 4, 1u << 31);
+    SetLe(bytes, compression.at, compression.size, COMPRESSION_JPEG);
+    const std::string huge = Written("huge-tiles.tif", bytes);
+    ASSERT_TRUE(FreeImageLoader::IsPicture(huge));
+    try {
+        EXPECT_EQ(FreeImageLoader::ReadPixels(huge, FreeImageLoader::Decoding::kInProcess), nullptr);
+        EXPECT_EQ(FreeImageLoader::ReadPixels(huge), nullptr);
+    } catch (const VbError& e) {
+        ADD_FAILURE() << e.Description();
+    }
+}
+
+}  // namespace tiff_pixels
+}  // namespace quillfen::standin
