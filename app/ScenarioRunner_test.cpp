@@ -294,6 +294,34 @@ TEST_F(ScenarioRunnerTest, WithEventsOffTheAddInDoesNotSeeTypedEntries) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Unseen"), 0);
 }
 
+// A label typed at the run's entry cell in the sheet's last row (65536
+// before version 12), where Enter cannot move on, by enter, by type or
+// through the LBL word: the run goes on with no message, the label at the
+// cell, which stays active.
+TEST_F(ScenarioRunnerTest, ALabelTypedAtTheEntryCellInTheLastRowIsKeptWithoutAMessage) {
+    for (const std::string& version : {"11.0"s, "16.0"s}) {
+        const long last = version == "11.0" ? 65536 : 1048576;
+        // The Start terminator, then "Receive order" leave the entry cell at
+        // the last row.
+        const std::string start = "C" + std::to_string(last - (version == "11.0" ? 7 : 9));
+        const std::string at = "C" + std::to_string(last);
+        for (const std::string& label :
+             {"enter LBL: a note\n"s, "type " + at + " LBL: a note\n",
+              "answer frmTextBox set txtContent a note; click cmdOK\nenter LBL\n"s}) {
+            SCOPED_TRACE(version + " " + label);
+            fs::remove_all(Path("home"));
+            Json dump = Dumped("version " + version + "\nconnect\nanswer frmStart set txtCell " + start +
+                               "; click cmdOK\nclick startflowcharting\nenter Receive order\n" + label);
+            std::vector<std::string> labels;
+            for (const auto& s : Sheet(dump, "Sheet1")["shapes"])
+                if (s["type"] == 17) labels.push_back(s["topleft"]);
+            EXPECT_EQ(labels, std::vector<std::string>{at});
+            EXPECT_EQ(dump["active"]["cell"], at);
+            for (const auto& e : dump["journal"]) EXPECT_NE(e["kind"], "msgbox") << e.dump();
+        }
+    }
+}
+
 TEST_F(ScenarioRunnerTest, AChartSheetIsAddedAndShownAsAChart) {
     Json dump = Dumped("chartsheet Sales chart\nsheet Sheet1\n");
     EXPECT_EQ(Sheet(dump, "Sales chart")["kind"], "chart");
