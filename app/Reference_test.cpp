@@ -233,6 +233,20 @@ TEST(ReferenceCommandWordsTest, EveryCommandWordIsListedInDispatchOrderWithItsSu
     EXPECT_EQ(reference, program);
 }
 
+// The exit status tells that a run stops at its first failing line, its
+// dump still written; no line's row says a failure leaves the run going.
+TEST(ReferenceExitStatusTest, ARunIsSaidToStopAtItsFirstFailingLineAndStillWriteItsDump) {
+    const std::string doc = ReferenceText();
+    const size_t from = doc.find("\n- Exit status:");
+    ASSERT_NE(from, std::string::npos);
+    const std::string status = doc.substr(from, doc.find('\n', from + 1) - from);
+    for (const char* said : {"A run stops at the first line that fails", "the lines after it are not played",
+                             "`--dump` still writes the state as that line left it"})
+        EXPECT_NE(status.find(said), std::string::npos) << said;
+    for (auto cells : CodeRows(Section(doc, "## Lines")))
+        EXPECT_EQ(cells[1].find("its own line only"), std::string::npos) << cells[0];
+}
+
 TEST(ReferenceConfigurationKeysTest, EveryKeyIsListedInTheFilesOrderWithItsTypeAndDefault) {
     std::vector<std::vector<std::string>> program;
     for (const auto& key : CIniDataAccess::KeyTable())

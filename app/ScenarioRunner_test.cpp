@@ -322,6 +322,26 @@ TEST_F(ScenarioRunnerTest, ALabelTypedAtTheEntryCellInTheLastRowIsKeptWithoutAMe
     }
 }
 
+// A failing line ends the run: the lines after it are not played (its
+// `dump` neither), an answer still queued is not reported, and --dump
+// writes what the lines before it made.
+TEST_F(ScenarioRunnerTest, ARunStopsAtItsFirstFailingLineAndStillWritesItsDump) {
+    auto r = RunScenario("connect\nmsgbox OK\nput B2 before\nshape picture C3 missing.png\nput B3 after\n"
+                         "dump later.json\nclick aboutquillfen\n",
+                         {"--dump", Path("state.json"), "--out", Path("out")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "scenario.qfs:4: shape picture \"missing.png\": " + Path("out/missing.png") +
+                         ": The specified file wasn't found.\n");
+    EXPECT_EQ(r.out.find("put B3 after"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(Path("out/later.json")));
+    Json dump = Json::parse(Read(Path("state.json")));
+    std::vector<std::string> cells;
+    for (const auto& c : Sheet(dump, "Sheet1")["cells"]) cells.push_back(c["address"]);
+    EXPECT_EQ(cells, std::vector<std::string>{"B2"});
+    EXPECT_TRUE(Sheet(dump, "Sheet1")["shapes"].empty());
+    EXPECT_TRUE(dump["journal"].empty()) << dump["journal"].dump();
+}
+
 TEST_F(ScenarioRunnerTest, AChartSheetIsAddedAndShownAsAChart) {
     Json dump = Dumped("chartsheet Sales chart\nsheet Sheet1\n");
     EXPECT_EQ(Sheet(dump, "Sales chart")["kind"], "chart");
