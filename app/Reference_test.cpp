@@ -26,15 +26,21 @@
 #include "host/CEventHandler.h"
 #include "host/CommandDispatch.h"
 #include "host/CommandWords.h"
+#include "host/dsrConnect.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Workbooks.h"
+#include "platform/office/CommandBarControls.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OptionButton.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextBox.h"
+#include "runtime/VbRules.h"
 #include "standin/Application.h"
+#include "standin/CommandBars.h"
 #include "standin/ScriptFailure.h"
+#include "standin/session/HostSession.h"
+#include "standin/session/Ribbon.h"
 #include "standin/ui/ComboBox.h"
 #include "standin/ui/DialogHost.h"
 #include "standin/ui/Form.h"
@@ -228,9 +234,84 @@ TEST(ReferenceCommandWordsTest, EveryCommandWordIsListedInDispatchOrderWithItsSu
         EXPECT_EQ(cells.size(), 4u);
         EXPECT_FALSE(cells.back().empty()) << "no description: " << cells[0];
         cells.resize(3);
+        // A surface's column names the control there, and is empty without one.
+        for (size_t i = 1; i < 3; ++i) cells[i] = cells[i].empty() ? "" : "yes";
         reference.push_back(cells);
     }
     EXPECT_EQ(reference, program);
+}
+
+// The add-in connected to a host of each surface: what the user sees of
+// each command word's control and whether it can be clicked.
+class ReferenceSurfacesTest : public testing::StandinTest {
+protected:
+    struct Shown {
+        std::string text;
+        bool enabled = true;
+    };
+    void TearDown() override {
+        Disconnect();
+        StandinTest::TearDown();
+    }
+    void Connect(const std::string& version) {
+        Disconnect();
+        if (app().Version() != version) RestartHost(version);
+        MGlobalVariables::ExcelApp = nullptr;
+        session_ = std::make_unique<standin::HostSession>(host());
+        addIn_ = std::make_unique<dsrConnect>();
+        session_->Connect(*addIn_);
+    }
+    void Disconnect() {
+        session_.reset();
+        addIn_.reset();
+    }
+    bool CommandBar() { return app().MajorVersion() < 12; }
+    standin::CommandBars& Bars() { return dynamic_cast<standin::CommandBars&>(app().CommandBars()); }
+    // The ribbon button's label, or the command bar's menu and item
+    // ("Quillfen > Clear Shading"), or for a button the tip it shows.
+    std::map<std::string, Shown> Surface() {
+        std::map<std::string, Shown> shown;
+        if (!CommandBar()) {
+            standin::Ribbon& ribbon = *session_->Ribbon();
+            for (const auto& c : ribbon.Controls())
+                if (!c.onAction.empty())
+                    shown[CommandWords::FromRibbonId(c.id)] = {ribbon.Label(c.id), ribbon.Enabled(c.id)};
+            return shown;
+        }
+        const auto plain = [](std::string caption) {
+            std::erase(caption, '&');
+            return caption;
+        };
+        std::function<void(standin::CommandBars::ControlList&, const std::string&, bool)> walk =
+            [&](standin::CommandBars::ControlList& list, const std::string& path, bool enabled) {
+                for (const auto& c : list.items) {
+                    const bool on = enabled && c->Enabled();
+                    if (c->Type() == office::msoControlPopup) walk(c->Children(), path + plain(c->Caption()) + " > ", on);
+                    else if (!c->BuiltIn() && !c->Parameter().empty())
+                        shown[VbRules::LCase(c->Parameter())] = {
+                            path.empty() ? c->TooltipText() + " (button)" : path + plain(c->Caption()), on};
+                }
+            };
+        walk(Bars().BarNamed("Quillfen")->List(), "", true);
+        return shown;
+    }
+
+    std::unique_ptr<standin::HostSession> session_;
+    std::unique_ptr<dsrConnect> addIn_;
+};
+
+TEST_F(ReferenceSurfacesTest, EachCommandWordIsListedWithTheLabelOrCaptionOfItsControl) {
+    const auto rows = CodeRows(Section(ReferenceText(), "## Command words"));
+    for (const char* version : {"16.0", "11.0"}) {
+        SCOPED_TRACE(version);
+        Connect(version);
+        std::map<std::string, std::string> reference, program;
+        for (const auto& cells : rows)
+            if (cells.size() == 4 && !cells[CommandBar() ? 2 : 1].empty())
+                reference[cells[0]] = cells[CommandBar() ? 2 : 1];
+        for (const auto& [word, shown] : Surface()) program[word] = shown.text;
+        EXPECT_EQ(reference, program);
+    }
 }
 
 // The exit status tells that a run stops at its first failing line, its
