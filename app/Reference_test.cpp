@@ -295,6 +295,23 @@ protected:
         walk(Bars().BarNamed("Quillfen")->List(), "", true);
         return shown;
     }
+    void Click(const std::string& word, const std::string& dialog, const std::string& step) {
+        standin::DialogsOf(host()).QueueSteps(dialog, {step});
+        std::string id;
+        if (!CommandBar())
+            for (const auto& c : session_->Ribbon()->Controls())
+                if (CommandWords::FromRibbonId(c.id) == word) id = c.id;
+        const auto click = CommandBar() ? Bars().UserClick(Bars().FindCommand("Quillfen", word))
+                                        : session_->ClickControl(id);
+        ASSERT_EQ(click, standin::HostSession::Click::Done) << word;
+    }
+    // The words the surface shows switched off.
+    std::set<std::string> Off() {
+        std::set<std::string> off;
+        for (const auto& [word, shown] : Surface())
+            if (!shown.enabled) off.insert(word);
+        return off;
+    }
 
     std::unique_ptr<standin::HostSession> session_;
     std::unique_ptr<dsrConnect> addIn_;
@@ -311,6 +328,32 @@ TEST_F(ReferenceSurfacesTest, EachCommandWordIsListedWithTheLabelOrCaptionOfItsC
                 reference[cells[0]] = cells[CommandBar() ? 2 : 1];
         for (const auto& [word, shown] : Surface()) program[word] = shown.text;
         EXPECT_EQ(reference, program);
+    }
+}
+
+// The reference's lists of the commands a run switches off, by surface,
+// against the controls' states during a run; idle, only Stop is off.
+TEST_F(ReferenceSurfacesTest, TheCommandsARunSwitchesOffAreTheOnesListed) {
+    const std::string words = Section(ReferenceText(), "## Command words");
+    const auto listed = [&](const std::string& surface) {
+        const size_t from = words.find("\n- on the " + surface + ": ");
+        EXPECT_NE(from, std::string::npos) << surface;
+        const std::string line = words.substr(from + 1, words.find('\n', from + 1) - from - 1);
+        std::set<std::string> out;
+        const std::regex word("`([a-z]+)`");
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), word); it != std::sregex_iterator(); ++it)
+            out.insert((*it)[1]);
+        return out;
+    };
+    EXPECT_NE(words.find("\n`stopflowcharting` is off while no run is active."), std::string::npos);
+    for (const char* version : {"16.0", "11.0"}) {
+        SCOPED_TRACE(version);
+        Connect(version);
+        EXPECT_EQ(Off(), std::set<std::string>{"stopflowcharting"});
+        Click("startflowcharting", "frmStart", "click cmdOK");
+        EXPECT_EQ(Off(), listed(CommandBar() ? "command bar" : "ribbon"));
+        Click("stopflowcharting", "frmTerminator", "click cmdCancel");
+        EXPECT_EQ(Off(), std::set<std::string>{"stopflowcharting"});
     }
 }
 

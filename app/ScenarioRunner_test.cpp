@@ -667,6 +667,35 @@ TEST_F(ScenarioRunnerTest, ACommandOfTheOtherSurfaceIsNamedWithItsWordThere) {
     }
 }
 
+// A click on a command the add-in has switched off says why: a run is
+// active (the commands a run switches off, on either surface), or, for
+// Stop, none is.
+TEST_F(ScenarioRunnerTest, AClickOnACommandSwitchedOffSaysWhy) {
+    const std::string during = " is disabled while a flowcharting run is active, until the run is stopped (click "
+                               "stopflowcharting)";
+    const std::string idle = "stopflowcharting is disabled: no flowcharting run is active (click startflowcharting "
+                             "to start one)";
+    struct Case {
+        const char* version;
+        bool run;
+        const char* word;
+    };
+    const Case cases[] = {{"16.0", true, "savepicture"},      {"16.0", true, "stylewizard"},
+                          {"16.0", true, "quillfensettings"}, {"16.0", true, "flowchartwizard"},
+                          {"16.0", true, "createkey"},        {"11.0", true, "quillfensettings"},
+                          {"11.0", true, "extracttext"},      {"16.0", false, "stopflowcharting"},
+                          {"11.0", false, "stopflowcharting"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.word);
+        fs::remove_all(Path("home"));
+        const std::string start = c.run ? "answer frmStart click cmdOK\nclick startflowcharting\n" : "";
+        auto r = RunScenario("version "s + c.version + "\nconnect\n" + start + "click " + c.word + "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "scenario.qfs:" + std::to_string(c.run ? 5 : 3) + ": " +
+                             (c.run ? std::string(c.word) + during : idle) + "\n");
+    }
+}
+
 // A ribbon description the host refused whole leaves no control for any
 // command: a click of the ribbon's own word says so, where it named that
 // same word as the command's word there.
