@@ -108,11 +108,14 @@ TEST_F(InstalledDocsTest, ExamplesRunOneAfterAnotherGiveWhatEachGivesAloneAndLea
     EXPECT_FALSE(fs::exists(home + "/.local/share/Dovrane")) << "the examples wrote the user's own settings";
 }
 
-TEST_F(InstalledDocsTest, HelpNamesTheInstalledReferenceAndExamples) {
+TEST_F(InstalledDocsTest, HelpNamesTheInstalledReferenceExamplesAndHelpPages) {
     auto r = RunProgram({"--help"}, {}, "", prefix_ + "/bin/quillfen");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("\n  " + Doc("docs/scenarios.md") + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\n  " + Doc("examples") + "\n"), std::string::npos) << r.out;
+    const std::string pages = prefix_ + "/share/quillfen/help/contents.html";
+    EXPECT_TRUE(fs::is_regular_file(pages));
+    EXPECT_NE(r.out.find("\n  " + pages + "\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

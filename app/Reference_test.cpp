@@ -26,15 +26,21 @@
 #include "host/CEventHandler.h"
 #include "host/CommandDispatch.h"
 #include "host/CommandWords.h"
+#include "host/dsrConnect.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Workbooks.h"
+#include "platform/office/CommandBarControls.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OptionButton.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextBox.h"
+#include "runtime/VbRules.h"
 #include "standin/Application.h"
+#include "standin/CommandBars.h"
 #include "standin/ScriptFailure.h"
+#include "standin/session/HostSession.h"
+#include "standin/session/Ribbon.h"
 #include "standin/ui/ComboBox.h"
 #include "standin/ui/DialogHost.h"
 #include "standin/ui/Form.h"
@@ -228,9 +234,141 @@ TEST(ReferenceCommandWordsTest, EveryCommandWordIsListedInDispatchOrderWithItsSu
         EXPECT_EQ(cells.size(), 4u);
         EXPECT_FALSE(cells.back().empty()) << "no description: " << cells[0];
         cells.resize(3);
+        // A surface's column names the control there, and is empty without one.
+        for (size_t i = 1; i < 3; ++i) cells[i] = cells[i].empty() ? "" : "yes";
         reference.push_back(cells);
     }
     EXPECT_EQ(reference, program);
+}
+
+// The add-in connected to a host of each surface: what the user sees of
+// each command word's control and whether it can be clicked.
+class ReferenceSurfacesTest : public testing::StandinTest {
+protected:
+    struct Shown {
+        std::string text;
+        bool enabled = true;
+    };
+    void TearDown() override {
+        Disconnect();
+        StandinTest::TearDown();
+    }
+    void Connect(const std::string& version) {
+        Disconnect();
+        if (app().Version() != version) RestartHost(version);
+        MGlobalVariables::ExcelApp = nullptr;
+        session_ = std::make_unique<standin::HostSession>(host());
+        addIn_ = std::make_unique<dsrConnect>();
+        session_->Connect(*addIn_);
+    }
+    void Disconnect() {
+        session_.reset();
+        addIn_.reset();
+    }
+    bool CommandBar() { return app().MajorVersion() < 12; }
+    standin::CommandBars& Bars() { return dynamic_cast<standin::CommandBars&>(app().CommandBars()); }
+    // The ribbon button's label, or the command bar's menu and item
+    // ("Quillfen > Clear Shading"), or for a button the tip it shows.
+    std::map<std::string, Shown> Surface() {
+        std::map<std::string, Shown> shown;
+        if (!CommandBar()) {
+            standin::Ribbon& ribbon = *session_->Ribbon();
+            for (const auto& c : ribbon.Controls())
+                if (!c.onAction.empty())
+                    shown[CommandWords::FromRibbonId(c.id)] = {ribbon.Label(c.id), ribbon.Enabled(c.id)};
+            return shown;
+        }
+        const auto plain = [](std::string caption) {
+            std::erase(caption, '&');
+            return caption;
+        };
+        std::function<void(standin::CommandBars::ControlList&, const std::string&, bool)> walk =
+            [&](standin::CommandBars::ControlList& list, const std::string& path, bool enabled) {
+                for (const auto& c : list.items) {
+                    const bool on = enabled && c->Enabled();
+                    if (c->Type() == office::msoControlPopup) walk(c->Children(), path + plain(c->Caption()) + " > ", on);
+                    else if (!c->BuiltIn() && !c->Parameter().empty())
+                        shown[VbRules::LCase(c->Parameter())] = {
+                            path.empty() ? c->TooltipText() + " (button)" : path + plain(c->Caption()), on};
+                }
+            };
+        walk(Bars().BarNamed("Quillfen")->List(), "", true);
+        return shown;
+    }
+    void Click(const std::string& word, const std::string& dialog, const std::string& step) {
+        standin::DialogsOf(host()).QueueSteps(dialog, {step});
+        std::string id;
+        if (!CommandBar())
+            for (const auto& c : session_->Ribbon()->Controls())
+                if (CommandWords::FromRibbonId(c.id) == word) id = c.id;
+        const auto click = CommandBar() ? Bars().UserClick(Bars().FindCommand("Quillfen", word))
+                                        : session_->ClickControl(id);
+        ASSERT_EQ(click, standin::HostSession::Click::Done) << word;
+    }
+    // The words the surface shows switched off.
+    std::set<std::string> Off() {
+        std::set<std::string> off;
+        for (const auto& [word, shown] : Surface())
+            if (!shown.enabled) off.insert(word);
+        return off;
+    }
+
+    std::unique_ptr<standin::HostSession> session_;
+    std::unique_ptr<dsrConnect> addIn_;
+};
+
+TEST_F(ReferenceSurfacesTest, EachCommandWordIsListedWithTheLabelOrCaptionOfItsControl) {
+    const auto rows = CodeRows(Section(ReferenceText(), "## Command words"));
+    for (const char* version : {"16.0", "11.0"}) {
+        SCOPED_TRACE(version);
+        Connect(version);
+        std::map<std::string, std::string> reference, program;
+        for (const auto& cells : rows)
+            if (cells.size() == 4 && !cells[CommandBar() ? 2 : 1].empty())
+                reference[cells[0]] = cells[CommandBar() ? 2 : 1];
+        for (const auto& [word, shown] : Surface()) program[word] = shown.text;
+        EXPECT_EQ(reference, program);
+    }
+}
+
+// The reference's lists of the commands a run switches off, by surface,
+// against the controls' states during a run; idle, only Stop is off.
+TEST_F(ReferenceSurfacesTest, TheCommandsARunSwitchesOffAreTheOnesListed) {
+    const std::string words = Section(ReferenceText(), "## Command words");
+    const auto listed = [&](const std::string& surface) {
+        const size_t from = words.find("\n- on the " + surface + ": ");
+        EXPECT_NE(from, std::string::npos) << surface;
+        const std::string line = words.substr(from + 1, words.find('\n', from + 1) - from - 1);
+        std::set<std::string> out;
+        const std::regex word("`([a-z]+)`");
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), word); it != std::sregex_iterator(); ++it)
+            out.insert((*it)[1]);
+        return out;
+    };
+    EXPECT_NE(words.find("\n`stopflowcharting` is off while no run is active."), std::string::npos);
+    for (const char* version : {"16.0", "11.0"}) {
+        SCOPED_TRACE(version);
+        Connect(version);
+        EXPECT_EQ(Off(), std::set<std::string>{"stopflowcharting"});
+        Click("startflowcharting", "frmStart", "click cmdOK");
+        EXPECT_EQ(Off(), listed(CommandBar() ? "command bar" : "ribbon"));
+        Click("stopflowcharting", "frmTerminator", "click cmdCancel");
+        EXPECT_EQ(Off(), std::set<std::string>{"stopflowcharting"});
+    }
+}
+
+// The exit status tells that a run stops at its first failing line, its
+// dump still written; no line's row says a failure leaves the run going.
+TEST(ReferenceExitStatusTest, ARunIsSaidToStopAtItsFirstFailingLineAndStillWriteItsDump) {
+    const std::string doc = ReferenceText();
+    const size_t from = doc.find("\n- Exit status:");
+    ASSERT_NE(from, std::string::npos);
+    const std::string status = doc.substr(from, doc.find('\n', from + 1) - from);
+    for (const char* said : {"A run stops at the first line that fails", "the lines after it are not played",
+                             "`--dump` still writes the state as that line left it"})
+        EXPECT_NE(status.find(said), std::string::npos) << said;
+    for (auto cells : CodeRows(Section(doc, "## Lines")))
+        EXPECT_EQ(cells[1].find("its own line only"), std::string::npos) << cells[0];
 }
 
 TEST(ReferenceConfigurationKeysTest, EveryKeyIsListedInTheFilesOrderWithItsTypeAndDefault) {

@@ -246,13 +246,26 @@ void ScenarioRunner::Click(const std::string& word) {
         click = session_->ClickControl(id);
     }
     switch (click) {
-        case standin::HostSession::Click::Disabled: throw LineFailure{word + " is disabled"};
+        case standin::HostSession::Click::Disabled: throw LineFailure{word + " is disabled" + WhyDisabled(word)};
         case standin::HostSession::Click::Hidden: throw LineFailure{word + " is hidden"};
         case standin::HostSession::Click::NoSuchControl: throw LineFailure{NotOnSurface(word, commandBar)};
         case standin::HostSession::Click::Done: break;
     }
     const CommandWords::Row* row = commandBar ? CommandWords::FindCommandBar(word) : CommandWords::FindRibbon(word);
     if (row == nullptr || !row->available) throw LineFailure{word + ": not available in this build"};
+}
+
+std::string ScenarioRunner::WhyDisabled(const std::string& word) const {
+    // The add-in switches commands off for the length of a run and Stop off
+    // without one; any other reason is not the add-in's to tell.
+    const bool running = addIn_ && addIn_->FlowchartingInProgress();
+    bool stop = false;
+    for (const auto& row : CommandWords::Table())
+        if (row.word == word) stop = row.command == CommandWords::Command::StopFlowcharting;
+    if (running && !stop)
+        return " while a flowcharting run is active, until the run is stopped (click stopflowcharting)";
+    if (!running && stop) return ": no flowcharting run is active (click startflowcharting to start one)";
+    return "";
 }
 
 std::string ScenarioRunner::NotOnSurface(const std::string& word, bool commandBar) const {

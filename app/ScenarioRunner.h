@@ -56,6 +56,8 @@ private:
     std::string ScenarioPath(const std::string& path) const;
     // Why a command word cannot be clicked on this host's surface.
     std::string NotOnSurface(const std::string& word, bool commandBar) const;
+    // Why the add-in has switched the command off, where its state tells.
+    std::string WhyDisabled(const std::string& word) const;
 
     RunOptions options_;
     std::ostream& out_;

@@ -294,6 +294,54 @@ TEST_F(ScenarioRunnerTest, WithEventsOffTheAddInDoesNotSeeTypedEntries) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Unseen"), 0);
 }
 
+// A label typed at the run's entry cell in the sheet's last row (65536
+// before version 12), where Enter cannot move on, by enter, by type or
+// through the LBL word: the run goes on with no message, the label at the
+// cell, which stays active.
+TEST_F(ScenarioRunnerTest, ALabelTypedAtTheEntryCellInTheLastRowIsKeptWithoutAMessage) {
+    for (const std::string& version : {"11.0"s, "16.0"s}) {
+        const long last = version == "11.0" ? 65536 : 1048576;
+        // The Start terminator, then "Receive order" leave the entry cell at
+        // the last row.
+        const std::string start = "C" + std::to_string(last - (version == "11.0" ? 7 : 9));
+        const std::string at = "C" + std::to_string(last);
+        for (const std::string& label :
+             {"enter LBL: a note\n"s, "type " + at + " LBL: a note\n",
+              "answer frmTextBox set txtContent a note; click cmdOK\nenter LBL\n"s}) {
+            SCOPED_TRACE(version + " " + label);
+            fs::remove_all(Path("home"));
+            Json dump = Dumped("version " + version + "\nconnect\nanswer frmStart set txtCell " + start +
+                               "; click cmdOK\nclick startflowcharting\nenter Receive order\n" + label);
+            std::vector<std::string> labels;
+            for (const auto& s : Sheet(dump, "Sheet1")["shapes"])
+                if (s["type"] == 17) labels.push_back(s["topleft"]);
+            EXPECT_EQ(labels, std::vector<std::string>{at});
+            EXPECT_EQ(dump["active"]["cell"], at);
+            for (const auto& e : dump["journal"]) EXPECT_NE(e["kind"], "msgbox") << e.dump();
+        }
+    }
+}
+
+// A failing line ends the run: the lines after it are not played (its
+// `dump` neither), an answer still queued is not reported, and --dump
+// writes what the lines before it made.
+TEST_F(ScenarioRunnerTest, ARunStopsAtItsFirstFailingLineAndStillWritesItsDump) {
+    auto r = RunScenario("connect\nmsgbox OK\nput B2 before\nshape picture C3 missing.png\nput B3 after\n"
+                         "dump later.json\nclick aboutquillfen\n",
+                         {"--dump", Path("state.json"), "--out", Path("out")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "scenario.qfs:4: shape picture \"missing.png\": " + Path("out/missing.png") +
+                         ": The specified file wasn't found.\n");
+    EXPECT_EQ(r.out.find("put B3 after"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(Path("out/later.json")));
+    Json dump = Json::parse(Read(Path("state.json")));
+    std::vector<std::string> cells;
+    for (const auto& c : Sheet(dump, "Sheet1")["cells"]) cells.push_back(c["address"]);
+    EXPECT_EQ(cells, std::vector<std::string>{"B2"});
+    EXPECT_TRUE(Sheet(dump, "Sheet1")["shapes"].empty());
+    EXPECT_TRUE(dump["journal"].empty()) << dump["journal"].dump();
+}
+
 TEST_F(ScenarioRunnerTest, AChartSheetIsAddedAndShownAsAChart) {
     Json dump = Dumped("chartsheet Sales chart\nsheet Sheet1\n");
     EXPECT_EQ(Sheet(dump, "Sales chart")["kind"], "chart");
@@ -616,6 +664,35 @@ TEST_F(ScenarioRunnerTest, ACommandOfTheOtherSurfaceIsNamedWithItsWordThere) {
         auto r = RunScenario(std::string("version ") + c.version + "\nconnect\nclick " + c.word + "\n");
         EXPECT_EQ(r.status, 1) << c.word;
         EXPECT_NE(r.err.find(std::string("scenario.qfs:3: ") + c.says), std::string::npos) << r.err;
+    }
+}
+
+// A click on a command the add-in has switched off says why: a run is
+// active (the commands a run switches off, on either surface), or, for
+// Stop, none is.
+TEST_F(ScenarioRunnerTest, AClickOnACommandSwitchedOffSaysWhy) {
+    const std::string during = " is disabled while a flowcharting run is active, until the run is stopped (click "
+                               "stopflowcharting)";
+    const std::string idle = "stopflowcharting is disabled: no flowcharting run is active (click startflowcharting "
+                             "to start one)";
+    struct Case {
+        const char* version;
+        bool run;
+        const char* word;
+    };
+    const Case cases[] = {{"16.0", true, "savepicture"},      {"16.0", true, "stylewizard"},
+                          {"16.0", true, "quillfensettings"}, {"16.0", true, "flowchartwizard"},
+                          {"16.0", true, "createkey"},        {"11.0", true, "quillfensettings"},
+                          {"11.0", true, "extracttext"},      {"16.0", false, "stopflowcharting"},
+                          {"11.0", false, "stopflowcharting"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.word);
+        fs::remove_all(Path("home"));
+        const std::string start = c.run ? "answer frmStart click cmdOK\nclick startflowcharting\n" : "";
+        auto r = RunScenario("version "s + c.version + "\nconnect\n" + start + "click " + c.word + "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "scenario.qfs:" + std::to_string(c.run ? 5 : 3) + ": " +
+                             (c.run ? std::string(c.word) + during : idle) + "\n");
     }
 }
 

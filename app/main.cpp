@@ -47,7 +47,7 @@ const char* kUsageLine = "usage: quillfen run SCENARIO.qfs [--dump FILE.json] [-
 const std::vector<std::string> kRunOptions = {"--dump", "--home", "--out"};
 const std::vector<std::string> kAloneOptions = {"--help", "--version"};
 
-std::string Usage(const std::string& reference, const std::string& examples) {
+std::string Usage(const std::string& reference, const std::string& examples, const std::string& help) {
     return std::string(kUsageLine) +
            "       quillfen --help\n"
            "       quillfen --version\n"
@@ -64,7 +64,10 @@ std::string Usage(const std::string& reference, const std::string& examples) {
            "Every scenario line, dialog step and dump field is described in\n"
            "  " + reference + "\n"
            "and scenarios to read and run are in\n"
-           "  " + examples + "\n";
+           "  " + examples + "\n"
+           "The add-in's help pages, which name each command by its ribbon label (the\n"
+           "reference's command words give each label's word), start at\n"
+           "  " + help + "\n";
 }
 
 // A wrong command line: the message, then the usage when the words were wrong.
@@ -88,6 +91,17 @@ std::string Documentation(const std::string& program, const std::string& name) {
     const fs::path real = program.empty() ? fs::path() : fs::canonical(installed, ec);
     if (!program.empty() && !ec) return real.string();
     return name + " in the source tree (installed in PREFIX/share/doc/quillfen)";
+}
+
+// The contents page of the add-in's help, in the data folder the program
+// runs with (PREFIX/share/quillfen/help; in a build tree, through its link
+// to the checkout's resources/), or what to look for when there is none.
+std::string HelpPages(const std::string& program) {
+    std::error_code ec;
+    const fs::path contents = fs::path(quillfen::app::InstallCheck::DataFolder(program)) / "help/contents.html";
+    const fs::path real = program.empty() ? fs::path() : fs::canonical(contents, ec);
+    if (!program.empty() && !ec) return real.string();
+    return "resources/help/contents.html in the source tree (installed in PREFIX/share/quillfen/help)";
 }
 
 // Why files cannot be made in an existing folder, or "": asked of the system
@@ -224,7 +238,8 @@ int Run(const std::vector<std::string>& args) {
         c = Read(args);
         if (c.help) {
             const std::string program = ProgramPath();
-            std::cout << Usage(Documentation(program, "docs/scenarios.md"), Documentation(program, "examples"));
+            std::cout << Usage(Documentation(program, "docs/scenarios.md"), Documentation(program, "examples"),
+                               HelpPages(program));
             return 0;
         }
         if (c.version) {

@@ -333,5 +333,23 @@ TEST_F(ProgramRun, HelpNamesTheReference) {
     EXPECT_NE(r.out.find("docs/scenarios.md"), std::string::npos) << r.out;
 }
 
+// In the build tree the help pages are the checkout's, reached through the
+// data folder's link; a copy of the program without a data folder says
+// where they are kept.
+TEST_F(ProgramRun, HelpNamesTheHelpPages) {
+    auto r = RunProgram({"--help"});
+    EXPECT_EQ(r.status, 0);
+    const std::string pages = fs::canonical(QF_RESOURCES_DIR "/help/contents.html").string();
+    EXPECT_NE(r.out.find("\n  " + pages + "\n"), std::string::npos) << r.out;
+    fs::create_directories(Path("lone/bin"));
+    fs::copy_file(QF_QUILLFEN_EXE, Path("lone/bin/quillfen"));
+    r = RunProgram({"--help"}, {}, "", Path("lone/bin/quillfen"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\n  resources/help/contents.html in the source tree (installed in "
+                         "PREFIX/share/quillfen/help)\n"),
+              std::string::npos)
+        << r.out;
+}
+
 }  // namespace
 }  // namespace quillfen::app

@@ -94,6 +94,13 @@ void Application::SetEnableEvents(bool on) {
     enableEvents_ = on;
 }
 
+void Application::RecordUndo(const std::string& step) {
+    // The host keeps the last 100 steps (16 before version 12).
+    const size_t levels = major_ >= 12 ? 100 : 16;
+    undo_.insert(undo_.begin(), step);
+    if (undo_.size() > levels) undo_.resize(levels);
+}
+
 void Application::SetDisplayAlerts(bool on) {
     host_.Faults().Check("DisplayAlerts");
     displayAlerts_ = on;

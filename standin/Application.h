@@ -65,6 +65,13 @@ public:
     // Cell edit mode: the user is typing into a cell.
     bool EditMode() const { return editMode_; }
     void SetEditMode(bool on) { editMode_ = on; }
+    // What the Undo button lists, the latest first: the user's changes to
+    // cells as the host names them ("Typing 'Ship order' in C5", "Paste",
+    // "Clear"). A change made through the object model (a macro's, the
+    // add-in's) empties it, as the host does.
+    const std::vector<std::string>& UndoList() const { return undo_; }
+    void RecordUndo(const std::string& step);
+    void ForgetUndo() { undo_.clear(); }
     // The drawing options behind the Drawing bar's Snap buttons.
     bool SnapToGrid() const { return snapToGrid_; }
     bool SnapToShape() const { return snapToShape_; }
@@ -101,6 +108,7 @@ private:
     os::Hwnd mainWindow_ = 0;
     os::Hwnd deskWindow_ = 0;
     std::vector<std::shared_ptr<Workbook>> books_;
+    std::vector<std::string> undo_;
     std::weak_ptr<Workbook> active_;
     std::unique_ptr<BookList> workbooks_;
     std::unique_ptr<standin::CommandBars> commandBars_;

@@ -17,6 +17,7 @@ namespace {
 constexpr long kOpen = 23;
 constexpr long kSnapToGrid = 549;
 constexpr long kSnapToShape = 1402;
+constexpr long kUndo = 128;
 constexpr long kMethodFailed = -2147467259;
 
 struct BuiltInControl {
@@ -31,7 +32,7 @@ const std::map<long, BuiltInControl>& Catalogue() {
     static const std::map<long, BuiltInControl> catalogue = {
         {3, {msoControlButton, "&Save"}}, {18, {msoControlButton, "&New..."}}, {19, {msoControlButton, "&Copy"}},
         {21, {msoControlButton, "Cu&t"}}, {22, {msoControlButton, "&Paste"}}, {kOpen, {msoControlButton, "&Open..."}},
-        {106, {msoControlButton, "&Close"}}, {128, {msoControlButton, "&Undo"}},
+        {106, {msoControlButton, "&Close"}}, {kUndo, {office::msoControlSplitDropdown, "&Undo"}},
         {139, {msoControlButton, "Te&xt Box"}}, {164, {msoControlButton, "&Group"}},
         {165, {msoControlButton, "&Ungroup"}}, {166, {msoControlButton, "Bring to Fron&t"}},
         {167, {msoControlButton, "Send to Bac&k"}}, {170, {msoControlButton, "Bring &Forward"}},
@@ -187,6 +188,22 @@ CommandBars::ControlList& CommandBars::Control::Children() {
 }
 
 office::CommandBarControls& CommandBars::Control::Controls() { return Children(); }
+
+const std::vector<std::string>& CommandBars::Control::Items() const {
+    if (type_ != office::msoControlSplitDropdown)
+        throw VbError(vberr::kNotSupported, "Object doesn't support this property or method");
+    static const std::vector<std::string> none;
+    return id_ == kUndo ? bars_.app_.UndoList() : none;
+}
+
+long CommandBars::Control::ListCount() { return static_cast<long>(Items().size()); }
+
+std::string CommandBars::Control::List(long index) {
+    const auto& items = Items();
+    if (index < 1 || index > static_cast<long>(items.size()))
+        throw VbError(vberr::kInvalidProcedureCall, "Invalid procedure call or argument");
+    return items[static_cast<size_t>(index - 1)];
+}
 
 void CommandBars::Control::RequireButton(const char* /*member*/) const {
     if (type_ != office::msoControlButton)
@@ -382,7 +399,7 @@ CommandBars::CommandBars(Application& app) : app_(app) {
     auto& file = put(menu->List(), 30002)->Children();
     for (long id : {18L, kOpen, 106L}) put(file, id);
     auto& edit = put(menu->List(), 30003)->Children();
-    for (long id : {128L, 21L, 19L, 22L}) put(edit, id);
+    for (long id : {kUndo, 21L, 19L, 22L}) put(edit, id);
 
     auto standard = bar("Standard", true);
     for (long id : {2520L, kOpen, 3L}) put(standard->List(), id);

@@ -34,6 +34,8 @@ class Application;
 //   one beyond the last row in use at that edge puts the bar in a new last
 //   row (the host never leaves empty rows between bars).
 // - The host's own bars refuse Delete.
+// - The Undo button (128) is a split drop-down whose list is the
+//   application's undo list, the latest change first.
 // - A click on a built-in control runs the host's own command; a click on a
 //   custom control raises the Click of every button event source bound to a
 //   custom control of the same tag, never anything of the add-in otherwise.
@@ -93,6 +95,8 @@ public:
         void SetVisible(bool visible) override { visible_ = visible; }
         void Delete() override;
         office::CommandBarControls& Controls() override;
+        long ListCount() override;
+        std::string List(long index) override;
         long Style() override;
         void SetStyle(long style) override;
         long FaceId() override;
@@ -119,6 +123,7 @@ public:
         friend class CommandBars;
         friend class ControlList;
         void RequireButton(const char* member) const;
+        const std::vector<std::string>& Items() const;
         CommandBars& bars_;
         long type_;
         long id_;

@@ -89,6 +89,7 @@ excel::Range Host::UserEnterActive(const std::string& text) {
     {
         const Faults::Quiet user(faults_);
         ws->Put(target.Area(), excel::CellValue(text));
+        app_->RecordUndo("Typing '" + text + "' in " + target.AddressLocal(false, false));
         // Enter moves the active cell down before the host raises Change.
         long next = std::min(target.Row() + 1, ws->MaxRows());
         auto sel = ws->SelectionRange().Area();
@@ -115,6 +116,7 @@ excel::Range Host::UserPaste(const std::string& cell, const std::vector<std::vec
                 long r = at.Row() + static_cast<long>(i), c = at.Column() + static_cast<long>(j);
                 ws->Put({r, c, r, c}, excel::CellValue(rows[i][j]));
             }
+        app_->RecordUndo("Paste");
         block.Select();
     }
     ws->RaiseChange(block.Area());
@@ -125,6 +127,7 @@ void Host::UserClear(const std::string& range) {
     excel::Range r = ResolveReference(range);
     auto ws = std::dynamic_pointer_cast<Worksheet>(r.Sheet());
     ws->Put(r.Area(), std::monostate{});
+    app_->RecordUndo("Clear");
     ws->RaiseChange(r.Area());
 }
 

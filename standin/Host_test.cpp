@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "platform/excel/Workbook.h"
+#include "platform/office/CommandBarControl.h"
+#include "platform/office/CommandBarControls.h"
+#include "platform/office/CommandBars.h"
 #include "platform/excel/Workbooks.h"
 #include "platform/excel/Worksheets.h"
 #include "platform/ui/InputBoxes.h"
@@ -66,6 +69,38 @@ TEST_F(HostTest, PasteRaisesOneChangeAndClearAnother) {
     host().UserEnter("D1", "quiet");
     app().SetEnableEvents(true);
     EXPECT_EQ(seen.size(), 2u);
+}
+
+// The Undo button lists the user's changes as the host names them, the
+// latest first, already during the change's event; a change through the
+// object model empties it. It is a drop-down: a button has no list.
+TEST_F(HostTest, TheUndoListNamesTheUsersChangesUntilTheObjectModelChangesACell) {
+    auto ws = host().ActiveWorksheet();
+    auto undo = app().CommandBars().FindControl(128);
+    ASSERT_TRUE(undo);
+    EXPECT_EQ(undo->Type(), office::msoControlSplitDropdown);
+    EXPECT_EQ(undo->ListCount(), 0);
+    std::vector<std::string> seen;
+    auto c = ws->OnChange([&](const Range&) { seen.push_back(undo->List(1)); });
+    host().UserEnter("C3", "Receive order");
+    host().UserPaste("B2", {{"one"}, {"two"}});
+    host().UserClear("B2");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Typing 'Receive order' in C3", "Paste", "Clear"}));
+    ASSERT_EQ(undo->ListCount(), 3);
+    EXPECT_EQ(undo->List(3), "Typing 'Receive order' in C3");
+    EXPECT_THROW(undo->List(4), VbError);
+    EXPECT_THROW(undo->List(0), VbError);
+    c.Reset();
+    for (const bool clear : {false, true}) {
+        host().UserEnter("D4", "typed");
+        ASSERT_GT(undo->ListCount(), 0);
+        if (clear) ws->Range("E5").ClearContents();
+        else ws->Range("E5").SetValue("x");
+        EXPECT_EQ(undo->ListCount(), 0) << clear;
+    }
+    auto open = app().CommandBars().FindControl(23);
+    ASSERT_TRUE(open);
+    EXPECT_THROW(open->ListCount(), VbError);
 }
 
 TEST_F(HostTest, WorkbookEventsAndCancel) {

@@ -287,12 +287,14 @@ void Worksheet::Put(const excel::CellArea& area, const excel::CellValue& value) 
 void Worksheet::SetCellValues(const excel::CellArea& area, const excel::CellValue& value) {
     App().GetHost().Faults().Check("Range.Value");
     Put(area, value);
+    App().ForgetUndo();
     RaiseChange(area);
 }
 
 void Worksheet::ClearCells(const excel::CellArea& area, bool formatsToo) {
     App().GetHost().Faults().Check(formatsToo ? "Range.Clear" : "Range.ClearContents");
     Put(area, std::monostate{});
+    App().ForgetUndo();
     if (formatsToo) {
         SetFill(area, std::nullopt);
         SetBold(area, false);

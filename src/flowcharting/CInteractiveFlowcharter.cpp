@@ -1,5 +1,7 @@
 #include "flowcharting/CInteractiveFlowcharter.h"
 
+#include <optional>
+
 #include "flowcharting/BranchLayout.h"
 #include "flowcharting/CTextParser.h"
 #include "flowcharting/StartCell.h"
@@ -11,6 +13,7 @@
 #include "foundation/MErrorHandler.h"
 #include "foundation/MGlobalVariables.h"
 #include "foundation/MShapeRanges.h"
+#include "foundation/MUtilities.h"
 #include "foundation/MWindows.h"
 #include "foundation/SymbolIds.h"
 #include "foundation/Trap.h"
@@ -532,7 +535,8 @@ void CInteractiveFlowcharter::m_ws_Change(const excel::Range& Target) {
             const long rows = column.RowsCount();
             // Only the column's top cell takes its own place, blank or not;
             // every entry below it goes on at the run's entry cells.
-            for (long r = 1; r <= rows; ++r) ProcessCell(column.Cells(r, 1), r == 1, r < rows, kept);
+            for (long r = 1; r <= rows; ++r)
+                ProcessCell(column.Cells(r, 1), r == 1, r < rows, columns == 1 && rows == 1, kept);
         }
         CFlowLineFormatter formatter;
         formatter.SetFlowLineOrder(*m_ws);
@@ -591,7 +595,7 @@ bool CInteractiveFlowcharter::UnderCurrentShape(long row, long column) {
     return under;
 }
 
-void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, bool followed,
+void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, bool followed, bool alone,
                                           std::vector<std::string>& kept) {
     if (first) m_ColumnKept = false;
     if (VbRules::Trim(cell.Text()).empty()) return;
@@ -631,6 +635,16 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
     const bool IsNewColumn = m_CurrentColumn != m_LastColumn;
     m_LastShapeName = GetLastShapeName();
 
+    // A label put alone at the entry cell is stepped past when pasted there,
+    // not when typed: the user's Enter has moved on by itself, or stayed at
+    // the sheet's last row. The host's Undo list names the change until the
+    // parser changes anything; a change of several cells was a paste. Where
+    // the list tells nothing, a paste is told by the cell it left active.
+    std::optional<bool> pasted;
+    if (first && !followed && m_EntryCell && cell == m_EntryCell &&
+        CTextParser::MayAddLabel(m_Text, config.PrefixDelimiter))
+        pasted = alone ? MUtilities::LatestChangeNotTyped() : true;
+
     // A label or command word works at the entry's place, as a symbol would
     // be put there; the cell it was typed or pasted in is the one cleared.
     m_TextParser->ParseText(m_Text, config, m_ws, m_Prefixes, m_Keywords, *m_Symbols, m_CellAddress,
@@ -639,15 +653,14 @@ void CInteractiveFlowcharter::ProcessCell(const excel::Range& cell, bool first, 
         // The parser has done the work and cleared the cell; after "BR" the
         // run goes on below the shape the branch dialog named. A label pasted
         // at the entry cell is stepped past, also as the paste's top or only
-        // value. A paste leaves its top cell active, where Enter has moved on:
-        // a label typed there leaves the entry cell as it was.
+        // value; a label typed there leaves the entry cell as it was.
         const auto leftActive = [&] {
             bool active = false;
             IgnoreErrors([&] { active = App().ActiveCell() == cell; });
             return active;
         };
         if (m_TextParser->LastShapeChanged()) TakeOverBranch(m_TextParser->LastShapeName());
-        else if (atEntryCell || followed || leftActive()) StepPastLabel();
+        else if (atEntryCell || followed || (pasted ? *pasted : leftActive())) StepPastLabel();
         return;
     }
     // With no entry cell left, an entry also cannot go under the symbol

@@ -49,10 +49,12 @@ private:
     void Class_Terminate();
     void m_ws_Change(const excel::Range& Target);
     // One cell of a change; first: the top cell of its column; followed:
-    // cells of the change lie below it in its column. A blank cell is no
-    // entry and is left alone. An entry that cannot get a cell of its own,
-    // the sheet having ended, stays in its cell and is added to kept.
-    void ProcessCell(const excel::Range& cell, bool first, bool followed, std::vector<std::string>& kept);
+    // cells of the change lie below it in its column; alone: the change is
+    // this one cell. A blank cell is no entry and is left alone. An entry
+    // that cannot get a cell of its own, the sheet having ended, stays in
+    // its cell and is added to kept.
+    void ProcessCell(const excel::Range& cell, bool first, bool followed, bool alone,
+                     std::vector<std::string>& kept);
     // Whether the cell lies under the run's current symbol.
     bool UnderCurrentShape(long row, long column);
     // The symbol already on the sheet that a new symbol lies over, if any;

@@ -29,6 +29,8 @@
 #include "platform/excel/Window.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/Worksheets.h"
+#include "platform/office/CommandBarControl.h"
+#include "platform/office/CommandBars.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TextBox.h"
@@ -537,6 +539,88 @@ TEST_P(FlowchartingRunTest, ALonePastedLabelAtTheEntryCellIsSteppedPast) {
             EXPECT_TRUE(Joined(*one, *two));
         }
         EXPECT_EQ(Dialogs().Shows().size(), 0u);
+        Stop(true);
+        for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
+    }
+}
+
+// In the sheet's last row Enter cannot move the active cell, so a label
+// typed at the entry cell there leaves the same cell active as a paste
+// does; typed (by Enter, by selecting the cell, or through the LBL word's
+// dialog) it still leaves the run's entry cell as it was, with no message.
+// Pasted there, it is stepped past, and the sheet having no room below it
+// the user is told.
+TEST_P(FlowchartingRunTest, ALabelTypedAtTheEntryCellInTheLastRowsIsNotTakenForAPastedOne) {
+    enum How { Enter, TypeAt, Word, Paste };
+    const long last = Sheet()->MaxRows();
+    for (const long row : {last, last - 1})
+        for (const How how : {Enter, TypeAt, Word, Paste}) {
+            SCOPED_TRACE(std::to_string(row) + " " + std::to_string(how));
+            config->StartTerminator = false;
+            config->StartLocation = "C" + std::to_string(row - (V12() ? 4 : 3));
+            ASSERT_TRUE(Start());
+            host().UserEnterActive("One");
+            auto one = SymbolWithText("One");
+            ASSERT_TRUE(one);
+            const std::string at = Active();
+            ASSERT_EQ(at, "C" + std::to_string(row));
+            host().Journal().Clear();
+            switch (how) {
+                case Enter: host().UserEnterActive("lbl: a note"); break;
+                case TypeAt: host().UserEnter(at, "LBL: a note"); break;
+                case Word:
+                    Answer("frmTextBox", [](standin::UserDriver& user) {
+                        user.Set("txtContent", "A note");
+                        user.Click("cmdOK");
+                    });
+                    host().UserEnterActive("lbl");
+                    break;
+                case Paste:
+                    host().QueueMsgBox(ui::vbOK, "Invalid Entry");
+                    host().UserPaste(at, {{"lbl: a note"}});
+                    break;
+            }
+            std::shared_ptr<Shape> label = LastTextBox();
+            ASSERT_TRUE(label);
+            EXPECT_EQ(TextOf(*label), "A note");
+            EXPECT_EQ(label->TopLeftCell().AddressLocal(false, false), at);
+            EXPECT_EQ(Sheet()->Range(at).Text(), "");
+            EXPECT_EQ(run->LastShapeName(), one->Name());
+            const auto boxes = host().Journal().OfKind("msgbox");
+            if (how == Paste) {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0].text, "There is no room below the label at " + at +
+                                             " for the next entry.\r\nPlease type the next entry in another cell, "
+                                             "or stop flowcharting.");
+                EXPECT_EQ(Active(), at);
+            } else {
+                EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+                // Only the host's Enter has moved, down a row where there is one.
+                EXPECT_EQ(Active(), "C" + std::to_string(std::min(row + 1, last)));
+            }
+            EXPECT_TRUE(host().Failures().empty()) << host().Failures().front();
+            Stop(true);
+            for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
+        }
+}
+
+// A host whose Undo list cannot be read tells a paste by the cell it left
+// active, as a paste selects its cells and Enter moves on.
+TEST_P(FlowchartingRunTest, WithoutTheUndoListALabelPastedAtTheEntryCellIsToldByTheActiveCell) {
+    app().CommandBars().FindControl(128)->Delete();
+    for (const bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted);
+        ASSERT_TRUE(Start());
+        host().UserEnterActive("One");
+        const std::string at = Active();
+        if (pasted) host().UserPaste(at, {{"lbl: a note"}});
+        else host().UserEnterActive("lbl: a note");
+        std::shared_ptr<Shape> label = LastTextBox();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->TopLeftCell().AddressLocal(false, false), at);
+        // Stepped past the label, or moved a row by Enter.
+        const long below = pasted ? label->BottomRightCell().Row() + 1 : Sheet()->Range(at).Row() + 1;
+        EXPECT_EQ(Active(), "C" + std::to_string(below));
         Stop(true);
         for (long i = Shapes().Count(); i >= 1; --i) Shapes().Item(i)->Delete();
     }

@@ -1,5 +1,6 @@
 #include "flowcharting/CTextParser.h"
 
+#include <tuple>
 #include <vector>
 
 #include "flowcharting/frmFlowLineInsert.h"
@@ -81,16 +82,21 @@ void CTextParser::ParseText(const std::string& sText, const CConfig& oConfig,
 
 void CTextParser::SetPrefixAndText(const std::string& entry, const std::string& delimiter, bool capitalize) {
     Trap({m_ModuleName, "SetPrefixAndText"}, [&] {
-        const std::size_t p = delimiter.empty() ? std::string::npos : entry.find(delimiter);
-        if (p != std::string::npos) {
-            m_Prefix = VbRules::UCase(VbRules::Trim(entry.substr(0, p)));
-            m_Text = VbRules::Trim(entry.substr(p + delimiter.size()));
-        } else {
-            m_Prefix.clear();
-            m_Text = VbRules::Trim(entry);
-        }
+        std::tie(m_Prefix, m_Text) = SplitEntry(entry, delimiter);
         if (capitalize && !m_Text.empty()) m_Text = CapitalizeFirst(m_Text);
     });
+}
+
+std::pair<std::string, std::string> CTextParser::SplitEntry(const std::string& entry, const std::string& delimiter) {
+    const std::size_t p = delimiter.empty() ? std::string::npos : entry.find(delimiter);
+    if (p == std::string::npos) return {"", VbRules::Trim(entry)};
+    return {VbRules::UCase(VbRules::Trim(entry.substr(0, p))), VbRules::Trim(entry.substr(p + delimiter.size()))};
+}
+
+bool CTextParser::MayAddLabel(const std::string& entry, const std::string& delimiter) {
+    const auto [prefix, text] = SplitEntry(entry, delimiter);
+    if (prefix == "LBL" && !text.empty()) return true;
+    return VbRules::UCase(text) == "LBL";
 }
 
 bool CTextParser::IsPowerStringEntry(const std::shared_ptr<excel::Worksheet>& oWks, const CConfig& oConfig,

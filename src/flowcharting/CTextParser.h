@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "foundation/RuleTable.h"
 #include "foundation/SymbolIds.h"
@@ -38,6 +39,10 @@ public:
     bool LastShapeChanged() const { return m_LastShapeChanged; }
     const std::string& LastShapeName() const { return m_LastShapeName; }
 
+    // Whether the entry is a label entry or the command word "LBL", the two
+    // that may put a label at the entry cell, told without doing anything.
+    static bool MayAddLabel(const std::string& entry, const std::string& delimiter);
+
     // Whole-word test of the keyword search: the character at a 1-based
     // position is not an ASCII letter.
     static bool IsNotAlpha(const std::string& text, std::size_t position);
@@ -45,6 +50,9 @@ public:
 private:
     void ResetProperties();
     void SetPrefixAndText(const std::string& entry, const std::string& delimiter, bool capitalize);
+    // The upper-cased prefix before the first delimiter (empty without one)
+    // and the trimmed text after it.
+    static std::pair<std::string, std::string> SplitEntry(const std::string& entry, const std::string& delimiter);
     // A label entry ("LBL" prefix with a text) puts a free label at the cell.
     // Once recognised the answer stays True, also after a failure.
     bool IsPowerStringEntry(const std::shared_ptr<excel::Worksheet>& oWks, const CConfig& oConfig,

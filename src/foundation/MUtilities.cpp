@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kModule = "MUtilities";
 constexpr long kOpenControl = 23;  // disabled by the host while a cell is edited
+constexpr long kUndoControl = 128;  // lists the user's latest changes, newest first
 std::string g_helpFile;
 
 template <class T>
@@ -45,6 +46,18 @@ bool ExcelInEditMode() {
         auto control = VbRules::Obj(bar).FindControl(kOpenControl, true);
         return !VbRules::Obj(control).Enabled();
     });
+}
+
+std::optional<bool> LatestChangeNotTyped() {
+    std::optional<bool> notTyped;
+    IgnoreErrors([&] {
+        auto undo = MGlobalVariables::App().CommandBars().FindControl(kUndoControl);
+        if (!undo || undo->ListCount() < 1) return;
+        // Typing is "Typing 'TEXT' in CELL"; anything else (Paste, Paste
+        // Special, Auto Fill, Drag and Drop) put a value there without Enter.
+        notTyped = undo->List(1).rfind("Typing ", 0) != 0;
+    });
+    return notTyped;
 }
 
 bool GetBoolSetting(const std::string& key, const std::string& defaultValue) {

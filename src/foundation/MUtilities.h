@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/os/WindowManager.h"
 
-// The edit-mode test, Boolean registry settings and help topics.
+// The edit-mode and undo-list tests, Boolean registry settings and help
+// topics.
 namespace quillfen::MUtilities {
 
 // The help topics the add-in opens, by context id. Help is opened only by
@@ -38,6 +40,11 @@ long MsgBox(const std::string& prompt, long style, const std::string& title);
 
 // True while the user is editing a cell (no command may run then).
 bool ExcelInEditMode();
+// Whether the user's latest change to the cells came by other means than
+// typing (a paste, a fill, a drag), as the host's Undo list names it; none
+// when the list is empty or cannot be read. Ask before changing anything:
+// the host empties the list at the add-in's first change.
+std::optional<bool> LatestChangeNotTyped();
 // A Boolean of the add-in's registry settings (section "Settings"), or the
 // default text's value when the key is absent; False when unreadable.
 bool GetBoolSetting(const std::string& key, const std::string& defaultValue);

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "foundation/MErrorHandler.h"
 #include "foundation/MGlobalVariables.h"
 #include "foundation/Trap.h"
@@ -9,6 +11,7 @@
 #include "standin/Application.h"
 #include "standin/CommandBars.h"
 #include "standin/SettingsStore.h"
+#include "standin/Worksheet.h"
 #include "support/StandinTest.h"
 
 namespace quillfen {
@@ -36,6 +39,24 @@ TEST_F(MUtilitiesTest, EditModeTestWithoutTheControlLogsAndAnswersFalse) {
     host().UserEditMode(false);
     MGlobalVariables::ExcelApp = nullptr;
     EXPECT_FALSE(MUtilities::ExcelInEditMode());
+}
+
+// The Undo list's latest step tells typing from a paste or a fill; an
+// empty list, a change the add-in made since, or a host without the Undo
+// control tells nothing, and nothing is logged.
+TEST_F(MUtilitiesTest, TheLatestChangeIsToldByTheUndoList) {
+    EXPECT_EQ(MUtilities::LatestChangeNotTyped(), std::nullopt);
+    host().UserEnter("C3", "Paste this");
+    EXPECT_EQ(MUtilities::LatestChangeNotTyped(), std::optional<bool>(false));
+    host().UserPaste("C4", {{"Typing"}});
+    EXPECT_EQ(MUtilities::LatestChangeNotTyped(), std::optional<bool>(true));
+    host().ActiveWorksheet()->Range("C4").ClearContents();
+    EXPECT_EQ(MUtilities::LatestChangeNotTyped(), std::nullopt);
+    host().UserPaste("C4", {{"again"}});
+    auto& bars = dynamic_cast<standin::CommandBars&>(app().CommandBars());
+    bars.BarNamed("Worksheet Menu Bar")->List().items.clear();
+    EXPECT_EQ(MUtilities::LatestChangeNotTyped(), std::nullopt);
+    EXPECT_EQ(MErrorHandler::LastErrorMessage(), "");
 }
 
 TEST_F(MUtilitiesTest, BoolSettings) {

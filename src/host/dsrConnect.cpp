@@ -356,6 +356,12 @@ std::shared_ptr<os::Picture> dsrConnect::rxQuillfen_LoadImage(const std::string&
                 [&] { return MLoadPictureGDI::LoadPictureGDI(RibbonFolder() + ImageId); });
 }
 
+bool dsrConnect::FlowchartingInProgress() const {
+    if (m_EventHandler && m_EventHandler->FlowchartingInProgress()) return true;
+    const CEventHandler* bar = m_ControlEvents ? m_ControlEvents->EventHandler() : nullptr;
+    return bar != nullptr && bar->FlowchartingInProgress();
+}
+
 bool dsrConnect::rxQuillfen_GetEnabled(const office::RibbonControl& Control) {
     if (!Live()) return false;
     return Trap({kModule, "rxQuillfen_GetEnabled", kLogOnly}, false, [&] {

@@ -68,6 +68,9 @@ public:
     CEventHandler* EventHandler() const { return m_EventHandler.get(); }
     bool WatchingWorkbook() const { return static_cast<bool>(m_WorkbookEvents); }
     CControlEvents* ControlEvents() const { return m_ControlEvents.get(); }
+    // A flowcharting run is active, started from the ribbon or the command
+    // bar: the commands the add-in switches off meanwhile are off.
+    bool FlowchartingInProgress() const;
 
 private:
     enum class State { Created, Connected, ShutDown };

@@ -22,10 +22,10 @@ enum MsoButtonStyle : long {
     msoButtonIconAndCaption = 3,
 };
 
-// A control of a command bar: a button or a pop-up holding more controls.
-// The button members (style, face, picture, state) and the pop-up's
-// Controls are reached by name on the host, so the wrong kind of control
-// raises 438.
+// A control of a command bar: a button, a pop-up holding more controls, or
+// a drop-down with a list. The button members (style, face, picture,
+// state), the pop-up's Controls and the drop-down's list are reached by name
+// on the host, so the wrong kind of control raises 438.
 class CommandBarControl {
 public:
     // The clicked control and the flag that, set, tells the host the click
@@ -53,6 +53,10 @@ public:
     virtual void Delete() = 0;
     // A pop-up's controls.
     virtual CommandBarControls& Controls() = 0;
+    // A drop-down's items (1-based; an index past the last raises 5), such
+    // as the Undo button's list of the latest changes, newest first.
+    virtual long ListCount() = 0;
+    virtual std::string List(long index) = 0;
 
     // Buttons.
     virtual long Style() = 0;

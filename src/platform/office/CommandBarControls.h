@@ -9,6 +9,7 @@ class CommandBarControl;
 
 enum MsoControlType : long {
     msoControlButton = 1,
+    msoControlSplitDropdown = 6,
     msoControlPopup = 10,
 };
 
