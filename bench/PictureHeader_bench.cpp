@@ -3,9 +3,13 @@
 // length costs no disk), a GIF whose image comes after millions of one-byte
 // comment blocks, and a PNG of many small image data chunks. Each is
 // answered by the header alone; the insert runs the whole intake as
-// `shape picture` does, and refuses each before any decode.
+// `shape picture` does, and refuses each before any decode. Then GIFs whose
+// whole first image is followed by millions of comment blocks, which are
+// decoded: the insert's time, and the peak memory of the decode's child.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -90,6 +94,57 @@ void InsertThePicture(benchmark::State& state, const std::string* path) {
     }
 }
 
+// The insert in a process of its own, forked for each, so that the largest
+// child it waited for is the decode's own: its peak resident memory
+// (counting what it shares of the process it was forked from, given as
+// the insert's own), and whether the picture was inserted.
+void InsertThePictureApart(benchmark::State& state, const std::string* path) {
+    if (path == nullptr) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    BenchHost host;
+    excel::Shapes& shapes = host.Host().ActiveWorksheet()->Shapes();
+    struct Report {
+        long inserted = 0, insertKb = 0, decodeKb = 0;
+    } report;
+    for (auto _ : state) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            Report apart;
+            try {
+                shapes.AddPicture(*path, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1)->Delete();
+                apart.inserted = 1;
+            } catch (const VbError&) {
+            }
+            rusage self{}, children{};
+            ::getrusage(RUSAGE_SELF, &self);
+            ::getrusage(RUSAGE_CHILDREN, &children);
+            apart.insertKb = self.ru_maxrss;
+            apart.decodeKb = children.ru_maxrss;
+            const bool sent = ::write(fds[1], &apart, sizeof apart) == static_cast<ssize_t>(sizeof apart);
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(fds[1]);
+        const bool read = pid > 0 && ::read(fds[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
+        ::close(fds[0]);
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
+        if (!read) {
+            state.SkipWithError("the insert's process gave no report");
+            return;
+        }
+    }
+    state.counters["inserted"] = static_cast<double>(report.inserted);
+    state.counters["insert_MB"] = static_cast<double>(report.insertKb) / 1024;
+    state.counters["decode_peak_MB"] = static_cast<double>(report.decodeKb) / 1024;
+}
+
 // FF D8, then 64 MB of fill bytes.
 void JpegFill(benchmark::State& state, void (*run)(benchmark::State&, const std::string*)) {
     Sample file("fill.jpg");
@@ -117,6 +172,25 @@ void GifSubBlocks(benchmark::State& state, void (*run)(benchmark::State&, const 
     run(state, file.Path());
 }
 
+// A whole 1 x 1 GIF image, then 16 M one-byte comment blocks in one comment
+// extension, or 4 M empty comment extensions, and the trailer.
+void GifCommentsAfter(benchmark::State& state, void (*run)(benchmark::State&, const std::string*)) {
+    Sample file("comments-after.gif");
+    file.Write(std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + std::string(6, '\0'));
+    file.Write(std::string("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15));
+    std::string blocks;
+    if (state.range(0) == 1) {
+        file.Write("\x21\xFE");
+        for (int i = 0; i < (1 << 20); ++i) blocks += std::string("\x01\x20", 2);
+        for (int i = 0; i < 16; ++i) file.Write(blocks);
+        file.Write(std::string(1, '\0'));
+    } else {
+        for (int i = 0; i < (1 << 20); ++i) blocks += std::string("\x21\xFE\x00", 3);
+        for (int i = 0; i < 4; ++i) file.Write(blocks);
+    }
+    run(state, file.Write("\x3B").Path());
+}
+
 // A picture larger than its data could ever fill, 64 MB of image data in
 // 256-byte chunks: every chunk is counted.
 void PngSmallChunks(benchmark::State& state, void (*run)(benchmark::State&, const std::string*)) {
@@ -137,6 +211,7 @@ void HeaderOfPngSmallChunks(benchmark::State& state) { PngSmallChunks(state, Rea
 void InsertJpegFill(benchmark::State& state) { JpegFill(state, InsertThePicture); }
 void InsertPngZeros(benchmark::State& state) { PngZeros(state, InsertThePicture); }
 void InsertGifSubBlocks(benchmark::State& state) { GifSubBlocks(state, InsertThePicture); }
+void InsertGifCommentsAfterImage(benchmark::State& state) { GifCommentsAfter(state, InsertThePictureApart); }
 
 // Lengths in MB: 64 MB, 1 GB and 1 TB.
 BENCHMARK(HeaderOfJpegFill)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -146,6 +221,8 @@ BENCHMARK(HeaderOfPngSmallChunks)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(InsertJpegFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(InsertPngZeros)->Arg(64)->Arg(1024)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(InsertGifSubBlocks)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Argument 1: 16 M one-byte blocks of one comment; 0: 4 M empty comments.
+BENCHMARK(InsertGifCommentsAfterImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace quillfen::bench

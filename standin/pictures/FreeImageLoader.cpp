@@ -239,11 +239,16 @@ int Decode(const std::string& path, const PictureHeader& header, const FreeImage
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return kUndecoded;
     Source source{file.get()};
-    // The GIF reader makes up the rows its data lacks.
+    // The GIF reader makes up the rows its data lacks, and walks every block
+    // to the trailer before it decodes the first image: it is given that
+    // image alone, once its data is known to hold every pixel.
     const auto pixels = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
+    unsigned long long counted = 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> gif(
+        header.type == PictureType::kGif ? OpenGifFirstImage(source.file, pixels, counted) : nullptr, &std::fclose);
     if (header.type == PictureType::kGif) {
-        if (CountGifPixels(source.file, pixels) < pixels) return kUndecoded;
-        std::rewind(source.file);
+        if (!gif || counted < pixels) return kUndecoded;
+        source.file = gif.get();
     }
 
     ListenToFreeImage();

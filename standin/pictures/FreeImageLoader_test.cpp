@@ -903,5 +903,167 @@ TEST_F(GifPixelsTest, TheCountEndsWhereTheDataDoes) {
     for (const Case& c : cases) EXPECT_EQ(Count(Written(c.name, c.bytes)), c.pixels) << c.name;
 }
 
+// Bytes as written, NULs included.
+template <size_t N>
+std::string GifBytes(const char (&bytes)[N]) {
+    return std::string(bytes, N - 1);
+}
+
+// A 16 x 16 GIF of four colours, pixel (x, y) of index (x + 2y) % 4: the
+// screen with its table, the image's descriptor and code size, then its
+// data of literal codes (200 bytes, then the rest in a second sub-block)
+// and what follows it.
+constexpr int kFourSide = 16;
+constexpr unsigned kFourPixels = kFourSide * kFourSide;
+const uint32_t kFour[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+std::vector<unsigned> FourIndices() {
+    std::vector<unsigned> indices;
+    for (int y = 0; y < kFourSide; ++y)
+        for (int x = 0; x < kFourSide; ++x) indices.push_back(static_cast<unsigned>((x + 2 * y) % 4));
+    return indices;
+}
+std::string FourHead() {
+    return HeaderBytes().Text("GIF89a").Le16(kFourSide).Le16(kFourSide).U8(0x81).Zeros(2).U8(255).Zeros(2).U8(0)
+        .U8(255).U8(0).Zeros(2).U8(255).U8(255).U8(255).U8(255).U8(0x2C).Zeros(4).Le16(kFourSide).Le16(kFourSide)
+        .U8(0).U8(2).Get();
+}
+// The image's data: its codes, with `padding` zeros after them in the last
+// sub-block, without the closing empty block.
+std::string FourData(bool endCode, size_t padding = 0) {
+    const std::string blocks = LiteralCodes(2, FourIndices(), endCode);
+    std::string codes;
+    for (size_t at = 0; blocks[at] != '\0'; at += 1 + static_cast<uint8_t>(blocks[at]))
+        codes += blocks.substr(at + 1, static_cast<uint8_t>(blocks[at]));
+    codes += std::string(padding, '\0');
+    return '\xC8' + codes.substr(0, 200) + static_cast<char>(codes.size() - 200) + codes.substr(200);
+}
+// The image up to the end of its data, without the closing block.
+std::string FourImage() { return FourHead() + FourData(true); }
+std::string FourColourGif() { return FourImage() + GifBytes("\0;"); }
+// The image's pixels whole in a last sub-block of 20 bytes of padding,
+// which the file cuts 10 bytes short, and that file as the reader is to
+// be given it: the sub-block's length lowered to what the file holds.
+std::string FourCutAfterItsPixels() {
+    const std::string data = FourData(false, 20);
+    return FourHead() + data.substr(0, data.size() - 10);
+}
+std::string FourCutAfterItsPixelsGiven() {
+    std::string given = FourCutAfterItsPixels();
+    const size_t length = FourHead().size() + 201;
+    given[length] = static_cast<char>(given[length] - 10);
+    return given + GifBytes("\0;");
+}
+
+class GifFirstImageTest : public GifPixelsTest {
+protected:
+    // What the stream of the file's first image holds (read whole, then
+    // again from where a walk over the blocks seeks to), and the pixels
+    // counted.
+    static std::string Given(const std::string& path, unsigned long long& pixels) {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        EXPECT_TRUE(file) << path;
+        if (!file) return "";
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> view(OpenGifFirstImage(file.get(), kFourPixels, pixels),
+                                                               &std::fclose);
+        if (!view) return "(none)";
+        std::string bytes;
+        char buffer[100];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, view.get())) > 0;) bytes.append(buffer, n);
+        if (bytes.size() < 13) return bytes;
+        std::string again(bytes.size() - 13, '\0');
+        EXPECT_EQ(std::fseek(view.get(), 13, SEEK_SET), 0);
+        EXPECT_EQ(std::fread(again.data(), 1, again.size(), view.get()), again.size());
+        EXPECT_EQ(std::ftell(view.get()), static_cast<long>(bytes.size()));
+        EXPECT_EQ(again, bytes.substr(13));
+        return bytes;
+    }
+};
+
+// The reader is given the file up to the sub-block in which the first
+// image's pixels are whole, or its data ends, then the closing empty block
+// and the trailer: nothing after the image, however much, is read, and a
+// last sub-block the file cuts short is given as far as the file holds it.
+TEST_F(GifFirstImageTest, TheReaderIsGivenTheFileUpToTheImagesPixels) {
+    const std::string whole = FourColourGif(), image = FourImage();
+    std::string comments = GifBytes("\0\x21\xFE");
+    for (int i = 0; i < 3000; ++i) comments += GifBytes("\x01*");
+    const std::string cutShort = whole.substr(0, whole.size() - 20);
+    std::string cutShortGiven = cutShort + GifBytes("\0;");
+    cutShortGiven[FourHead().size() + 201] = static_cast<char>(cutShortGiven[FourHead().size() + 201] - 18);
+    struct Case {
+        const char* name;
+        std::string bytes, given;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"whole.gif", whole, whole, true},
+        {"no-trailer.gif", image + GifBytes("\0"), whole, true},
+        {"no-closing-block.gif", image, whole, true},
+        {"comments-after.gif", image + comments, whole, true},
+        {"stray-after.gif", image + GifBytes("\0\0\x17stray"), whole, true},
+        {"blocks-after-its-data.gif", image + GifBytes("\x05\0\0\0\0\0\0;"), whole, true},
+        {"no-end-code.gif", FourHead() + FourData(false) + GifBytes("\x01\x01\0;"),
+         FourHead() + FourData(false) + GifBytes("\0;"), true},
+        {"cut-after-its-pixels.gif", FourCutAfterItsPixels(), FourCutAfterItsPixelsGiven(), true},
+        // Cut before the pixels are whole: as much as the file holds.
+        {"cut-in-its-pixels.gif", cutShort, cutShortGiven, false},
+        {"cut-at-a-sub-block.gif", FourHead() + FourData(true).substr(0, 201), FourHead() + FourData(true).substr(0, 201) + GifBytes("\0;"), false},
+        {"no-data.gif", FourHead() + GifBytes("\0;"), FourHead() + GifBytes("\0;"), false},
+        {"no-image.gif", FourHead().substr(0, 25) + ";", "(none)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned long long pixels = 0;
+        EXPECT_EQ(Given(Written(c.name, c.bytes), pixels), c.given);
+        if (c.whole)
+            EXPECT_EQ(pixels, kFourPixels);
+        else
+            EXPECT_LT(pixels, kFourPixels);
+    }
+}
+
+// A 16 x 16 four-colour GIF whose image is whole is read with its own
+// pixels whatever follows the image; one whose own data is short is still
+// refused.
+TEST_F(GifFirstImageTest, AWholeFirstImageIsReadWhateverFollowsIt) {
+    const std::string whole = FourColourGif(), image = FourImage();
+    std::string oneByteComments = GifBytes("\0\x21\xFE"), emptyComments = GifBytes("\0");
+    for (int i = 0; i < 4000; ++i) oneByteComments += GifBytes("\x01*"), emptyComments += GifBytes("\x21\xFE\0");
+    // A second frame of the same image after a graphic control extension.
+    const std::string second = GifBytes("\x21\xF9\x04\x04\x0A\0\0\0") + image.substr(FourHead().size() - 11);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"whole.gif", whole, true},
+        {"no-trailer.gif", whole.substr(0, whole.size() - 1), true},
+        {"no-closing-block.gif", image, true},
+        {"second-frame-cut.gif", image + GifBytes("\0") + second.substr(0, second.size() / 2), true},
+        {"stray-after.gif", image + GifBytes("\0\0\x17stray;"), true},
+        // Thousands of comment blocks after the image, then what the reader
+        // refuses: the end of the file, a block of no known kind.
+        {"comments-after.gif", image + oneByteComments, true},
+        {"empty-comments-after.gif", image + emptyComments + GifBytes("\0stray;"), true},
+        {"cut-after-its-pixels.gif", FourCutAfterItsPixels(), true},
+        {"cut-in-its-pixels.gif", whole.substr(0, whole.size() - 20), false},
+        {"cut-in-its-pixels-trailer.gif", whole.substr(0, whole.size() - 20) + GifBytes("\0;"), false},
+        {"cut-at-a-sub-block.gif", FourHead() + FourData(true).substr(0, 201), false},
+    };
+    const std::vector<unsigned> indices = FourIndices();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Written(c.name, c.bytes);
+        ASSERT_TRUE(FreeImageLoader::IsPicture(path));
+        const auto read = FreeImageLoader::ReadPixels(path);
+        ASSERT_EQ(read != nullptr, c.read);
+        if (!read) continue;
+        ASSERT_EQ(read->width, kFourSide);
+        ASSERT_EQ(read->height, kFourSide);
+        for (size_t i = 0; i < indices.size(); ++i) ASSERT_EQ(read->argb[i], kFour[indices[i]]) << i;
+    }
+}
+
 }  // namespace
 }  // namespace quillfen::standin

@@ -1,7 +1,15 @@
 #include "standin/pictures/GifPixels.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
 
 namespace quillfen::standin {
 
@@ -15,22 +23,27 @@ bool SkipSubBlocks(std::FILE* file) {
     return true;
 }
 
-// The bits of an image's data sub-blocks, lowest first.
+// The bits of an image's data sub-blocks, lowest first, from `at` in the
+// file, keeping where the sub-blocks read lie.
 class Bits {
 public:
-    explicit Bits(std::FILE* file) : file_(file) {}
+    Bits(std::FILE* file, long at) : file_(file), at_(at) {}
     // The next `n` bits (at most 12); false at the end of the data.
     bool Take(unsigned n, unsigned& value) {
         while (held_ < n) {
             if (left_ == 0) {
-                const int size = ended_ ? EOF : std::fgetc(file_);
+                if (ended_) return false;
+                const long at = at_;
+                const int size = Next();
                 if (size == EOF || size == 0) {
                     ended_ = true;
+                    end_ = at;
                     return false;
                 }
-                left_ = static_cast<unsigned>(size);
+                blockAt_ = at;
+                blockSize_ = left_ = static_cast<unsigned>(size);
             }
-            const int byte = std::fgetc(file_);
+            const int byte = Next();
             if (byte == EOF) {
                 ended_ = true;
                 return false;
@@ -45,28 +58,68 @@ public:
         return true;
     }
 
+    // How far a reader is to be given the data read: up to where it ended
+    // (at its empty block, or at the end of the file), or up to the end of
+    // the sub-block being read. A sub-block the file cuts short is given as
+    // far as the file held it when read (or holds it now, for one read in
+    // part), `cutAt` its length byte, which is to read `held`; -1 when
+    // none is. The end is the offset after the last byte given.
+    long Extent(long size, long& cutAt, unsigned& held) const {
+        cutAt = -1;
+        if (end_ >= 0) return end_;
+        if (blockAt_ < 0) return at_;
+        const long whole = blockAt_ + 1 + static_cast<long>(blockSize_);
+        if (!ended_ && (left_ == 0 || size >= whole)) return whole;
+        held = static_cast<unsigned>((ended_ ? at_ : std::max(size, at_)) - blockAt_ - 1);
+        if (held == 0) return blockAt_;
+        cutAt = blockAt_;
+        return blockAt_ + 1 + static_cast<long>(held);
+    }
+
 private:
+    int Next() {
+        const int c = std::fgetc(file_);
+        if (c != EOF) ++at_;
+        return c;
+    }
+
     std::FILE* file_;
+    long at_;
     uint32_t bits_ = 0;
     unsigned held_ = 0, left_ = 0;
     bool ended_ = false;
+    long end_ = -1;
+    long blockAt_ = -1;
+    unsigned blockSize_ = 0;
 };
 
-}  // namespace
+// The walk over the first image: its pixels, and how far a reader is to be
+// given the file.
+struct FirstImage {
+    bool image = false;
+    unsigned long long pixels = 0;
+    long end = 0;
+    long cutAt = -1;
+    unsigned held = 0;
+};
 
-unsigned long long CountGifPixels(std::FILE* file, unsigned long long most) {
+FirstImage WalkFirstImage(std::FILE* file, unsigned long long most) {
+    FirstImage walk;
     // The screen descriptor and its colour table, then extensions up to the
     // first image's descriptor and its colour table.
     uint8_t screen[13];
-    if (std::fread(screen, 1, sizeof screen, file) != sizeof screen) return 0;
-    if ((screen[10] & 0x80) != 0 && std::fseek(file, 3L << ((screen[10] & 7) + 1), SEEK_CUR) != 0) return 0;
+    if (std::fread(screen, 1, sizeof screen, file) != sizeof screen) return walk;
+    if ((screen[10] & 0x80) != 0 && std::fseek(file, 3L << ((screen[10] & 7) + 1), SEEK_CUR) != 0) return walk;
     for (int introducer = std::fgetc(file); introducer != 0x2C; introducer = std::fgetc(file))
-        if (introducer != 0x21 || std::fgetc(file) == EOF || !SkipSubBlocks(file)) return 0;
+        if (introducer != 0x21 || std::fgetc(file) == EOF || !SkipSubBlocks(file)) return walk;
     uint8_t image[9];
-    if (std::fread(image, 1, sizeof image, file) != sizeof image) return 0;
-    if ((image[8] & 0x80) != 0 && std::fseek(file, 3L << ((image[8] & 7) + 1), SEEK_CUR) != 0) return 0;
+    if (std::fread(image, 1, sizeof image, file) != sizeof image) return walk;
+    if ((image[8] & 0x80) != 0 && std::fseek(file, 3L << ((image[8] & 7) + 1), SEEK_CUR) != 0) return walk;
     const int least = std::fgetc(file);
-    if (least < 1 || least > 11) return 0;
+    if (least < 1 || least > 11) return walk;
+    const long data = std::ftell(file);
+    if (data < 0) return walk;
+    walk.image = true;
 
     // Each code stands for an entry of the table, which grows by one with
     // each code after the first since a clear, to 4096 entries; only the
@@ -79,7 +132,7 @@ unsigned long long CountGifPixels(std::FILE* file, unsigned long long most) {
     bool first = true;
     unsigned previous = 0;
     unsigned long long pixels = 0;
-    Bits bits(file);
+    Bits bits(file, data);
     while (pixels < most && bits.Take(size, code)) {
         if (code == clear) {
             size = static_cast<unsigned>(least) + 1;
@@ -107,7 +160,110 @@ unsigned long long CountGifPixels(std::FILE* file, unsigned long long most) {
         first = false;
         previous = code;
     }
-    return pixels;
+    walk.pixels = pixels;
+    struct stat st {};
+    const long fileSize = ::fstat(::fileno(file), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+    walk.end = bits.Extent(fileSize, walk.cutAt, walk.held);
+    return walk;
+}
+
+// The file up to a walk's end, a cut sub-block's length byte given as what
+// the file holds of it, then the closing empty block and the trailer; read
+// by offset a window at a time, as the reader reads a byte or a sub-block
+// at a time.
+class View {
+public:
+    View(int fd, const FirstImage& walk)
+        : fd_(fd), end_(static_cast<uint64_t>(walk.end)), cutAt_(walk.cutAt), held_(static_cast<uint8_t>(walk.held)),
+          window_(new (std::nothrow) char[kWindow + kBuffer]) {}
+    bool Held() const { return window_ != nullptr; }
+    // The stream's own buffer, which it fills from the view a piece at a
+    // time: a stream reads a byte at a time without one, and a seek drops
+    // what it holds (the reader's walk seeks past each sub-block).
+    char* Buffer() { return window_.get() + kWindow; }
+    static constexpr size_t kBuffer = 512;
+
+    static ssize_t Read(void* cookie, char* out, size_t n) { return static_cast<View*>(cookie)->Read(out, n); }
+    static int Seek(void* cookie, off64_t* offset, int whence) { return static_cast<View*>(cookie)->Seek(*offset, whence); }
+    static int Close(void* cookie) {
+        delete static_cast<View*>(cookie);
+        return 0;
+    }
+
+private:
+    static constexpr size_t kWindow = 64 << 10;
+    static constexpr char kTail[2] = {0x00, 0x3B};
+
+    uint64_t Length() const { return end_ + sizeof kTail; }
+
+    ssize_t Read(char* out, size_t n) {
+        size_t done = 0;
+        while (done < n && at_ < Length()) {
+            if (at_ >= end_) {
+                out[done++] = kTail[at_++ - end_];
+                continue;
+            }
+            if (at_ < windowAt_ || at_ - windowAt_ >= windowLength_) {
+                const size_t want = static_cast<size_t>(std::min<uint64_t>(kWindow, end_ - at_));
+                ssize_t got = 0;
+                do got = ::pread(fd_, window_.get(), want, static_cast<off_t>(at_));
+                while (got < 0 && errno == EINTR);
+                if (got <= 0) break;  // the file shrank since the walk
+                windowAt_ = at_;
+                windowLength_ = static_cast<size_t>(got);
+                if (cutAt_ >= 0 && static_cast<uint64_t>(cutAt_) - windowAt_ < windowLength_)
+                    window_[static_cast<uint64_t>(cutAt_) - windowAt_] = static_cast<char>(held_);
+            }
+            const size_t k = std::min<uint64_t>(n - done, windowAt_ + windowLength_ - at_);
+            std::memcpy(out + done, window_.get() + (at_ - windowAt_), k);
+            done += k;
+            at_ += k;
+        }
+        return static_cast<ssize_t>(done);
+    }
+
+    int Seek(off64_t& offset, int whence) {
+        const off64_t from = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<off64_t>(at_)
+                             : whence == SEEK_END ? static_cast<off64_t>(Length())
+                                                  : -1;
+        off64_t to = 0;
+        if (from < 0 || __builtin_add_overflow(from, offset, &to) || to < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        at_ = static_cast<uint64_t>(to);
+        offset = to;
+        return 0;
+    }
+
+    int fd_;
+    uint64_t end_;
+    long cutAt_;
+    uint8_t held_;
+    uint64_t at_ = 0;
+    std::unique_ptr<char[]> window_;
+    uint64_t windowAt_ = 0;
+    size_t windowLength_ = 0;
+};
+
+}  // namespace
+
+unsigned long long CountGifPixels(std::FILE* file, unsigned long long most) { return WalkFirstImage(file, most).pixels; }
+
+std::FILE* OpenGifFirstImage(std::FILE* file, unsigned long long most, unsigned long long& pixels) {
+    const FirstImage walk = WalkFirstImage(file, most);
+    pixels = walk.pixels;
+    if (!walk.image) return nullptr;
+    auto* view = new (std::nothrow) View(::fileno(file), walk);
+    if (view == nullptr) return nullptr;
+    std::FILE* stream = view->Held() ? ::fopencookie(view, "rb", {&View::Read, nullptr, &View::Seek, &View::Close}) : nullptr;
+    if (stream == nullptr) {
+        delete view;
+        return nullptr;
+    }
+    std::setvbuf(stream, view->Buffer(), _IOFBF, View::kBuffer);
+    return stream;
 }
 
 }  // namespace quillfen::standin

@@ -12,4 +12,17 @@ namespace quillfen::standin {
 // image.
 unsigned long long CountGifPixels(std::FILE* file, unsigned long long most);
 
+// The GIF file as far as its reader needs it for the first image, as a
+// stream of its own: the file up to the end of the data sub-block in which
+// the image's pixels (counted as CountGifPixels counts them, into `pixels`)
+// are whole or its data ends, then the empty block that closes the data
+// and the trailer. A last sub-block the file cuts short is given as far as
+// the file holds it. The reader walks every block up to the trailer before
+// it decodes the first image, keeping every comment, and refuses a file
+// without one; what follows the image (more frames, comments, stray bytes
+// or the end of the file) is never read. Walks `file` once from its start;
+// the stream reads `file`'s descriptor, which must stay open while it is.
+// Null when the file holds no image or the stream cannot be made.
+std::FILE* OpenGifFirstImage(std::FILE* file, unsigned long long most, unsigned long long& pixels);
+
 }  // namespace quillfen::standin

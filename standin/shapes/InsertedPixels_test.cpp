@@ -362,6 +362,20 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
 
     FIBITMAP* gifClear = Bitmap(8);
     FreeImage_SetTransparentIndex(gifClear, 2);
+    // A whole GIF image followed by what its reader refuses or takes long
+    // over when it walks the file: no trailer, a second frame cut in its
+    // data, stray bytes, thousands of one-byte comment blocks (the file
+    // ending in them) or of empty comments (then a block of no known kind).
+    const std::string gif = ReadFile(Saved("palette-whole.gif", Bitmap(8), FIF_GIF));
+    EXPECT_EQ(gif.back(), ';');
+    const std::string gifImage = gif.substr(0, gif.size() - 1);
+    const std::string gifSecondCut = std::string("\x2C\0\0\0\0\x04\0\x03\0\0\x08\x0A\0\x01\x02", 15);
+    std::string gifComments = "\x21\xFE", gifEmptyComments;
+    for (int i = 0; i < 2000; ++i) gifComments += "\x01*", gifEmptyComments += std::string("\x21\xFE\0", 3);
+    auto written = [this](const std::string& name, const std::string& bytes) {
+        WriteFile(File(name), bytes);
+        return File(name);
+    };
 
     // A JPEG with three stray bytes before its tables, which its decoder
     // skips with a warning.
@@ -453,6 +467,11 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
         {Saved("rgba.bmp", Bitmap(32), FIF_BMP), clearColours},
         {Saved("palette.gif", Bitmap(8), FIF_GIF), colours},
         {Saved("palette-clear.gif", gifClear, FIF_GIF), clearAt(colours, 2)},
+        {written("palette-no-trailer.gif", gifImage), colours},
+        {written("palette-second-frame-cut.gif", gifImage + gifSecondCut), colours},
+        {written("palette-stray-after.gif", gifImage + "stray;"), colours},
+        {written("palette-comments-after.gif", gifImage + gifComments), colours},
+        {written("palette-empty-comments-after.gif", gifImage + gifEmptyComments + std::string("\0;", 2)), colours},
         {File("rgba.ico"), clearColours},
         {Saved("rgb.webp", Bitmap(24), FIF_WEBP, WEBP_LOSSLESS), colours},
         {Saved("rgba.webp", Bitmap(32), FIF_WEBP, WEBP_LOSSLESS), clearColours},
