@@ -122,6 +122,7 @@ BENCHMARK(InsertManyPictures)
 struct Usage {
     double seconds = 0;
     double faults = 0;
+    double childFaults = 0;
     static Usage Now() {
         Usage u;
         for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
@@ -130,6 +131,7 @@ struct Usage {
             u.seconds += static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
                          static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
             u.faults += static_cast<double>(r.ru_minflt);
+            if (who == RUSAGE_CHILDREN) u.childFaults = static_cast<double>(r.ru_minflt);
         }
         return u;
     }
@@ -158,6 +160,7 @@ void InsertASmallPicture(benchmark::State& state) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["cpu ms/picture"] = (after.seconds - before.seconds) * 1e3 / n;
     state.counters["faults/picture"] = (after.faults - before.faults) / n;
+    state.counters["of them the child's"] = (after.childFaults - before.childFaults) / n;
     std::filesystem::remove(path);
 }
 BENCHMARK(InsertASmallPicture)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(7)->ReportAggregatesOnly();
