@@ -227,8 +227,10 @@ int Decode(const std::string& path, const PictureHeader& header, const FreeImage
     if (left < 0 || top < 0 || frameHeight < 1 || left + frameWidth > width || top + frameHeight > height)
         return kUndecoded;
     // The TIFF kinds FreeImage's reader gets wrong are read with libtiff
-    // alone.
-    if (header.type == PictureType::kTiff) {
+    // alone; the header tells which files may be of them.
+    const PictureHeader::TiffSamples& t = header.tiff;
+    if (header.type == PictureType::kTiff &&
+        ReadsTiffSamples({t.photometric, t.bits, t.perPixelTold ? t.perPixel : 0, t.format, t.tiled, t.planes})) {
         switch (ReadTiffPixels(path, width, height, row)) {
             case TiffRead::kNotOurs: break;
             case TiffRead::kDecoded: return kDecoded;

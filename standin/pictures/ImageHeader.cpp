@@ -367,10 +367,10 @@ constexpr uint64_t kMostStrips = 1ull << 21;
 // The fields of the first directory the size and the data depend on.
 enum TiffField {
     kWidth, kLength, kBitsPerSample, kCompression, kPhotometric, kStripOffsets, kSamplesPerPixel, kRowsPerStrip,
-    kStripByteCounts, kPlanar, kTileWidth, kTileLength, kTileOffsets, kTileByteCounts, kExtraSamples, kSubsampling,
-    kTiffFields
+    kStripByteCounts, kPlanar, kTileWidth, kTileLength, kTileOffsets, kTileByteCounts, kExtraSamples, kSampleFormat,
+    kSubsampling, kTiffFields
 };
-constexpr uint16_t kTiffTags[kTiffFields] = {256, 257, 258, 259, 262, 273, 277, 278, 279, 284, 322, 323, 324, 325, 338, 530};
+constexpr uint16_t kTiffTags[kTiffFields] = {256, 257, 258, 259, 262, 273, 277, 278, 279, 284, 322, 323, 324, 325, 338, 339, 530};
 
 struct TiffEntry {
     bool present = false;
@@ -420,9 +420,14 @@ public:
         bool ok = true;
         samples.photometric = static_cast<unsigned>(std::min<uint64_t>(OneOr(kPhotometric, 1, ok), UINT32_MAX));
         samples.perPixel = static_cast<unsigned>(std::min<uint64_t>(OneOr(kSamplesPerPixel, 1, ok), UINT32_MAX));
+        samples.perPixelTold = fields_[kSamplesPerPixel].present;
+        samples.planes = OneOr(kPlanar, 1, ok) == 2;
+        samples.tiled = fields_[kTileWidth].present || fields_[kTileLength].present;
         uint64_t v = 1;
         if (fields_[kBitsPerSample].present && Values(fields_[kBitsPerSample], 0, 1, &v))
             samples.bits = static_cast<unsigned>(std::min<uint64_t>(v, UINT32_MAX));
+        if (fields_[kSampleFormat].present && Values(fields_[kSampleFormat], 0, 1, &v))
+            samples.format = static_cast<unsigned>(std::min<uint64_t>(v, UINT32_MAX));
         // The first extra sample is the one decoders take for alpha; one of
         // unspecified data is none.
         if (fields_[kExtraSamples].present && Values(fields_[kExtraSamples], 0, 1, &v) && (v == 1 || v == 2))

@@ -26,11 +26,16 @@ struct PictureHeader {
     // Of a TIFF, what its first directory tells of its samples, which its
     // decoder loses or makes up in part: whether they run from white, and
     // whether one is alpha (ExtraSamples 1, premultiplied, or 2, straight;
-    // 0 when there is none, and the picture is opaque).
+    // 0 when there is none, and the picture is opaque); and how they are
+    // laid out, which decides the decoder.
     struct TiffSamples {
         unsigned photometric = 1;
         unsigned bits = 1;
         unsigned perPixel = 1;
+        bool perPixelTold = false;  // SamplesPerPixel given
+        unsigned format = 0;        // SampleFormat; 0 when left out
+        bool tiled = false;
+        bool planes = false;        // each sample in a plane of its own
         unsigned alpha = 0;
     } tiff;
     bool Sized() const { return width > 0 && height > 0; }

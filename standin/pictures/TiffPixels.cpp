@@ -147,53 +147,34 @@ uint32_t Pixel(const Layout& l, const Sampler& sample, uint32_t x, uint32_t r) {
     return static_cast<uint32_t>(a << 24 | over(red) << 16 | over(green) << 8 | over(blue));
 }
 
-// What the file is, when of the kinds read here: as FreeImage's reader
-// chooses its way of loading (a tag it asks for and the file lacks reads
-// as 65535), and what it reads of the samples where it reads them right.
+// What the file is, when of the kinds read here: the directory's values as
+// FreeImage's reader asks libtiff for them (a tag the file lacks is none),
+// and what it reads of the samples where it reads them right.
 bool Describe(const TiffFunctions& t, TIFF* tif, Layout& l) {
-    uint16_t photometric = 0xFFFF, bits = 0xFFFF, perPixel = 0xFFFF, planar = PLANARCONFIG_CONTIG, format = 0;
+    uint16_t photometric = 0xFFFF, bits = 0, perPixel = 0, planar = PLANARCONFIG_CONTIG, format = 0;
     if (!t.TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
     t.TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    const bool perPixelTold = t.TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &perPixel) != 0;
+    if (!t.TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &perPixel)) perPixel = 0;
     t.TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &planar);
     t.TIFFGetField(tif, TIFFTAG_SAMPLEFORMAT, &format);
-    l.tiled = t.TIFFIsTiled(tif) != 0;
-    l.separate = planar == PLANARCONFIG_SEPARATE;
-    l.perPixel = perPixelTold ? perPixel : 1;
+    const TiffSampleLayout kind{photometric, bits, perPixel, format, t.TIFFIsTiled(tif) != 0, planar == PLANARCONFIG_SEPARATE};
+    if (!ReadsTiffSamples(kind)) return false;
+    l.tiled = kind.tiled;
+    l.separate = kind.planes;
+    l.perPixel = perPixel == 0 ? 1 : perPixel;
     l.bytes = bits == 64 ? 8 : bits == 32 ? 4 : bits == 16 ? 2 : 1;
-    // FreeImage's reader refuses tiles with samples in planes, whatever
-    // they are.
-    const bool planeTiles = l.tiled && l.separate;
-    const bool unsignedOrSigned = format == 0 || format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_INT;
-    if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) {
-        l.isSigned = format == SAMPLEFORMAT_INT;
-        l.isFloat = format == SAMPLEFORMAT_IEEEFP;
-        const bool eight = bits == 8 && (perPixel > 1 || l.isSigned);
-        // Deep grey of one sample, whole numbers of 32 bits or floating
-        // point of 32 or 64.
-        const bool deep = l.perPixel == 1 && ((bits == 32 && (unsignedOrSigned || l.isFloat)) || (bits == 64 && l.isFloat));
-        if (!(eight || (planeTiles && (((bits == 8 || bits == 16) && unsignedOrSigned) || deep)))) return false;
-        if (eight) l.isFloat = false;
-        l.kind = Kind::kGrey;
-        l.fromWhite = photometric == PHOTOMETRIC_MINISWHITE;
-        l.colours = 1;
-    } else if (photometric == PHOTOMETRIC_PALETTE) {
-        if (bits != 8 || !(perPixel > 1 || planeTiles)) return false;
-        l.kind = Kind::kPalette;
-        l.colours = 1;
-    } else if (photometric == PHOTOMETRIC_RGB) {
-        if (!planeTiles || (bits != 8 && bits != 16) || (format != 0 && format != SAMPLEFORMAT_UINT) || l.perPixel < 3)
-            return false;
-        l.kind = Kind::kRgb;
-        l.colours = 3;
-    } else if (photometric == PHOTOMETRIC_SEPARATED) {
-        if ((bits != 8 && bits != 16) || (format != 0 && format != SAMPLEFORMAT_UINT) || l.perPixel < 4 ||
-            !(l.tiled || perPixel > 4))
-            return false;
-        l.kind = Kind::kCmyk;
-        l.colours = 4;
-    } else {
-        return false;
+    switch (photometric) {
+        case PHOTOMETRIC_MINISBLACK:
+        case PHOTOMETRIC_MINISWHITE:
+            l.kind = Kind::kGrey;
+            l.fromWhite = photometric == PHOTOMETRIC_MINISWHITE;
+            l.isSigned = format == SAMPLEFORMAT_INT;
+            l.isFloat = format == SAMPLEFORMAT_IEEEFP && bits > 8;
+            l.colours = 1;
+            break;
+        case PHOTOMETRIC_PALETTE: l.kind = Kind::kPalette, l.colours = 1; break;
+        case PHOTOMETRIC_RGB: l.kind = Kind::kRgb, l.colours = 3; break;
+        default: l.kind = Kind::kCmyk, l.colours = 4; break;
     }
     // The first extra sample is the alpha, when it is one.
     uint16_t extras = 0;
@@ -275,6 +256,31 @@ TiffRead Decode(const TiffFunctions& t, TIFF* tif, Layout& l, const std::functio
 }
 
 }  // namespace
+
+bool ReadsTiffSamples(const TiffSampleLayout& k) {
+    const unsigned samples = k.perPixel == 0 ? 1 : k.perPixel;
+    // FreeImage's reader takes a missing SamplesPerPixel for many samples.
+    const bool many = k.perPixel != 1;
+    const bool planeTiles = k.tiled && k.planes;
+    const bool whole = k.format == 0 || k.format == SAMPLEFORMAT_UINT;
+    const bool integer = whole || k.format == SAMPLEFORMAT_INT;
+    const bool real = k.format == SAMPLEFORMAT_IEEEFP;
+    switch (k.photometric) {
+        case PHOTOMETRIC_MINISBLACK:
+        case PHOTOMETRIC_MINISWHITE: {
+            const bool eight = k.bits == 8 && (many || k.format == SAMPLEFORMAT_INT);
+            // Deep grey of one sample, whole numbers of 32 bits or floating
+            // point of 32 or 64, in plane tiles.
+            const bool deep = samples == 1 && ((k.bits == 32 && (integer || real)) || (k.bits == 64 && real));
+            return eight || (planeTiles && (((k.bits == 8 || k.bits == 16) && integer) || deep));
+        }
+        case PHOTOMETRIC_PALETTE: return k.bits == 8 && (many || planeTiles);
+        case PHOTOMETRIC_RGB: return planeTiles && (k.bits == 8 || k.bits == 16) && whole && samples >= 3;
+        case PHOTOMETRIC_SEPARATED:
+            return (k.bits == 8 || k.bits == 16) && whole && samples >= 4 && (k.tiled || samples > 4);
+        default: return false;
+    }
+}
 
 TiffRead ReadTiffPixels(const std::string& path, long long width, long long height,
                         const std::function<bool(const uint32_t*)>& row) {

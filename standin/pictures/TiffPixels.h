@@ -30,6 +30,21 @@ enum class TiffRead {
     kNoMemory,   // its strips or tiles cannot be held
 };
 
+// What a TIFF's first directory tells that decides who reads it.
+struct TiffSampleLayout {
+    unsigned photometric = 0xFFFF;  // none given: no kind read here
+    unsigned bits = 0;
+    unsigned perPixel = 0;  // 0: SamplesPerPixel left out
+    unsigned format = 0;    // SampleFormat; 0 when left out
+    bool tiled = false;
+    bool planes = false;    // each sample in a plane of its own
+};
+
+// Whether the kind is one of those above. Tells, from the header, which
+// files are worth opening here at all: every other TIFF goes straight to
+// FreeImage.
+bool ReadsTiffSamples(const TiffSampleLayout& kind);
+
 // Decodes the first image of the TIFF file at `path`, declared width by
 // height, when it is of those kinds, each row as premultiplied ARGB
 // (0xAARRGGBB) from the top to `row` (false: no more are taken). A
