@@ -1095,9 +1095,9 @@ TEST_F(GifFirstImageTest, AnInterlacedImageOfEveryHeightIsReadWithEachRowInPlace
     }
 }
 
-std::string g_cutPath;
-off_t g_cutTo = 0;
-void CutTheFile() { ASSERT_EQ(::truncate(g_cutPath.c_str(), g_cutTo), 0); }
+std::string g_gifCutPath;
+off_t g_gifCutTo = 0;
+void CutTheGif() { ASSERT_EQ(::truncate(g_gifCutPath.c_str(), g_gifCutTo), 0); }
 
 // Another program cuts the file shorter after the walk over the image, as
 // its reader reads it: the reader is given zeros for what the file lacks,
@@ -1111,21 +1111,21 @@ TEST_F(GifFirstImageTest, AFileCutShorterWhileItsImageIsReadIsRefusedAtOnce) {
         BYTE* row = FreeImage_GetScanLine(noise, y);
         for (int x = 0; x < 300; ++x) row[x] = static_cast<BYTE>((seed = seed * 1103515245u + 12345u) >> 24);
     }
-    g_cutPath = Saved("noise.gif", noise, FIF_GIF);
+    g_gifCutPath = Saved("noise.gif", noise, FIF_GIF);
     FreeImage_Unload(noise);
-    const std::string whole = Bytes(g_cutPath);
+    const std::string whole = Bytes(g_gifCutPath);
     ASSERT_GT(whole.size(), 100000u);  // more than the reader is given at a read
-    ASSERT_TRUE(FreeImageLoader::ReadPixels(g_cutPath));
+    ASSERT_TRUE(FreeImageLoader::ReadPixels(g_gifCutPath));
 
     // What the stream gives once the file is cut: what is left, zeros for
     // the rest, then the closing block and the trailer.
     {
-        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(g_cutPath.c_str(), "rb"), &std::fclose);
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(g_gifCutPath.c_str(), "rb"), &std::fclose);
         GifFirstImage image;
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> view(OpenGifFirstImage(file.get(), ULLONG_MAX, image),
                                                                &std::fclose);
         ASSERT_TRUE(view);
-        ASSERT_EQ(::truncate(g_cutPath.c_str(), 70000), 0);
+        ASSERT_EQ(::truncate(g_gifCutPath.c_str(), 70000), 0);
         std::string given(whole.size() + 1, '\0');
         given.resize(std::fread(given.data(), 1, given.size(), view.get()));
         EXPECT_EQ(given, whole.substr(0, 70000) + std::string(whole.size() - 2 - 70000, '\0') + GifBytes("\0;"));
@@ -1133,16 +1133,16 @@ TEST_F(GifFirstImageTest, AFileCutShorterWhileItsImageIsReadIsRefusedAtOnce) {
     }
 
     FreeImageLoader::SetDecodeTimes(1, 10);
-    SetGifWalkedHook(&CutTheFile);
-    // In the screen's colour table, in the first piece read, in a later
-    // one: the reader's own walk over the blocks meets the end of the
-    // file. In the last sub-block, whose length it has passed: it spun.
+    SetGifWalkedHook(&CutTheGif);
+    // Cut in the screen's colour table, in the first piece the stream
+    // reads, in a later one, and in the last sub-block, whose data the
+    // reader's walk over the blocks skips: only its decode meets that cut.
     for (const off_t cut : {100L, 20000L, static_cast<long>(whole.size() / 2), static_cast<long>(whole.size() - 30)}) {
         SCOPED_TRACE("cut to " + std::to_string(cut));
-        g_cutTo = cut;
+        g_gifCutTo = cut;
         Written("noise.gif", whole);
         try {
-            EXPECT_EQ(FreeImageLoader::ReadPixels(g_cutPath), nullptr);
+            EXPECT_EQ(FreeImageLoader::ReadPixels(g_gifCutPath), nullptr);
         } catch (const VbError& e) {
             ADD_FAILURE() << e.Description();
         }
@@ -1150,14 +1150,14 @@ TEST_F(GifFirstImageTest, AFileCutShorterWhileItsImageIsReadIsRefusedAtOnce) {
         const int status = quillfen::testing::InChildProcess([] {
             rlimit cpu{1, 1};
             if (::setrlimit(RLIMIT_CPU, &cpu) != 0) return 2;
-            return FreeImageLoader::ReadPixels(g_cutPath, FreeImageLoader::Decoding::kInProcess) == nullptr ? 0 : 1;
+            return FreeImageLoader::ReadPixels(g_gifCutPath, FreeImageLoader::Decoding::kInProcess) == nullptr ? 0 : 1;
         });
         EXPECT_EQ(status, 0) << "in the process (1: read, -1: its time ran out)";
     }
     SetGifWalkedHook(nullptr);
     FreeImageLoader::SetDecodeTimes(30, 60);
     Written("noise.gif", whole);
-    EXPECT_TRUE(FreeImageLoader::ReadPixels(g_cutPath));
+    EXPECT_TRUE(FreeImageLoader::ReadPixels(g_gifCutPath));
 }
 
 }  // namespace
