@@ -963,8 +963,11 @@ protected:
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
         EXPECT_TRUE(file) << path;
         if (!file) return "";
-        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> view(OpenGifFirstImage(file.get(), kFourPixels, pixels),
+        GifFirstImage image;
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> view(OpenGifFirstImage(file.get(), kFourPixels, image),
                                                                &std::fclose);
+        pixels = image.pixels;
+        EXPECT_FALSE(image.interlaced);
         if (!view) return "(none)";
         std::string bytes;
         char buffer[100];
@@ -975,6 +978,7 @@ protected:
         EXPECT_EQ(std::fread(again.data(), 1, again.size(), view.get()), again.size());
         EXPECT_EQ(std::ftell(view.get()), static_cast<long>(bytes.size()));
         EXPECT_EQ(again, bytes.substr(13));
+        EXPECT_FALSE(image.changed);
         return bytes;
     }
 };
@@ -1063,6 +1067,97 @@ TEST_F(GifFirstImageTest, AWholeFirstImageIsReadWhateverFollowsIt) {
         ASSERT_EQ(read->height, kFourSide);
         for (size_t i = 0; i < indices.size(); ++i) ASSERT_EQ(read->argb[i], kFour[indices[i]]) << i;
     }
+}
+
+// An interlaced image's data gives its rows in four passes: every eighth
+// row from the first, every eighth from the fifth, every fourth from the
+// third, then every second from the second. Of every height each row is
+// read where it belongs, of 2 to 4 rows too, where the second pass has none.
+TEST_F(GifFirstImageTest, AnInterlacedImageOfEveryHeightIsReadWithEachRowInPlace) {
+    constexpr unsigned kWidth = 3;
+    std::vector<unsigned> heights = {57};
+    for (unsigned height = 1; height <= 20; ++height) heights.push_back(height);
+    for (const unsigned height : heights) {
+        SCOPED_TRACE(std::to_string(height) + " rows");
+        auto index = [](unsigned x, unsigned y) { return (y * 16 + x * 5 + 1) % 256; };
+        std::vector<unsigned> data;
+        for (const auto& [first, step] : {std::pair{0u, 8u}, {4u, 8u}, {2u, 4u}, {1u, 2u}})
+            for (unsigned y = first; y < height; y += step)
+                for (unsigned x = 0; x < kWidth; ++x) data.push_back(index(x, y));
+        std::string gif = OneImageGif(kWidth, height, 8, LiteralCodes(8, data, true));
+        gif[22] = static_cast<char>(gif[22] | 0x40);  // the descriptor's flags
+        const auto read = FreeImageLoader::ReadPixels(Written("interlaced.gif", gif));
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->height, static_cast<int>(height));
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < kWidth; ++x)
+                ASSERT_EQ(read->argb[y * kWidth + x], 0xFF000000u | index(x, y) * 0x010101u) << x << ", " << y;
+    }
+}
+
+std::string g_gifCutPath;
+off_t g_gifCutTo = 0;
+void CutTheGif() { ASSERT_EQ(::truncate(g_gifCutPath.c_str(), g_gifCutTo), 0); }
+
+// Another program cuts the file shorter after the walk over the image, as
+// its reader reads it: the reader is given zeros for what the file lacks,
+// where a length byte of zero ends any block at once, and the file is
+// refused, decoded apart or in the process, within a second of processor
+// time.
+TEST_F(GifFirstImageTest, AFileCutShorterWhileItsImageIsReadIsRefusedAtOnce) {
+    FIBITMAP* noise = FreeImage_Allocate(300, 300, 8);
+    uint32_t seed = 7;
+    for (int y = 0; y < 300; ++y) {
+        BYTE* row = FreeImage_GetScanLine(noise, y);
+        for (int x = 0; x < 300; ++x) row[x] = static_cast<BYTE>((seed = seed * 1103515245u + 12345u) >> 24);
+    }
+    g_gifCutPath = Saved("noise.gif", noise, FIF_GIF);
+    FreeImage_Unload(noise);
+    const std::string whole = Bytes(g_gifCutPath);
+    ASSERT_GT(whole.size(), 100000u);  // more than the reader is given at a read
+    ASSERT_TRUE(FreeImageLoader::ReadPixels(g_gifCutPath));
+
+    // What the stream gives once the file is cut: what is left, zeros for
+    // the rest, then the closing block and the trailer.
+    {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(g_gifCutPath.c_str(), "rb"), &std::fclose);
+        GifFirstImage image;
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> view(OpenGifFirstImage(file.get(), ULLONG_MAX, image),
+                                                               &std::fclose);
+        ASSERT_TRUE(view);
+        ASSERT_EQ(::truncate(g_gifCutPath.c_str(), 70000), 0);
+        std::string given(whole.size() + 1, '\0');
+        given.resize(std::fread(given.data(), 1, given.size(), view.get()));
+        EXPECT_EQ(given, whole.substr(0, 70000) + std::string(whole.size() - 2 - 70000, '\0') + GifBytes("\0;"));
+        EXPECT_TRUE(image.changed);
+    }
+
+    FreeImageLoader::SetDecodeTimes(1, 10);
+    SetGifWalkedHook(&CutTheGif);
+    // Cut in the screen's colour table, in the first piece the stream
+    // reads, in a later one, and in the last sub-block, whose data the
+    // reader's walk over the blocks skips: only its decode meets that cut.
+    for (const off_t cut : {100L, 20000L, static_cast<long>(whole.size() / 2), static_cast<long>(whole.size() - 30)}) {
+        SCOPED_TRACE("cut to " + std::to_string(cut));
+        g_gifCutTo = cut;
+        Written("noise.gif", whole);
+        try {
+            EXPECT_EQ(FreeImageLoader::ReadPixels(g_gifCutPath), nullptr);
+        } catch (const VbError& e) {
+            ADD_FAILURE() << e.Description();
+        }
+        Written("noise.gif", whole);
+        const int status = quillfen::testing::InChildProcess([] {
+            rlimit cpu{1, 1};
+            if (::setrlimit(RLIMIT_CPU, &cpu) != 0) return 2;
+            return FreeImageLoader::ReadPixels(g_gifCutPath, FreeImageLoader::Decoding::kInProcess) == nullptr ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0) << "in the process (1: read, -1: its time ran out)";
+    }
+    SetGifWalkedHook(nullptr);
+    FreeImageLoader::SetDecodeTimes(30, 60);
+    Written("noise.gif", whole);
+    EXPECT_TRUE(FreeImageLoader::ReadPixels(g_gifCutPath));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,8 @@
 namespace quillfen::standin {
 
 namespace {
+
+std::atomic<void (*)()> g_walked{nullptr};
 
 // Skips a block's data sub-blocks, up to the empty one; false at the end of
 // the file.
@@ -93,11 +96,15 @@ private:
     unsigned blockSize_ = 0;
 };
 
-// The walk over the first image: its pixels, and how far a reader is to be
-// given the file.
+// The walk over the first image: its pixels, whether they are interlaced,
+// where its descriptor's flags lie, and how far a reader is to be given the
+// file.
 struct FirstImage {
     bool image = false;
     unsigned long long pixels = 0;
+    bool interlaced = false;
+    long flagsAt = -1;
+    uint8_t flags = 0;
     long end = 0;
     long cutAt = -1;
     unsigned held = 0;
@@ -114,6 +121,9 @@ FirstImage WalkFirstImage(std::FILE* file, unsigned long long most) {
         if (introducer != 0x21 || std::fgetc(file) == EOF || !SkipSubBlocks(file)) return walk;
     uint8_t image[9];
     if (std::fread(image, 1, sizeof image, file) != sizeof image) return walk;
+    walk.flagsAt = std::ftell(file) - 1;
+    walk.flags = image[8];
+    walk.interlaced = (image[8] & 0x40) != 0;
     if ((image[8] & 0x80) != 0 && std::fseek(file, 3L << ((image[8] & 7) + 1), SEEK_CUR) != 0) return walk;
     const int least = std::fgetc(file);
     if (least < 1 || least > 11) return walk;
@@ -168,14 +178,20 @@ FirstImage WalkFirstImage(std::FILE* file, unsigned long long most) {
 }
 
 // The file up to a walk's end, a cut sub-block's length byte given as what
-// the file holds of it, then the closing empty block and the trailer; read
-// by offset a window at a time, as the reader reads a byte or a sub-block
-// at a time.
+// the file holds of it and an interlaced image's flags as a plain one's (the
+// reader's interlace stepping loses the later passes' rows when the second
+// has none), then the closing empty block and the trailer; read by offset a
+// window at a time, as the reader reads a byte or a sub-block at a time.
+// Where the file has become shorter, the view gives zeros in place of what
+// it lacks, and says so: the reader does not heed the end of its data, and
+// a length byte of zero ends whatever block it is in.
 class View {
 public:
-    View(int fd, const FirstImage& walk)
-        : fd_(fd), end_(static_cast<uint64_t>(walk.end)), cutAt_(walk.cutAt), held_(static_cast<uint8_t>(walk.held)),
-          window_(new (std::nothrow) char[kWindow + kBuffer]) {}
+    View(int fd, const FirstImage& walk, bool& changed)
+        : fd_(fd), end_(static_cast<uint64_t>(walk.end)),
+          patches_{{{walk.cutAt, static_cast<uint8_t>(walk.held)},
+                    {walk.interlaced ? walk.flagsAt : -1, static_cast<uint8_t>(walk.flags & ~0x40)}}},
+          changed_(changed), window_(new (std::nothrow) char[kWindow + kBuffer]) {}
     bool Held() const { return window_ != nullptr; }
     // The stream's own buffer, which it fills from the view a piece at a
     // time: a stream reads a byte at a time without one, and a seek drops
@@ -193,6 +209,10 @@ public:
 private:
     static constexpr size_t kWindow = 64 << 10;
     static constexpr char kTail[2] = {0x00, 0x3B};
+    struct Patch {
+        long at;
+        uint8_t byte;
+    };
 
     uint64_t Length() const { return end_ + sizeof kTail; }
 
@@ -205,14 +225,22 @@ private:
             }
             if (at_ < windowAt_ || at_ - windowAt_ >= windowLength_) {
                 const size_t want = static_cast<size_t>(std::min<uint64_t>(kWindow, end_ - at_));
-                ssize_t got = 0;
-                do got = ::pread(fd_, window_.get(), want, static_cast<off_t>(at_));
-                while (got < 0 && errno == EINTR);
-                if (got <= 0) break;  // the file shrank since the walk
+                size_t got = 0;
+                while (got < want) {
+                    const ssize_t n = ::pread(fd_, window_.get() + got, want - got, static_cast<off_t>(at_ + got));
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) break;
+                    got += static_cast<size_t>(n);
+                }
                 windowAt_ = at_;
-                windowLength_ = static_cast<size_t>(got);
-                if (cutAt_ >= 0 && static_cast<uint64_t>(cutAt_) - windowAt_ < windowLength_)
-                    window_[static_cast<uint64_t>(cutAt_) - windowAt_] = static_cast<char>(held_);
+                windowLength_ = want;
+                for (const Patch& patch : patches_)
+                    if (patch.at >= 0 && static_cast<uint64_t>(patch.at) - windowAt_ < got)
+                        window_[static_cast<uint64_t>(patch.at) - windowAt_] = static_cast<char>(patch.byte);
+                if (got < want) {
+                    std::memset(window_.get() + got, 0, want - got);
+                    changed_ = true;
+                }
             }
             const size_t k = std::min<uint64_t>(n - done, windowAt_ + windowLength_ - at_);
             std::memcpy(out + done, window_.get() + (at_ - windowAt_), k);
@@ -239,8 +267,8 @@ private:
 
     int fd_;
     uint64_t end_;
-    long cutAt_;
-    uint8_t held_;
+    std::array<Patch, 2> patches_;
+    bool& changed_;
     uint64_t at_ = 0;
     std::unique_ptr<char[]> window_;
     uint64_t windowAt_ = 0;
@@ -251,11 +279,12 @@ private:
 
 unsigned long long CountGifPixels(std::FILE* file, unsigned long long most) { return WalkFirstImage(file, most).pixels; }
 
-std::FILE* OpenGifFirstImage(std::FILE* file, unsigned long long most, unsigned long long& pixels) {
+std::FILE* OpenGifFirstImage(std::FILE* file, unsigned long long most, GifFirstImage& image) {
     const FirstImage walk = WalkFirstImage(file, most);
-    pixels = walk.pixels;
+    image = GifFirstImage{walk.pixels, walk.interlaced, false};
     if (!walk.image) return nullptr;
-    auto* view = new (std::nothrow) View(::fileno(file), walk);
+    if (const auto walked = g_walked.load()) walked();
+    auto* view = new (std::nothrow) View(::fileno(file), walk, image.changed);
     if (view == nullptr) return nullptr;
     std::FILE* stream = view->Held() ? ::fopencookie(view, "rb", {&View::Read, nullptr, &View::Seek, &View::Close}) : nullptr;
     if (stream == nullptr) {
@@ -265,5 +294,16 @@ std::FILE* OpenGifFirstImage(std::FILE* file, unsigned long long most, unsigned 
     std::setvbuf(stream, view->Buffer(), _IOFBF, View::kBuffer);
     return stream;
 }
+
+unsigned long long GifStoredRow(unsigned long long row, unsigned long long height) {
+    if (row % 8 == 0) return row / 8;
+    const unsigned long long first = (height + 7) / 8;
+    if (row % 8 == 4) return first + row / 8;
+    const unsigned long long second = (height + 3) / 8;
+    if (row % 4 == 2) return first + second + row / 4;
+    return first + second + (height + 1) / 4 + row / 2;
+}
+
+void SetGifWalkedHook(void (*hook)()) { g_walked = hook; }
 
 }  // namespace quillfen::standin

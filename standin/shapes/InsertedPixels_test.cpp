@@ -376,6 +376,24 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
         WriteFile(File(name), bytes);
         return File(name);
     };
+    // Interlaced, which FreeImage does not write: its rows stored in the
+    // order of the passes (for three rows, 0, 2, 1), then the flag set in
+    // the image's descriptor.
+    auto interlaced = [&](const std::string& name, FIBITMAP* bitmap) {
+        BYTE* bottom = FreeImage_GetScanLine(bitmap, 0);
+        std::swap_ranges(bottom, bottom + kW, FreeImage_GetScanLine(bitmap, 1));
+        std::string bytes = ReadFile(Saved(name, bitmap, FIF_GIF));
+        size_t at = 13 + ((bytes[10] & 0x80) != 0 ? 3u << ((bytes[10] & 7) + 1) : 0);
+        while (bytes[at] == 0x21) {
+            for (at += 2; bytes[at] != 0; at += 1u + static_cast<uint8_t>(bytes[at])) {
+            }
+            ++at;
+        }
+        bytes[at + 9] = static_cast<char>(bytes[at + 9] | 0x40);
+        return written(name, bytes);
+    };
+    FIBITMAP* gifClearInterlaced = Bitmap(8);
+    FreeImage_SetTransparentIndex(gifClearInterlaced, 2);
 
     // A JPEG with three stray bytes before its tables, which its decoder
     // skips with a warning.
@@ -472,6 +490,8 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
         {written("palette-stray-after.gif", gifImage + "stray;"), colours},
         {written("palette-comments-after.gif", gifImage + gifComments), colours},
         {written("palette-empty-comments-after.gif", gifImage + gifEmptyComments + std::string("\0;", 2)), colours},
+        {interlaced("palette-interlaced.gif", Bitmap(8)), colours},
+        {interlaced("palette-clear-interlaced.gif", gifClearInterlaced), clearAt(colours, 2)},
         {File("rgba.ico"), clearColours},
         {Saved("rgb.webp", Bitmap(24), FIF_WEBP, WEBP_LOSSLESS), colours},
         {Saved("rgba.webp", Bitmap(32), FIF_WEBP, WEBP_LOSSLESS), clearColours},
