@@ -17,6 +17,7 @@
 
 #include "platform/os/Picture.h"
 #include "runtime/VbError.h"
+#include "standin/pictures/BmpPixels.h"
 #include "standin/pictures/DecoderDamage.h"
 #include "standin/pictures/FreeImageFunctions.h"
 #include "standin/pictures/GifPixels.h"
@@ -236,6 +237,14 @@ int Decode(const std::string& path, const PictureHeader& header, const FreeImage
             case TiffRead::kDecoded: return kDecoded;
             case TiffRead::kUndecoded: return kUndecoded;
             case TiffRead::kNoMemory: return kNoMemory;
+        }
+    }
+    // The BMP kinds FreeImage's reader refuses or misreads are read here.
+    if (header.type == PictureType::kBmp && ReadsBmp(header.bmp)) {
+        switch (ReadBmpPixels(path, width, height, row)) {
+            case BmpRead::kDecoded: return kDecoded;
+            case BmpRead::kUndecoded: return kUndecoded;
+            case BmpRead::kNoMemory: return kNoMemory;
         }
     }
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);

@@ -301,7 +301,10 @@ unsigned long long DibRow(long long width, unsigned bits) {
 // height (negative: rows from the top) as signed 32-bit numbers, the
 // OS/2 header's as unsigned 16-bit ones. Uncompressed pixels are whole in
 // the file or the file is damaged; run-length ones are read up to its end.
-Size Bmp(File& f) {
+// The layout is noted for the decoder's choice: bitfields' masks lie in an
+// information header of 52 bytes or more (alpha from 56; OS/2's 64-byte
+// one has none) or after a 40-byte one, three of them, or four with alpha.
+Size Bmp(File& f, PictureHeader::BmpLayout& layout) {
     Size s;
     uint8_t h[14 + 40] = {};
     if (!f.Read(0, h, 18)) return s;
@@ -324,6 +327,14 @@ Size Bmp(File& f) {
         return s;
     }
     if (height == INT32_MIN) return s;
+    layout.infoSize = headerSize;
+    layout.bits = bits;
+    layout.compression = compression;
+    const unsigned masks = headerSize == 40 ? (compression == 3 ? 3 : compression == 6 ? 4 : 0)
+                           : headerSize >= 52 && headerSize != 64 ? (headerSize >= 56 ? 4 : 3) : 0;
+    uint8_t m[16];
+    if (masks > 0 && f.Read(54, m, 4 * masks))
+        for (unsigned i = 0; i < masks; ++i) layout.masks[i] = Le32(m + 4 * i);
     Size declared;
     const unsigned long long row = DibRow(width, bits);
     if (row == 0 || !declared.Set(width, height < 0 ? -height : height)) return s;
@@ -671,7 +682,7 @@ PictureHeader ImageHeader::Read(const std::string& path) {
         case PictureType::kPng: s = Png(f, 0, f.Size()); break;
         case PictureType::kJpeg: s = Jpeg(f); break;
         case PictureType::kGif: s = Gif(f); break;
-        case PictureType::kBmp: s = Bmp(f); break;
+        case PictureType::kBmp: s = Bmp(f, header.bmp); break;
         case PictureType::kTiff: {
             uint8_t order = 0;
             Tiff tiff(f, f.Byte(0, order) && order == 'I');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quillfen::standin {
@@ -38,6 +39,16 @@ struct PictureHeader {
         bool planes = false;        // each sample in a plane of its own
         unsigned alpha = 0;
     } tiff;
+    // Of a BMP, what its information header tells of how its pixels are
+    // kept, which decides the decoder.
+    struct BmpLayout {
+        unsigned infoSize = 0;  // the information header's bytes; 12: OS/2's core header
+        unsigned bits = 0;
+        unsigned compression = 0;
+        // Bitfields' red, green, blue and alpha, where the header or the
+        // masks after a 40-byte one give them.
+        uint32_t masks[4] = {};
+    } bmp;
     bool Sized() const { return width > 0 && height > 0; }
 };
 

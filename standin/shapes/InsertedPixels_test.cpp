@@ -401,6 +401,54 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
     const size_t tables = jpeg.find("\xFF\xDB");
     WriteFile(File("stray.jpg"), jpeg.substr(0, tables) + "\x01\x02\x03" + jpeg.substr(tables));
 
+    // BMPs FreeImage refuses, written field by field: V4 and V5 headers,
+    // rows from the top, bitfields with and without an alpha mask (V5, or
+    // after a 40-byte header); run-length data with an end-of-line code
+    // after every row, the last one too, and runs of odd length.
+    auto bmp = [&](const std::string& name, uint32_t info, unsigned bits, uint32_t compression,
+                   const std::vector<uint32_t>& masks, bool topDown, std::string (*row)(int y)) {
+        std::string data, header = le32(info) + le32(kW) + le32(topDown ? static_cast<uint32_t>(-kH) : kH) +
+                                   std::string("\1\0", 2) + static_cast<char>(bits) + '\0' + le32(compression);
+        for (int r = 0; r < kH; ++r) data += row(topDown ? r : kH - 1 - r);
+        header += le32(static_cast<uint32_t>(data.size())) + le32(0) + le32(0) + le32(bits <= 8 ? kN : 0) + le32(0);
+        std::string after, palette;
+        for (uint32_t m : masks) (info > 40 ? header : after) += le32(m);
+        header.resize(info, '\0');
+        for (int i = 0; bits <= 8 && i < kN; ++i)
+            palette += std::string{static_cast<char>(Blue(i)), static_cast<char>(Green(i)), static_cast<char>(Red(i)), '\0'};
+        const auto at = static_cast<uint32_t>(14 + header.size() + after.size() + palette.size());
+        return written(name, "BM" + le32(at + static_cast<uint32_t>(data.size())) + le32(0) + le32(at) + header + after + palette + data);
+    };
+    auto bgr = [](int y) {
+        std::string r;
+        for (int i = y * kW; i < (y + 1) * kW; ++i) r += {static_cast<char>(Blue(i)), static_cast<char>(Green(i)), static_cast<char>(Red(i))};
+        return r;
+    };
+    auto bgra = [](int y) {
+        std::string r;
+        for (int i = y * kW; i < (y + 1) * kW; ++i)
+            r += {static_cast<char>(Blue(i)), static_cast<char>(Green(i)), static_cast<char>(Red(i)), static_cast<char>(kAlpha[i])};
+        return r;
+    };
+    auto indices = [](int y) {
+        std::string r;
+        for (int i = y * kW; i < (y + 1) * kW; ++i) r += static_cast<char>(i);
+        return r;
+    };
+    // A run of one, three pixels as they are, the end of the line.
+    auto runs8 = [](int y) {
+        const char i = static_cast<char>(y * kW);
+        return std::string{1, i, 0, 3, static_cast<char>(i + 1), static_cast<char>(i + 2), static_cast<char>(i + 3), 0, 0, 0} +
+               (y == 0 ? std::string("\0\1", 2) : "");
+    };
+    auto runs4 = [](int y) {
+        const int i = y * kW;
+        return std::string{1, static_cast<char>(i << 4), 0, 3, static_cast<char>((i + 1) << 4 | (i + 2)),
+                           static_cast<char>((i + 3) << 4), 0, 0} +
+               (y == 0 ? std::string("\0\1", 2) : "");
+    };
+    const std::vector<uint32_t> argbMasks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+
     const Row rows[] = {
         // PNG: grey of 1, 2, 8 and 16 bits, with and without transparency;
         // palette; colour of 8 and 16 bits.
@@ -483,6 +531,14 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
         {Saved("palette8.bmp", Bitmap(8), FIF_BMP), colours},
         {Saved("rgb.bmp", Bitmap(24), FIF_BMP), colours},
         {Saved("rgba.bmp", Bitmap(32), FIF_BMP), clearColours},
+        {bmp("v5-rgb24.bmp", 124, 24, 0, {}, false, bgr), colours},
+        {bmp("v5-rgba32.bmp", 124, 32, 3, argbMasks, false, bgra), clearColours},
+        {bmp("v4-rgbx32.bmp", 108, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0}, false, bgra), colours},
+        {bmp("v5-rgba32-top-down.bmp", 124, 32, 3, argbMasks, true, bgra), clearColours},
+        {bmp("v5-palette8.bmp", 124, 8, 0, {}, false, indices), colours},
+        {bmp("alpha-bitfields.bmp", 40, 32, 6, argbMasks, false, bgra), clearColours},
+        {bmp("rle8-end-of-line.bmp", 40, 8, 1, {}, false, runs8), colours},
+        {bmp("rle4-end-of-line.bmp", 124, 4, 2, {}, false, runs4), colours},
         {Saved("palette.gif", Bitmap(8), FIF_GIF), colours},
         {Saved("palette-clear.gif", gifClear, FIF_GIF), clearAt(colours, 2)},
         {written("palette-no-trailer.gif", gifImage), colours},
