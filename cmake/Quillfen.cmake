@@ -118,14 +118,14 @@ function(qf_library name dir)
 endfunction()
 
 # Adds the test executable of a library: its tests, the stand-in host and
-# the shared fixtures.
+# the shared fixtures (with the test programs' main).
 function(qf_add_tests name)
   get_property(tests GLOBAL PROPERTY QF_TESTS_${name})
   if(NOT tests)
     return()
   endif()
   add_executable(${name}_tests ${tests})
-  target_link_libraries(${name}_tests PRIVATE ${name} qf_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${name} qf_test_support GTest::gtest GTest::gmock)
   qf_test_program(${name}_tests)
 endfunction()
 
@@ -140,3 +140,5 @@ function(qf_register_tests target)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endif()
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/TestFonts.cmake)
