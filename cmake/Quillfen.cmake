@@ -47,13 +47,14 @@ function(qf_code_options target)
 endfunction()
 
 # Test code (the test programs and their shared support): warnings, and no
-# optimisation, in the optimised builds and under the sanitizers too; the code
-# under test is built as the build type says. Optimising the tests cost more
-# time to compile than it saved in running them, and GCC 12's optimiser warns
-# of what their code does not do: an overlapping copy in the standard
-# library's "literal" + std::string (-Wrestrict) and table rows with vectors
-# used uninitialised (-Wmaybe-uninitialized). The support's precompiled header
-# must be built with the same options as the programs that reuse it.
+# optimisation in an optimised build or under the sanitizers; the code under
+# test is built as the build type says. Under the sanitizers optimising the
+# tests cost more time to compile than it saved in running them; in a Release
+# build GCC 12's optimiser warned of what the tests' code does not do, an
+# overlapping copy in the standard library's "literal" + std::string
+# (-Wrestrict) and table rows with vectors used uninitialised
+# (-Wmaybe-uninitialized). The support's precompiled header must be built with
+# the same options as the programs that reuse it.
 function(qf_test_code_options target)
   qf_compile_options(${target})
   qf_pch_flags(${target})
