@@ -41,7 +41,10 @@ std::string ConfigSetting::Problem(const std::string& key, const std::string& va
     if (!found) {
         std::vector<std::string> keys;
         for (const auto& k : CIniDataAccess::KeyTable()) keys.push_back(k.Key);
-        return "\"" + Scenario::Shown(key) + "\" is not a configuration key" + CloseOrAll(key, keys, "keys");
+        // Appended, not "\"" + Shown(key): GCC 12 takes that for an overlapping copy (-Wrestrict).
+        std::string problem = "\"";
+        problem += Scenario::Shown(key);
+        return problem + "\" is not a configuration key" + CloseOrAll(key, keys, "keys");
     }
     try {
         CConfig scratch;

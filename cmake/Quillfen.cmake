@@ -46,14 +46,19 @@ function(qf_code_options target)
   endif()
 endfunction()
 
-# Test code (the test programs and their shared support): warnings, and
-# under the sanitizers no optimisation (optimising the tests cost more time
-# to compile than it saved in running them). The support's precompiled
-# header must be built with the same options as the programs that reuse it.
+# Test code (the test programs and their shared support): warnings, and no
+# optimisation in an optimised build or under the sanitizers; the code under
+# test is built as the build type says. Under the sanitizers optimising the
+# tests cost more time to compile than it saved in running them; in a Release
+# build GCC 12's optimiser warned of what the tests' code does not do, an
+# overlapping copy in the standard library's "literal" + std::string
+# (-Wrestrict) and table rows with vectors used uninitialised
+# (-Wmaybe-uninitialized). The support's precompiled header must be built with
+# the same options as the programs that reuse it.
 function(qf_test_code_options target)
   qf_compile_options(${target})
   qf_pch_flags(${target})
-  if(QF_SANITIZE)
+  if(QF_SANITIZE OR CMAKE_BUILD_TYPE)
     target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
@@ -118,14 +123,14 @@ function(qf_library name dir)
 endfunction()
 
 # Adds the test executable of a library: its tests, the stand-in host and
-# the shared fixtures.
+# the shared fixtures (with the test programs' main).
 function(qf_add_tests name)
   get_property(tests GLOBAL PROPERTY QF_TESTS_${name})
   if(NOT tests)
     return()
   endif()
   add_executable(${name}_tests ${tests})
-  target_link_libraries(${name}_tests PRIVATE ${name} qf_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${name} qf_test_support GTest::gtest GTest::gmock)
   qf_test_program(${name}_tests)
 endfunction()
 
@@ -140,3 +145,5 @@ function(qf_register_tests target)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endif()
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/TestFonts.cmake)

@@ -37,6 +37,8 @@ TEST(FontTextMeasurerTest, HostFontsResolveToTheirMetricCompatibleFaces) {
 // A font the machine lacks is measured (and so drawn) in the face
 // fontconfig matches for its name, as the host substitutes one: Georgia in
 // a serif, Consolas in a monospaced face, not all in one sans-serif face.
+// The tests see only the fonts scripts/install-deps.sh installs
+// (tests/support/TestMain.cpp), so on any machine those faces are DejaVu's.
 TEST(FontTextMeasurerTest, AFontTheMachineLacksIsMeasuredInTheFaceFontconfigMatchesForIt) {
     const ResolveCase cases[] = {
         {"Georgia", false, "DejaVu Serif", "DejaVuSerif.ttf"},

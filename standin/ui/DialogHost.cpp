@@ -112,12 +112,22 @@ public:
 };
 
 // A step as a message quotes it: a long one is cut, on a character boundary.
+// Appended to a string of its own: GCC's optimiser takes a quote put before a
+// temporary ("\"" + step.substr(...)) for an overlapping copy (-Wrestrict).
 std::string Quoted(const std::string& step) {
     constexpr size_t kMost = 60;
-    if (step.size() <= kMost) return "\"" + step + "\"";
-    size_t cut = kMost;
-    while (cut > 0 && (static_cast<unsigned char>(step[cut]) & 0xC0) == 0x80) --cut;
-    return "\"" + step.substr(0, cut) + "...\"";
+    size_t cut = step.size();
+    if (cut > kMost) {
+        cut = kMost;
+        while (cut > 0 && (static_cast<unsigned char>(step[cut]) & 0xC0) == 0x80) --cut;
+    }
+    std::string quoted;
+    quoted.reserve(cut + 5);
+    quoted += '"';
+    quoted.append(step, 0, cut);
+    if (cut < step.size()) quoted += "...";
+    quoted += '"';
+    return quoted;
 }
 
 }  // namespace
