@@ -240,7 +240,9 @@ TEST(ContainedTest, AChildMeetingItsLimitsIsRefusedAndTheCallerGoesOn) {
     for (const Case& c : cases) {
         const ChildOutcome outcome = RunInChild(ChildLimits{}, {}, c.body);
         EXPECT_FALSE(outcome.answered && outcome.answer == 0) << c.faultUnderTheSanitizers;
-        if (quillfen::testing::kAddressSanitizer) EXPECT_EQ(outcome.fault, c.faultUnderTheSanitizers);
+        if (quillfen::testing::kAddressSanitizer) {
+            EXPECT_EQ(outcome.fault, c.faultUnderTheSanitizers);
+        }
     }
 }
 
