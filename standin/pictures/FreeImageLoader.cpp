@@ -234,10 +234,10 @@ int Decode(const std::string& path, const PictureHeader& header, const FreeImage
     if (left < 0 || top < 0 || frameHeight < 1 || left + frameWidth > width || top + frameHeight > height)
         return kUndecoded;
     // The TIFF kinds FreeImage's reader gets wrong are read with libtiff
-    // alone; the header tells which files may be of them. Kinds FreeImage's
-    // reader would write past its memory for are refused, and tiled files,
-    // the ones it would, are looked at with libtiff too, whose reading of a
-    // strange directory is the one FreeImage's reader gets.
+    // alone; the header tells which files may be of them. A kind its reader
+    // of tiles would write past its bitmap for is refused; so that a
+    // directory the header reads otherwise than libtiff cannot slip one
+    // through, every tiled file is described by libtiff as well.
     const PictureHeader::TiffSamples& t = header.tiff;
     const TiffSampleLayout kind{t.photometric, t.bits, t.perPixelTold ? t.perPixel : 0, t.format, t.tiled, t.planes};
     const bool ours = header.type == PictureType::kTiff && ReadsTiffSamples(kind);

@@ -426,9 +426,11 @@ public:
         uint64_t photometric = 0;
         samples.photometricTold = One(kPhotometric, photometric);
         // The decoder drops ExtraSamples that count more samples than there are.
-        const uint64_t extras = fields_[kExtraSamples].present ? fields_[kExtraSamples].count : 0;
-        samples.photometric = TiffPhotometric(samples.photometricTold, static_cast<unsigned>(std::min<uint64_t>(photometric, UINT32_MAX)),
-                                              samples.perPixel, extras <= samples.perPixel ? static_cast<unsigned>(extras) : 0);
+        uint64_t extras = fields_[kExtraSamples].present ? fields_[kExtraSamples].count : 0;
+        if (extras > samples.perPixel) extras = 0;
+        samples.photometric = TiffPhotometric(samples.photometricTold,
+                                              static_cast<unsigned>(std::min<uint64_t>(photometric, UINT32_MAX)),
+                                              samples.perPixel, static_cast<unsigned>(extras));
         samples.planes = OneOr(kPlanar, 1, ok) == 2;
         samples.tiled = fields_[kTileWidth].present || fields_[kTileLength].present;
         uint64_t v = 1;
