@@ -2,8 +2,11 @@
 // the host's AddPicture as `shape picture` calls it: the type from the
 // content, the header's size, the limits, then the decode in its bounded
 // child. A decoder that fails on the file ends its child and the file is
-// refused: that is the intake working, never a finding. What is fuzzed in
-// this process is our own code: the type, the header and the containment.
+// refused: that is the intake working, never a finding. But a memory error
+// or undefined behaviour the sanitizers report in the child, in a library's
+// decoder or in our own readers that run there, ends this process too (see
+// RunInChild), and is a finding, as is anything in our code here: the
+// type, the header and the containment.
 #include <unistd.h>
 
 #include <cstdio>

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QF_ADDRESS_SANITIZER 1
@@ -30,9 +33,37 @@ namespace {
 
 #ifdef QF_ADDRESS_SANITIZER
 constexpr bool kWatchResident = true;
+constexpr bool kHearReports = true;
 #else
 constexpr bool kWatchResident = false;
+constexpr bool kHearReports = false;
 #endif
+
+// The most of a child's sanitizer report kept; the rest is read and let go.
+constexpr size_t kMostReport = 256 << 10;
+
+// What a sanitizer's report from the child tells: a fault of the code it
+// ran, a memory error (an access outside a block, a block used after it
+// was freed or freed twice) or undefined behaviour; or an allocation the
+// allocator would not make, too large or beyond the memory left, which is
+// the child meeting its limits, as a plain build's allocation fails there.
+// Read from the report's first line, which is there even when the child
+// was ended while it wrote the rest.
+enum class Reported { kNothing, kFault, kAllocationRefused };
+
+Reported ReadReported(std::string_view report) {
+    if (report.find(": runtime error: ") != std::string_view::npos) return Reported::kFault;
+    const std::string_view header = "ERROR: AddressSanitizer: ";
+    const size_t at = report.find(header);
+    if (at == std::string_view::npos) return Reported::kNothing;
+    const std::string_view what = report.substr(at + header.size());
+    for (const std::string_view refused :
+         {"allocator is out of memory", "out of memory", "requested allocation size", "calloc parameters overflow",
+          "reallocarray parameters overflow", "pvalloc parameters overflow", "allocator exceeded the RSS limit",
+          "specified RSS limit exceeded"})
+        if (what.starts_with(refused)) return Reported::kAllocationRefused;
+    return Reported::kFault;
+}
 
 // A process's figure from /proc (VmSize: its address space, VmRSS: its
 // resident memory), in bytes; -1 when it cannot be read. Read with plain
@@ -75,8 +106,11 @@ rlimit ChildCpu(const ChildLimits& limits) {
 }
 
 // In the child: the limits set, the caller's signal handlers (a fuzzer's,
-// a sanitizer's) gone, so that a fault ends the child as the signal says.
-void EnterChild(const ChildLimits& limits) {
+// a sanitizer's) gone, so that a fault ends the child as the signal says;
+// a sanitizer's reports go to `reports`, where there is one, and the
+// fuzzer's death callback, which would take the child's end for its own,
+// is dropped.
+void EnterChild(const ChildLimits& limits, int reports) {
     for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGSYS, SIGTRAP, SIGALRM, SIGINT, SIGTERM, SIGPIPE})
         ::signal(sig, SIG_DFL);
     sigset_t all;
@@ -86,6 +120,9 @@ void EnterChild(const ChildLimits& limits) {
     if (null >= 0) ::dup2(null, STDERR_FILENO);
 #ifdef QF_ADDRESS_SANITIZER
     __sanitizer_set_death_callback(nullptr);
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<uintptr_t>(reports)));
+#else
+    (void)reports;
 #endif
     rlimit none{0, 0};
     ::setrlimit(RLIMIT_CORE, &none);
@@ -100,6 +137,17 @@ void EnterChild(const ChildLimits& limits) {
 std::string SignalFault(int sig) {
     const char* name = ::sigabbrev_np(sig);
     return std::string("it ended on SIG") + (name != nullptr ? name : std::to_string(sig).c_str());
+}
+
+// Reads what the child's sanitizer wrote on `fd` into `report`, up to the
+// most kept: the bytes read, 0 at the end of the pipe, -1 when none are
+// there yet.
+ssize_t ReadReport(int fd, std::string& report) {
+    char piece[4096];
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0) return errno == EINTR || errno == EAGAIN ? -1 : 0;
+    report.append(piece, std::min(static_cast<size_t>(n), kMostReport - std::min(kMostReport, report.size())));
+    return n;
 }
 
 }  // namespace
@@ -123,6 +171,17 @@ ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, co
         outcome.fault = std::string("no pipe: ") + std::strerror(errno);
         return outcome;
     }
+    int reports[2] = {-1, -1};
+    if (kHearReports && ::pipe2(reports, O_CLOEXEC) != 0) {
+        outcome.fault = std::string("no pipe: ") + std::strerror(errno);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return outcome;
+    }
+    auto closeReports = [&reports](int end) {
+        if (reports[end] >= 0) ::close(reports[end]);
+        reports[end] = -1;
+    };
     // Fewer trips through a larger pipe; the system's size where refused.
     (void)::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     const long long residentAtStart = kWatchResident ? ProcessBytes(::getpid(), "VmRSS:") : 0;
@@ -132,11 +191,14 @@ ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, co
         outcome.fault = std::string("no child process: ") + std::strerror(errno);
         ::close(fds[0]);
         ::close(fds[1]);
+        closeReports(0);
+        closeReports(1);
         return outcome;
     }
     if (child == 0) {
         ::close(fds[0]);
-        EnterChild(limits);
+        if (reports[0] >= 0) ::close(reports[0]);
+        EnterChild(limits, reports[1]);
         ToParent parent(fds[1]);
         int answer = 125;
         try {
@@ -147,11 +209,14 @@ ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, co
         ::_exit(answer >= 0 && answer < 125 ? answer : 125);
     }
     ::close(fds[1]);
+    closeReports(1);
 
-    // What the child sends, up to the end of the pipe when it ends; the
-    // child killed when it outlives its time, sends more than the buffer
-    // holds or, watched, takes more memory than it may.
+    // What the child sends, up to the end of the pipe when it ends, and what
+    // its sanitizer reports; the child killed when it outlives its time,
+    // sends more than the buffer holds or, watched, takes more memory than
+    // it may.
     const auto deadline = start + std::chrono::seconds(limits.wallSeconds);
+    std::string report;
     bool killed = false;
     while (true) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -160,9 +225,10 @@ ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, co
             killed = true;
             break;
         }
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(kWatchResident ? std::min<long long>(left.count(), 10) : left.count()));
-        if (ready > 0) {
+        pollfd p[2] = {{fds[0], POLLIN, 0}, {reports[0], POLLIN, 0}};
+        const int ready = ::poll(p, 2, static_cast<int>(kWatchResident ? std::min<long long>(left.count(), 10) : left.count()));
+        if (ready > 0 && p[1].revents != 0 && ReadReport(reports[0], report) == 0) closeReports(0);
+        if (ready > 0 && p[0].revents != 0) {
             uint8_t spill[1];
             const bool full = outcome.received == output.size();
             const ssize_t n = full ? ::read(fds[0], spill, sizeof spill)
@@ -193,6 +259,24 @@ ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, co
     int status = 0;
     rusage usage{};
     while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    // The rest of the report, written before the child ended.
+    if (reports[0] >= 0) {
+        (void)::fcntl(reports[0], F_SETFL, O_NONBLOCK);
+        while (ReadReport(reports[0], report) > 0) {
+        }
+        closeReports(0);
+    }
+    const Reported reported = ReadReported(report);
+    if (reported == Reported::kFault) {
+        // Under the sanitizers, a finding: the program ends as it would had
+        // the fault been its own, so that a test or a fuzzer fails.
+        std::fprintf(stderr, "A child process's sanitizer reported a fault of the code it ran:\n%s\n", report.c_str());
+        std::abort();
+    }
+    if (reported == Reported::kAllocationRefused && !killed) {
+        outcome.fault = "its memory ran out";
+        return outcome;
     }
     if (killed) return outcome;
     if (WIFSIGNALED(status)) {

@@ -47,8 +47,11 @@ struct ChildOutcome {
 // ends the child, never the caller. What the body sends goes into `output`
 // as it comes (more than `output` holds is a fault); its answer is the
 // child's exit status. Standard error is closed to the body, so that a
-// decoder's or a sanitizer's report of a damaged file is not printed, and no
-// core is dumped.
+// decoder's report of a damaged file is not printed, and no core is dumped.
+// Under the sanitizers, a memory error or undefined behaviour they report
+// in the child is the program's fault, not the file's: the report is
+// printed and the caller aborts, so that a test or a fuzzer fails; an
+// allocation they refuse is the child running out of memory.
 ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, const std::function<int(ToParent&)>& body);
 
 }  // namespace quillfen::standin

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -136,6 +138,112 @@ TEST(ContainedTest, ABodyEndedByItsProcessorTimeSaysSo) {
     const ChildOutcome aborted = RunInChild(limits, {}, [](ToParent&) -> int { std::abort(); });
     EXPECT_EQ(aborted.cpuSecondsUsedUp, 0u);
     EXPECT_EQ(aborted.fault, "it ended on SIGABRT");
+}
+
+char g_eightBytes[8];
+
+// Under the sanitizers, a memory error or undefined behaviour in the child
+// is the program's fault, not a refusal of what it was given: the caller
+// prints the sanitizer's report and aborts, so that the test or fuzzer that
+// ran it fails. A plain build cannot see them.
+TEST(ContainedTest, AMemoryErrorInTheChildEndsTheCallerUnderTheSanitizers) {
+    if (!quillfen::testing::kAddressSanitizer) GTEST_SKIP() << "only the sanitizers see a memory error";
+    struct Case {
+        int (*body)(ToParent&);
+        const char* report;
+    };
+    const Case cases[] = {
+        // As a decoder copies a row past the end of its buffer.
+        {[](ToParent&) {
+             char* block = new char[3560];
+             const char row[32] = {};
+             volatile size_t at = 3560;
+             std::memcpy(block + at, row, sizeof row);
+             delete[] block;
+             return 0;
+         },
+         "WRITE of size 32.*heap-buffer-overflow"},
+        {[](ToParent&) {
+             int* block = new int[4];
+             delete[] block;
+             volatile int* dangling = block;
+             return dangling[1];
+         },
+         "heap-use-after-free"},
+        {[](ToParent&) {
+             void* volatile block = std::malloc(16);
+             std::free(block);
+             std::free(block);
+             return 0;
+         },
+         "double-free"},
+        {[](ToParent&) {
+             char local[8] = {};
+             char* const at = local;
+             volatile size_t past = 8;
+             return static_cast<int>(at[past]);
+         },
+         "stack-buffer-overflow"},
+        {[](ToParent&) {
+             char* const at = g_eightBytes;
+             volatile size_t past = 8;
+             at[past] = 1;
+             return 0;
+         },
+         "global-buffer-overflow"},
+        {[](ToParent&) {
+             volatile int most = INT_MAX;
+             return most + 1 > 0 ? 0 : 1;
+         },
+         "runtime error: signed integer overflow"},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(RunInChild(ChildLimits{}, {}, c.body), std::string("sanitizer reported a fault.*") + c.report);
+}
+
+// A child that meets its limits is refused, in every build, and under the
+// sanitizers does not end the caller: an allocation beyond what the
+// allocator makes, or beyond the memory left, and a plain fault, whose
+// handler the child resets.
+TEST(ContainedTest, AChildMeetingItsLimitsIsRefusedAndTheCallerGoesOn) {
+    struct Case {
+        int (*body)(ToParent&);
+        const char* faultUnderTheSanitizers;
+    };
+    const Case cases[] = {
+        {[](ToParent&) {
+             volatile size_t huge = size_t{1} << 42;
+             void* block = std::malloc(huge);
+             return block == nullptr ? 3 : 0;
+         },
+         "its memory ran out"},
+        {[](ToParent&) {
+             volatile size_t huge = SIZE_MAX / 2;
+             void* block = std::calloc(huge, 4);
+             return block == nullptr ? 3 : 0;
+         },
+         "its memory ran out"},
+        {[](ToParent&) {
+             volatile size_t huge = size_t{1} << 42;
+             char* block = new char[huge];
+             block[0] = 1;
+             return 0;
+         },
+         "its memory ran out"},
+        {[](ToParent&) {
+             volatile int* nowhere = nullptr;
+             *nowhere = 1;
+             return 0;
+         },
+         "it ended on SIGSEGV"},
+    };
+    for (const Case& c : cases) {
+        const ChildOutcome outcome = RunInChild(ChildLimits{}, {}, c.body);
+        EXPECT_FALSE(outcome.answered && outcome.answer == 0) << c.faultUnderTheSanitizers;
+        if (quillfen::testing::kAddressSanitizer) {
+            EXPECT_EQ(outcome.fault, c.faultUnderTheSanitizers);
+        }
+    }
 }
 
 // So with address space: a soft limit the process inherited below what a

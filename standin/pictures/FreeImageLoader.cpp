@@ -83,6 +83,9 @@ struct Samples {
     bool premultiplied = false;
     bool fromWhite = false;
     bool greyAlpha16 = false;
+    // Grey of 8 bits or fewer in a file that gives no Photometric, which
+    // the reader reads from white: turned, as read from black.
+    bool turned = false;
 };
 
 Samples SamplesOf(const PictureHeader& header) {
@@ -93,6 +96,7 @@ Samples SamplesOf(const PictureHeader& header) {
     samples.premultiplied = tiff.alpha == 1;
     samples.fromWhite = tiff.photometric == 0;
     samples.greyAlpha16 = tiff.photometric <= 1 && tiff.bits == 16 && tiff.perPixel == 2;
+    samples.turned = !tiff.photometricTold && tiff.photometric == 1 && tiff.bits <= 8;
     return samples;
 }
 
@@ -212,7 +216,10 @@ FIBITMAP* To32Bits(FIBITMAP* bitmap, const Samples& samples, bool& converts) {
 // A pixel of the 32-bit bitmap as premultiplied ARGB.
 uint32_t Argb(const BYTE* p, const Samples& samples) {
     const uint32_t a = samples.opaque ? 255 : p[FI_RGBA_ALPHA];
-    auto over = [&](BYTE c) { return samples.premultiplied ? std::min<uint32_t>(c, a) : c * a / 255; };
+    auto over = [&](BYTE c) {
+        if (samples.turned) c = static_cast<BYTE>(255 - c);
+        return samples.premultiplied ? std::min<uint32_t>(c, a) : c * a / 255;
+    };
     return (a << 24) | (over(p[FI_RGBA_RED]) << 16) | (over(p[FI_RGBA_GREEN]) << 8) | over(p[FI_RGBA_BLUE]);
 }
 
@@ -228,10 +235,15 @@ int Decode(const std::string& path, const PictureHeader& header, const FreeImage
     if (left < 0 || top < 0 || frameHeight < 1 || left + frameWidth > width || top + frameHeight > height)
         return kUndecoded;
     // The TIFF kinds FreeImage's reader gets wrong are read with libtiff
-    // alone; the header tells which files may be of them.
+    // alone; the header tells which files may be of them. A kind its reader
+    // of tiles would write past its bitmap for is refused; so that a
+    // directory the header reads otherwise than libtiff cannot slip one
+    // through, every tiled file is described by libtiff as well.
     const PictureHeader::TiffSamples& t = header.tiff;
-    if (header.type == PictureType::kTiff &&
-        ReadsTiffSamples({t.photometric, t.bits, t.perPixelTold ? t.perPixel : 0, t.format, t.tiled, t.planes})) {
+    const TiffSampleLayout kind{t.photometric, t.bits, t.perPixelTold ? t.perPixel : 0, t.format, t.tiled, t.planes};
+    const bool ours = header.type == PictureType::kTiff && ReadsTiffSamples(kind);
+    if (header.type == PictureType::kTiff && !ours && !FreeImageHoldsTiffSamples(kind)) return kUndecoded;
+    if (ours || (header.type == PictureType::kTiff && t.tiled)) {
         switch (ReadTiffPixels(path, width, height, row)) {
             case TiffRead::kNotOurs: break;
             case TiffRead::kDecoded: return kDecoded;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "standin/pictures/TiffPixels.h"
+
 namespace quillfen::standin {
 
 namespace {
@@ -425,13 +427,21 @@ public:
     }
 
     // What the directory read tells of the samples; the tags' defaults
-    // where it tells nothing usable.
+    // where it tells nothing usable. A Photometric the decoder cannot read
+    // is none.
     PictureHeader::TiffSamples Samples() {
         PictureHeader::TiffSamples samples;
         bool ok = true;
-        samples.photometric = static_cast<unsigned>(std::min<uint64_t>(OneOr(kPhotometric, 1, ok), UINT32_MAX));
         samples.perPixel = static_cast<unsigned>(std::min<uint64_t>(OneOr(kSamplesPerPixel, 1, ok), UINT32_MAX));
         samples.perPixelTold = fields_[kSamplesPerPixel].present;
+        uint64_t photometric = 0;
+        samples.photometricTold = One(kPhotometric, photometric);
+        // The decoder drops ExtraSamples that count more samples than there are.
+        uint64_t extras = fields_[kExtraSamples].present ? fields_[kExtraSamples].count : 0;
+        if (extras > samples.perPixel) extras = 0;
+        samples.photometric = TiffPhotometric(samples.photometricTold,
+                                              static_cast<unsigned>(std::min<uint64_t>(photometric, UINT32_MAX)),
+                                              samples.perPixel, static_cast<unsigned>(extras));
         samples.planes = OneOr(kPlanar, 1, ok) == 2;
         samples.tiled = fields_[kTileWidth].present || fields_[kTileLength].present;
         uint64_t v = 1;
@@ -688,6 +698,7 @@ PictureHeader ImageHeader::Read(const std::string& path) {
             Tiff tiff(f, f.Byte(0, order) && order == 'I');
             s = tiff.Read();
             header.tiff = tiff.Samples();
+            if (header.tiff.photometric == kNoPhotometric) s = Size();
             break;
         }
         case PictureType::kIco: s = Ico(f); break;

@@ -28,9 +28,11 @@ struct PictureHeader {
     // decoder loses or makes up in part: whether they run from white, and
     // whether one is alpha (ExtraSamples 1, premultiplied, or 2, straight;
     // 0 when there is none, and the picture is opaque); and how they are
-    // laid out, which decides the decoder.
+    // laid out, which decides the decoder. The Photometric is the one the
+    // samples are read by (TiffPhotometric): a file of none is no picture.
     struct TiffSamples {
         unsigned photometric = 1;
+        bool photometricTold = false;
         unsigned bits = 1;
         unsigned perPixel = 1;
         bool perPixelTold = false;  // SamplesPerPixel given

@@ -103,6 +103,8 @@ struct TiffField {
 struct TiffSpec {
     uint32_t width = 64, height = 48;
     uint16_t bits = 8, samples = 1, compression = 1, photometric = 1, planar = 1;
+    bool photometricWritten = true;
+    std::vector<uint32_t> extra;  // ExtraSamples, when written
     uint32_t rowsPerStrip = 0;  // 0: none written
     uint32_t tileWidth = 0, tileLength = 0;  // tiled when set
     std::vector<std::string> units;  // each strip's or tile's bytes
@@ -122,7 +124,9 @@ std::string Tiff(const TiffSpec& t) {
     const bool tiled = t.tileWidth != 0;
     std::vector<TiffField> rest = {{256, 4, {t.width}}, {257, 4, {t.height}},
                                    {258, 3, std::vector<uint32_t>(t.samples, t.bits)}, {259, 3, {t.compression}},
-                                   {262, 3, {t.photometric}}, {277, 3, {t.samples}}, {284, 3, {t.planar}}};
+                                   {277, 3, {t.samples}}, {284, 3, {t.planar}}};
+    if (t.photometricWritten) rest.push_back({262, 3, {t.photometric}});
+    if (!t.extra.empty()) rest.push_back({338, 3, t.extra});
     if (t.rowsPerStrip != 0) rest.push_back({278, 4, {t.rowsPerStrip}});
     if (tiled) rest.insert(rest.end(), {{322, 4, {t.tileWidth}}, {323, 4, {t.tileLength}}});
     rest.push_back({static_cast<uint16_t>(tiled ? 324 : 273), 4, offsets});
@@ -570,6 +574,54 @@ TEST_F(ImageHeaderTest, StripsAndTilesAreMeasuredAgainstTheFile) {
         if (c.decodes) {
             EXPECT_EQ(Decoded(path, FIF_TIFF), std::make_pair(unsigned(header.width), unsigned(header.height)));
         }
+    }
+}
+
+// A TIFF's Photometric is the one its samples are read by: the one given,
+// or, without one, grey from black for one colour sample and RGB for
+// three, ExtraSamples counting the others (more of them than samples are
+// none, as the decoder drops them). Without one that can be taken, or with
+// a value no decoder knows, the file is no picture.
+TEST_F(ImageHeaderTest, ATiffsPhotometricIsTheOneItsSamplesAreReadBy) {
+    constexpr int kLeftOut = -1, kNone = -1;
+    struct Case {
+        const char* file;
+        int photometric;
+        uint16_t samples;
+        std::vector<uint32_t> extra;
+        int want;
+    };
+    const Case cases[] = {
+        {"grey.tif", 1, 1, {}, 1},
+        {"white-alpha.tif", 0, 2, {2}, 0},
+        {"linear-raw.tif", 34892, 2, {}, 34892},
+        {"none.tif", kLeftOut, 1, {}, 1},
+        {"none-alpha.tif", kLeftOut, 2, {2}, 1},
+        {"none-extras.tif", kLeftOut, 4, {2, 0, 0}, 1},
+        {"none-rgb.tif", kLeftOut, 3, {}, 2},
+        {"none-rgba.tif", kLeftOut, 4, {1}, 2},
+        {"none-two.tif", kLeftOut, 2, {}, kNone},
+        {"none-four.tif", kLeftOut, 4, {}, kNone},
+        {"none-extras-beyond.tif", kLeftOut, 2, {2, 0, 0}, kNone},
+        {"none-all-extra.tif", kLeftOut, 2, {2, 0}, kNone},
+        {"unknown.tif", 65535, 2, {2}, kNone},
+        {"seven.tif", 7, 1, {}, kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TiffSpec t;
+        t.width = 4;
+        t.height = 2;
+        t.samples = c.samples;
+        t.photometricWritten = c.photometric != kLeftOut;
+        t.photometric = static_cast<uint16_t>(c.photometric);
+        t.extra = c.extra;
+        t.units = {std::string(8u * c.samples, '\x40')};
+        const PictureHeader header = Read(Write(c.file, Tiff(t)));
+        EXPECT_EQ(header.Sized(), c.want != kNone);
+        if (c.want == kNone) continue;
+        EXPECT_EQ(header.tiff.photometric, static_cast<unsigned>(c.want));
+        EXPECT_EQ(header.tiff.photometricTold, c.photometric != kLeftOut);
     }
 }
 

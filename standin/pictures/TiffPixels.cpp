@@ -142,34 +142,45 @@ uint32_t Pixel(const Layout& l, const Sampler& sample, uint32_t x, uint32_t r) {
             break;
         }
     }
-    const unsigned a = l.alpha ? static_cast<unsigned>(sample(x, r, l.colours) >> (l.bytes == 1 ? 0 : 8)) : 255;
+    // Alpha by its high byte, or, floating point, from 0 to 1.
+    unsigned a = 255;
+    if (l.alpha) {
+        const uint64_t v = sample(x, r, l.colours);
+        a = l.isFloat ? DeepGrey(l, v) : static_cast<unsigned>(v >> (8 * l.bytes - 8) & 0xFF);
+    }
     auto over = [&](unsigned c) { return l.premultiplied ? std::min(c, a) : c * a / 255; };
     return static_cast<uint32_t>(a << 24 | over(red) << 16 | over(green) << 8 | over(blue));
 }
 
-// What the file is, when of the kinds read here: the directory's values as
-// FreeImage's reader asks libtiff for them (a tag the file lacks is none),
-// and what it reads of the samples where it reads them right.
-bool Describe(const TiffFunctions& t, TIFF* tif, Layout& l) {
-    uint16_t photometric = 0xFFFF, bits = 0, perPixel = 0, planar = PLANARCONFIG_CONTIG, format = 0;
-    if (!t.TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
+// What the file is: the directory's values as FreeImage's reader asks
+// libtiff for them (a tag the file lacks is none), the Photometric as the
+// header takes it, and what it reads of the samples where it reads them
+// right. Not ours: for FreeImage's reader; refused: no Photometric, or a
+// kind FreeImage's reader must not be given.
+TiffRead Describe(const TiffFunctions& t, TIFF* tif, Layout& l) {
+    uint16_t told = 0, bits = 0, perPixel = 0, planar = PLANARCONFIG_CONTIG, format = 0, extras = 0;
+    uint16_t* types = nullptr;
+    const bool photometricTold = t.TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &told) != 0;
     t.TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     if (!t.TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &perPixel)) perPixel = 0;
     t.TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &planar);
     t.TIFFGetField(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    if (!t.TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extras, &types) || types == nullptr) extras = 0;
+    l.perPixel = perPixel == 0 ? 1 : perPixel;
+    const unsigned photometric = TiffPhotometric(photometricTold, told, l.perPixel, extras);
+    if (photometric == kNoPhotometric) return TiffRead::kUndecoded;
     const TiffSampleLayout kind{photometric, bits, perPixel, format, t.TIFFIsTiled(tif) != 0, planar == PLANARCONFIG_SEPARATE};
-    if (!ReadsTiffSamples(kind)) return false;
+    if (!ReadsTiffSamples(kind)) return FreeImageHoldsTiffSamples(kind) ? TiffRead::kNotOurs : TiffRead::kUndecoded;
     l.tiled = kind.tiled;
     l.separate = kind.planes;
-    l.perPixel = perPixel == 0 ? 1 : perPixel;
     l.bytes = bits == 64 ? 8 : bits == 32 ? 4 : bits == 16 ? 2 : 1;
+    l.isSigned = format == SAMPLEFORMAT_INT;
+    l.isFloat = format == SAMPLEFORMAT_IEEEFP && bits > 8;
     switch (photometric) {
         case PHOTOMETRIC_MINISBLACK:
         case PHOTOMETRIC_MINISWHITE:
             l.kind = Kind::kGrey;
             l.fromWhite = photometric == PHOTOMETRIC_MINISWHITE;
-            l.isSigned = format == SAMPLEFORMAT_INT;
-            l.isFloat = format == SAMPLEFORMAT_IEEEFP && bits > 8;
             l.colours = 1;
             break;
         case PHOTOMETRIC_PALETTE: l.kind = Kind::kPalette, l.colours = 1; break;
@@ -177,14 +188,11 @@ bool Describe(const TiffFunctions& t, TIFF* tif, Layout& l) {
         default: l.kind = Kind::kCmyk, l.colours = 4; break;
     }
     // The first extra sample is the alpha, when it is one.
-    uint16_t extras = 0;
-    uint16_t* types = nullptr;
-    if (l.perPixel > l.colours && t.TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extras, &types) && extras > 0 &&
-        types != nullptr && (types[0] == EXTRASAMPLE_ASSOCALPHA || types[0] == EXTRASAMPLE_UNASSALPHA)) {
+    if (l.perPixel > l.colours && extras > 0 && (types[0] == EXTRASAMPLE_ASSOCALPHA || types[0] == EXTRASAMPLE_UNASSALPHA)) {
         l.alpha = true;
         l.premultiplied = types[0] == EXTRASAMPLE_ASSOCALPHA;
     }
-    return true;
+    return TiffRead::kDecoded;
 }
 
 // The colour map in 8 bits, as FreeImage reads it: 16-bit values scaled
@@ -257,6 +265,21 @@ TiffRead Decode(const TiffFunctions& t, TIFF* tif, Layout& l, const std::functio
 
 }  // namespace
 
+unsigned TiffPhotometric(bool told, unsigned value, unsigned perPixel, unsigned extras) {
+    if (told) {
+        switch (value) {
+            case PHOTOMETRIC_MINISWHITE: case PHOTOMETRIC_MINISBLACK: case PHOTOMETRIC_RGB: case PHOTOMETRIC_PALETTE:
+            case PHOTOMETRIC_MASK: case PHOTOMETRIC_SEPARATED: case PHOTOMETRIC_YCBCR: case PHOTOMETRIC_CIELAB:
+            case PHOTOMETRIC_ICCLAB: case PHOTOMETRIC_ITULAB: case PHOTOMETRIC_CFA: case PHOTOMETRIC_LOGL:
+            case PHOTOMETRIC_LOGLUV: case 34892:  // linear raw
+                return value;
+            default: return kNoPhotometric;
+        }
+    }
+    const unsigned colours = perPixel > extras ? perPixel - extras : 0;
+    return colours == 1 ? PHOTOMETRIC_MINISBLACK : colours == 3 ? PHOTOMETRIC_RGB : kNoPhotometric;
+}
+
 bool ReadsTiffSamples(const TiffSampleLayout& k) {
     const unsigned samples = k.perPixel == 0 ? 1 : k.perPixel;
     // FreeImage's reader takes a missing SamplesPerPixel for many samples.
@@ -265,21 +288,33 @@ bool ReadsTiffSamples(const TiffSampleLayout& k) {
     const bool whole = k.format == 0 || k.format == SAMPLEFORMAT_UINT;
     const bool integer = whole || k.format == SAMPLEFORMAT_INT;
     const bool real = k.format == SAMPLEFORMAT_IEEEFP;
+    const bool deepBits = (k.bits == 32 && (integer || real)) || (k.bits == 64 && real);
     switch (k.photometric) {
         case PHOTOMETRIC_MINISBLACK:
         case PHOTOMETRIC_MINISWHITE: {
             const bool eight = k.bits == 8 && (many || k.format == SAMPLEFORMAT_INT);
             // Deep grey of one sample, whole numbers of 32 bits or floating
-            // point of 32 or 64, in plane tiles.
-            const bool deep = samples == 1 && ((k.bits == 32 && (integer || real)) || (k.bits == 64 && real));
-            return eight || (planeTiles && (((k.bits == 8 || k.bits == 16) && integer) || deep));
+            // point of 32 or 64, in plane tiles; with extra samples,
+            // anywhere, as 16-bit grey with more than one, or signed.
+            const bool deep = deepBits && (samples > 1 || planeTiles);
+            const bool sixteen =
+                k.bits == 16 && integer && (samples > 2 || planeTiles || (samples > 1 && k.format == SAMPLEFORMAT_INT));
+            return eight || deep || sixteen || (planeTiles && k.bits == 8 && integer);
         }
         case PHOTOMETRIC_PALETTE: return k.bits == 8 && (many || planeTiles);
-        case PHOTOMETRIC_RGB: return planeTiles && (k.bits == 8 || k.bits == 16) && whole && samples >= 3;
+        case PHOTOMETRIC_RGB: return (k.bits == 8 || k.bits == 16) && whole && samples >= 3 && (planeTiles || samples > 4);
         case PHOTOMETRIC_SEPARATED:
             return (k.bits == 8 || k.bits == 16) && whole && samples >= 4 && (k.tiled || samples > 4);
         default: return false;
     }
+}
+
+bool FreeImageHoldsTiffSamples(const TiffSampleLayout& k) {
+    if (!k.tiled || k.planes) return true;
+    const unsigned samples = k.perPixel == 0 ? 1 : k.perPixel;
+    // Two signed 8-bit samples it holds in 16 bits.
+    return !((k.bits == 8 && samples == 2 && k.format != SAMPLEFORMAT_INT) || (k.bits == 16 && samples > 4) ||
+             (k.bits == 32 && samples == 2));
 }
 
 TiffRead ReadTiffPixels(const std::string& path, long long width, long long height,
@@ -288,28 +323,28 @@ TiffRead ReadTiffPixels(const std::string& path, long long width, long long heig
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return TiffRead::kUndecoded;
     TiffRead read = TiffRead::kNotOurs;
-    {
-        const TiffFile file(fd);
-        TIFF* tif = file.Handle();
-        try {
+    try {
+        read = [&] {
+            const TiffFile file(fd);
+            TIFF* tif = file.Handle();
+            if (tif == nullptr) return TiffRead::kNotOurs;
             Layout l;
+            const TiffRead described = Describe(file.Functions(), tif, l);
+            if (described != TiffRead::kDecoded) return described;
             uint32_t w = 0, h = 0;
-            if (tif == nullptr || !Describe(file.Functions(), tif, l)) {
-                read = TiffRead::kNotOurs;
-            } else if (!file.Functions().TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) ||
-                       !file.Functions().TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) || w != width || h != height ||
-                       (l.kind == Kind::kPalette && !ReadPalette(file.Functions(), tif, l))) {
-                read = TiffRead::kUndecoded;
-            } else {
-                l.width = w;
-                l.height = h;
-                read = Decode(file.Functions(), tif, l, row);
-                // libjpeg passes on only a strip's first warning.
-                if (read == TiffRead::kDecoded && l.jpegWarned && TiffJpegDataDamaged(fd)) read = TiffRead::kUndecoded;
-            }
-        } catch (const std::bad_alloc&) {
-            read = TiffRead::kNoMemory;
-        }
+            if (!file.Functions().TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) ||
+                !file.Functions().TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) || w != width || h != height ||
+                (l.kind == Kind::kPalette && !ReadPalette(file.Functions(), tif, l)))
+                return TiffRead::kUndecoded;
+            l.width = w;
+            l.height = h;
+            const TiffRead decoded = Decode(file.Functions(), tif, l, row);
+            // libjpeg passes on only a strip's first warning.
+            if (decoded == TiffRead::kDecoded && l.jpegWarned && TiffJpegDataDamaged(fd)) return TiffRead::kUndecoded;
+            return decoded;
+        }();
+    } catch (const std::bad_alloc&) {
+        read = TiffRead::kNoMemory;
     }
     ::close(fd);
     return read;

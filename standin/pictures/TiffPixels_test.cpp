@@ -403,6 +403,145 @@ TEST_F(TiffPixelsTest, AStripOrTileItsDecoderCannotReadWholeIsRefused) {
     EXPECT_TRUE(Read(Written("grey-alpha-planes-jpeg-stray-cut.tif", strayed(true))).empty());
 }
 
+// Kinds FreeImage's reader of tiles (samples interleaved) copies into a
+// bitmap narrower than the file's pixels, writing past it, are read here
+// with their own pixels, the same as in strips: grey and alpha of 8 bits
+// without a Photometric (from black, as the header reads it), 16-bit grey
+// and colour with more extra samples than an alpha, 8-bit colour too,
+// and floating-point grey with alpha; in strips as well, 16-bit grey with
+// extra samples, which FreeImage took for colour, and deep grey with
+// alpha, which it refused. Those of no kind read here are refused: of a
+// Photometric of no known value, of one whose colour takes more samples
+// than there are, or of one not read here.
+TEST_F(TiffPixelsTest, TiledKindsFreeImageWritesPastAreReadHereOrRefused) {
+    const SampleOf straight = [](uint32_t x, uint32_t y, unsigned s) {
+        return s == 0 ? GreyOf(x, y) : s == 1 ? AlphaOf(x, y) : Noise(x, y, s);
+    };
+    // 16 bits: each sample's high byte as in 8, low bytes that differ.
+    const auto wide = [](const SampleOf& sample) -> SampleOf {
+        return [sample](uint32_t x, uint32_t y, unsigned s) { return sample(x, y, s) * 256 + (x * 7 + y) % 256; };
+    };
+    const SampleOf colour = [](uint32_t x, uint32_t y, unsigned s) {
+        return s < 3 ? (x * (s + 3) + y * (7 - s) + s * 60) % 256 : s == 3 ? AlphaOf(x, y) : Noise(x, y, s);
+    };
+    const SampleOf real = [](uint32_t x, uint32_t y, unsigned s) {
+        const float v = (s == 0 ? static_cast<float>(GreyOf(x, y)) : static_cast<float>(AlphaOf(x, y))) / 255.0f;
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    };
+    const SampleOf signedGrey = [](uint32_t x, uint32_t y, unsigned s) {
+        return s == 0 ? (GreyOf(x, y) ^ 0x80) * 256 : AlphaOf(x, y) * 256;
+    };
+    const auto clear = [](uint32_t x, uint32_t y) { return Straight(GreyOf(x, y), GreyOf(x, y), GreyOf(x, y), AlphaOf(x, y)); };
+    const auto clearColour = [&colour](uint32_t x, uint32_t y) {
+        return Straight(colour(x, y, 0), colour(x, y, 1), colour(x, y, 2), AlphaOf(x, y));
+    };
+    const uint16_t unspecified = EXTRASAMPLE_UNSPECIFIED;
+    const std::vector<uint16_t> alphaAndMore = {EXTRASAMPLE_UNASSALPHA, unspecified, unspecified, unspecified, unspecified};
+    constexpr unsigned kLeftOut = 0x10000;  // Photometric: the tag left out
+    const struct {
+        const char* file;
+        Shape shape;
+        SampleOf sample;
+        unsigned photometric;  // written over the shape's; 0: the shape's
+        std::optional<Shape> strips;  // or the pixels (none: refused):
+        std::function<uint32_t(uint32_t, uint32_t)> want;
+    } cases[] = {
+        {"grey-alpha-tiles-no-photometric.tif", {.tile = 16}, straight, kLeftOut, std::nullopt, clear},
+        {"grey-alpha-tiles-no-photometric-lzw.tif", {.tile = 32, .compression = COMPRESSION_LZW}, straight, kLeftOut,
+         std::nullopt, clear},
+        {"grey16-extras-tiles.tif", {.bits = 16, .perPixel = 6, .extra = alphaAndMore, .tile = 16}, wide(straight), 0,
+         std::nullopt, clear},
+        {"grey16-extras.tif", {.bits = 16, .perPixel = 3, .extra = {EXTRASAMPLE_UNASSALPHA, unspecified}}, wide(straight), 0,
+         std::nullopt, clear},
+        {"grey16-extras-tiles-no-photometric.tif", {.bits = 16, .perPixel = 6, .extra = alphaAndMore, .tile = 16},
+         wide(straight), kLeftOut, std::nullopt, clear},
+        {"signed16-alpha.tif", {.bits = 16, .format = SAMPLEFORMAT_INT}, signedGrey, 0, std::nullopt, clear},
+        {"rgb16-extras-tiles.tif",
+         {.photometric = PHOTOMETRIC_RGB, .bits = 16, .perPixel = 6, .extra = {EXTRASAMPLE_UNASSALPHA, unspecified, unspecified},
+          .tile = 16},
+         wide(colour), 0,
+         Shape{.photometric = PHOTOMETRIC_RGB, .bits = 16, .perPixel = 6, .extra = {EXTRASAMPLE_UNASSALPHA, unspecified, unspecified}},
+         {}},
+        {"rgb8-extras-tiles.tif",
+         {.photometric = PHOTOMETRIC_RGB, .perPixel = 5, .extra = {EXTRASAMPLE_UNASSALPHA, unspecified}, .tile = 16}, colour, 0,
+         std::nullopt, clearColour},
+        {"real-alpha-tiles.tif", {.bits = 32, .tile = 16, .format = SAMPLEFORMAT_IEEEFP}, real, 0, std::nullopt, clear},
+        {"real-alpha.tif", {.bits = 32, .format = SAMPLEFORMAT_IEEEFP}, real, 0, std::nullopt, clear},
+        // Refused.
+        {"grey-alpha-tiles-photometric-65535.tif", {.tile = 16}, straight, 65535, std::nullopt, {}},
+        {"grey-alpha-tiles-photometric-7.tif", {.tile = 16}, straight, 7, std::nullopt, {}},
+        {"grey-alpha-strips-photometric-65535.tif", {}, straight, 65535, std::nullopt, {}},
+        {"two-samples-tiles-rgb.tif", {.tile = 16}, straight, PHOTOMETRIC_RGB, std::nullopt, {}},
+        {"two-samples-tiles-cmyk.tif", {.tile = 16}, straight, PHOTOMETRIC_SEPARATED, std::nullopt, {}},
+        {"two-samples-tiles-mask.tif", {.tile = 16}, straight, PHOTOMETRIC_MASK, std::nullopt, {}},
+        {"two-samples-tiles-logl.tif", {.tile = 16}, straight, PHOTOMETRIC_LOGL, std::nullopt, {}},
+        {"two-samples-tiles-linear-raw.tif", {.tile = 16}, straight, 34892, std::nullopt, {}},
+        {"sixteen-bits-six-samples-tiles-linear-raw.tif", {.bits = 16, .perPixel = 6, .extra = alphaAndMore, .tile = 16},
+         wide(straight), 34892, std::nullopt, {}},
+        {"two-samples-tiles-no-photometric-no-extra.tif", {.extra = {}, .tile = 16}, straight, kLeftOut, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string bytes = WriteTiff(Path(c.file), c.shape, c.sample);
+        const Field photometric = FieldOf(bytes, TIFFTAG_PHOTOMETRIC);
+        // Left out: the entry becomes one of a tag of no bearing.
+        if (c.photometric == kLeftOut) SetLe(bytes, photometric.entry, 2, TIFFTAG_THRESHHOLDING);
+        else if (c.photometric != 0) SetLe(bytes, photometric.at, photometric.size, c.photometric);
+        const std::string path = Written(c.file, bytes);
+        if (c.strips) {
+            WriteTiff(Path(std::string("strips-") + c.file), *c.strips, c.sample);
+            const std::vector<uint32_t> want = Read(Path(std::string("strips-") + c.file));
+            ASSERT_EQ(want.size(), size_t{kSide} * kSide);
+            ExpectPixels(Read(path), [&](uint32_t x, uint32_t y) { return want[y * kSide + x]; });
+        } else if (c.want) {
+            ExpectPixels(Read(path), c.want);
+        } else {
+            EXPECT_TRUE(Read(path).empty());
+        }
+    }
+}
+
+// A TIFF without a Photometric is read as readers commonly read it, the
+// header and the decoders alike: one colour sample grey from black (of 8
+// bits, which FreeImage read from white, and of 16), three RGB. One whose
+// colour samples are neither, or with a Photometric of no known value, is
+// no picture.
+TEST_F(TiffPixelsTest, ATiffWithoutAPhotometricIsReadAsGreyFromBlackOrAsColour) {
+    const SampleOf grey = [](uint32_t x, uint32_t y, unsigned) { return GreyOf(x, y); };
+    const SampleOf colour = [](uint32_t x, uint32_t y, unsigned s) { return (x * (s + 3) + y * (7 - s) + s * 60) % 256; };
+    const auto greys = [](uint32_t x, uint32_t y) { return Straight(GreyOf(x, y), GreyOf(x, y), GreyOf(x, y), 255); };
+    const auto colours = [&colour](uint32_t x, uint32_t y) {
+        return Straight(colour(x, y, 0), colour(x, y, 1), colour(x, y, 2), 255);
+    };
+    const struct {
+        const char* file;
+        Shape shape;
+        SampleOf sample;
+        std::function<uint32_t(uint32_t, uint32_t)> want;  // none: no picture
+    } cases[] = {
+        {"grey8.tif", {.perPixel = 1, .extra = {}}, grey, greys},
+        {"grey8-tiles.tif", {.perPixel = 1, .extra = {}, .tile = 16}, grey, greys},
+        {"grey8-no-samples.tif", {.perPixel = 0, .extra = {}}, grey, greys},
+        {"grey16.tif", {.bits = 16, .perPixel = 1, .extra = {}}, [](uint32_t x, uint32_t y, unsigned) { return GreyOf(x, y) * 257; },
+         greys},
+        {"rgb8.tif", {.perPixel = 3, .extra = {}}, colour, colours},
+        {"rgb8-tiles.tif", {.perPixel = 3, .extra = {}, .tile = 16}, colour, colours},
+        {"two-samples.tif", {.extra = {}}, grey, {}},
+        {"four-samples.tif", {.perPixel = 4, .extra = {}}, colour, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string bytes = WriteTiff(Path(c.file), c.shape, c.sample);
+        SetLe(bytes, FieldOf(bytes, TIFFTAG_PHOTOMETRIC).entry, 2, TIFFTAG_THRESHHOLDING);
+        const std::string path = Written(c.file, bytes);
+        EXPECT_EQ(FreeImageLoader::IsPicture(path), static_cast<bool>(c.want));
+        if (c.want) ExpectPixels(Read(path), c.want);
+        else EXPECT_TRUE(Read(path).empty());
+    }
+}
+
 // Tiles far larger than the picture, which its header lets through (a
 // coding that sets no floor on its data), are refused without being held:
 // no "Out of memory" for a picture of 100 x 100.

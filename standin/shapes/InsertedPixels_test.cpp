@@ -157,6 +157,7 @@ protected:
         bool perPixelWritten = false;
         unsigned tile = 0;
         bool planes = false;
+        bool photometricWritten = true;
     };
     std::string Tiff(const std::string& name, const TiffTags& t, const std::string& data) const {
         struct Entry {
@@ -188,8 +189,8 @@ protected:
         }
         std::vector<Entry> entries = {
             {256, 4, {kW}}, {257, 4, {kH}}, {258, 3, std::vector<uint32_t>(t.perPixel, t.bits)}, {259, 3, {1}},
-            {262, 3, {t.photometric}}, {t.tile != 0 ? uint16_t{324} : uint16_t{273}, 4, offsets},
-            {t.tile != 0 ? uint16_t{325} : uint16_t{279}, 4, counts}};
+            {t.tile != 0 ? uint16_t{324} : uint16_t{273}, 4, offsets}, {t.tile != 0 ? uint16_t{325} : uint16_t{279}, 4, counts}};
+        if (t.photometricWritten) entries.push_back({262, 3, {t.photometric}});
         if (t.perPixel != 1 || t.perPixelWritten) entries.push_back({277, 3, {t.perPixel}});
         if (t.tile == 0) entries.push_back({278, 4, {kH}});
         else entries.insert(entries.end(), {{322, 4, {t.tile}}, {323, 4, {t.tile}}});
@@ -343,6 +344,29 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
     }
     const auto clearGreys = Pixels([](int i) { return Argb(kGrey[i], kGrey[i], kGrey[i], kAlpha[i]); });
     auto le16 = [](const std::vector<unsigned>& v) { return Rows(16, 1, v, false); };
+    // TIFF samples with more extra samples than an alpha, and alpha of 32 bits.
+    std::vector<unsigned> deepAlphaMore, deepAlphaOne, rgba16More, rgbaMore, signedAlpha;
+    std::vector<uint32_t> realAlpha, deepAlpha32;
+    for (int i = 0; i < kN; ++i) {
+        deepAlphaMore.insert(deepAlphaMore.end(), {kDeep[i], kAlpha[i] * 257u, 1000u, 2000u, 3000u, 65535u});
+        deepAlphaOne.insert(deepAlphaOne.end(), {kDeep[i], kAlpha[i] * 257u, 40000u});
+        rgba16More.insert(rgba16More.end(), {kDeep[i], 65535u - kDeep[i], kDeep[(i + 5) % kN], kAlpha[i] * 257u, 7u, 65535u});
+        rgbaMore.insert(rgbaMore.end(), {Red(i), Green(i), Blue(i), kAlpha[i], 99u});
+        signedAlpha.insert(signedAlpha.end(), {static_cast<uint16_t>(kSigned[i]), kAlpha[i] * 257u});
+        float alpha = static_cast<float>(kAlpha[i]) / 255.0f;
+        uint32_t real, alphaBits;
+        std::memcpy(&real, &kReal[i], sizeof real);
+        std::memcpy(&alphaBits, &alpha, sizeof alphaBits);
+        realAlpha.insert(realAlpha.end(), {real, alphaBits});
+        deepAlpha32.insert(deepAlpha32.end(), {deep32[i], uint32_t{kAlpha[i]} << 24 | 0xABCDEFu});
+    }
+    auto raw32 = [](const std::vector<uint32_t>& v) {
+        std::string out(v.size() * sizeof(uint32_t), '\0');
+        std::memcpy(out.data(), v.data(), out.size());
+        return out;
+    };
+    const auto clearReals = Pixels([](int i) { return Argb(kReal8[i], kReal8[i], kReal8[i], kAlpha[i]); });
+    const auto clearSigned = Pixels([](int i) { return Argb(kSigned8[i], kSigned8[i], kSigned8[i], kAlpha[i]); });
 
     // An icon with an alpha channel, its 32-bit bitmap written by hand
     // (rows from the bottom: blue, green, red, alpha), then the mask.
@@ -527,6 +551,32 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
         {Tiff("rgba16-tiled-planes.tif", {.bits = 16, .perPixel = 4, .photometric = 2, .extra = {2}, .tile = 16, .planes = true},
               Rows(16, 4, rgba16, false)),
          clearDeepColours},
+        // TIFF of the kinds FreeImage's reader of tiles writes past: 8-bit
+        // grey and alpha without a Photometric, 16-bit grey and colour with
+        // more extra samples than the alpha, 8-bit colour too, floating-point
+        // grey with alpha; in strips 16-bit grey with extra samples, signed
+        // with alpha, 32-bit grey with alpha; grey without a Photometric
+        // from black, colour without one.
+        {Tiff("grey-alpha8-tiled-no-photometric.tif", {.perPixel = 2, .extra = {2}, .tile = 16, .photometricWritten = false},
+              Rows(8, 2, greyAlpha, false)),
+         clearGreys},
+        {Tiff("grey16-extras-tiled.tif", {.bits = 16, .perPixel = 6, .extra = {2, 0, 0, 0, 0}, .tile = 16},
+              Rows(16, 6, deepAlphaMore, false)),
+         clearDeepGreys},
+        {Tiff("rgba16-extras-tiled.tif", {.bits = 16, .perPixel = 6, .photometric = 2, .extra = {2, 0, 0}, .tile = 16},
+              Rows(16, 6, rgba16More, false)),
+         clearDeepColours},
+        {Tiff("rgba8-extras-tiled.tif", {.perPixel = 5, .photometric = 2, .extra = {2, 0}, .tile = 16}, Rows(8, 5, rgbaMore, false)),
+         clearColours},
+        {Tiff("float-alpha-tiled.tif", {.bits = 32, .perPixel = 2, .extra = {2}, .sampleFormat = 3, .tile = 16}, raw32(realAlpha)),
+         clearReals},
+        {Tiff("grey16-extras.tif", {.bits = 16, .perPixel = 3, .extra = {2, 0}}, Rows(16, 3, deepAlphaOne, false)), clearDeepGreys},
+        {Tiff("signed16-alpha.tif", {.bits = 16, .perPixel = 2, .extra = {2}, .sampleFormat = 2}, Rows(16, 2, signedAlpha, false)),
+         clearSigned},
+        {Tiff("grey32-alpha.tif", {.bits = 32, .perPixel = 2, .extra = {2}}, raw32(deepAlpha32)), clearDeepGreys},
+        {Tiff("grey8-no-photometric.tif", {.photometricWritten = false}, Rows(8, 1, grey, false)), greys},
+        {Tiff("grey4-no-photometric.tif", {.bits = 4, .photometricWritten = false}, Rows(4, 1, bits4, false)), scaled(bits4, 17)},
+        {Tiff("rgb8-no-photometric.tif", {.perPixel = 3, .photometricWritten = false}, Rows(8, 3, rgb, false)), colours},
         // BMP, GIF, icon and WebP as FreeImage writes them; JPEG lossy.
         {Saved("palette8.bmp", Bitmap(8), FIF_BMP), colours},
         {Saved("rgb.bmp", Bitmap(24), FIF_BMP), colours},
