@@ -22,7 +22,9 @@ void PrepareDecoderChecks();
 // file, the first scan of its DC coefficients): libjpeg leaves the
 // coefficients of the rest zero, all grey, and warns of nothing. A scan
 // header is taken as the scan, whose own data ending early libjpeg does
-// warn of. Walks the file's markers from its start, skipping scans' data.
+// warn of. A scan's components are found by their identifiers as libjpeg
+// finds them, which also reads a frame that repeats an identifier. Walks
+// the file's markers from its start, skipping scans' data.
 bool JpegComponentsUnscanned(std::FILE* file);
 
 // Decodes a JPEG file's scans from its start with libjpeg, hearing every

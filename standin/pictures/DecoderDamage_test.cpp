@@ -36,6 +36,8 @@ uint8_t DamageSample(int x, int y, int channel) {
 const jpeg_scan_info kSeparateScans[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
 const jpeg_scan_info kLumaFirstScans[] = {
     {1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}, {2, {1, 2}, 0, 0, 0, 0}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
+// Sequential: the luma, then both chroma components in one scan.
+const jpeg_scan_info kLumaThenChromaScans[] = {{1, {0}, 0, 63, 0, 0}, {2, {1, 2}, 0, 63, 0, 0}};
 
 struct JpegKind {
     bool progressive = false;
@@ -45,6 +47,7 @@ struct JpegKind {
     int flatFrom = 256;  // rows from here on all white
     const jpeg_scan_info* scans = nullptr;  // a script of its own, of `scanCount` scans
     int scanCount = 0;
+    const int* ids = nullptr;  // the components' identifiers, when not libjpeg's
 };
 
 // A 256 x 256 JPEG as libjpeg writes it.
@@ -67,6 +70,8 @@ std::string DamageJpeg(const JpegKind& kind) {
         info.scan_info = kind.scans;
         info.num_scans = kind.scanCount;
     }
+    if (kind.ids != nullptr)
+        for (int c = 0; c < info.num_components; ++c) info.comp_info[c].component_id = kind.ids[c];
     info.restart_in_rows = kind.restartRows;
     info.arith_code = kind.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
@@ -260,6 +265,42 @@ TEST_F(DecoderDamageTest, AJpegWhoseDataEndsBeforeEveryComponentHadAScanIsRefuse
         SCOPED_TRACE(c.file);
         ExpectRefused(Written(c.file, c.bytes), FIF_JPEG);
     }
+}
+
+// A frame may give two components one identifier, as files in the wild
+// do. libjpeg finds a scan's i-th component by its identifier among the
+// frame's components from the i-th on, so it reads a scan of them all, or
+// of the luma and then of both chroma components, as it reads the same file
+// with identifiers apart: such a file is taken with those pixels. Where its
+// finding leaves a component without a scan (a scan of one component finds
+// the first with the identifier), the file is refused as one cut before
+// that component's scan.
+TEST_F(DecoderDamageTest, AJpegWhoseComponentsShareAnIdentifierIsReadAsItsDecoderReadsIt) {
+    static constexpr int kOnes[] = {1, 1, 1, 1}, kOneTwoOne[] = {1, 2, 1}, kTwoOneOne[] = {2, 1, 1};
+    const struct {
+        const char* file;
+        JpegKind kind;
+    } taken[] = {
+        {"ones.jpg", {.ids = kOnes}},
+        {"ones-cmyk.jpg", {.cmyk = true, .ids = kOnes}},
+        {"ones-restarts.jpg", {.restartRows = 1, .ids = kOnes}},
+        {"one-two-one.jpg", {.scans = kLumaThenChromaScans, .scanCount = 2, .ids = kOneTwoOne}},
+    };
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Written(c.file, DamageJpeg(c.kind));
+        ExpectTaken(path, FIF_JPEG);
+        JpegKind apart = c.kind;
+        apart.ids = nullptr;
+        const auto same = FreeImageLoader::ReadPixels(path);
+        const auto own = FreeImageLoader::ReadPixels(Written(std::string("apart-") + c.file, DamageJpeg(apart)));
+        ASSERT_TRUE(same && own);
+        EXPECT_EQ(same->argb, own->argb);
+    }
+    // The second scan of one component finds the frame's second, the third
+    // finds it again: the third component is never scanned.
+    ExpectRefused(Written("two-one-one-separate.jpg", DamageJpeg({.scans = kSeparateScans, .scanCount = 3, .ids = kTwoOneOne})),
+                  FIF_JPEG);
 }
 
 // Whole JPEGs of every kind are taken with their pixels, those libjpeg
