@@ -21,6 +21,7 @@
 #include <tiffio.h>
 
 #include "standin/pictures/FreeImageLoader.h"
+#include "support/StandardJpeg.h"
 
 namespace quillfen::standin {
 namespace {
@@ -44,6 +45,8 @@ struct JpegKind {
     int restartRows = 0;  // a restart marker every this many MCU rows
     bool arithmetic = false;
     bool cmyk = false;
+    bool grey = false;
+    int lumaAcross = 2, lumaDown = 2;  // the luma's sampling against the chroma's
     int flatFrom = 256;  // rows from here on all white
     const jpeg_scan_info* scans = nullptr;  // a script of its own, of `scanCount` scans
     int scanCount = 0;
@@ -61,9 +64,13 @@ std::string DamageJpeg(const JpegKind& kind) {
     jpeg_mem_dest(&info, &out, &size);
     constexpr int kSide = 256;
     info.image_width = info.image_height = kSide;
-    info.input_components = kind.cmyk ? 4 : 3;
-    info.in_color_space = kind.cmyk ? JCS_CMYK : JCS_RGB;
+    info.input_components = kind.cmyk ? 4 : kind.grey ? 1 : 3;
+    info.in_color_space = kind.cmyk ? JCS_CMYK : kind.grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
+    if (!kind.cmyk && !kind.grey) {
+        info.comp_info[0].h_samp_factor = kind.lumaAcross;
+        info.comp_info[0].v_samp_factor = kind.lumaDown;
+    }
     jpeg_set_quality(&info, 90, TRUE);
     if (kind.progressive) jpeg_simple_progression(&info);
     if (kind.scans != nullptr) {
@@ -182,9 +189,10 @@ protected:
         return pixels;
     }
     // Read as an insert reads it, in the decoding child and in the process:
-    // taken with its decoder's own pixels, or refused.
+    // taken with its decoder's own pixels (of a JPEG, libjpeg's standard
+    // decode), or refused.
     static void ExpectTaken(const std::string& path, FREE_IMAGE_FORMAT format) {
-        const std::vector<uint32_t> want = FreeImagePixels(path, format);
+        const std::vector<uint32_t> want = format == FIF_JPEG ? testing::StandardJpegPixels(path) : FreeImagePixels(path, format);
         ASSERT_FALSE(want.empty());
         for (const auto decoding : {FreeImageLoader::Decoding::kApart, FreeImageLoader::Decoding::kInProcess}) {
             const auto image = FreeImageLoader::ReadPixels(path, decoding);
@@ -303,13 +311,15 @@ TEST_F(DecoderDamageTest, AJpegWhoseComponentsShareAnIdentifierIsReadAsItsDecode
                   FIF_JPEG);
 }
 
-// Whole JPEGs of every kind are taken with their pixels, those libjpeg
-// warns of harmlessly too (stray bytes before a marker): the second decode
-// hears every warning and finds none of data made up. An arithmetic-coded
-// picture whose last rows are all white legitimately ends its data long
-// before its last row, the decoder filling in zeros as its coding means.
-// A progressive picture whose file ends after a whole scan, with its end
-// marker, is one of fewer scans, coarser but whole.
+// Whole JPEGs of every kind are taken with libjpeg's standard decode of
+// their pixels, what djpeg shows (not FreeImage's fast one: the fast DCT,
+// blocky chroma); those libjpeg warns of harmlessly too (stray bytes before
+// a marker): the second decode hears every warning and finds none of data
+// made up. An arithmetic-coded picture whose last rows are all white
+// legitimately ends its data long before its last row, the decoder filling
+// in zeros as its coding means. A progressive picture whose file ends after
+// a whole scan, with its end marker, is one of fewer scans, coarser but
+// whole.
 TEST_F(DecoderDamageTest, WholeJpegsOfEveryKindAreTakenWithTheirPixels) {
     const std::string baseline = DamageJpeg({});
     const std::string progressive = DamageJpeg({.progressive = true});
@@ -327,6 +337,10 @@ TEST_F(DecoderDamageTest, WholeJpegsOfEveryKindAreTakenWithTheirPixels) {
         {"arithmetic-progressive.jpg", DamageJpeg({.progressive = true, .arithmetic = true})},
         {"arithmetic-white-below.jpg", DamageJpeg({.arithmetic = true, .flatFrom = 64})},
         {"cmyk.jpg", DamageJpeg({.cmyk = true})},
+        {"grey.jpg", DamageJpeg({.grey = true})},
+        {"444.jpg", DamageJpeg({.lumaAcross = 1, .lumaDown = 1})},
+        {"422.jpg", DamageJpeg({.lumaAcross = 2, .lumaDown = 1})},
+        {"422-progressive.jpg", DamageJpeg({.progressive = true, .lumaAcross = 2, .lumaDown = 1})},
         {"stray.jpg", baseline.substr(0, sos) + "\x12\x34" + baseline.substr(sos)},
         {"first-scan.jpg", progressive.substr(0, NextMarker(progressive, FirstScanData(progressive), false)) + kEndMarker},
         {"separate.jpg", separate},
