@@ -338,7 +338,7 @@ bool JpegDataDamaged(std::FILE* file) {
     return Damaged(JpegSource{file, {}, {}});
 }
 
-bool TiffJpegDataDamaged(int fd) {
+bool TiffJpegDataDamaged(int fd, bool warned) {
     const TiffFile file(fd);
     TIFF* tiff = file.Handle();
     if (tiff == nullptr) return true;
@@ -363,7 +363,10 @@ bool TiffJpegDataDamaged(int fd) {
                                    : t.TIFFReadRawStrip(tiff, unit, data.data(), static_cast<tmsize_t>(data.size()));
         if (got < 0) return true;
         data.resize(static_cast<size_t>(got));
-        if (Damaged(JpegSource{nullptr, {tables, tablesLength}, data})) return true;
+        // The frame and the scans are the unit's own: tables that held
+        // them would be refused by libtiff's codec.
+        ForwardReader in{std::span<const uint8_t>(data)};
+        if (ComponentsUnscanned(in) || (warned && Damaged(JpegSource{nullptr, {tables, tablesLength}, data}))) return true;
     }
     return false;
 }

@@ -38,12 +38,15 @@ bool JpegComponentsUnscanned(std::FILE* file);
 // its start; where it is left is unspecified.
 bool JpegDataDamaged(std::FILE* file);
 
-// Decodes each JPEG-compressed strip or tile of a TIFF file (read by
-// offset through `fd`, which stays open) once more with
-// libjpeg, after the tables the file keeps apart, hearing every warning as
-// JpegDataDamaged does; false for a TIFF of another compression. True as
-// well when the file or a strip cannot be read, or libjpeg fails on one.
-bool TiffJpegDataDamaged(int fd);
+// Whether a JPEG-compressed strip or tile of a TIFF file (read by offset
+// through `fd`, which stays open) is damaged: its data ends before every
+// component of its frame has had a scan, as JpegComponentsUnscanned tells
+// of a file; or, once libjpeg has `warned` through libtiff (which passes
+// on only its first warning of a unit), decoded once more with libjpeg
+// after the tables the file keeps apart, it reports made-up pixels as
+// JpegDataDamaged hears them. False for a TIFF of another compression. True
+// as well when the file or a unit cannot be read, or libjpeg fails on one.
+bool TiffJpegDataDamaged(int fd, bool warned);
 
 // While alive, hears what libtiff reports on the calling thread (its
 // handlers are process-wide, installed once, and pass every report on to

@@ -521,6 +521,153 @@ TEST_F(DecoderDamageTest, AJpegTiffStripCutAfterAHarmlessWarningIsRefused) {
     ExpectRefused(Written("stray-then-cut.tif", strayed(true)), FIF_TIFF);
 }
 
+// A JPEG-compressed TIFF of 96 x 64 pixels whose strips (16 rows) or tiles
+// (32 x 32) libjpeg writes with a script of scans of their own, each a
+// datastream, their tables kept apart in JPEGTables or in each: colour of
+// luma and chroma sampled 2 x 2 (YCbCr), or 8-bit grey and alpha. Unit
+// `cut` ends, with its end marker, after its first `scans` scans.
+struct JpegUnitsTiff {
+    bool greyAlpha = false;
+    bool tiled = false;
+    bool tablesApart = true;
+    size_t cut = SIZE_MAX;
+    size_t scans = 0;
+};
+
+std::string JpegUnitsTiffBytes(const std::string& path, const JpegUnitsTiff& kind) {
+    constexpr uint32_t kWidth = 96, kHeight = 64, kStripRows = 16, kTile = 32;
+    const uint32_t unitWidth = kind.tiled ? kTile : kWidth, unitRows = kind.tiled ? kTile : kStripRows;
+    const int components = kind.greyAlpha ? 2 : 3;
+    static const jpeg_scan_info kApart[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    info.image_width = unitWidth;
+    info.image_height = unitRows;
+    info.input_components = components;
+    info.in_color_space = kind.greyAlpha ? JCS_UNKNOWN : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.write_JFIF_header = FALSE;
+    info.scan_info = kApart;
+    info.num_scans = components;
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    std::string tables;
+    if (kind.tablesApart) {
+        jpeg_mem_dest(&info, &out, &size);
+        jpeg_write_tables(&info);  // and then leaves them out of each unit
+        tables.assign(reinterpret_cast<const char*>(out), size);
+        std::free(out);
+        out = nullptr;
+    }
+    TIFF* tiff = TIFFOpen(path.c_str(), "wl");
+    EXPECT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, components);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, kind.greyAlpha ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_YCBCR);
+    if (kind.greyAlpha) {
+        const uint16_t alpha[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, alpha);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+    }
+    if (kind.tiled) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kTile);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, kTile);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kStripRows);
+    }
+    if (kind.tablesApart) TIFFSetField(tiff, TIFFTAG_JPEGTABLES, static_cast<uint32_t>(tables.size()), tables.data());
+    std::vector<JSAMPLE> row(static_cast<size_t>(unitWidth) * static_cast<size_t>(components));
+    size_t unit = 0;
+    for (uint32_t y0 = 0; y0 < kHeight; y0 += unitRows)
+        for (uint32_t x0 = 0; x0 < kWidth; x0 += unitWidth, ++unit) {
+            jpeg_mem_dest(&info, &out, &size);
+            jpeg_start_compress(&info, kind.tablesApart ? FALSE : TRUE);
+            while (info.next_scanline < info.image_height) {
+                const uint32_t y = y0 + info.next_scanline;
+                for (uint32_t x = 0; x < unitWidth; ++x)
+                    for (int c = 0; c < components; ++c)
+                        row[x * static_cast<size_t>(components) + static_cast<size_t>(c)] =
+                            DamageSample(static_cast<int>(x0 + x), static_cast<int>(y), c);
+                JSAMPROW rows[] = {row.data()};
+                jpeg_write_scanlines(&info, rows, 1);
+            }
+            jpeg_finish_compress(&info);
+            std::string data(reinterpret_cast<const char*>(out), size);
+            std::free(out);
+            out = nullptr;
+            if (unit == kind.cut) data = data.substr(0, ScanEnds(data).at(kind.scans - 1)) + kEndMarker;
+            if (kind.tiled) TIFFWriteRawTile(tiff, static_cast<uint32_t>(unit), data.data(), static_cast<tmsize_t>(data.size()));
+            else TIFFWriteRawStrip(tiff, static_cast<uint32_t>(unit), data.data(), static_cast<tmsize_t>(data.size()));
+        }
+    jpeg_destroy_compress(&info);
+    TIFFClose(tiff);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A JPEG strip or tile whose components libjpeg codes in scans of their
+// own, cut after one of them and closed with its end marker, is refused as
+// such a JPEG file is: neither libjpeg nor libtiff reports anything, and
+// the components left without a scan come out grey (of grey and alpha,
+// the alpha half). Whole, such files are taken. Of colour FreeImage's
+// reader reads them; of grey and alpha, the program's own.
+TEST_F(DecoderDamageTest, AJpegTiffStripOrTileEndingBeforeEveryComponentHadAScanIsRefused) {
+    const struct {
+        const char* file;
+        JpegUnitsTiff kind;
+    } kinds[] = {
+        {"colour.tif", {}},
+        {"colour-tables-inside.tif", {.tablesApart = false}},
+        {"colour-tiled.tif", {.tiled = true}},
+        {"grey-alpha.tif", {.greyAlpha = true}},
+        {"grey-alpha-tiled.tif", {.greyAlpha = true, .tiled = true}},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.file);
+        const std::string whole = (dir_ / k.file).string();
+        JpegUnitsTiffBytes(whole, k.kind);
+        if (k.kind.greyAlpha) {
+            // FreeImage's reader gets their alpha wrong: taken, each grey
+            // and alpha within the coding's loss.
+            const auto image = FreeImageLoader::ReadPixels(whole);
+            ASSERT_TRUE(image);
+            ASSERT_EQ(image->argb.size(), 96u * 64u);
+            for (int i = 0; i < 96 * 64; i += 97) {
+                const int alpha = static_cast<int>(image->argb[static_cast<size_t>(i)] >> 24);
+                EXPECT_LE(std::abs(alpha - DamageSample(i % 96, i / 96, 1)), 24) << i;
+            }
+        } else {
+            ExpectTaken(whole, FIF_TIFF);
+        }
+        for (const size_t scans : {size_t{1}, size_t{2}}) {
+            if (k.kind.greyAlpha && scans == 2) continue;  // two components: whole
+            JpegUnitsTiff cut = k.kind;
+            cut.cut = 3;
+            cut.scans = scans;
+            const std::string path = (dir_ / (std::to_string(scans) + "-scan-" + k.file)).string();
+            JpegUnitsTiffBytes(path, cut);
+            SCOPED_TRACE(std::to_string(scans) + " scan(s)");
+            if (k.kind.greyAlpha) {
+                // Of FreeImage's reader, which refuses tiles of them, only
+                // the header is asked.
+                EXPECT_TRUE(FreeImageLoader::IsPicture(path));
+                EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr);
+                EXPECT_EQ(FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess), nullptr);
+            } else {
+                ExpectRefused(path, FIF_TIFF);
+            }
+        }
+    }
+}
+
 // What libtiff warns of without losing a pixel is no damage: a tag it does
 // not know; a JPEG last strip coded at the full strip's height, of which
 // the picture's rows left are read. Nor are the errors it reports on every

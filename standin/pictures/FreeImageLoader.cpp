@@ -177,9 +177,9 @@ FIBITMAP* JpegCmykColour(FIBITMAP* cmyk) {
 // nothing more). Of a JPEG whose scans leave out a component libjpeg warns
 // of nothing, so every JPEG's markers are walked once more, which costs a
 // read of the file. libtiff's reports on strips and tiles are heard as the
-// reader goes; its JPEG codec too passes on only libjpeg's first warning
-// of a strip, and once a harmless one is heard the strips are decoded once
-// more.
+// reader goes; of JPEG strips, whose scans are walked as a JPEG file's,
+// its codec too passes on only libjpeg's first warning of a strip, and once
+// a harmless one is heard the strips are decoded once more.
 FIBITMAP* LoadUndamaged(const PictureHeader& header, FreeImageIO& io, Source& source) {
     std::optional<TiffDamageListener> tiff;
     if (header.type == PictureType::kTiff) tiff.emplace();
@@ -190,7 +190,8 @@ FIBITMAP* LoadUndamaged(const PictureHeader& header, FreeImageIO& io, Source& so
     FIBITMAP* loaded = Fi().FreeImage_LoadFromHandle(static_cast<FREE_IMAGE_FORMAT>(ImageHeader::FreeImageFormat(header.type)),
                                                      &io, &source, jpeg ? JPEG_ACCURATE | JPEG_CMYK : 0);
     if (loaded == nullptr) return nullptr;
-    const bool damaged = tiff ? tiff->Heard() || (tiff->JpegWarned() && TiffJpegDataDamaged(::fileno(source.file)))
+    const bool jpegTiff = tiff && (header.tiff.compression == 7 || tiff->JpegWarned());  // 7: JPEG
+    const bool damaged = tiff ? tiff->Heard() || (jpegTiff && TiffJpegDataDamaged(::fileno(source.file), tiff->JpegWarned()))
                               : jpeg && ((!FreeImageMessage().empty() && JpegDataDamaged(source.file)) ||
                                          JpegComponentsUnscanned(source.file));
     if (!damaged) {

@@ -37,6 +37,7 @@ struct PictureHeader {
         bool tiled = false;
         bool planes = false;        // each sample in a plane of its own
         unsigned alpha = 0;
+        unsigned compression = 1;
     } tiff;
     bool Sized() const { return width > 0 && height > 0; }
 };

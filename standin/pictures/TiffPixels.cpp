@@ -304,8 +304,8 @@ TiffRead ReadTiffPixels(const std::string& path, long long width, long long heig
                 l.width = w;
                 l.height = h;
                 read = Decode(file.Functions(), tif, l, row);
-                // libjpeg passes on only a strip's first warning.
-                if (read == TiffRead::kDecoded && l.jpegWarned && TiffJpegDataDamaged(fd)) read = TiffRead::kUndecoded;
+                // libjpeg passes on a strip's first warning only, and none of a scan left out.
+                if (read == TiffRead::kDecoded && TiffJpegDataDamaged(fd, l.jpegWarned)) read = TiffRead::kUndecoded;
             }
         } catch (const std::bad_alloc&) {
             read = TiffRead::kNoMemory;
