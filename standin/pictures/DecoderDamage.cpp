@@ -148,13 +148,15 @@ std::string_view MessageStart(const jpeg_error_mgr& errors, int code) {
     return format.substr(0, format.find('%'));
 }
 
-// A file read forward through a buffer of its own, a window at a time.
+// Bytes read forward: a file through a buffer of its own, a window at a
+// time, or bytes in memory.
 class ForwardReader {
 public:
-    explicit ForwardReader(std::FILE* file) : file_(file) {}
+    explicit ForwardReader(std::FILE* file) : file_(file), buffer_(std::make_unique<uint8_t[]>(kWindow)) {}
+    explicit ForwardReader(std::span<const uint8_t> bytes) : data_(bytes.data()), end_(bytes.size()) {}
     bool Byte(uint8_t& b) {
         if (at_ == end_ && !Fill()) return false;
-        b = buffer_[at_++];
+        b = data_[at_++];
         return true;
     }
     bool Skip(size_t n) {
@@ -170,8 +172,8 @@ public:
     bool Find(uint8_t b) {
         while (true) {
             if (at_ == end_ && !Fill()) return false;
-            if (const void* hit = std::memchr(buffer_ + at_, b, end_ - at_)) {
-                at_ = static_cast<size_t>(static_cast<const uint8_t*>(hit) - buffer_);
+            if (const void* hit = std::memchr(data_ + at_, b, end_ - at_)) {
+                at_ = static_cast<size_t>(static_cast<const uint8_t*>(hit) - data_);
                 return true;
             }
             at_ = end_;
@@ -179,15 +181,84 @@ public:
     }
 
 private:
+    static constexpr size_t kWindow = 1 << 16;
     bool Fill() {
+        if (file_ == nullptr) return false;
         at_ = 0;
-        end_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+        end_ = std::fread(buffer_.get(), 1, kWindow, file_);
+        data_ = buffer_.get();
         return end_ > 0;
     }
-    std::FILE* file_;
-    uint8_t buffer_[1 << 16];
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<uint8_t[]> buffer_;
+    const uint8_t* data_ = nullptr;
     size_t at_ = 0, end_ = 0;
 };
+
+// Whether a JPEG datastream ends, at its end marker or where its bytes do,
+// before every component of its frame has had a scan (see
+// JpegComponentsUnscanned).
+bool ComponentsUnscanned(ForwardReader& in) {
+    uint8_t soi[2] = {};
+    if (!in.Byte(soi[0]) || !in.Byte(soi[1]) || soi[0] != 0xFF || soi[1] != 0xD8) return false;
+    std::vector<uint8_t> components;  // the frame's, by identifier
+    std::vector<bool> scanned;
+    bool progressive = false;
+    uint8_t segment[6 + 3 * 255];  // a frame header's longest
+    while (true) {
+        // The next marker: what is not one (scans' data, stuffed zeros,
+        // restart markers, stray bytes) is passed over, as libjpeg passes
+        // over it looking for the next.
+        uint8_t code = 0;
+        if (!in.Find(0xFF)) break;
+        do {
+            if (!in.Byte(code)) break;
+        } while (code == 0xFF);
+        if (code == 0xFF || code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD8)) continue;
+        if (code == 0xD9) break;
+        uint8_t length[2];
+        if (!in.Byte(length[0]) || !in.Byte(length[1])) break;
+        size_t left = static_cast<size_t>(length[0] << 8 | length[1]);
+        if (left < 2) break;
+        left -= 2;
+        const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+        if ((frame && components.empty()) || (code == 0xDA && !components.empty())) {
+            const size_t n = std::min(left, sizeof segment);
+            for (size_t i = 0; i < n; ++i)
+                if (!in.Byte(segment[i])) return false;
+            left -= n;
+            if (frame && n >= 6 && n >= 6 + 3u * segment[5]) {
+                progressive = code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE;
+                for (unsigned i = 0; i < segment[5]; ++i) components.push_back(segment[6 + 3 * i]);
+                scanned.assign(components.size(), false);
+            } else if (code == 0xDA && n >= 1 && n >= 1 + 2u * segment[0] + 3) {
+                const uint8_t count = segment[0];
+                const uint8_t* after = segment + 1 + 2 * count;  // Ss, Se, Ah and Al
+                const bool first = !progressive || (after[0] == 0 && (after[2] >> 4) == 0);
+                // The scan's components as libjpeg finds them: the i-th by
+                // its identifier among the frame's from the i-th on (a
+                // scan lists them in the frame's order), within the four a
+                // scan may hold; so a frame that repeats an identifier has
+                // each of its components found once in a scan of them all.
+                // A scan whose component is none of those, or one found
+                // twice, ends libjpeg's decode.
+                constexpr size_t kMostInScan = 4;
+                const size_t searched = std::min(components.size(), kMostInScan);
+                size_t found[kMostInScan];
+                bool known = count <= kMostInScan;
+                for (size_t i = 0; i < count && known; ++i) {
+                    size_t c = i;
+                    while (c < searched && components[c] != segment[1 + 2 * i]) ++c;
+                    known = c < searched && std::find(found, found + i, c) == found + i;
+                    found[i] = c;
+                }
+                for (size_t i = 0; i < count && known && first; ++i) scanned[found[i]] = true;
+            }
+        }
+        if (!in.Skip(left)) break;
+    }
+    return std::find(scanned.begin(), scanned.end(), false) != scanned.end();
+}
 
 // --- TIFF ---
 
@@ -258,53 +329,8 @@ void PrepareDecoderChecks() { ListenToTiff(); }
 
 bool JpegComponentsUnscanned(std::FILE* file) {
     std::rewind(file);
-    const auto reader = std::make_unique<ForwardReader>(file);
-    ForwardReader& in = *reader;
-    uint8_t soi[2] = {};
-    if (!in.Byte(soi[0]) || !in.Byte(soi[1]) || soi[0] != 0xFF || soi[1] != 0xD8) return false;
-    std::vector<uint8_t> components;  // the frame's, by identifier
-    std::vector<bool> scanned;
-    bool progressive = false;
-    uint8_t segment[6 + 3 * 255];  // a frame header's longest
-    while (true) {
-        // The next marker: what is not one (scans' data, stuffed zeros,
-        // restart markers, stray bytes) is passed over, as libjpeg passes
-        // over it looking for the next.
-        uint8_t code = 0;
-        if (!in.Find(0xFF)) break;
-        do {
-            if (!in.Byte(code)) break;
-        } while (code == 0xFF);
-        if (code == 0xFF || code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD8)) continue;
-        if (code == 0xD9) break;
-        uint8_t length[2];
-        if (!in.Byte(length[0]) || !in.Byte(length[1])) break;
-        size_t left = static_cast<size_t>(length[0] << 8 | length[1]);
-        if (left < 2) break;
-        left -= 2;
-        const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
-        if ((frame && components.empty()) || (code == 0xDA && !components.empty())) {
-            const size_t n = std::min(left, sizeof segment);
-            for (size_t i = 0; i < n; ++i)
-                if (!in.Byte(segment[i])) return false;
-            left -= n;
-            if (frame && n >= 6 && n >= 6 + 3u * segment[5]) {
-                progressive = code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE;
-                for (unsigned i = 0; i < segment[5]; ++i) components.push_back(segment[6 + 3 * i]);
-                scanned.assign(components.size(), false);
-            } else if (code == 0xDA && n >= 1 && n >= 1 + 2u * segment[0] + 3) {
-                const uint8_t count = segment[0];
-                const uint8_t* after = segment + 1 + 2 * count;  // Ss, Se, Ah and Al
-                const bool first = !progressive || (after[0] == 0 && (after[2] >> 4) == 0);
-                for (unsigned i = 0; i < count && first; ++i) {
-                    const auto it = std::find(components.begin(), components.end(), segment[1 + 2 * i]);
-                    if (it != components.end()) scanned[static_cast<size_t>(it - components.begin())] = true;
-                }
-            }
-        }
-        if (!in.Skip(left)) break;
-    }
-    return std::find(scanned.begin(), scanned.end(), false) != scanned.end();
+    ForwardReader in(file);
+    return ComponentsUnscanned(in);
 }
 
 bool JpegDataDamaged(std::FILE* file) {
@@ -312,7 +338,7 @@ bool JpegDataDamaged(std::FILE* file) {
     return Damaged(JpegSource{file, {}, {}});
 }
 
-bool TiffJpegDataDamaged(int fd) {
+bool TiffJpegDataDamaged(int fd, bool warned) {
     const TiffFile file(fd);
     TIFF* tiff = file.Handle();
     if (tiff == nullptr) return true;
@@ -337,7 +363,10 @@ bool TiffJpegDataDamaged(int fd) {
                                    : t.TIFFReadRawStrip(tiff, unit, data.data(), static_cast<tmsize_t>(data.size()));
         if (got < 0) return true;
         data.resize(static_cast<size_t>(got));
-        if (Damaged(JpegSource{nullptr, {tables, tablesLength}, data})) return true;
+        // The frame and the scans are the unit's own: tables that held
+        // them would be refused by libtiff's codec.
+        ForwardReader in{std::span<const uint8_t>(data)};
+        if (ComponentsUnscanned(in) || (warned && Damaged(JpegSource{nullptr, {tables, tablesLength}, data}))) return true;
     }
     return false;
 }

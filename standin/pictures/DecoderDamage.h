@@ -22,7 +22,9 @@ void PrepareDecoderChecks();
 // file, the first scan of its DC coefficients): libjpeg leaves the
 // coefficients of the rest zero, all grey, and warns of nothing. A scan
 // header is taken as the scan, whose own data ending early libjpeg does
-// warn of. Walks the file's markers from its start, skipping scans' data.
+// warn of. A scan's components are found by their identifiers as libjpeg
+// finds them, which also reads a frame that repeats an identifier. Walks
+// the file's markers from its start, skipping scans' data.
 bool JpegComponentsUnscanned(std::FILE* file);
 
 // Decodes a JPEG file's scans from its start with libjpeg, hearing every
@@ -36,12 +38,15 @@ bool JpegComponentsUnscanned(std::FILE* file);
 // its start; where it is left is unspecified.
 bool JpegDataDamaged(std::FILE* file);
 
-// Decodes each JPEG-compressed strip or tile of a TIFF file (read by
-// offset through `fd`, which stays open) once more with
-// libjpeg, after the tables the file keeps apart, hearing every warning as
-// JpegDataDamaged does; false for a TIFF of another compression. True as
-// well when the file or a strip cannot be read, or libjpeg fails on one.
-bool TiffJpegDataDamaged(int fd);
+// Whether a JPEG-compressed strip or tile of a TIFF file (read by offset
+// through `fd`, which stays open) is damaged: its data ends before every
+// component of its frame has had a scan, as JpegComponentsUnscanned tells
+// of a file; or, once libjpeg has `warned` through libtiff (which passes
+// on only its first warning of a unit), decoded once more with libjpeg
+// after the tables the file keeps apart, it reports made-up pixels as
+// JpegDataDamaged hears them. False for a TIFF of another compression. True
+// as well when the file or a unit cannot be read, or libjpeg fails on one.
+bool TiffJpegDataDamaged(int fd, bool warned);
 
 // While alive, hears what libtiff reports on the calling thread (its
 // handlers are process-wide, installed once, and pass every report on to

@@ -21,6 +21,7 @@
 #include <tiffio.h>
 
 #include "standin/pictures/FreeImageLoader.h"
+#include "support/StandardJpeg.h"
 
 namespace quillfen::standin {
 namespace {
@@ -36,15 +37,20 @@ uint8_t DamageSample(int x, int y, int channel) {
 const jpeg_scan_info kSeparateScans[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
 const jpeg_scan_info kLumaFirstScans[] = {
     {1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}, {2, {1, 2}, 0, 0, 0, 0}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
+// Sequential: the luma, then both chroma components in one scan.
+const jpeg_scan_info kLumaThenChromaScans[] = {{1, {0}, 0, 63, 0, 0}, {2, {1, 2}, 0, 63, 0, 0}};
 
 struct JpegKind {
     bool progressive = false;
     int restartRows = 0;  // a restart marker every this many MCU rows
     bool arithmetic = false;
     bool cmyk = false;
+    bool grey = false;
+    int lumaAcross = 2, lumaDown = 2;  // the luma's sampling against the chroma's
     int flatFrom = 256;  // rows from here on all white
     const jpeg_scan_info* scans = nullptr;  // a script of its own, of `scanCount` scans
     int scanCount = 0;
+    const int* ids = nullptr;  // the components' identifiers, when not libjpeg's
 };
 
 // A 256 x 256 JPEG as libjpeg writes it.
@@ -58,15 +64,21 @@ std::string DamageJpeg(const JpegKind& kind) {
     jpeg_mem_dest(&info, &out, &size);
     constexpr int kSide = 256;
     info.image_width = info.image_height = kSide;
-    info.input_components = kind.cmyk ? 4 : 3;
-    info.in_color_space = kind.cmyk ? JCS_CMYK : JCS_RGB;
+    info.input_components = kind.cmyk ? 4 : kind.grey ? 1 : 3;
+    info.in_color_space = kind.cmyk ? JCS_CMYK : kind.grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
+    if (!kind.cmyk && !kind.grey) {
+        info.comp_info[0].h_samp_factor = kind.lumaAcross;
+        info.comp_info[0].v_samp_factor = kind.lumaDown;
+    }
     jpeg_set_quality(&info, 90, TRUE);
     if (kind.progressive) jpeg_simple_progression(&info);
     if (kind.scans != nullptr) {
         info.scan_info = kind.scans;
         info.num_scans = kind.scanCount;
     }
+    if (kind.ids != nullptr)
+        for (int c = 0; c < info.num_components; ++c) info.comp_info[c].component_id = kind.ids[c];
     info.restart_in_rows = kind.restartRows;
     info.arith_code = kind.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
@@ -177,9 +189,10 @@ protected:
         return pixels;
     }
     // Read as an insert reads it, in the decoding child and in the process:
-    // taken with its decoder's own pixels, or refused.
+    // taken with its decoder's own pixels (of a JPEG, libjpeg's standard
+    // decode), or refused.
     static void ExpectTaken(const std::string& path, FREE_IMAGE_FORMAT format) {
-        const std::vector<uint32_t> want = FreeImagePixels(path, format);
+        const std::vector<uint32_t> want = format == FIF_JPEG ? testing::StandardJpegPixels(path) : FreeImagePixels(path, format);
         ASSERT_FALSE(want.empty());
         for (const auto decoding : {FreeImageLoader::Decoding::kApart, FreeImageLoader::Decoding::kInProcess}) {
             const auto image = FreeImageLoader::ReadPixels(path, decoding);
@@ -262,13 +275,51 @@ TEST_F(DecoderDamageTest, AJpegWhoseDataEndsBeforeEveryComponentHadAScanIsRefuse
     }
 }
 
-// Whole JPEGs of every kind are taken with their pixels, those libjpeg
-// warns of harmlessly too (stray bytes before a marker): the second decode
-// hears every warning and finds none of data made up. An arithmetic-coded
-// picture whose last rows are all white legitimately ends its data long
-// before its last row, the decoder filling in zeros as its coding means.
-// A progressive picture whose file ends after a whole scan, with its end
-// marker, is one of fewer scans, coarser but whole.
+// A frame may give two components one identifier, as files in the wild
+// do. libjpeg finds a scan's i-th component by its identifier among the
+// frame's components from the i-th on, so it reads a scan of them all, or
+// of the luma and then of both chroma components, as it reads the same file
+// with identifiers apart: such a file is taken with those pixels. Where its
+// finding leaves a component without a scan (a scan of one component finds
+// the first with the identifier), the file is refused as one cut before
+// that component's scan.
+TEST_F(DecoderDamageTest, AJpegWhoseComponentsShareAnIdentifierIsReadAsItsDecoderReadsIt) {
+    static constexpr int kOnes[] = {1, 1, 1, 1}, kOneTwoOne[] = {1, 2, 1}, kTwoOneOne[] = {2, 1, 1};
+    const struct {
+        const char* file;
+        JpegKind kind;
+    } taken[] = {
+        {"ones.jpg", {.ids = kOnes}},
+        {"ones-cmyk.jpg", {.cmyk = true, .ids = kOnes}},
+        {"ones-restarts.jpg", {.restartRows = 1, .ids = kOnes}},
+        {"one-two-one.jpg", {.scans = kLumaThenChromaScans, .scanCount = 2, .ids = kOneTwoOne}},
+    };
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Written(c.file, DamageJpeg(c.kind));
+        ExpectTaken(path, FIF_JPEG);
+        JpegKind apart = c.kind;
+        apart.ids = nullptr;
+        const auto same = FreeImageLoader::ReadPixels(path);
+        const auto own = FreeImageLoader::ReadPixels(Written(std::string("apart-") + c.file, DamageJpeg(apart)));
+        ASSERT_TRUE(same && own);
+        EXPECT_EQ(same->argb, own->argb);
+    }
+    // The second scan of one component finds the frame's second, the third
+    // finds it again: the third component is never scanned.
+    ExpectRefused(Written("two-one-one-separate.jpg", DamageJpeg({.scans = kSeparateScans, .scanCount = 3, .ids = kTwoOneOne})),
+                  FIF_JPEG);
+}
+
+// Whole JPEGs of every kind are taken with libjpeg's standard decode of
+// their pixels, what djpeg shows (not FreeImage's fast one: the fast DCT,
+// blocky chroma); those libjpeg warns of harmlessly too (stray bytes before
+// a marker): the second decode hears every warning and finds none of data
+// made up. An arithmetic-coded picture whose last rows are all white
+// legitimately ends its data long before its last row, the decoder filling
+// in zeros as its coding means. A progressive picture whose file ends after
+// a whole scan, with its end marker, is one of fewer scans, coarser but
+// whole.
 TEST_F(DecoderDamageTest, WholeJpegsOfEveryKindAreTakenWithTheirPixels) {
     const std::string baseline = DamageJpeg({});
     const std::string progressive = DamageJpeg({.progressive = true});
@@ -286,6 +337,10 @@ TEST_F(DecoderDamageTest, WholeJpegsOfEveryKindAreTakenWithTheirPixels) {
         {"arithmetic-progressive.jpg", DamageJpeg({.progressive = true, .arithmetic = true})},
         {"arithmetic-white-below.jpg", DamageJpeg({.arithmetic = true, .flatFrom = 64})},
         {"cmyk.jpg", DamageJpeg({.cmyk = true})},
+        {"grey.jpg", DamageJpeg({.grey = true})},
+        {"444.jpg", DamageJpeg({.lumaAcross = 1, .lumaDown = 1})},
+        {"422.jpg", DamageJpeg({.lumaAcross = 2, .lumaDown = 1})},
+        {"422-progressive.jpg", DamageJpeg({.progressive = true, .lumaAcross = 2, .lumaDown = 1})},
         {"stray.jpg", baseline.substr(0, sos) + "\x12\x34" + baseline.substr(sos)},
         {"first-scan.jpg", progressive.substr(0, NextMarker(progressive, FirstScanData(progressive), false)) + kEndMarker},
         {"separate.jpg", separate},
@@ -464,6 +519,153 @@ TEST_F(DecoderDamageTest, AJpegTiffStripCutAfterAHarmlessWarningIsRefused) {
     };
     ExpectTaken(Written("stray.tif", strayed(false)), FIF_TIFF);
     ExpectRefused(Written("stray-then-cut.tif", strayed(true)), FIF_TIFF);
+}
+
+// A JPEG-compressed TIFF of 96 x 64 pixels whose strips (16 rows) or tiles
+// (32 x 32) libjpeg writes with a script of scans of their own, each a
+// datastream, their tables kept apart in JPEGTables or in each: colour of
+// luma and chroma sampled 2 x 2 (YCbCr), or 8-bit grey and alpha. Unit
+// `cut` ends, with its end marker, after its first `scans` scans.
+struct JpegUnitsTiff {
+    bool greyAlpha = false;
+    bool tiled = false;
+    bool tablesApart = true;
+    size_t cut = SIZE_MAX;
+    size_t scans = 0;
+};
+
+std::string JpegUnitsTiffBytes(const std::string& path, const JpegUnitsTiff& kind) {
+    constexpr uint32_t kWidth = 96, kHeight = 64, kStripRows = 16, kTile = 32;
+    const uint32_t unitWidth = kind.tiled ? kTile : kWidth, unitRows = kind.tiled ? kTile : kStripRows;
+    const int components = kind.greyAlpha ? 2 : 3;
+    static const jpeg_scan_info kApart[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    info.image_width = unitWidth;
+    info.image_height = unitRows;
+    info.input_components = components;
+    info.in_color_space = kind.greyAlpha ? JCS_UNKNOWN : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.write_JFIF_header = FALSE;
+    info.scan_info = kApart;
+    info.num_scans = components;
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    std::string tables;
+    if (kind.tablesApart) {
+        jpeg_mem_dest(&info, &out, &size);
+        jpeg_write_tables(&info);  // and then leaves them out of each unit
+        tables.assign(reinterpret_cast<const char*>(out), size);
+        std::free(out);
+        out = nullptr;
+    }
+    TIFF* tiff = TIFFOpen(path.c_str(), "wl");
+    EXPECT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, components);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, kind.greyAlpha ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_YCBCR);
+    if (kind.greyAlpha) {
+        const uint16_t alpha[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, alpha);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+    }
+    if (kind.tiled) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kTile);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, kTile);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kStripRows);
+    }
+    if (kind.tablesApart) TIFFSetField(tiff, TIFFTAG_JPEGTABLES, static_cast<uint32_t>(tables.size()), tables.data());
+    std::vector<JSAMPLE> row(static_cast<size_t>(unitWidth) * static_cast<size_t>(components));
+    size_t unit = 0;
+    for (uint32_t y0 = 0; y0 < kHeight; y0 += unitRows)
+        for (uint32_t x0 = 0; x0 < kWidth; x0 += unitWidth, ++unit) {
+            jpeg_mem_dest(&info, &out, &size);
+            jpeg_start_compress(&info, kind.tablesApart ? FALSE : TRUE);
+            while (info.next_scanline < info.image_height) {
+                const uint32_t y = y0 + info.next_scanline;
+                for (uint32_t x = 0; x < unitWidth; ++x)
+                    for (int c = 0; c < components; ++c)
+                        row[x * static_cast<size_t>(components) + static_cast<size_t>(c)] =
+                            DamageSample(static_cast<int>(x0 + x), static_cast<int>(y), c);
+                JSAMPROW rows[] = {row.data()};
+                jpeg_write_scanlines(&info, rows, 1);
+            }
+            jpeg_finish_compress(&info);
+            std::string data(reinterpret_cast<const char*>(out), size);
+            std::free(out);
+            out = nullptr;
+            if (unit == kind.cut) data = data.substr(0, ScanEnds(data).at(kind.scans - 1)) + kEndMarker;
+            if (kind.tiled) TIFFWriteRawTile(tiff, static_cast<uint32_t>(unit), data.data(), static_cast<tmsize_t>(data.size()));
+            else TIFFWriteRawStrip(tiff, static_cast<uint32_t>(unit), data.data(), static_cast<tmsize_t>(data.size()));
+        }
+    jpeg_destroy_compress(&info);
+    TIFFClose(tiff);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A JPEG strip or tile whose components libjpeg codes in scans of their
+// own, cut after one of them and closed with its end marker, is refused as
+// such a JPEG file is: neither libjpeg nor libtiff reports anything, and
+// the components left without a scan come out grey (of grey and alpha,
+// the alpha half). Whole, such files are taken. Of colour FreeImage's
+// reader reads them; of grey and alpha, the program's own.
+TEST_F(DecoderDamageTest, AJpegTiffStripOrTileEndingBeforeEveryComponentHadAScanIsRefused) {
+    const struct {
+        const char* file;
+        JpegUnitsTiff kind;
+    } kinds[] = {
+        {"colour.tif", {}},
+        {"colour-tables-inside.tif", {.tablesApart = false}},
+        {"colour-tiled.tif", {.tiled = true}},
+        {"grey-alpha.tif", {.greyAlpha = true}},
+        {"grey-alpha-tiled.tif", {.greyAlpha = true, .tiled = true}},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.file);
+        const std::string whole = (dir_ / k.file).string();
+        JpegUnitsTiffBytes(whole, k.kind);
+        if (k.kind.greyAlpha) {
+            // FreeImage's reader gets their alpha wrong: taken, each grey
+            // and alpha within the coding's loss.
+            const auto image = FreeImageLoader::ReadPixels(whole);
+            ASSERT_TRUE(image);
+            ASSERT_EQ(image->argb.size(), 96u * 64u);
+            for (int i = 0; i < 96 * 64; i += 97) {
+                const int alpha = static_cast<int>(image->argb[static_cast<size_t>(i)] >> 24);
+                EXPECT_LE(std::abs(alpha - DamageSample(i % 96, i / 96, 1)), 24) << i;
+            }
+        } else {
+            ExpectTaken(whole, FIF_TIFF);
+        }
+        for (const size_t scans : {size_t{1}, size_t{2}}) {
+            if (k.kind.greyAlpha && scans == 2) continue;  // two components: whole
+            JpegUnitsTiff cut = k.kind;
+            cut.cut = 3;
+            cut.scans = scans;
+            const std::string path = (dir_ / (std::to_string(scans) + "-scan-" + k.file)).string();
+            JpegUnitsTiffBytes(path, cut);
+            SCOPED_TRACE(std::to_string(scans) + " scan(s)");
+            if (k.kind.greyAlpha) {
+                // Of FreeImage's reader, which refuses tiles of them, only
+                // the header is asked.
+                EXPECT_TRUE(FreeImageLoader::IsPicture(path));
+                EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr);
+                EXPECT_EQ(FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess), nullptr);
+            } else {
+                ExpectRefused(path, FIF_TIFF);
+            }
+        }
+    }
 }
 
 // What libtiff warns of without losing a pixel is no damage: a tag it does

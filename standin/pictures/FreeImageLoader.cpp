@@ -159,6 +159,21 @@ FIBITMAP* GreyAlpha16(FIBITMAP* bitmap, bool fromWhite) {
     });
 }
 
+// A CMYK JPEG in colour as djpeg shows it: each of libjpeg's C, M and Y
+// samples by its K, rounded (FreeImage, asked for CMYK, hands them over
+// inverted; its own conversion truncates).
+FIBITMAP* JpegCmykColour(FIBITMAP* cmyk) {
+    return Each32(cmyk, [](const BYTE* row, unsigned x, BYTE* out) {
+        const BYTE* in = row + 4 * x;
+        const unsigned k = 255u - in[3];
+        auto by = [k](BYTE c) { return static_cast<BYTE>(((255u - c) * k + 127) / 255); };
+        out[FI_RGBA_RED] = by(in[0]);
+        out[FI_RGBA_GREEN] = by(in[1]);
+        out[FI_RGBA_BLUE] = by(in[2]);
+        out[FI_RGBA_ALPHA] = 255;
+    });
+}
+
 // FreeImage's reader for the type on the file (its messages cleared before);
 // null as well when its decoder made up pixels for data it could not read
 // or that the file lacks. libjpeg passes on to FreeImage only its first
@@ -167,20 +182,31 @@ FIBITMAP* GreyAlpha16(FIBITMAP* bitmap, bool fromWhite) {
 // nothing more). Of a JPEG whose scans leave out a component libjpeg warns
 // of nothing, so every JPEG's markers are walked once more, which costs a
 // read of the file. libtiff's reports on strips and tiles are heard as the
-// reader goes; its JPEG codec too passes on only libjpeg's first warning
-// of a strip, and once a harmless one is heard the strips are decoded once
-// more.
+// reader goes; of JPEG strips, whose scans are walked as a JPEG file's,
+// its codec too passes on only libjpeg's first warning of a strip, and once
+// a harmless one is heard the strips are decoded once more.
 FIBITMAP* LoadUndamaged(const PictureHeader& header, FreeImageIO& io, Source& source) {
     std::optional<TiffDamageListener> tiff;
     if (header.type == PictureType::kTiff) tiff.emplace();
-    FIBITMAP* loaded = Fi().FreeImage_LoadFromHandle(static_cast<FREE_IMAGE_FORMAT>(ImageHeader::FreeImageFormat(header.type)),
-                                                     &io, &source, 0);
-    if (loaded == nullptr) return nullptr;
     const bool jpeg = header.type == PictureType::kJpeg;
-    const bool damaged = tiff ? tiff->Heard() || (tiff->JpegWarned() && TiffJpegDataDamaged(::fileno(source.file)))
+    // A JPEG with libjpeg's standard decode (the accurate DCT, smooth
+    // chroma), the pixels every other viewer shows, not FreeImage's fast
+    // one.
+    FIBITMAP* loaded = Fi().FreeImage_LoadFromHandle(static_cast<FREE_IMAGE_FORMAT>(ImageHeader::FreeImageFormat(header.type)),
+                                                     &io, &source, jpeg ? JPEG_ACCURATE | JPEG_CMYK : 0);
+    if (loaded == nullptr) return nullptr;
+    const bool jpegTiff = tiff && (header.tiff.compression == 7 || tiff->JpegWarned());  // 7: JPEG
+    const bool damaged = tiff ? tiff->Heard() || (jpegTiff && TiffJpegDataDamaged(::fileno(source.file), tiff->JpegWarned()))
                               : jpeg && ((!FreeImageMessage().empty() && JpegDataDamaged(source.file)) ||
                                          JpegComponentsUnscanned(source.file));
-    if (!damaged) return loaded;
+    if (!damaged) {
+        // Of a JPEG, 32 bits a pixel are CMYK.
+        if (!jpeg || Fi().FreeImage_GetBPP(loaded) != 32) return loaded;
+        FIBITMAP* colour = JpegCmykColour(loaded);
+        Fi().FreeImage_Unload(loaded);
+        if (colour == nullptr) FreeImageMessage() = "Memory allocation failed";
+        return colour;
+    }
     Fi().FreeImage_Unload(loaded);
     FreeImageMessage().clear();
     return nullptr;

@@ -444,6 +444,7 @@ public:
                                               samples.perPixel, static_cast<unsigned>(extras));
         samples.planes = OneOr(kPlanar, 1, ok) == 2;
         samples.tiled = fields_[kTileWidth].present || fields_[kTileLength].present;
+        samples.compression = static_cast<unsigned>(std::min<uint64_t>(OneOr(kCompression, 1, ok), UINT32_MAX));
         uint64_t v = 1;
         if (fields_[kBitsPerSample].present && Values(fields_[kBitsPerSample], 0, 1, &v))
             samples.bits = static_cast<unsigned>(std::min<uint64_t>(v, UINT32_MAX));

@@ -40,6 +40,7 @@ struct PictureHeader {
         bool tiled = false;
         bool planes = false;        // each sample in a plane of its own
         unsigned alpha = 0;
+        unsigned compression = 1;
     } tiff;
     // Of a BMP, what its information header tells of how its pixels are
     // kept, which decides the decoder.

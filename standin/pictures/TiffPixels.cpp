@@ -339,8 +339,8 @@ TiffRead ReadTiffPixels(const std::string& path, long long width, long long heig
             l.width = w;
             l.height = h;
             const TiffRead decoded = Decode(file.Functions(), tif, l, row);
-            // libjpeg passes on only a strip's first warning.
-            if (decoded == TiffRead::kDecoded && l.jpegWarned && TiffJpegDataDamaged(fd)) return TiffRead::kUndecoded;
+            // libjpeg passes on a strip's first warning only, and none of a scan left out.
+            if (decoded == TiffRead::kDecoded && TiffJpegDataDamaged(fd, l.jpegWarned)) return TiffRead::kUndecoded;
             return decoded;
         }();
     } catch (const std::bad_alloc&) {

@@ -26,6 +26,7 @@
 #include "standin/pictures/FreeImageLoader.h"
 #include "standin/pictures/ShapePainter.h"
 #include "standin/shapes/StandinShape.h"
+#include "support/StandardJpeg.h"
 #include "support/StandinTest.h"
 
 namespace quillfen::standin {
@@ -424,6 +425,19 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
     const std::string jpeg = ReadFile(Saved("stray.jpg", Bitmap(24), FIF_JPEG, JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444));
     const size_t tables = jpeg.find("\xFF\xDB");
     WriteFile(File("stray.jpg"), jpeg.substr(0, tables) + "\x01\x02\x03" + jpeg.substr(tables));
+    // JPEGs with libjpeg's standard decode of their pixels, what djpeg
+    // shows: colour of 4:4:4, 4:2:0 and 4:2:2, grey; and a file whose frame
+    // and scan give every component the identifier 1, read as the same file
+    // with its own identifiers.
+    const std::string jpeg444 = Saved("standard-444.jpg", Bitmap(24), FIF_JPEG, JPEG_QUALITYGOOD | JPEG_SUBSAMPLING_444);
+    const std::string jpeg420 = Saved("standard-420.jpg", Bitmap(24), FIF_JPEG, JPEG_QUALITYGOOD | JPEG_SUBSAMPLING_420);
+    const std::string jpeg422 = Saved("standard-422.jpg", Bitmap(24), FIF_JPEG, JPEG_QUALITYGOOD | JPEG_SUBSAMPLING_422);
+    const std::string jpegGrey = Saved("standard-grey.jpg", GreyBitmap(), FIF_JPEG, JPEG_QUALITYGOOD);
+    std::string ones = ReadFile(jpeg420);
+    const size_t sof = ones.find("\xFF\xC0"), sos = ones.find("\xFF\xDA");
+    ASSERT_TRUE(sof != std::string::npos && sos != std::string::npos && ones[sof + 9] == 3 && ones[sos + 4] == 3);
+    for (size_t c = 0; c < 3; ++c) ones[sof + 10 + 3 * c] = ones[sos + 5 + 2 * c] = 1;
+    WriteFile(File("ids-all-one.jpg"), ones);
 
     // BMPs FreeImage refuses, written field by field: V4 and V5 headers,
     // rows from the top, bitfields with and without an alpha mask (V5, or
@@ -604,11 +618,17 @@ TEST_F(InsertedPixelsTest, EveryFormatAndSampleTypeIsInsertedWithItsOwnPixels) {
         {Saved("grey.jpg", GreyBitmap(), FIF_JPEG, JPEG_QUALITYSUPERB), greys, 24},
         {Saved("rgb.jpg", Bitmap(24), FIF_JPEG, JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444), colours, 24},
         {File("stray.jpg"), colours, 24},
+        {jpeg444, testing::StandardJpegPixels(jpeg444)},
+        {jpeg420, testing::StandardJpegPixels(jpeg420)},
+        {jpeg422, testing::StandardJpegPixels(jpeg422)},
+        {jpegGrey, testing::StandardJpegPixels(jpegGrey)},
+        {File("ids-all-one.jpg"), testing::StandardJpegPixels(jpeg420)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file.substr(row.file.rfind('/') + 1));
         const std::vector<uint32_t> got = Inserted(row.file);
         ASSERT_EQ(got.size(), static_cast<size_t>(kN));
+        ASSERT_EQ(row.want.size(), static_cast<size_t>(kN));
         for (int i = 0; i < kN; ++i)
             for (int shift = 0; shift < 32; shift += 8) {
                 const int g = static_cast<int>(got[i] >> shift & 0xFF), w = static_cast<int>(row.want[i] >> shift & 0xFF);
