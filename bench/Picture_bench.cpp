@@ -243,25 +243,19 @@ void DecodeAJpegPhotograph(benchmark::State& state) {
     state.counters["cpu ms/picture"] = seconds * 1e3 / static_cast<double>(state.iterations());
     std::filesystem::remove(path);
 }
-BENCHMARK(DecodeAJpegPhotograph)
-    ->ArgNames({"width", "height"})
-    ->Args({1920, 1080})
-    ->Args({4000, 3000})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(10)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
-
-BENCHMARK(InsertAJpegPhotograph)
-    ->ArgNames({"width", "height"})
-    ->Args({1920, 1080})
-    ->Args({4000, 3000})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(10)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
+// A photograph at full HD and at a 12-megapixel camera's size.
+void PhotographSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"width", "height"})
+        ->Args({1920, 1080})
+        ->Args({4000, 3000})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(10)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly();
+}
+BENCHMARK(DecodeAJpegPhotograph)->Apply(PhotographSizes);
+BENCHMARK(InsertAJpegPhotograph)->Apply(PhotographSizes);
 
 }  // namespace
 }  // namespace quillfen::bench

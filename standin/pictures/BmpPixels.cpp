@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "standin/pictures/ReadAt.h"
 
 namespace quillfen::standin {
 
@@ -36,14 +37,7 @@ public:
     uint64_t Size() const { return size_; }
     // The bytes read at `at`, up to `n`: fewer where the file ends.
     size_t ReadSome(uint64_t at, void* out, size_t n) const {
-        size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::pread(fd_, static_cast<uint8_t*>(out) + got, n - got, static_cast<off_t>(at + got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<size_t>(r);
-        }
-        return got;
+        return ReadAt(fd_, at, out, n);
     }
     bool Read(uint64_t at, void* out, size_t n) const { return ReadSome(at, out, n) == n; }
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <new>
 
+#include "standin/pictures/ReadAt.h"
+
 namespace quillfen::standin {
 
 namespace {
@@ -225,13 +227,7 @@ private:
             }
             if (at_ < windowAt_ || at_ - windowAt_ >= windowLength_) {
                 const size_t want = static_cast<size_t>(std::min<uint64_t>(kWindow, end_ - at_));
-                size_t got = 0;
-                while (got < want) {
-                    const ssize_t n = ::pread(fd_, window_.get() + got, want - got, static_cast<off_t>(at_ + got));
-                    if (n < 0 && errno == EINTR) continue;
-                    if (n <= 0) break;
-                    got += static_cast<size_t>(n);
-                }
+                const size_t got = ReadAt(fd_, at_, window_.get(), want);
                 windowAt_ = at_;
                 windowLength_ = want;
                 for (const Patch& patch : patches_)

@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "standin/pictures/ReadAt.h"
 #include "standin/pictures/TiffPixels.h"
 
 namespace quillfen::standin {
@@ -82,13 +82,7 @@ private:
         if (at > size_ || n > size_ - at || n > kWindow) return nullptr;
         const size_t want = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - at));
         if (want > kMostRead - read_) return nullptr;
-        size_t got = 0;
-        while (got < want) {
-            const ssize_t r = ::pread(fd_, buffer_.get() + got, want - got, static_cast<off_t>(at + got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<size_t>(r);
-        }
+        const size_t got = ReadAt(fd_, at, buffer_.get(), want);
         read_ += want;
         start_ = at;
         length_ = got;

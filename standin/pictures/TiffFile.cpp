@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "standin/pictures/ReadAt.h"
 
 namespace quillfen::standin {
 
@@ -27,16 +27,10 @@ TiffFile::~TiffFile() {
 
 tmsize_t TiffFile::Read(thandle_t handle, void* buffer, tmsize_t n) {
     auto* f = static_cast<TiffFile*>(handle);
-    tmsize_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(f->fd_, static_cast<char*>(buffer) + got, static_cast<size_t>(n - got),
-                                  static_cast<off_t>(f->at_));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += r;
-        f->at_ += static_cast<uint64_t>(r);
-    }
-    return got;
+    if (n <= 0) return 0;
+    const size_t got = ReadAt(f->fd_, f->at_, buffer, static_cast<size_t>(n));
+    f->at_ += got;
+    return static_cast<tmsize_t>(got);
 }
 
 toff_t TiffFile::Seek(thandle_t handle, toff_t offset, int whence) {
