@@ -133,6 +133,26 @@ TEST_F(StandinPictureTest, APictureHasTheImagesSizeAt96DpiAndTheHostsName) {
     EXPECT_EQ(Shapes().Count(), 1);
 }
 
+TEST_F(StandinPictureTest, ADeletedPictureGivesBackItsPixelsThoughAHandleToItLives) {
+    const std::string png = QuadrantPng(20);
+    auto pixelsOf = [](const ShapePtr& shape) { return dynamic_cast<StandinShape&>(*shape).PictureData(); };
+    ShapePtr alone = Shapes().AddPicture(png, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1);
+    ShapePtr first = Shapes().AddPicture(png, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1);
+    ShapePtr second = Shapes().AddPicture(png, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1);
+    ASSERT_NE(pixelsOf(alone), nullptr);
+    ShapePtr group = Shapes().Range({"Picture 2", "Picture 3"})->Group();
+    alone->Delete();
+    EXPECT_EQ(pixelsOf(alone), nullptr);
+    EXPECT_NE(pixelsOf(first), nullptr);
+    // A group's members go with it.
+    group->Delete();
+    EXPECT_EQ(pixelsOf(first), nullptr);
+    EXPECT_EQ(pixelsOf(second), nullptr);
+    EXPECT_EQ(Shapes().Count(), 0);
+    // Its handle still raises as a deleted shape's does.
+    EXPECT_NE(ErrorOf([&] { alone->Width(); }), 0);
+}
+
 TEST_F(StandinPictureTest, WhatTheHostRefusesAddsNoShape) {
     const std::string png = QuadrantPng(2);
     const std::string text = File("notes.txt");

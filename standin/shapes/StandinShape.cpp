@@ -495,9 +495,13 @@ long StandinShape::ZOrderPosition() {
 }
 
 void StandinShape::MarkDeleted() {
+    // The sheet keeps a deleted shape for the handles that may still name
+    // it, but never draws it again: a picture's pixels are given back now,
+    // not when the sheet goes.
     auto mark = [](StandinShape& s) {
         if (s.Alive()) s.owner_->Unindex(s);
         s.flags_ |= kDeleted;
+        s.cold_->picture_.reset();
         s.Moved();
     };
     mark(*this);
