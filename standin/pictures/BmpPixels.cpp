@@ -1,7 +1,5 @@
 #include "standin/pictures/BmpPixels.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +21,7 @@ uint32_t Le32(const uint8_t* b) { return Le16(b) | (Le16(b + 2) << 16); }
 // Reads a file by offset; `Read` tells whether all `n` bytes were there.
 class File {
 public:
-    explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
-        struct stat st {};
-        if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
-    }
+    explicit File(const std::string& path) : fd_(OpenToRead(path, size_)) {}
     ~File() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -42,8 +37,8 @@ public:
     bool Read(uint64_t at, void* out, size_t n) const { return ReadSome(at, out, n) == n; }
 
 private:
+    uint64_t size_ = 0;  // set as the file is opened: before fd_
     int fd_;
-    uint64_t size_ = 0;
 };
 
 // The file from an offset on, a byte at a time, read a window at a time.

@@ -1,8 +1,6 @@
 #include "standin/pictures/ImageHeader.h"
 
 #include <FreeImage.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,13 +33,7 @@ constexpr uint64_t kMostRead = 64ull << 20;
 // of the file, or past the most a header may read, reads as missing.
 class File {
 public:
-    explicit File(const std::string& path) : buffer_(new uint8_t[kWindow]) {
-        // Never blocks on a FIFO put in the file's place: only a regular
-        // file has a size.
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        struct stat st {};
-        if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
-    }
+    explicit File(const std::string& path) : fd_(OpenToRead(path, size_)), buffer_(new uint8_t[kWindow]) {}
     ~File() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -89,8 +81,8 @@ private:
         return n <= got ? buffer_.get() : nullptr;
     }
 
-    int fd_ = -1;
-    uint64_t size_ = 0;
+    uint64_t size_ = 0;  // set as the file is opened: before fd_
+    int fd_;
     std::unique_ptr<uint8_t[]> buffer_;
     uint64_t start_ = 0;
     size_t length_ = 0;
