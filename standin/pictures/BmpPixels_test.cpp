@@ -2,20 +2,17 @@
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "runtime/VbError.h"
 #include "standin/pictures/FreeImageLoader.h"
 #include "standin/pictures/ImageHeader.h"
 #include "support/AllocationCounter.h"
+#include "support/PictureFiles.h"
 
 namespace quillfen::standin {
 // Named, not anonymous: the tests are compiled together.
@@ -135,34 +132,10 @@ std::vector<uint32_t> Palette(unsigned bits) {
 
 using Want = std::function<uint32_t(int x, int y)>;
 
-class BmpPixelsTest : public ::testing::Test {
+class BmpPixelsTest : public testing::PictureFileTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("qf_bmp_pixels_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string Written(const std::string& name, const std::string& bytes) const {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        return path;
-    }
-    // The file's pixels as an insert reads them, apart and in the process
-    // alike; none when refused.
-    static std::vector<uint32_t> Inserted(const std::string& path) {
-        try {
-            const auto apart = FreeImageLoader::ReadPixels(path);
-            const auto inProcess = FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess);
-            EXPECT_EQ(apart == nullptr, inProcess == nullptr);
-            if (!apart || !inProcess) return {};
-            EXPECT_EQ(apart->argb, inProcess->argb);
-            return {apart->argb.begin(), apart->argb.end()};
-        } catch (const VbError& e) {
-            ADD_FAILURE() << e.Description();
-            return {};
-        }
-    }
+    // The file's pixels as an insert reads them; none when refused.
+    static std::vector<uint32_t> Inserted(const std::string& path) { return testing::InsertedPixels(path); }
     // The reader's own pixels of the file, declared kW x kH; none unless
     // decoded.
     static std::vector<uint32_t> Read(const std::string& path, long long width = kW, long long height = kH) {
@@ -174,16 +147,8 @@ protected:
         return read == BmpRead::kDecoded ? pixels : std::vector<uint32_t>{};
     }
     static void ExpectPixels(const std::vector<uint32_t>& got, const Want& want) {
-        ASSERT_EQ(got.size(), size_t{kW} * kH) << "refused";
-        int wrong = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                if (got[y * kW + x] != want(x, y) && ++wrong <= 3)
-                    ADD_FAILURE() << "pixel " << x << ", " << y << std::hex << ": " << got[y * kW + x] << " for " << want(x, y);
-        EXPECT_EQ(wrong, 0);
+        testing::ExpectPixels(got, kW, kH, want);
     }
-
-    std::filesystem::path dir_;
 };
 
 // Every information header (V2 to V5 and OS/2's 64-byte one besides the

@@ -21,6 +21,7 @@
 #include <tiffio.h>
 
 #include "standin/pictures/FreeImageLoader.h"
+#include "support/PictureFiles.h"
 #include "support/StandardJpeg.h"
 
 namespace quillfen::standin {
@@ -150,19 +151,8 @@ std::string CutInScans(const std::string& jpeg, size_t percent) {
     return jpeg.substr(0, data + (jpeg.size() - 2 - data) * percent / 100);
 }
 
-class DecoderDamageTest : public ::testing::Test {
+class DecoderDamageTest : public testing::PictureFileTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("qf_damage_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string Written(const std::string& name, const std::string& bytes) const {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        return path;
-    }
     static std::string Contents(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -209,7 +199,6 @@ protected:
         EXPECT_EQ(FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess), nullptr);
     }
 
-    std::filesystem::path dir_;
 };
 
 // A JPEG whose data ends early is refused whether or not an end marker

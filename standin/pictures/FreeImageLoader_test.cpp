@@ -24,17 +24,13 @@
 #include "standin/pictures/PngEncoder.h"
 #include "support/ChildProcess.h"
 #include "support/DataLimit.h"
+#include "support/PictureFiles.h"
 
 namespace quillfen::standin {
 namespace {
 
-class FreeImageLoaderTest : public ::testing::Test {
+class FreeImageLoaderTest : public testing::PictureFileTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("qf_fil_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // A 5 x 3 PNG: red everywhere, a half transparent white top-left pixel.
     std::string WritePng() {
@@ -76,13 +72,6 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    std::string Written(const std::string& name, const std::string& bytes) const {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-    std::filesystem::path dir_;
     FreeImageLoader loader_;
 };
 
@@ -645,6 +634,9 @@ TEST_F(FreeImageLoaderTest, SmallPicturesAddNoMappingsToTheProcess) {
             read(200);
             const long long added = mappings() - before;
             std::fprintf(stderr, "%lld mappings added\n", added);
+            // The child ran the test afresh in a folder of its own, which no
+            // destructor removes after _Exit.
+            std::filesystem::remove_all(dir_);
             std::_Exit(added < 20 && held.back() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/PictureFiles.h"
+
 namespace quillfen::standin::header_test {
 
 std::string Le(uint64_t v, int n) {
@@ -198,18 +200,12 @@ struct HeaderCase {
     bool cut;
 };
 
-class ImageHeaderTest : public ::testing::Test {
+class ImageHeaderTest : public testing::PictureFileTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("qf_header_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // The bytes, then zeros up to `length` as a hole, which costs no disk.
     std::string Write(const std::string& name, const std::string& bytes, uint64_t length = 0) {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        const std::string path = Written(name, bytes);
         if (length > bytes.size()) {
             EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(length)), 0);
         }
@@ -239,8 +235,6 @@ protected:
         FreeImage_Unload(bmp);
         return size;
     }
-
-    std::filesystem::path dir_;
 };
 
 // Runs of tiny steps (fill bytes, empty segments and chunks, one-byte

@@ -17,6 +17,7 @@
 
 #include "runtime/VbError.h"
 #include "standin/pictures/FreeImageLoader.h"
+#include "support/PictureFiles.h"
 
 namespace quillfen::standin {
 // Named, not anonymous: the tests are compiled together.
@@ -120,41 +121,12 @@ uint32_t Premultiplied(unsigned r, unsigned g, unsigned b, unsigned a) {
     return a << 24 | std::min(r, a) << 16 | std::min(g, a) << 8 | std::min(b, a);
 }
 
-class TiffPixelsTest : public ::testing::Test {
+class TiffPixelsTest : public testing::PictureFileTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("qf_tiff_pixels_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
+    static std::vector<uint32_t> Read(const std::string& path) { return testing::InsertedPixels(path); }
+    static void ExpectPixels(const std::vector<uint32_t>& got, const std::function<uint32_t(int x, int y)>& want) {
+        testing::ExpectPixels(got, kSide, kSide, want);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string Written(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary | std::ios::trunc) << bytes;
-        return Path(name);
-    }
-    // The file's pixels as an insert reads them, apart and in the process
-    // alike; none when refused.
-    static std::vector<uint32_t> Read(const std::string& path) {
-        const auto apart = FreeImageLoader::ReadPixels(path);
-        const auto inProcess = FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess);
-        EXPECT_EQ(apart == nullptr, inProcess == nullptr);
-        if (!apart || !inProcess) return {};
-        EXPECT_TRUE(std::equal(apart->argb.begin(), apart->argb.end(), inProcess->argb.begin(), inProcess->argb.end()));
-        return {apart->argb.begin(), apart->argb.end()};
-    }
-    static void ExpectPixels(const std::vector<uint32_t>& got, const std::function<uint32_t(uint32_t x, uint32_t y)>& want) {
-        ASSERT_EQ(got.size(), size_t{kSide} * kSide) << "refused";
-        int wrong = 0;
-        for (uint32_t y = 0; y < kSide; ++y)
-            for (uint32_t x = 0; x < kSide; ++x)
-                if (got[y * kSide + x] != want(x, y) && ++wrong <= 3)
-                    ADD_FAILURE() << "pixel " << x << ", " << y << std::hex << ": " << got[y * kSide + x] << " for "
-                                  << want(x, y);
-        EXPECT_EQ(wrong, 0);
-    }
-
-    std::filesystem::path dir_;
 };
 
 // Eight-bit grey (from black or from white) or palette with an alpha

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "runtime/VbError.h"
+#include "standin/pictures/FreeImageLoader.h"
+
+namespace quillfen::testing {
+
+// A test of picture files: a folder of its own for the files it writes,
+// gone after each test.
+class PictureFileTest : public ::testing::Test {
+protected:
+    PictureFileTest() : dir_(FolderName()) { std::filesystem::create_directories(dir_); }
+    ~PictureFileTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Written(const std::string& name, const std::string& bytes) const {
+        const std::string path = Path(name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    }
+
+    const std::filesystem::path dir_;
+
+private:
+    // One per suite and process: the tests of a program run side by side.
+    static std::filesystem::path FolderName() {
+        std::string suite = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        for (char& c : suite)
+            if (c == '/') c = '_';
+        return std::filesystem::temp_directory_path() / ("qf_" + suite + "_" + std::to_string(::getpid()));
+    }
+};
+
+// The file's pixels as an insert reads them, in the decoding child and in
+// the process alike; none when refused.
+inline std::vector<uint32_t> InsertedPixels(const std::string& path) {
+    using standin::FreeImageLoader;
+    try {
+        const auto apart = FreeImageLoader::ReadPixels(path);
+        const auto inProcess = FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess);
+        EXPECT_EQ(apart == nullptr, inProcess == nullptr);
+        if (!apart || !inProcess) return {};
+        EXPECT_TRUE(std::equal(apart->argb.begin(), apart->argb.end(), inProcess->argb.begin(), inProcess->argb.end()));
+        return {apart->argb.begin(), apart->argb.end()};
+    } catch (const VbError& e) {
+        ADD_FAILURE() << e.Description();
+        return {};
+    }
+}
+
+// Pixels of a width x height picture, row by row, against what they should
+// be; the first few wrong ones named.
+inline void ExpectPixels(const std::vector<uint32_t>& got, int width, int height,
+                         const std::function<uint32_t(int x, int y)>& want) {
+    ASSERT_EQ(got.size(), static_cast<size_t>(width) * static_cast<size_t>(height)) << "refused";
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = got[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            if (pixel != want(x, y) && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << ", " << y << std::hex << ": " << pixel << " for " << want(x, y);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace quillfen::testing
