@@ -25,7 +25,7 @@
 #include "standin/ScriptFailure.h"
 #include "standin/Workbook.h"
 #include "standin/Worksheet.h"
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 #include "standin/session/HostSession.h"
 #include "standin/session/Ribbon.h"
 #include "standin/ui/CommonDialogs.h"
@@ -301,13 +301,13 @@ std::string ScenarioRunner::AddPicture(UserShapes& shapes, const std::string& re
     } catch (const VbError& e) {
         // The path looked for, where the host found no file or could not
         // read it.
-        if (!fs::is_regular_file(file, ec) || !standin::FreeImageLoader::Unreadable(file).empty())
+        if (!fs::is_regular_file(file, ec) || !standin::PictureDecoder::Unreadable(file).empty())
             throw LineFailure{about + ": " + file + ": " + e.Description()};
         // The host's words for a file it could not take as a picture: of no
         // type it inserts, or damaged (its header, its data, or its decoder
         // failing on it). Its other reasons (too large, out of memory) stand
         // alone.
-        if (e.Description() == standin::FreeImageLoader::kNoPicture)
+        if (e.Description() == standin::PictureDecoder::kNoPicture)
             throw LineFailure{about + ": the file is not a picture or is damaged; the host inserts PNG, JPEG, GIF, "
                                       "BMP, TIFF, ICO and WebP files (" + e.Description() + ")"};
         throw;

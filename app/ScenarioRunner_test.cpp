@@ -18,7 +18,7 @@
 #include "ProgramRun.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 #include "support/ChildProcess.h"
 
 namespace quillfen::app {
@@ -797,13 +797,13 @@ TEST_F(ScenarioRunnerTest, APictureRefusedAsTooLargeIsNeverDecodedAndKeepsTheHos
     for (const Case& c : cases) {
         const RunOptions options = InProcess();
         std::ostringstream out, err;
-        const unsigned long decodes = standin::FreeImageLoader::Decodes();
+        const unsigned long decodes = standin::PictureDecoder::Decodes();
         {
             ScenarioRunner runner(options, out, err);
             EXPECT_EQ(runner.Run(Scenario::Parse("workbook new\nshape picture B2 " + c.file + "\n")), 1);
         }
         EXPECT_EQ(err.str(), "scenario.qfs:2: " + c.says + "\n");
-        EXPECT_EQ(standin::FreeImageLoader::Decodes(), decodes) << c.file;
+        EXPECT_EQ(standin::PictureDecoder::Decodes(), decodes) << c.file;
     }
 }
 
@@ -812,20 +812,20 @@ TEST_F(ScenarioRunnerTest, APictureRefusedAsTooLargeIsNeverDecodedAndKeepsTheHos
 TEST_F(ScenarioRunnerTest, APictureWhoseDecodeUsesUpItsProcessorTimeIsToldSo) {
     fs::create_directories(Path("out"));
     WritePng(Path("out/slow.png"), 4, 2);
-    standin::FreeImageLoader::SetDecoder([](const std::string&, long long, long long,
-                                            const standin::FreeImageLoader::RowSink&) -> int {
+    standin::PictureDecoder::SetDecoder([](const standin::PictureFile&, const standin::PictureHeader&,
+                                           const standin::PixelCanvas&) -> standin::ReadOutcome {
         volatile unsigned long n = 0;
         while (true) n = n + 1;
     });
-    standin::FreeImageLoader::SetDecodeTimes(1, 10);
+    standin::PictureDecoder::SetDecodeTimes(1, 10);
     const RunOptions options = InProcess();
     std::ostringstream out, err;
     {
         ScenarioRunner runner(options, out, err);
         EXPECT_EQ(runner.Run(Scenario::Parse("workbook new\nshape picture B2 slow.png\n")), 1);
     }
-    standin::FreeImageLoader::SetDecoder(nullptr);
-    standin::FreeImageLoader::SetDecodeTimes(30, 60);
+    standin::PictureDecoder::SetDecoder(nullptr);
+    standin::PictureDecoder::SetDecodeTimes(30, 60);
     EXPECT_EQ(err.str(), "scenario.qfs:2: shape picture \"slow.png\": The picture took more than 1 s of processor time to "
                          "decode.\n");
 }

@@ -23,7 +23,7 @@
 #include "runtime/VbError.h"
 #include "standin/Host.h"
 #include "standin/Worksheet.h"
-#include "standin/pictures/ImageHeader.h"
+#include "standin/decoding/ImageHeader.h"
 
 namespace quillfen::bench {
 namespace {

@@ -24,7 +24,7 @@
 #include "standin/Host.h"
 #include "standin/Worksheet.h"
 #include "standin/pictures/FreeImageFunctions.h"
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 #include "standin/pictures/PngEncoder.h"
 
 namespace quillfen::bench {
@@ -237,7 +237,7 @@ void DecodeAJpegPhotograph(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         const Usage before = Usage::Now();
-        benchmark::DoNotOptimize(standin::FreeImageLoader::ReadPixels(path));
+        benchmark::DoNotOptimize(standin::PictureDecoder::ReadPixels(path));
         seconds += Usage::Now().seconds - before.seconds;
     }
     state.counters["cpu ms/picture"] = seconds * 1e3 / static_cast<double>(state.iterations());

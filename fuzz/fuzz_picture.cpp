@@ -20,7 +20,7 @@
 #include "runtime/VbError.h"
 #include "standin/Host.h"
 #include "standin/Worksheet.h"
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 
 using namespace quillfen;
 
@@ -34,7 +34,7 @@ const std::string& InputPath() {
         const std::filesystem::path folder =
             std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
         // Decoder faults end the child well within libFuzzer's own timeout.
-        standin::FreeImageLoader::SetDecodeTimes(2, 4);
+        standin::PictureDecoder::SetDecodeTimes(2, 4);
         return (folder / ("qf_fuzz_picture_" + std::to_string(::getpid()))).string();
     }();
     return path;

@@ -5,7 +5,7 @@
 #include "standin/WindowManager.h"
 #include "standin/pictures/Clipboard.h"
 #include "standin/pictures/FreeImageLibraries.h"
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 #include "standin/ui/CommonDialogs.h"
 #include "standin/ui/ControlFactory.h"
 #include "standin/ui/DialogHost.h"
@@ -61,7 +61,7 @@ void AttachUiServices(Host& host) {
     auto clipboard = std::make_shared<Clipboard>();
     clipboard->OnTraffic([&host](const std::string& what) { host.Journal().Add(JournalEntry{"clipboard", "", what, {}}); });
 
-    auto images = std::make_shared<FreeImageLoader>();
+    auto images = std::make_shared<PictureLoader>();
     // A library lives with the dialog that made it, which may outlive the host.
     auto imageLibraries = std::make_shared<FreeImageLibraries>([weak](const std::string& member) {
         if (auto l = weak.lock()) l->host->Faults().Check(member);

@@ -18,7 +18,7 @@
 #include "standin/FileSystem.h"
 #include "standin/pictures/EmfWriter.h"
 #include "standin/pictures/FreeImageFunctions.h"
-#include "standin/pictures/LargeBlock.h"
+#include "standin/decoding/PictureMemory.h"
 #include "standin/pictures/PictureFileWriter.h"
 #include "standin/pictures/PngEncoder.h"
 

@@ -12,7 +12,7 @@
 
 #include "standin/drawing/AutoShapeGeometry.h"
 #include "standin/drawing/AutoSizeModel.h"
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 #include "standin/pictures/TextPainter.h"
 #include "standin/shapes/StandinShape.h"
 

@@ -29,7 +29,7 @@
 #include "standin/Workbook.h"
 #include "standin/Worksheet.h"
 #include "standin/drawing/TextMeasurer.h"
-#include "standin/pictures/LargeBlock.h"
+#include "standin/decoding/PictureMemory.h"
 #include "standin/pictures/ShapePainter.h"
 #include "standin/pictures/TextPainter.h"
 #include "standin/shapes/StandinShape.h"

@@ -23,7 +23,7 @@
 #include "runtime/VbError.h"
 #include "standin/Application.h"
 #include "standin/Worksheet.h"
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 #include "standin/pictures/ShapePainter.h"
 #include "standin/shapes/StandinShape.h"
 #include "support/StandardJpeg.h"

@@ -195,8 +195,8 @@ TEST_F(StandinPictureTest, WhatTheHostRefusesAddsNoShape) {
     EXPECT_EQ(Shapes().AddPicture(png, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1)->Name(), "Picture 1");
 }
 
-// An insert reads the file's header once, and its decoder reads the file:
-// two opens, each closed.
+// An insert opens the file once: its header and its decode read what was
+// opened, and it is closed.
 TEST_F(StandinPictureTest, AnInsertReadsTheHeaderOnce) {
     const std::string png = QuadrantPng(2);
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -214,8 +214,8 @@ TEST_F(StandinPictureTest, AnInsertReadsTheHeaderOnce) {
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     ::close(watch);
-    EXPECT_EQ(opens, 2);
-    EXPECT_EQ(closes, 2);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(closes, 1);
 }
 
 // A file the user may not read is refused with the system's reason, not

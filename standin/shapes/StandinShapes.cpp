@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -14,8 +15,8 @@
 #include "runtime/VbError.h"
 #include "runtime/VbRules.h"
 #include "standin/drawing/AutoShapeGeometry.h"
-#include "standin/pictures/FreeImageLoader.h"
-#include "standin/pictures/ImageHeader.h"
+#include "standin/decoding/PictureDecoder.h"
+#include "standin/decoding/ImageHeader.h"
 #include "standin/shapes/StandinShapeRange.h"
 
 namespace quillfen::standin {
@@ -236,20 +237,21 @@ std::shared_ptr<excel::Shape> StandinShapes::AddPicture(const std::string& fileN
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fileName, ec))
         throw VbError(vberr::kApplicationDefined, "The specified file wasn't found.");
+    // The file is opened once, without waiting on what may have been put in
+    // its place since (a FIFO, a device), and both its header and its
+    // decode read what was opened.
+    const OpenPicture open(fileName);
+    if (!open.Opened()) throw VbError(vberr::kApplicationDefined, std::strerror(open.Error()));
+    if (!open.Regular()) throw VbError(vberr::kApplicationDefined, "The specified file wasn't found.");
     // Refused before decoding: no picture of the types the host takes, a
     // header that declares no size its data holds, or a size too large. The
     // header is read once, and the decode goes by it.
-    const PictureHeader header = ImageHeader::Read(fileName);
-    if (header.Sized() && FreeImageLoader::TooLarge(header.width, header.height))
+    const PictureFile file = open.File();
+    const PictureHeader header = ImageHeader::Read(file);
+    if (header.Sized() && PictureDecoder::TooLarge(header.width, header.height))
         throw VbError(vberr::kApplicationDefined, "The picture is too large to insert.");
-    auto image = FreeImageLoader::ReadPixels(fileName, header);
-    if (!image) {
-        // A file the user may not read is told by the system's reason.
-        if (header.type == PictureType::kNone)
-            if (const std::string why = FreeImageLoader::Unreadable(fileName); !why.empty())
-                throw VbError(vberr::kApplicationDefined, why);
-        throw VbError(vberr::kApplicationDefined, FreeImageLoader::kNoPicture);
-    }
+    auto image = PictureDecoder::ReadPixels(file, header);
+    if (!image) throw VbError(vberr::kApplicationDefined, PictureDecoder::kNoPicture);
     // The image's own size at 96 pixels an inch.
     constexpr float kPointsPerPixel = 0.75f;
     if (width == -1) width = static_cast<float>(image->width) * kPointsPerPixel;

@@ -2,7 +2,7 @@
 
 #include "standin/Host.h"
 #include "standin/pictures/Clipboard.h"
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 #include "standin/ui/CommonDialogs.h"
 #include "standin/ui/ControlFactory.h"
 #include "standin/ui/DialogHost.h"
@@ -13,6 +13,6 @@ DialogHost& DialogsOf(Host& host) { return dynamic_cast<DialogHost&>(*host.Servi
 ControlFactory& ControlsOf(Host& host) { return dynamic_cast<ControlFactory&>(*host.Services().controls); }
 CommonDialogs& CommonDialogsOf(Host& host) { return dynamic_cast<CommonDialogs&>(*host.Services().commonDialogs); }
 Clipboard& ClipboardOf(Host& host) { return dynamic_cast<Clipboard&>(*host.Services().clipboard); }
-FreeImageLoader& ImagesOf(Host& host) { return dynamic_cast<FreeImageLoader&>(*host.Services().images); }
+PictureLoader& ImagesOf(Host& host) { return dynamic_cast<PictureLoader&>(*host.Services().images); }
 
 }  // namespace quillfen::standin

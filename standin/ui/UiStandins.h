@@ -7,7 +7,7 @@ class Clipboard;
 class CommonDialogs;
 class ControlFactory;
 class DialogHost;
-class FreeImageLoader;
+class PictureLoader;
 
 // The dialog, control, common-dialog, clipboard and picture stand-ins a host
 // carries, for tests and the scenario player.
@@ -15,6 +15,6 @@ DialogHost& DialogsOf(Host& host);
 ControlFactory& ControlsOf(Host& host);
 CommonDialogs& CommonDialogsOf(Host& host);
 Clipboard& ClipboardOf(Host& host);
-FreeImageLoader& ImagesOf(Host& host);
+PictureLoader& ImagesOf(Host& host);
 
 }  // namespace quillfen::standin

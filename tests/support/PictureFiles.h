@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "runtime/VbError.h"
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 
 namespace quillfen::testing {
 
@@ -50,10 +50,10 @@ private:
 // The file's pixels as an insert reads them, in the decoding child and in
 // the process alike; none when refused.
 inline std::vector<uint32_t> InsertedPixels(const std::string& path) {
-    using standin::FreeImageLoader;
+    using standin::PictureDecoder;
     try {
-        const auto apart = FreeImageLoader::ReadPixels(path);
-        const auto inProcess = FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess);
+        const auto apart = PictureDecoder::ReadPixels(path);
+        const auto inProcess = PictureDecoder::ReadPixels(path, PictureDecoder::Decoding::kInProcess);
         EXPECT_EQ(apart == nullptr, inProcess == nullptr);
         if (!apart || !inProcess) return {};
         EXPECT_TRUE(std::equal(apart->argb.begin(), apart->argb.end(), inProcess->argb.begin(), inProcess->argb.end()));

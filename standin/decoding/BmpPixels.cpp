@@ -1,4 +1,4 @@
-#include "standin/pictures/BmpPixels.h"
+#include "standin/decoding/BmpPixels.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "standin/pictures/ReadAt.h"
+#include "standin/decoding/PictureFile.h"
 
 namespace quillfen::standin {
 

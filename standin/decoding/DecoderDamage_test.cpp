@@ -1,4 +1,4 @@
-#include "standin/pictures/DecoderDamage.h"
+#include "standin/decoding/DecoderDamage.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 // clang-format on
 #include <tiffio.h>
 
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 #include "support/PictureFiles.h"
 #include "support/StandardJpeg.h"
 
@@ -184,19 +184,19 @@ protected:
     static void ExpectTaken(const std::string& path, FREE_IMAGE_FORMAT format) {
         const std::vector<uint32_t> want = format == FIF_JPEG ? testing::StandardJpegPixels(path) : FreeImagePixels(path, format);
         ASSERT_FALSE(want.empty());
-        for (const auto decoding : {FreeImageLoader::Decoding::kApart, FreeImageLoader::Decoding::kInProcess}) {
-            const auto image = FreeImageLoader::ReadPixels(path, decoding);
-            ASSERT_TRUE(image) << (decoding == FreeImageLoader::Decoding::kApart ? "apart" : "in process");
+        for (const auto decoding : {PictureDecoder::Decoding::kApart, PictureDecoder::Decoding::kInProcess}) {
+            const auto image = PictureDecoder::ReadPixels(path, decoding);
+            ASSERT_TRUE(image) << (decoding == PictureDecoder::Decoding::kApart ? "apart" : "in process");
             EXPECT_TRUE(std::equal(want.begin(), want.end(), image->argb.begin(), image->argb.end()));
         }
     }
     // Damage the header cannot tell, that FreeImage's reader alone would
     // take with rows made up, is refused.
     static void ExpectRefused(const std::string& path, FREE_IMAGE_FORMAT format) {
-        EXPECT_TRUE(FreeImageLoader::IsPicture(path));
+        EXPECT_TRUE(PictureDecoder::IsPicture(path));
         EXPECT_FALSE(FreeImagePixels(path, format).empty());
-        EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr);
-        EXPECT_EQ(FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess), nullptr);
+        EXPECT_EQ(PictureDecoder::ReadPixels(path), nullptr);
+        EXPECT_EQ(PictureDecoder::ReadPixels(path, PictureDecoder::Decoding::kInProcess), nullptr);
     }
 
 };
@@ -289,8 +289,8 @@ TEST_F(DecoderDamageTest, AJpegWhoseComponentsShareAnIdentifierIsReadAsItsDecode
         ExpectTaken(path, FIF_JPEG);
         JpegKind apart = c.kind;
         apart.ids = nullptr;
-        const auto same = FreeImageLoader::ReadPixels(path);
-        const auto own = FreeImageLoader::ReadPixels(Written(std::string("apart-") + c.file, DamageJpeg(apart)));
+        const auto same = PictureDecoder::ReadPixels(path);
+        const auto own = PictureDecoder::ReadPixels(Written(std::string("apart-") + c.file, DamageJpeg(apart)));
         ASSERT_TRUE(same && own);
         EXPECT_EQ(same->argb, own->argb);
     }
@@ -626,7 +626,7 @@ TEST_F(DecoderDamageTest, AJpegTiffStripOrTileEndingBeforeEveryComponentHadAScan
         if (k.kind.greyAlpha) {
             // FreeImage's reader gets their alpha wrong: taken, each grey
             // and alpha within the coding's loss.
-            const auto image = FreeImageLoader::ReadPixels(whole);
+            const auto image = PictureDecoder::ReadPixels(whole);
             ASSERT_TRUE(image);
             ASSERT_EQ(image->argb.size(), 96u * 64u);
             for (int i = 0; i < 96 * 64; i += 97) {
@@ -647,9 +647,9 @@ TEST_F(DecoderDamageTest, AJpegTiffStripOrTileEndingBeforeEveryComponentHadAScan
             if (k.kind.greyAlpha) {
                 // Of FreeImage's reader, which refuses tiles of them, only
                 // the header is asked.
-                EXPECT_TRUE(FreeImageLoader::IsPicture(path));
-                EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr);
-                EXPECT_EQ(FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess), nullptr);
+                EXPECT_TRUE(PictureDecoder::IsPicture(path));
+                EXPECT_EQ(PictureDecoder::ReadPixels(path), nullptr);
+                EXPECT_EQ(PictureDecoder::ReadPixels(path, PictureDecoder::Decoding::kInProcess), nullptr);
             } else {
                 ExpectRefused(path, FIF_TIFF);
             }

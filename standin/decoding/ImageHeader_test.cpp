@@ -1,4 +1,4 @@
-#include "standin/pictures/ImageHeader.h"
+#include "standin/decoding/ImageHeader.h"
 
 #include <FreeImage.h>
 #include <fcntl.h>

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 
 namespace quillfen::standin {
@@ -20,23 +19,10 @@ struct ChildLimits {
     unsigned long long memoryBytes = 1ull << 30;
 };
 
-// The child's way to its parent: what it sends lands, in order, in the
-// buffer the parent gave RunInChild.
-class ToParent {
-public:
-    explicit ToParent(int fd) : fd_(fd) {}
-    // False when the parent takes no more.
-    bool Send(const void* data, size_t bytes);
-
-private:
-    int fd_;
-};
-
 struct ChildOutcome {
     bool answered = false;  // the body returned and the child ended by itself
     int answer = 0;         // what it returned, 0 to 124
-    size_t received = 0;    // bytes it sent
-    std::string fault;      // otherwise why not: a signal, a limit, more bytes than the buffer holds
+    std::string fault;      // otherwise why not: a signal, a limit
     // The seconds of processor time the child had when it was ended for
     // using them up; 0 when it was not.
     unsigned cpuSecondsUsedUp = 0;
@@ -44,14 +30,14 @@ struct ChildOutcome {
 
 // Runs `body` in a forked child under `limits`, which nothing the body does
 // can escape: a crash, an abort, an endless loop or memory beyond the limit
-// ends the child, never the caller. What the body sends goes into `output`
-// as it comes (more than `output` holds is a fault); its answer is the
-// child's exit status. Standard error is closed to the body, so that a
+// ends the child, never the caller. Its answer is the child's exit status;
+// what else it gives back it writes into memory shared with the caller
+// (MapSharedBlock). Standard error is closed to the body, so that a
 // decoder's report of a damaged file is not printed, and no core is dumped.
 // Under the sanitizers, a memory error or undefined behaviour they report
 // in the child is the program's fault, not the file's: the report is
 // printed and the caller aborts, so that a test or a fuzzer fails; an
 // allocation they refuse is the child running out of memory.
-ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, const std::function<int(ToParent&)>& body);
+ChildOutcome RunInChild(const ChildLimits& limits, const std::function<int()>& body);
 
 }  // namespace quillfen::standin

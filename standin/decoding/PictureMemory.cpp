@@ -1,9 +1,10 @@
-#include "standin/pictures/LargeBlock.h"
+#include "standin/decoding/PictureMemory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace quillfen::standin {
 
@@ -64,6 +65,57 @@ std::shared_ptr<std::vector<uint8_t>> MakeLargeBlock(size_t bytes) {
     }
     block->resize(bytes);
     return block;
+}
+
+void* MapSharedBlock(size_t bytes) {
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    return block;
+}
+
+void KeepFromForks(void* block, size_t bytes) { (void)::madvise(block, bytes, MADV_DONTFORK); }
+
+PixelBlock::PixelBlock(size_t pixels) : size_(pixels) {
+    if (pixels > SIZE_MAX / sizeof(uint32_t)) throw std::bad_array_new_length();
+    const size_t bytes = pixels * sizeof(uint32_t);
+    if (bytes >= kOwnMappingBytes) {
+        pixels_ = static_cast<uint32_t*>(MapBlock(bytes));
+        mapped_ = bytes;
+    } else {
+        pixels_ = new uint32_t[pixels]();
+    }
+}
+
+PixelBlock PixelBlock::AdoptShared(void* block, size_t bytes, size_t pixels) {
+    KeepFromForks(block, bytes);
+    PixelBlock adopted;
+    adopted.pixels_ = static_cast<uint32_t*>(block);
+    adopted.size_ = pixels;
+    adopted.mapped_ = bytes;
+    return adopted;
+}
+
+PixelBlock::~PixelBlock() { Release(); }
+
+PixelBlock::PixelBlock(PixelBlock&& other) noexcept
+    : pixels_(std::exchange(other.pixels_, nullptr)), size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)) {}
+
+PixelBlock& PixelBlock::operator=(PixelBlock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        pixels_ = std::exchange(other.pixels_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        mapped_ = std::exchange(other.mapped_, 0);
+    }
+    return *this;
+}
+
+void PixelBlock::Release() noexcept {
+    if (pixels_ == nullptr) return;
+    if (mapped_ != 0) UnmapBlock(pixels_, mapped_);
+    else delete[] pixels_;
+    pixels_ = nullptr;
 }
 
 }  // namespace quillfen::standin

@@ -1,4 +1,4 @@
-#include "standin/pictures/TiffPixels.h"
+#include "standin/decoding/TiffPixels.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "runtime/VbError.h"
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 #include "support/PictureFiles.h"
 
 namespace quillfen::standin {
@@ -351,7 +351,7 @@ TEST_F(TiffPixelsTest, AStripOrTileItsDecoderCannotReadWholeIsRefused) {
         if (c.zero) bytes.replace(offset, 64, std::string(64, '\0'));
         else SetLe(bytes, counts.at + kUnit * counts.size, counts.size, count / 10);
         const std::string damaged = Written(c.file, bytes);
-        EXPECT_TRUE(FreeImageLoader::IsPicture(damaged));
+        EXPECT_TRUE(PictureDecoder::IsPicture(damaged));
         EXPECT_TRUE(Read(damaged).empty());
     }
 
@@ -508,7 +508,7 @@ TEST_F(TiffPixelsTest, ATiffWithoutAPhotometricIsReadAsGreyFromBlackOrAsColour) 
         std::string bytes = WriteTiff(Path(c.file), c.shape, c.sample);
         SetLe(bytes, FieldOf(bytes, TIFFTAG_PHOTOMETRIC).entry, 2, TIFFTAG_THRESHHOLDING);
         const std::string path = Written(c.file, bytes);
-        EXPECT_EQ(FreeImageLoader::IsPicture(path), static_cast<bool>(c.want));
+        EXPECT_EQ(PictureDecoder::IsPicture(path), static_cast<bool>(c.want));
         if (c.want) ExpectPixels(Read(path), c.want);
         else EXPECT_TRUE(Read(path).empty());
     }
@@ -526,10 +526,10 @@ TEST_F(TiffPixelsTest, TilesFarLargerThanThePictureAreRefusedNotHeld) {
     SetLe(bytes, width.entry + 8, 4, 1u << 31);
     SetLe(bytes, compression.at, compression.size, COMPRESSION_JPEG);
     const std::string huge = Written("huge-tiles.tif", bytes);
-    ASSERT_TRUE(FreeImageLoader::IsPicture(huge));
+    ASSERT_TRUE(PictureDecoder::IsPicture(huge));
     try {
-        EXPECT_EQ(FreeImageLoader::ReadPixels(huge, FreeImageLoader::Decoding::kInProcess), nullptr);
-        EXPECT_EQ(FreeImageLoader::ReadPixels(huge), nullptr);
+        EXPECT_EQ(PictureDecoder::ReadPixels(huge, PictureDecoder::Decoding::kInProcess), nullptr);
+        EXPECT_EQ(PictureDecoder::ReadPixels(huge), nullptr);
     } catch (const VbError& e) {
         ADD_FAILURE() << e.Description();
     }

@@ -1,4 +1,4 @@
-#include "standin/pictures/BmpPixels.h"
+#include "standin/decoding/BmpPixels.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "standin/pictures/FreeImageLoader.h"
-#include "standin/pictures/ImageHeader.h"
+#include "standin/decoding/PictureDecoder.h"
+#include "standin/decoding/ImageHeader.h"
 #include "support/AllocationCounter.h"
 #include "support/PictureFiles.h"
 
@@ -460,7 +460,7 @@ TEST_F(BmpPixelsTest, HostileRunLengthDataStaysInsideThePicture) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = Written(c.name, c.bytes);
-        ASSERT_TRUE(FreeImageLoader::IsPicture(path));
+        ASSERT_TRUE(PictureDecoder::IsPicture(path));
         if (c.top.empty()) {
             EXPECT_TRUE(Inserted(path).empty());
             EXPECT_TRUE(Read(path).empty());
@@ -473,7 +473,7 @@ TEST_F(BmpPixelsTest, HostileRunLengthDataStaysInsideThePicture) {
     beyond.replace(10, 4, Le32(100000));
     for (const std::string& bytes : {file(8, ""), beyond}) {
         const std::string path = Written("beyond.bmp", bytes);
-        EXPECT_FALSE(FreeImageLoader::IsPicture(path));
+        EXPECT_FALSE(PictureDecoder::IsPicture(path));
         EXPECT_TRUE(Read(path).empty());
     }
 }
@@ -516,7 +516,7 @@ TEST_F(BmpPixelsTest, DeclaredSizesTheDataDoesNotHoldAreRefused) {
     const std::string whole = Bytes({.info = 124, .bits = 24, .data = Rows(24, false, [](int, int) { return 0x123456u; })});
     ASSERT_EQ(Read(Written("whole.bmp", whole)).size(), size_t{kW} * kH);
     EXPECT_TRUE(Read(Written("row-short.bmp", whole.substr(0, whole.size() - 1))).empty());
-    EXPECT_FALSE(FreeImageLoader::IsPicture(Written("row-short.bmp", whole.substr(0, whole.size() - 1))));
+    EXPECT_FALSE(PictureDecoder::IsPicture(Written("row-short.bmp", whole.substr(0, whole.size() - 1))));
     const std::pair<const char*, Bmp> refused[] = {
         {"bits apart", {.info = 124, .bits = 16, .compression = 3, .masks = {0xF0F0, 0x0F00, 0x000F, 0}}},
         {"past 16 bits", {.info = 124, .bits = 16, .compression = 3, .masks = {0x1F0000, 0x07E0, 0x001F, 0}}},

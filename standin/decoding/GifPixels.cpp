@@ -1,4 +1,4 @@
-#include "standin/pictures/GifPixels.h"
+#include "standin/decoding/GifPixels.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <new>
 
-#include "standin/pictures/ReadAt.h"
+#include "standin/decoding/PictureFile.h"
 
 namespace quillfen::standin {
 

@@ -1,4 +1,4 @@
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 
 #include "platform/os/Picture.h"
 #include "runtime/VbError.h"
-#include "standin/pictures/GifPixels.h"
+#include "standin/decoding/GifPixels.h"
 #include "standin/pictures/PngEncoder.h"
 #include "support/ChildProcess.h"
 #include "support/DataLimit.h"
@@ -29,7 +29,7 @@
 namespace quillfen::standin {
 namespace {
 
-class FreeImageLoaderTest : public testing::PictureFileTest {
+class PictureDecoderTest : public testing::PictureFileTest {
 protected:
 
     // A 5 x 3 PNG: red everywhere, a half transparent white top-left pixel.
@@ -72,10 +72,10 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    FreeImageLoader loader_;
+    PictureLoader loader_;
 };
 
-TEST_F(FreeImageLoaderTest, APngBecomesABitmapOfItsSizeWithAlphaOverBlack) {
+TEST_F(PictureDecoderTest, APngBecomesABitmapOfItsSizeWithAlphaOverBlack) {
     const auto picture = loader_.Load(WritePng());
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->Type(), os::PictureType::kBitmap);
@@ -86,7 +86,7 @@ TEST_F(FreeImageLoaderTest, APngBecomesABitmapOfItsSizeWithAlphaOverBlack) {
     EXPECT_EQ(picture->Pixel(0, 0), 0x808080u);
 }
 
-TEST_F(FreeImageLoaderTest, MissingOrUnreadableFilesGiveNoPicture) {
+TEST_F(PictureDecoderTest, MissingOrUnreadableFilesGiveNoPicture) {
     EXPECT_EQ(loader_.Load((dir_ / "missing.png").string()), nullptr);
     const auto text = dir_ / "notes.png";
     std::ofstream(text) << "not an image";
@@ -138,7 +138,7 @@ private:
 // The size is read from the header as each format defines it, without
 // decoding: for a GIF from its first image (65535 x 65535 decodes into
 // 19.5 GB), for a PNG up to 2^31 - 1 a side.
-TEST_F(FreeImageLoaderTest, TheSizeIsReadFromTheHeaderOfEachTypeTakenWithoutDecoding) {
+TEST_F(PictureDecoderTest, TheSizeIsReadFromTheHeaderOfEachTypeTakenWithoutDecoding) {
     struct Case {
         const char* file;
         std::string bytes;
@@ -197,19 +197,19 @@ TEST_F(FreeImageLoaderTest, TheSizeIsReadFromTheHeaderOfEachTypeTakenWithoutDeco
         const std::string path = (dir_ / c.file).string();
         std::ofstream(path, std::ios::binary) << c.bytes;
         long long w = 0, h = 0;
-        ASSERT_TRUE(FreeImageLoader::ReadSize(path, w, h));
+        ASSERT_TRUE(PictureDecoder::ReadSize(path, w, h));
         EXPECT_EQ(w, c.width);
         EXPECT_EQ(h, c.height);
     }
     long long w = 0, h = 0;
-    ASSERT_TRUE(FreeImageLoader::ReadSize(WritePng(), w, h));
+    ASSERT_TRUE(PictureDecoder::ReadSize(WritePng(), w, h));
     EXPECT_EQ(w, 5);
     EXPECT_EQ(h, 3);
 }
 
 // A size the format does not hold, or none, is damage: a width or height of
 // zero, below zero where it is signed, past 2^31 - 1, or a header cut short.
-TEST_F(FreeImageLoaderTest, AHeaderThatTellsNoSizeTheFormatHoldsTellsNone) {
+TEST_F(PictureDecoderTest, AHeaderThatTellsNoSizeTheFormatHoldsTellsNone) {
     const std::string png = HeaderBytes().U8(0x89).Text("PNG\r\n").U8(0x1A).U8(0x0A).Be32(13).Text("IHDR").Get();
     auto bmp = [](uint32_t width, uint32_t height, unsigned bits) {
         return HeaderBytes().Text("BM").Le32(0).Zeros(4).Le32(54).Le32(40).Le32(width).Le32(height).Le16(1).Le16(bits)
@@ -239,17 +239,17 @@ TEST_F(FreeImageLoaderTest, AHeaderThatTellsNoSizeTheFormatHoldsTellsNone) {
         const std::string path = (dir_ / file).string();
         std::ofstream(path, std::ios::binary) << bytes;
         long long w = 0, h = 0;
-        EXPECT_FALSE(FreeImageLoader::ReadSize(path, w, h)) << file << " " << w << " x " << h;
-        EXPECT_FALSE(FreeImageLoader::IsPicture(path)) << file;
+        EXPECT_FALSE(PictureDecoder::ReadSize(path, w, h)) << file << " " << w << " x " << h;
+        EXPECT_FALSE(PictureDecoder::IsPicture(path)) << file;
     }
 }
 
 // Only the types the host inserts go to a decoder, told by the content: a
 // PNG named .tga is a PNG; a TGA, a PSD, an OpenEXR, a WBMP, a PGM are no
 // pictures whatever their names, and no decoder sees a byte of them.
-TEST_F(FreeImageLoaderTest, OnlyTheHostsTypesAreTakenToldByTheirContent) {
+TEST_F(PictureDecoderTest, OnlyTheHostsTypesAreTakenToldByTheirContent) {
     std::filesystem::copy_file(WritePng(), dir_ / "named.tga");
-    EXPECT_TRUE(FreeImageLoader::IsPicture((dir_ / "named.tga").string()));
+    EXPECT_TRUE(PictureDecoder::IsPicture((dir_ / "named.tga").string()));
     const std::pair<const char*, std::string> others[] = {
         {"crash32.tga", HexBytes("40000a0047000000000000000d00070020088c000000fe0c00070eff151c23ff")},
         {"hang68.exr", HexBytes("762f3101020000006368616e6e656c730063686c697374003700000042000100000000000000010000000100"
@@ -263,18 +263,18 @@ TEST_F(FreeImageLoaderTest, OnlyTheHostsTypesAreTakenToldByTheirContent) {
         {"cut.png", "\x89PNG\r\n\x1a\n"},
         {"empty.png", ""},
     };
-    const unsigned long decodes = FreeImageLoader::Decodes();
+    const unsigned long decodes = PictureDecoder::Decodes();
     for (const auto& [file, bytes] : others) {
         const std::string path = (dir_ / file).string();
         std::ofstream(path, std::ios::binary) << bytes;
         long long w = 0, h = 0;
-        EXPECT_FALSE(FreeImageLoader::ReadSize(path, w, h)) << file;
-        EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr) << file;
+        EXPECT_FALSE(PictureDecoder::ReadSize(path, w, h)) << file;
+        EXPECT_EQ(PictureDecoder::ReadPixels(path), nullptr) << file;
         EXPECT_EQ(loader_.Load(path), nullptr) << file;
     }
-    EXPECT_FALSE(FreeImageLoader::IsPicture((dir_ / "missing.png").string()));
-    EXPECT_FALSE(FreeImageLoader::IsPicture(dir_.string()));
-    EXPECT_EQ(FreeImageLoader::Decodes(), decodes);
+    EXPECT_FALSE(PictureDecoder::IsPicture((dir_ / "missing.png").string()));
+    EXPECT_FALSE(PictureDecoder::IsPicture(dir_.string()));
+    EXPECT_EQ(PictureDecoder::Decodes(), decodes);
     EXPECT_TRUE(loader_.Load((dir_ / "named.tga").string()));
 }
 
@@ -283,7 +283,7 @@ TEST_F(FreeImageLoaderTest, OnlyTheHostsTypesAreTakenToldByTheirContent) {
 // by the most its coding can hold (deflate 1032 bytes a byte, LZW 4096
 // pixels in 12 bits, Huffman-coded JPEG a bit an 8 x 8 block). The size is
 // still read, for a picture too large to insert is told so.
-TEST_F(FreeImageLoaderTest, DataShorterThanTheDeclaredPixelsIsDamagedWithoutDecoding) {
+TEST_F(PictureDecoderTest, DataShorterThanTheDeclaredPixelsIsDamagedWithoutDecoding) {
     const std::string png = HeaderBytes().U8(0x89).Text("PNG\r\n").U8(0x1A).U8(0x0A).Be32(13).Text("IHDR").Get();
     const std::string iend = HeaderBytes().Be32(0).Text("IEND").Zeros(4).Get();
     auto bmp = [](uint32_t side, unsigned compression, size_t data) {
@@ -324,12 +324,12 @@ TEST_F(FreeImageLoaderTest, DataShorterThanTheDeclaredPixelsIsDamagedWithoutDeco
         const std::string path = (dir_ / c.file).string();
         std::ofstream(path, std::ios::binary) << c.bytes;
         long long w = 0, h = 0;
-        EXPECT_TRUE(FreeImageLoader::ReadSize(path, w, h));
-        EXPECT_EQ(FreeImageLoader::IsPicture(path), !c.cut);
+        EXPECT_TRUE(PictureDecoder::ReadSize(path, w, h));
+        EXPECT_EQ(PictureDecoder::IsPicture(path), !c.cut);
         if (c.cut) {
-            const unsigned long decodes = FreeImageLoader::Decodes();
-            EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr);
-            EXPECT_EQ(FreeImageLoader::Decodes(), decodes);
+            const unsigned long decodes = PictureDecoder::Decodes();
+            EXPECT_EQ(PictureDecoder::ReadPixels(path), nullptr);
+            EXPECT_EQ(PictureDecoder::Decodes(), decodes);
         }
     }
 }
@@ -338,7 +338,7 @@ TEST_F(FreeImageLoaderTest, DataShorterThanTheDeclaredPixelsIsDamagedWithoutDeco
 // its pixels: 6 x 4, red across, green down, blue throughout (an icon's
 // bitmap written out by hand; JPEG within its loss; a GIF also on a screen
 // larger than its image).
-TEST_F(FreeImageLoaderTest, APictureOfEachTypeTakenIsReadWithItsPixels) {
+TEST_F(PictureDecoderTest, APictureOfEachTypeTakenIsReadWithItsPixels) {
     constexpr int kW = 6, kH = 4;
     auto colour = [](int x, int y) {
         return 0xFF0000C8u | (static_cast<uint32_t>(x * 40) << 16) | (static_cast<uint32_t>(y * 60) << 8);
@@ -399,10 +399,10 @@ TEST_F(FreeImageLoaderTest, APictureOfEachTypeTakenIsReadWithItsPixels) {
     tolerances.push_back(0);
     std::ofstream(paths.back(), std::ios::binary) << gif;
 
-    const unsigned long decodes = FreeImageLoader::Decodes();
+    const unsigned long decodes = PictureDecoder::Decodes();
     for (size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(paths[i]);
-        const auto image = FreeImageLoader::ReadPixels(paths[i]);
+        const auto image = PictureDecoder::ReadPixels(paths[i]);
         ASSERT_TRUE(image);
         ASSERT_EQ(image->width, kW);
         ASSERT_EQ(image->height, kH);
@@ -415,14 +415,14 @@ TEST_F(FreeImageLoaderTest, APictureOfEachTypeTakenIsReadWithItsPixels) {
                 }
             }
     }
-    EXPECT_EQ(FreeImageLoader::Decodes(), decodes + paths.size());
+    EXPECT_EQ(PictureDecoder::Decodes(), decodes + paths.size());
 }
 
 // Compressed data that ends before the picture is whole is damaged: the
 // decoder stops at the end of the file and the picture is refused, where
 // libjpeg would make up the rest in grey. A bitmap cut short is told from
 // its length, without decoding.
-TEST_F(FreeImageLoaderTest, APictureCutShortIsRefusedNotMadeUp) {
+TEST_F(PictureDecoderTest, APictureCutShortIsRefusedNotMadeUp) {
     FIBITMAP* noise = Noise(128);
     const std::pair<const char*, FREE_IMAGE_FORMAT> cases[] = {
         {"cut.jpg", FIF_JPEG}, {"cut.png", FIF_PNG}, {"cut.bmp", FIF_BMP}, {"cut.webp", FIF_WEBP}};
@@ -430,9 +430,9 @@ TEST_F(FreeImageLoaderTest, APictureCutShortIsRefusedNotMadeUp) {
         SCOPED_TRACE(file);
         const std::string path = (dir_ / file).string();
         ASSERT_TRUE(FreeImage_Save(format, noise, path.c_str(), 0));
-        ASSERT_TRUE(FreeImageLoader::ReadPixels(path));
+        ASSERT_TRUE(PictureDecoder::ReadPixels(path));
         std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
-        EXPECT_EQ(FreeImageLoader::ReadPixels(path), nullptr);
+        EXPECT_EQ(PictureDecoder::ReadPixels(path), nullptr);
     }
     FreeImage_Unload(noise);
 }
@@ -441,34 +441,34 @@ TEST_F(FreeImageLoaderTest, APictureCutShortIsRefusedNotMadeUp) {
 // file cut short lacks: stray bytes before the scan, warned of first, must
 // not hide the end of the data. The same bytes in a whole file are no
 // damage.
-TEST_F(FreeImageLoaderTest, AJpegCutShortIsRefusedWhateverWasWarnedOfFirst) {
+TEST_F(PictureDecoderTest, AJpegCutShortIsRefusedWhateverWasWarnedOfFirst) {
     FIBITMAP* noise = Noise(128);
     const std::string jpeg = Bytes(Saved("noise.jpg", noise, FIF_JPEG));
     FreeImage_Unload(noise);
     const size_t marker = jpeg.find("\xFF\xDA");
     ASSERT_NE(marker, std::string::npos);
     const std::string stray = jpeg.substr(0, marker) + "\x12\x34" + jpeg.substr(marker);
-    const auto whole = FreeImageLoader::ReadPixels(Written("stray.jpg", stray));
+    const auto whole = PictureDecoder::ReadPixels(Written("stray.jpg", stray));
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->width, 128);
     // Cut at 40 % of its scan data.
     const size_t scan = marker + 2 + 2 + (static_cast<uint8_t>(stray[marker + 4]) << 8 | static_cast<uint8_t>(stray[marker + 5]));
     const std::string cut = Written("stray-cut.jpg", stray.substr(0, scan + (stray.size() - scan) * 4 / 10));
-    EXPECT_TRUE(FreeImageLoader::IsPicture(cut));
-    EXPECT_EQ(FreeImageLoader::ReadPixels(cut), nullptr);
+    EXPECT_TRUE(PictureDecoder::IsPicture(cut));
+    EXPECT_EQ(PictureDecoder::ReadPixels(cut), nullptr);
     EXPECT_EQ(loader_.Load(cut), nullptr);
 }
 
 // The GIF reader makes up the rows its data lacks: a 1000 x 1 GIF made to
 // declare 1000 rows, padded after its end code so that its length passes
 // for enough, is refused; the GIF as it was is read.
-TEST_F(FreeImageLoaderTest, AGifWhoseDataEndsBeforeItsDeclaredRowsIsRefused) {
+TEST_F(PictureDecoderTest, AGifWhoseDataEndsBeforeItsDeclaredRowsIsRefused) {
     FIBITMAP* line = FreeImage_Allocate(1000, 1, 8);
     BYTE* index = FreeImage_GetScanLine(line, 0);
     for (int x = 0; x < 1000; ++x) index[x] = static_cast<BYTE>(x * 7);
     const std::string path = Saved("line.gif", line, FIF_GIF);
     FreeImage_Unload(line);
-    const auto read = FreeImageLoader::ReadPixels(path);
+    const auto read = PictureDecoder::ReadPixels(path);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->height, 1);
     // The image's descriptor after the screen's colour table and the
@@ -491,17 +491,17 @@ TEST_F(FreeImageLoaderTest, AGifWhoseDataEndsBeforeItsDeclaredRowsIsRefused) {
     gif.insert(terminator, padding + padding);
     const std::string padded = Written("padded.gif", gif);
     long long w = 0, h = 0;
-    ASSERT_TRUE(FreeImageLoader::ReadSize(padded, w, h));
+    ASSERT_TRUE(PictureDecoder::ReadSize(padded, w, h));
     EXPECT_EQ(h, 1000);
-    EXPECT_TRUE(FreeImageLoader::IsPicture(padded));
-    EXPECT_EQ(FreeImageLoader::ReadPixels(padded), nullptr);
+    EXPECT_TRUE(PictureDecoder::IsPicture(padded));
+    EXPECT_EQ(PictureDecoder::ReadPixels(padded), nullptr);
 }
 
 // Greyscale of 16 bits a sample (PNG, plain and interlaced, and TIFF) and
 // of 32-bit floating point (TIFF) is read by its type's range, as 16-bit
 // colour is (the high byte), floating point from 0 to 1: a picture that
 // spans only part of the range is not stretched over the whole.
-TEST_F(FreeImageLoaderTest, DeepGreyscaleIsReadByItsTypesRange) {
+TEST_F(PictureDecoderTest, DeepGreyscaleIsReadByItsTypesRange) {
     constexpr int kW = 6, kH = 4, kLast = kW * kH - 1;
     FIBITMAP* deep = FreeImage_AllocateT(FIT_UINT16, kW, kH, 16);
     FIBITMAP* real = FreeImage_AllocateT(FIT_FLOAT, kW, kH, 32);
@@ -520,7 +520,7 @@ TEST_F(FreeImageLoaderTest, DeepGreyscaleIsReadByItsTypesRange) {
     FreeImage_Unload(real);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        const auto image = FreeImageLoader::ReadPixels(file);
+        const auto image = PictureDecoder::ReadPixels(file);
         ASSERT_TRUE(image);
         ASSERT_EQ(image->width, kW);
         ASSERT_EQ(image->height, kH);
@@ -575,32 +575,33 @@ void ExpectFrameOnCanvas(const ImagePixels& image) {
 // An animated picture's first frame smaller than its canvas is read at the
 // canvas's size, laid where the header places it, the rest transparent; a
 // frame the canvas cannot hold is damage.
-TEST_F(FreeImageLoaderTest, AnAnimatedPicturesFirstFrameIsLaidOnItsTransparentCanvas) {
+TEST_F(PictureDecoderTest, AnAnimatedPicturesFirstFrameIsLaidOnItsTransparentCanvas) {
     const std::string path = Written("animated.webp", AnimatedWebp((dir_ / "still.webp").string()));
     PictureHeader header;
     header.type = PictureType::kWebp;
     header.width = header.height = 100;
     header.frameLeft = header.frameTop = 10;
     header.frameWidth = header.frameHeight = 50;
-    const auto image = FreeImageLoader::ReadPixels(path, header);
+    const OpenPicture file(path);
+    const auto image = PictureDecoder::ReadPixels(file.File(), header);
     ASSERT_TRUE(image);
     ExpectFrameOnCanvas(*image);
     // Decoded apart or in the process alike.
-    const auto inProcess = FreeImageLoader::ReadPixels(path, header, FreeImageLoader::Decoding::kInProcess);
+    const auto inProcess = PictureDecoder::ReadPixels(file.File(), header, PictureDecoder::Decoding::kInProcess);
     ASSERT_TRUE(inProcess);
     ExpectFrameOnCanvas(*inProcess);
     PictureHeader outside = header;
     outside.frameLeft = 60;
-    EXPECT_EQ(FreeImageLoader::ReadPixels(path, outside), nullptr);
+    EXPECT_EQ(PictureDecoder::ReadPixels(file.File(), outside), nullptr);
     PictureHeader other = header;
     other.frameWidth = 40;
-    EXPECT_EQ(FreeImageLoader::ReadPixels(path, other), nullptr);
+    EXPECT_EQ(PictureDecoder::ReadPixels(file.File(), other), nullptr);
 }
 
 // The same read from the file alone, once its header tells the frame.
-TEST_F(FreeImageLoaderTest, AnAnimatedWebpIsReadAtItsCanvasSize) {
+TEST_F(PictureDecoderTest, AnAnimatedWebpIsReadAtItsCanvasSize) {
     const std::string path = Written("animated.webp", AnimatedWebp((dir_ / "still.webp").string()));
-    const auto image = FreeImageLoader::ReadPixels(path);
+    const auto image = PictureDecoder::ReadPixels(path);
     ASSERT_TRUE(image);
     ExpectFrameOnCanvas(*image);
 }
@@ -610,7 +611,7 @@ TEST_F(FreeImageLoaderTest, AnAnimatedWebpIsReadAtItsCanvasSize) {
 // would split its mapping at each, and pictures in mappings of their own
 // lie side by side as one. Counted in a process started anew, whose heap no
 // advice given before has split already.
-TEST_F(FreeImageLoaderTest, SmallPicturesAddNoMappingsToTheProcess) {
+TEST_F(PictureDecoderTest, SmallPicturesAddNoMappingsToTheProcess) {
     FIBITMAP* small = FreeImage_Allocate(64, 48, 24);
     const std::string path = Saved("small.png", small, FIF_PNG);
     FreeImage_Unload(small);
@@ -627,7 +628,7 @@ TEST_F(FreeImageLoaderTest, SmallPicturesAddNoMappingsToTheProcess) {
             held.reserve(220);
             auto read = [&](int pictures) {
                 for (int i = 0; i < pictures; ++i)
-                    held.push_back(FreeImageLoader::ReadPixels(path, FreeImageLoader::Decoding::kInProcess));
+                    held.push_back(PictureDecoder::ReadPixels(path, PictureDecoder::Decoding::kInProcess));
             };
             read(20);
             const long long before = mappings();
@@ -645,11 +646,11 @@ TEST_F(FreeImageLoaderTest, SmallPicturesAddNoMappingsToTheProcess) {
 // A picture held is left out of the processes forked later: each decode's
 // fork would otherwise copy the page tables of every picture inserted
 // before.
-TEST_F(FreeImageLoaderTest, APictureHeldIsNotCopiedIntoAForkedProcess) {
+TEST_F(PictureDecoderTest, APictureHeldIsNotCopiedIntoAForkedProcess) {
     FIBITMAP* small = FreeImage_Allocate(64, 48, 24);
     const std::string path = Saved("held.png", small, FIF_PNG);
     FreeImage_Unload(small);
-    const auto image = FreeImageLoader::ReadPixels(path);
+    const auto image = PictureDecoder::ReadPixels(path);
     ASSERT_TRUE(image);
     auto* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(image->argb.data()) & ~uintptr_t{4095});
     const int status = quillfen::testing::InChildProcess(
@@ -661,13 +662,13 @@ TEST_F(FreeImageLoaderTest, APictureHeldIsNotCopiedIntoAForkedProcess) {
 // user's `ulimit -t 20`, or the least, `ulimit -t 1`), which no process may
 // raise, pictures are read all the same, the decode held to the lower
 // limit.
-TEST_F(FreeImageLoaderTest, APictureIsReadUnderALowerInheritedLimitOnProcessorTime) {
+TEST_F(PictureDecoderTest, APictureIsReadUnderALowerInheritedLimitOnProcessorTime) {
     const std::string png = WritePng();
     for (const rlim_t hard : {20, 2, 1}) {
         const int status = quillfen::testing::InChildProcess([&] {
             rlimit cpu{hard, hard};
             if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || !quillfen::testing::DropCapabilities()) return 2;
-            const auto image = FreeImageLoader::ReadPixels(png);
+            const auto image = PictureDecoder::ReadPixels(png);
             return image && image->width == 5 ? 0 : 1;
         });
         EXPECT_EQ(status, 0) << hard << " s (1: refused)";
@@ -678,74 +679,70 @@ TEST_F(FreeImageLoaderTest, APictureIsReadUnderALowerInheritedLimitOnProcessorTi
 // seconds it had: its own limit, or the lower one the process inherited
 // (where that is a second, the child is killed at it rather than
 // signalled). The program goes on, and the next picture is read.
-TEST_F(FreeImageLoaderTest, ADecodeThatUsesUpItsProcessorTimeIsToldSo) {
+TEST_F(PictureDecoderTest, ADecodeThatUsesUpItsProcessorTimeIsToldSo) {
     const std::string png = WritePng();
-    FreeImageLoader::SetDecoder([](const std::string&, long long, long long, const FreeImageLoader::RowSink&) -> int {
+    PictureDecoder::SetDecoder([](const PictureFile&, const PictureHeader&, const PixelCanvas&) -> ReadOutcome {
         volatile unsigned long n = 0;
         while (true) n = n + 1;
     });
     auto told = [&] {
         try {
-            FreeImageLoader::ReadPixels(png);
+            PictureDecoder::ReadPixels(png);
             return std::string("read");
         } catch (const VbError& e) {
             return std::to_string(e.Number()) + " " + e.Description();
         }
     };
-    FreeImageLoader::SetDecodeTimes(1, 10);
+    PictureDecoder::SetDecodeTimes(1, 10);
     EXPECT_EQ(told(), "1004 The picture took more than 1 s of processor time to decode.");
-    FreeImageLoader::SetDecodeTimes(30, 60);
+    PictureDecoder::SetDecodeTimes(30, 60);
     const int status = quillfen::testing::InChildProcess([&] {
         rlimit cpu{1, 1};
         if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || !quillfen::testing::DropCapabilities()) return 2;
         return told() == "1004 The picture took more than 1 s of processor time to decode." ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "under `ulimit -t 1`";
-    FreeImageLoader::SetDecoder(nullptr);
-    const auto image = FreeImageLoader::ReadPixels(png);
+    PictureDecoder::SetDecoder(nullptr);
+    const auto image = PictureDecoder::ReadPixels(png);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 5);
 }
 
-// A decoder that crashes, aborts, sleeps, throws or hands back another
-// size than the header declared, on a file of a type taken, ends
-// its child, not the process: the file is no picture, and the next is read.
-TEST_F(FreeImageLoaderTest, ADecoderThatFailsOnAFileMakesItNoPicture) {
+// A decoder that crashes, aborts, sleeps, throws or answers what no
+// reader answers, on a file of a type taken, ends its child, not the
+// process: the file is no picture, and the next is read.
+TEST_F(PictureDecoderTest, ADecoderThatFailsOnAFileMakesItNoPicture) {
     const std::string png = WritePng();
-    FreeImageLoader::SetDecodeTimes(1, 2);
-    using Rows = FreeImageLoader::RowSink;
-    const FreeImageLoader::Decoder failing[] = {
-        [](const std::string&, long long, long long, const Rows&) -> int { std::abort(); },
-        [](const std::string&, long long, long long, const Rows&) -> int { return std::raise(SIGSEGV); },
-        [](const std::string&, long long, long long, const Rows&) -> int {
+    PictureDecoder::SetDecodeTimes(1, 2);
+    using File = const PictureFile&;
+    using Header = const PictureHeader&;
+    using Canvas = const PixelCanvas&;
+    const PictureDecoder::Decoder failing[] = {
+        [](File, Header, Canvas) -> ReadOutcome { std::abort(); },
+        [](File, Header, Canvas) -> ReadOutcome { return static_cast<ReadOutcome>(std::raise(SIGSEGV)); },
+        [](File, Header, Canvas) -> ReadOutcome {
             while (true) ::pause();
         },
-        [](const std::string&, long long, long long, const Rows&) -> int { throw std::runtime_error("no"); },
-        // Fewer rows than declared, or more, said to be whole.
-        [](const std::string&, long long width, long long, const Rows& row) -> int {
-            const std::vector<uint32_t> pixels(static_cast<size_t>(width));
-            return row(pixels.data()) ? 0 : 1;
-        },
-        [](const std::string&, long long width, long long height, const Rows& row) -> int {
-            const std::vector<uint32_t> pixels(static_cast<size_t>(width));
-            for (long long y = 0; y <= height; ++y) row(pixels.data());
-            return 0;
+        [](File, Header, Canvas) -> ReadOutcome { throw std::runtime_error("no"); },
+        [](File, Header, Canvas canvas) -> ReadOutcome {
+            std::fill(canvas.pixels, canvas.pixels + canvas.width * canvas.height, 0xFF00FF00u);
+            return static_cast<ReadOutcome>(77);
         },
     };
     for (const auto decoder : failing) {
-        FreeImageLoader::SetDecoder(decoder);
-        EXPECT_EQ(FreeImageLoader::ReadPixels(png), nullptr);
+        PictureDecoder::SetDecoder(decoder);
+        EXPECT_EQ(PictureDecoder::ReadPixels(png), nullptr);
     }
-    FreeImageLoader::SetDecoder(nullptr);
-    FreeImageLoader::SetDecodeTimes(30, 60);
-    const auto image = FreeImageLoader::ReadPixels(png);
+    PictureDecoder::SetDecoder(nullptr);
+    PictureDecoder::SetDecodeTimes(30, 60);
+    const auto image = PictureDecoder::ReadPixels(png);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 5);
 }
 
 // A picture whose pixels cannot be held is out of memory, not "no image":
 // decoding it under a limit on the process's data raises 7.
-TEST_F(FreeImageLoaderTest, APictureTooLargeForTheMemoryLeftIsOutOfMemory) {
+TEST_F(PictureDecoderTest, APictureTooLargeForTheMemoryLeftIsOutOfMemory) {
     if (quillfen::testing::kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
     // 4096 x 4096 white: 48 MB decoded, a few dozen kilobytes as a file.
@@ -762,11 +759,11 @@ TEST_F(FreeImageLoaderTest, APictureTooLargeForTheMemoryLeftIsOutOfMemory) {
     std::fclose(out);
     ASSERT_TRUE(encoded) << error;
     long long w = 0, h = 0;
-    ASSERT_TRUE(FreeImageLoader::ReadSize(path, w, h));  // the library is loaded before the limit
+    ASSERT_TRUE(PictureDecoder::ReadSize(path, w, h));  // the library is loaded before the limit
     // 16 MB more data than the process has now.
     const int status = quillfen::testing::WithDataHeadroom(16 << 20, [&] {
         try {
-            return FreeImageLoader::ReadPixels(path) ? 3 : 4;
+            return PictureDecoder::ReadPixels(path) ? 3 : 4;
         } catch (const VbError& e) {
             return e.Number() == 7 && e.Description() == "Out of memory" ? 0 : 5;
         } catch (...) {
@@ -775,12 +772,12 @@ TEST_F(FreeImageLoaderTest, APictureTooLargeForTheMemoryLeftIsOutOfMemory) {
     });
     EXPECT_EQ(status, 0);  // 3: decoded all the same; 4: taken for no image
     // Unlimited, the same file is read whole.
-    const auto image = FreeImageLoader::ReadPixels(path);
+    const auto image = PictureDecoder::ReadPixels(path);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, kSide);
 }
 
-TEST_F(FreeImageLoaderTest, AnUnavailableLoaderRaises) {
+TEST_F(PictureDecoderTest, AnUnavailableLoaderRaises) {
     loader_.SetUnavailable(true);
     EXPECT_THROW(loader_.Load(WritePng()), VbError);
 }
@@ -823,7 +820,7 @@ std::string OneImageGif(unsigned width, unsigned height, int least, const std::s
     return gif + static_cast<char>(least) + data + '\x3B';
 }
 
-class GifPixelsTest : public FreeImageLoaderTest {
+class GifPixelsTest : public PictureDecoderTest {
 protected:
     static unsigned long long Count(const std::string& path, unsigned long long most = ULLONG_MAX) {
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -863,7 +860,7 @@ TEST_F(GifPixelsTest, ATableFilledWithoutAClearGoesOnAtTwelveBits) {
     EXPECT_EQ(Count(path), 6000u);
     // Without an end code the data's end ends the count.
     EXPECT_EQ(Count(Written("noend.gif", OneImageGif(80, 75, 8, LiteralCodes(8, indices, false)))), 6000u);
-    const auto image = FreeImageLoader::ReadPixels(path);
+    const auto image = PictureDecoder::ReadPixels(path);
     ASSERT_TRUE(image);
     for (size_t i = 0; i < indices.size(); ++i) ASSERT_EQ(image->argb[i], 0xFF000000u | indices[i] * 0x010101u) << i;
 }
@@ -1051,8 +1048,8 @@ TEST_F(GifFirstImageTest, AWholeFirstImageIsReadWhateverFollowsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = Written(c.name, c.bytes);
-        ASSERT_TRUE(FreeImageLoader::IsPicture(path));
-        const auto read = FreeImageLoader::ReadPixels(path);
+        ASSERT_TRUE(PictureDecoder::IsPicture(path));
+        const auto read = PictureDecoder::ReadPixels(path);
         ASSERT_EQ(read != nullptr, c.read);
         if (!read) continue;
         ASSERT_EQ(read->width, kFourSide);
@@ -1078,7 +1075,7 @@ TEST_F(GifFirstImageTest, AnInterlacedImageOfEveryHeightIsReadWithEachRowInPlace
                 for (unsigned x = 0; x < kWidth; ++x) data.push_back(index(x, y));
         std::string gif = OneImageGif(kWidth, height, 8, LiteralCodes(8, data, true));
         gif[22] = static_cast<char>(gif[22] | 0x40);  // the descriptor's flags
-        const auto read = FreeImageLoader::ReadPixels(Written("interlaced.gif", gif));
+        const auto read = PictureDecoder::ReadPixels(Written("interlaced.gif", gif));
         ASSERT_TRUE(read);
         ASSERT_EQ(read->height, static_cast<int>(height));
         for (unsigned y = 0; y < height; ++y)
@@ -1107,7 +1104,7 @@ TEST_F(GifFirstImageTest, AFileCutShorterWhileItsImageIsReadIsRefusedAtOnce) {
     FreeImage_Unload(noise);
     const std::string whole = Bytes(g_gifCutPath);
     ASSERT_GT(whole.size(), 100000u);  // more than the reader is given at a read
-    ASSERT_TRUE(FreeImageLoader::ReadPixels(g_gifCutPath));
+    ASSERT_TRUE(PictureDecoder::ReadPixels(g_gifCutPath));
 
     // What the stream gives once the file is cut: what is left, zeros for
     // the rest, then the closing block and the trailer.
@@ -1124,7 +1121,7 @@ TEST_F(GifFirstImageTest, AFileCutShorterWhileItsImageIsReadIsRefusedAtOnce) {
         EXPECT_TRUE(image.changed);
     }
 
-    FreeImageLoader::SetDecodeTimes(1, 10);
+    PictureDecoder::SetDecodeTimes(1, 10);
     SetGifWalkedHook(&CutTheGif);
     // Cut in the screen's colour table, in the first piece the stream
     // reads, in a later one, and in the last sub-block, whose data the
@@ -1134,7 +1131,7 @@ TEST_F(GifFirstImageTest, AFileCutShorterWhileItsImageIsReadIsRefusedAtOnce) {
         g_gifCutTo = cut;
         Written("noise.gif", whole);
         try {
-            EXPECT_EQ(FreeImageLoader::ReadPixels(g_gifCutPath), nullptr);
+            EXPECT_EQ(PictureDecoder::ReadPixels(g_gifCutPath), nullptr);
         } catch (const VbError& e) {
             ADD_FAILURE() << e.Description();
         }
@@ -1142,14 +1139,14 @@ TEST_F(GifFirstImageTest, AFileCutShorterWhileItsImageIsReadIsRefusedAtOnce) {
         const int status = quillfen::testing::InChildProcess([] {
             rlimit cpu{1, 1};
             if (::setrlimit(RLIMIT_CPU, &cpu) != 0) return 2;
-            return FreeImageLoader::ReadPixels(g_gifCutPath, FreeImageLoader::Decoding::kInProcess) == nullptr ? 0 : 1;
+            return PictureDecoder::ReadPixels(g_gifCutPath, PictureDecoder::Decoding::kInProcess) == nullptr ? 0 : 1;
         });
         EXPECT_EQ(status, 0) << "in the process (1: read, -1: its time ran out)";
     }
     SetGifWalkedHook(nullptr);
-    FreeImageLoader::SetDecodeTimes(30, 60);
+    PictureDecoder::SetDecodeTimes(30, 60);
     Written("noise.gif", whole);
-    EXPECT_TRUE(FreeImageLoader::ReadPixels(g_gifCutPath));
+    EXPECT_TRUE(PictureDecoder::ReadPixels(g_gifCutPath));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "standin/pictures/DecoderDamage.h"
+#include "standin/decoding/DecoderDamage.h"
 
 // libjpeg's header needs FILE and size_t declared before it.
 #include <cstddef>
@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "standin/SharedLibrary.h"
-#include "standin/pictures/TiffFile.h"
+#include "standin/decoding/TiffFile.h"
 
 namespace quillfen::standin {
 

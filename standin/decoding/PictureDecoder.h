@@ -1,15 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/os/ImageLoader.h"
-#include "standin/pictures/Contained.h"
-#include "standin/pictures/ImageHeader.h"
-#include "standin/pictures/LargeBlock.h"
+#include "standin/decoding/Contained.h"
+#include "standin/decoding/ImageHeader.h"
+#include "standin/decoding/PictureFile.h"
+#include "standin/decoding/PictureMemory.h"
+#include "standin/decoding/PictureReader.h"
 
 namespace quillfen::standin {
 
@@ -18,41 +17,43 @@ namespace quillfen::standin {
 struct ImagePixels {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t, PixelAllocator<uint32_t>> argb;
+    PixelBlock argb;
 };
 
-// Loads picture files through FreeImage. Transparent pixels are laid over
-// black, as the system does when it turns an image with alpha into a bitmap.
+// Reads picture files into pixels, each by its format's reader
+// (ReaderFor). Transparent pixels are laid over black, as the system does
+// when it turns an image with alpha into a bitmap.
 //
-// A file goes to a decoder only when its content is of a type the host
+// A file goes to a reader only when its content is of a type the host
 // inserts (PNG, JPEG, GIF, BMP, TIFF, ICO, WebP) and its header declares a
 // size that its data can hold and that is not too large (TooLarge); the
 // decode is refused when the data ends before the declared pixels do, or
 // when the decoder reports pixels it made up for data it could not read. A
-// picture from outside (the user's) is then decoded in a child process
-// under DecodeLimits: a decoder that crashes, aborts, loops or swells on a
-// damaged file ends the child, and the file is no picture. The add-in's own
-// pictures (Load: its install folder's faces, styles and symbols, a
-// hundred and more to a dialog) are decoded in the process, as a child
+// picture from outside (the user's) is decoded in a child process under
+// DecodeLimits, which writes it straight into memory shared with the
+// process: a decoder that crashes, aborts, loops or swells on a damaged
+// file ends the child, and the file is no picture. The add-in's own
+// pictures (PictureLoader: its install folder's faces, styles and symbols,
+// a hundred and more to a dialog) are decoded in the process, as a child
 // costs several milliseconds each in page faults of the two processes.
-class FreeImageLoader : public os::ImageLoader {
+class PictureDecoder {
 public:
     // The host's words when it takes a file for no picture.
     static constexpr const char* kNoPicture = "Unable to get the AddPicture property of the Shapes class";
 
-    std::shared_ptr<os::Picture> Load(const std::string& path) override;
-
     // The file's pixels as read; null when the file is missing, is no
     // picture, is damaged, is too large, or its decoder fails on it. Raises
     // 7 "Out of memory" when the picture is one but its pixels cannot be
-    // held, and 1004 "The picture took more than N s of processor time to
+    // held, 1004 naming the kind when its samples are of a kind not read,
+    // and 1004 "The picture took more than N s of processor time to
     // decode." when its decode apart used up the N seconds it had.
     enum class Decoding { kApart, kInProcess };
     static std::shared_ptr<const ImagePixels> ReadPixels(const std::string& path, Decoding decoding = Decoding::kApart);
-    // The same with the file's header already read (ReadHeader): an animated
+    // The same of a file open to read whose header was read (ImageHeader):
+    // the decode reads the very file the header was read from. An animated
     // picture's first frame is laid on its canvas where the header places
     // it, the rest transparent.
-    static std::shared_ptr<const ImagePixels> ReadPixels(const std::string& path, const PictureHeader& header,
+    static std::shared_ptr<const ImagePixels> ReadPixels(const PictureFile& file, const PictureHeader& header,
                                                          Decoding decoding = Decoding::kApart);
     // The header of a file; none for a path that is no file (a folder, a
     // pipe, a device), which is never opened.
@@ -75,21 +76,24 @@ public:
     // Sides longer than a drawing surface holds, or more pixels than a
     // quarter of a gigabyte of 32-bit colour.
     static bool TooLarge(long long width, long long height);
+    // What a picture whose samples are of a kind not read is told.
+    static std::string KindNotRead(const PictureHeader& header);
 
     // What a decode may take: processor time, time in all, and memory beyond
-    // the picture's own pixels (DecodeMemory). Process-wide; the fuzzer and
-    // the tests of a decoder's fault set shorter times.
+    // the picture's own pixels. Process-wide; the fuzzer and the tests of a
+    // decoder's fault set shorter times.
     static ChildLimits DecodeLimits(long long width, long long height);
     static void SetDecodeTimes(unsigned cpuSeconds, unsigned wallSeconds);
-    // Takes a decoded row of premultiplied ARGB, rows from the top; false
-    // when no more are taken.
-    using RowSink = std::function<bool(const uint32_t* row)>;
-    // A decode in place of FreeImage's, given the file, its declared size
-    // and where its rows go, answering 0 when decoded (for the tests of a
-    // decoder's fault); null: FreeImage's.
-    using Decoder = int (*)(const std::string& path, long long width, long long height, const RowSink& row);
+    // A decode in place of the format's reader (for the tests of a
+    // decoder's fault); null: the reader's.
+    using Decoder = ReadOutcome (*)(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas);
     static void SetDecoder(Decoder decoder);
+};
 
+// The add-in's own pictures, read in the process.
+class PictureLoader : public os::ImageLoader {
+public:
+    std::shared_ptr<os::Picture> Load(const std::string& path) override;
     // The loader cannot start (a test of the callers' failure path).
     void SetUnavailable(bool unavailable) { unavailable_ = unavailable; }
 

@@ -1,4 +1,4 @@
-#include "standin/pictures/Contained.h"
+#include "standin/decoding/Contained.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -152,20 +152,10 @@ ssize_t ReadReport(int fd, std::string& report) {
 
 }  // namespace
 
-bool ToParent::Send(const void* data, size_t bytes) {
-    const auto* at = static_cast<const char*>(data);
-    while (bytes > 0) {
-        const ssize_t n = ::write(fd_, at, bytes);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        bytes -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, const std::function<int(ToParent&)>& body) {
+ChildOutcome RunInChild(const ChildLimits& limits, const std::function<int()>& body) {
     ChildOutcome outcome;
+    // The child holds the write end and writes nothing: the end of the pipe
+    // tells the parent it has ended.
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         outcome.fault = std::string("no pipe: ") + std::strerror(errno);
@@ -182,8 +172,6 @@ ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, co
         if (reports[end] >= 0) ::close(reports[end]);
         reports[end] = -1;
     };
-    // Fewer trips through a larger pipe; the system's size where refused.
-    (void)::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     const long long residentAtStart = kWatchResident ? ProcessBytes(::getpid(), "VmRSS:") : 0;
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
@@ -199,10 +187,9 @@ ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, co
         ::close(fds[0]);
         if (reports[0] >= 0) ::close(reports[0]);
         EnterChild(limits, reports[1]);
-        ToParent parent(fds[1]);
         int answer = 125;
         try {
-            answer = body(parent);
+            answer = body();
         } catch (...) {
             ::_exit(126);
         }
@@ -211,10 +198,9 @@ ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, co
     ::close(fds[1]);
     closeReports(1);
 
-    // What the child sends, up to the end of the pipe when it ends, and what
-    // its sanitizer reports; the child killed when it outlives its time,
-    // sends more than the buffer holds or, watched, takes more memory than
-    // it may.
+    // Up to the end of the child, with what its sanitizer reports; the
+    // child killed when it outlives its time or, watched, takes more memory
+    // than it may.
     const auto deadline = start + std::chrono::seconds(limits.wallSeconds);
     std::string report;
     bool killed = false;
@@ -229,17 +215,8 @@ ChildOutcome RunInChild(const ChildLimits& limits, std::span<uint8_t> output, co
         const int ready = ::poll(p, 2, static_cast<int>(kWatchResident ? std::min<long long>(left.count(), 10) : left.count()));
         if (ready > 0 && p[1].revents != 0 && ReadReport(reports[0], report) == 0) closeReports(0);
         if (ready > 0 && p[0].revents != 0) {
-            uint8_t spill[1];
-            const bool full = outcome.received == output.size();
-            const ssize_t n = full ? ::read(fds[0], spill, sizeof spill)
-                                   : ::read(fds[0], output.data() + outcome.received, output.size() - outcome.received);
-            if (n == 0) break;
-            if (n > 0 && full) {
-                outcome.fault = "it sent more than was asked for";
-                killed = true;
-                break;
-            }
-            if (n > 0) outcome.received += static_cast<size_t>(n);
+            uint8_t spill[64];
+            if (::read(fds[0], spill, sizeof spill) == 0) break;
         } else if (ready < 0 && errno != EINTR) {
             outcome.fault = std::string("it could not be waited for: ") + std::strerror(errno);
             killed = true;

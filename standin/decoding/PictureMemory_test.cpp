@@ -1,4 +1,4 @@
-#include "standin/pictures/LargeBlock.h"
+#include "standin/decoding/PictureMemory.h"
 
 #include <gtest/gtest.h>
 

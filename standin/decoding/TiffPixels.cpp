@@ -1,4 +1,4 @@
-#include "standin/pictures/TiffPixels.h"
+#include "standin/decoding/TiffPixels.h"
 
 #include <fcntl.h>
 #include <tiffio.h>
@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "standin/pictures/DecoderDamage.h"
-#include "standin/pictures/TiffFile.h"
+#include "standin/decoding/DecoderDamage.h"
+#include "standin/decoding/TiffFile.h"
 
 namespace quillfen::standin {
 

@@ -1,6 +1,7 @@
-#include "standin/pictures/Contained.h"
+#include "standin/decoding/Contained.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,39 +15,28 @@
 #include <string>
 #include <vector>
 
+#include "standin/decoding/PictureMemory.h"
 #include "support/ChildProcess.h"
 #include "support/DataLimit.h"
 
 namespace quillfen::standin {
 namespace {
 
-// What the child sends comes back in order, with its answer; more than
-// the parent asked for is a fault.
-TEST(ContainedTest, WhatTheChildSendsAndItsAnswerComeBack) {
-    std::vector<uint8_t> got(3 << 20);
-    const ChildOutcome outcome = RunInChild(ChildLimits{}, got, [](ToParent& parent) {
-        std::vector<uint8_t> piece(1 << 20);
-        for (int i = 0; i < 3; ++i) {
-            std::fill(piece.begin(), piece.end(), static_cast<uint8_t>(0xA0 + i));
-            if (!parent.Send(piece.data(), piece.size())) return 1;
-        }
+// The child's answer comes back, and what it writes into a shared block
+// is there for the caller once it has ended.
+TEST(ContainedTest, TheChildsAnswerAndWhatItWritesIntoSharedMemoryComeBack) {
+    const size_t bytes = 3 << 20;
+    auto* shared = static_cast<uint8_t*>(MapSharedBlock(bytes));
+    const ChildOutcome outcome = RunInChild(ChildLimits{}, [&] {
+        for (size_t i = 0; i < 3; ++i) std::memset(shared + (i << 20), 0xA0 + static_cast<int>(i), 1 << 20);
         return 42;
     });
     ASSERT_TRUE(outcome.answered) << outcome.fault;
     EXPECT_EQ(outcome.answer, 42);
-    EXPECT_EQ(outcome.received, got.size());
-    EXPECT_EQ(got[0], 0xA0);
-    EXPECT_EQ(got[(1 << 20) + 5], 0xA1);
-    EXPECT_EQ(got.back(), 0xA2);
-
-    std::vector<uint8_t> small(10);
-    const ChildOutcome more = RunInChild(ChildLimits{}, small, [](ToParent& parent) {
-        const char text[] = "eleven bytes";
-        parent.Send(text, 11);
-        return 0;
-    });
-    EXPECT_FALSE(more.answered);
-    EXPECT_EQ(more.fault, "it sent more than was asked for");
+    EXPECT_EQ(shared[0], 0xA0);
+    EXPECT_EQ(shared[(1 << 20) + 5], 0xA1);
+    EXPECT_EQ(shared[bytes - 1], 0xA2);
+    ::munmap(shared, bytes);
 }
 
 // A body that takes memory without end is stopped at the limit: by the
@@ -55,7 +45,7 @@ TEST(ContainedTest, WhatTheChildSendsAndItsAnswerComeBack) {
 TEST(ContainedTest, ABodyThatSwellsIsStoppedAtItsMemoryLimit) {
     ChildLimits limits;
     limits.memoryBytes = 64 << 20;
-    const ChildOutcome outcome = RunInChild(limits, {}, [](ToParent&) {
+    const ChildOutcome outcome = RunInChild(limits, []() {
         std::vector<std::unique_ptr<char[]>> held;
         // At most 4 GB, touched a megabyte at a time.
         for (int i = 0; i < 4096; ++i) {
@@ -72,12 +62,13 @@ TEST(ContainedTest, ABodyThatSwellsIsStoppedAtItsMemoryLimit) {
 // The limit on `resource` that a child runs under; false when it did not
 // run.
 bool LimitInChild(int resource, rlimit& seen) {
-    const ChildOutcome outcome =
-        RunInChild(ChildLimits{}, std::span(reinterpret_cast<uint8_t*>(&seen), sizeof seen), [resource](ToParent& parent) {
-            rlimit own{};
-            ::getrlimit(resource, &own);
-            return parent.Send(&own, sizeof own) ? 0 : 1;
-        });
+    auto* shared = static_cast<rlimit*>(MapSharedBlock(4096));
+    const ChildOutcome outcome = RunInChild(ChildLimits{}, [resource, shared] {
+        ::getrlimit(resource, shared);
+        return 0;
+    });
+    seen = *shared;
+    ::munmap(shared, 4096);
     return outcome.answered && outcome.answer == 0;
 }
 
@@ -116,26 +107,26 @@ TEST(ContainedTest, AnInheritedLimitLowerThanTheChildsIsKept) {
 // says so with the seconds it had: signalled at its soft limit, or, under
 // an inherited hard limit of a second, killed at it.
 TEST(ContainedTest, ABodyEndedByItsProcessorTimeSaysSo) {
-    auto spin = [](ToParent&) -> int {
+    auto spin = []() -> int {
         volatile unsigned long n = 0;
         while (true) n = n + 1;
     };
     ChildLimits limits;
     limits.cpuSeconds = 1;
     limits.wallSeconds = 10;
-    const ChildOutcome signalled = RunInChild(limits, {}, spin);
+    const ChildOutcome signalled = RunInChild(limits, spin);
     EXPECT_FALSE(signalled.answered);
     EXPECT_EQ(signalled.cpuSecondsUsedUp, 1u) << signalled.fault;
     EXPECT_EQ(signalled.fault, "it used up its processor time");
     const int status = quillfen::testing::InChildProcess([&] {
         const rlimit inherited{1, 1};
         if (::setrlimit(RLIMIT_CPU, &inherited) != 0 || !quillfen::testing::DropCapabilities()) return 2;
-        const ChildOutcome killed = RunInChild(ChildLimits{}, {}, spin);
+        const ChildOutcome killed = RunInChild(ChildLimits{}, spin);
         return !killed.answered && killed.cpuSecondsUsedUp == 1 ? 0 : 3;
     });
     EXPECT_EQ(status, 0);
     // Other ends say nothing of processor time.
-    const ChildOutcome aborted = RunInChild(limits, {}, [](ToParent&) -> int { std::abort(); });
+    const ChildOutcome aborted = RunInChild(limits, []() -> int { std::abort(); });
     EXPECT_EQ(aborted.cpuSecondsUsedUp, 0u);
     EXPECT_EQ(aborted.fault, "it ended on SIGABRT");
 }
@@ -149,12 +140,12 @@ char g_eightBytes[8];
 TEST(ContainedTest, AMemoryErrorInTheChildEndsTheCallerUnderTheSanitizers) {
     if (!quillfen::testing::kAddressSanitizer) GTEST_SKIP() << "only the sanitizers see a memory error";
     struct Case {
-        int (*body)(ToParent&);
+        int (*body)();
         const char* report;
     };
     const Case cases[] = {
         // As a decoder copies a row past the end of its buffer.
-        {[](ToParent&) {
+        {[]() {
              char* block = new char[3560];
              const char row[32] = {};
              volatile size_t at = 3560;
@@ -163,42 +154,42 @@ TEST(ContainedTest, AMemoryErrorInTheChildEndsTheCallerUnderTheSanitizers) {
              return 0;
          },
          "WRITE of size 32.*heap-buffer-overflow"},
-        {[](ToParent&) {
+        {[]() {
              int* block = new int[4];
              delete[] block;
              volatile int* dangling = block;
              return dangling[1];
          },
          "heap-use-after-free"},
-        {[](ToParent&) {
+        {[]() {
              void* volatile block = std::malloc(16);
              std::free(block);
              std::free(block);
              return 0;
          },
          "double-free"},
-        {[](ToParent&) {
+        {[]() {
              char local[8] = {};
              char* const at = local;
              volatile size_t past = 8;
              return static_cast<int>(at[past]);
          },
          "stack-buffer-overflow"},
-        {[](ToParent&) {
+        {[]() {
              char* const at = g_eightBytes;
              volatile size_t past = 8;
              at[past] = 1;
              return 0;
          },
          "global-buffer-overflow"},
-        {[](ToParent&) {
+        {[]() {
              volatile int most = INT_MAX;
              return most + 1 > 0 ? 0 : 1;
          },
          "runtime error: signed integer overflow"},
     };
     for (const Case& c : cases)
-        EXPECT_DEATH(RunInChild(ChildLimits{}, {}, c.body), std::string("sanitizer reported a fault.*") + c.report);
+        EXPECT_DEATH(RunInChild(ChildLimits{}, c.body), std::string("sanitizer reported a fault.*") + c.report);
 }
 
 // A child that meets its limits is refused, in every build, and under the
@@ -207,30 +198,30 @@ TEST(ContainedTest, AMemoryErrorInTheChildEndsTheCallerUnderTheSanitizers) {
 // handler the child resets.
 TEST(ContainedTest, AChildMeetingItsLimitsIsRefusedAndTheCallerGoesOn) {
     struct Case {
-        int (*body)(ToParent&);
+        int (*body)();
         const char* faultUnderTheSanitizers;
     };
     const Case cases[] = {
-        {[](ToParent&) {
+        {[]() {
              volatile size_t huge = size_t{1} << 42;
              void* block = std::malloc(huge);
              return block == nullptr ? 3 : 0;
          },
          "its memory ran out"},
-        {[](ToParent&) {
+        {[]() {
              volatile size_t huge = SIZE_MAX / 2;
              void* block = std::calloc(huge, 4);
              return block == nullptr ? 3 : 0;
          },
          "its memory ran out"},
-        {[](ToParent&) {
+        {[]() {
              volatile size_t huge = size_t{1} << 42;
              char* block = new char[huge];
              block[0] = 1;
              return 0;
          },
          "its memory ran out"},
-        {[](ToParent&) {
+        {[]() {
              volatile int* nowhere = nullptr;
              *nowhere = 1;
              return 0;
@@ -238,7 +229,7 @@ TEST(ContainedTest, AChildMeetingItsLimitsIsRefusedAndTheCallerGoesOn) {
          "it ended on SIGSEGV"},
     };
     for (const Case& c : cases) {
-        const ChildOutcome outcome = RunInChild(ChildLimits{}, {}, c.body);
+        const ChildOutcome outcome = RunInChild(ChildLimits{}, c.body);
         EXPECT_FALSE(outcome.answered && outcome.answer == 0) << c.faultUnderTheSanitizers;
         if (quillfen::testing::kAddressSanitizer) {
             EXPECT_EQ(outcome.fault, c.faultUnderTheSanitizers);

@@ -1,9 +1,9 @@
-#include "standin/pictures/TiffFile.h"
+#include "standin/decoding/TiffFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "standin/pictures/ReadAt.h"
+#include "standin/decoding/PictureFile.h"
 
 namespace quillfen::standin {
 

@@ -1,45 +1,43 @@
-#include "standin/pictures/FreeImageLoader.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "standin/decoding/FreeImageReader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <new>
+#include <functional>
+#include <memory>
 #include <optional>
-#include <span>
-#include <system_error>
+#include <string>
+#include <vector>
 
-#include "platform/os/Picture.h"
-#include "runtime/VbError.h"
-#include "standin/pictures/BmpPixels.h"
-#include "standin/pictures/DecoderDamage.h"
+#include "standin/decoding/BmpPixels.h"
+#include "standin/decoding/DecoderDamage.h"
+#include "standin/decoding/GifPixels.h"
+#include "standin/decoding/TiffPixels.h"
 #include "standin/pictures/FreeImageFunctions.h"
-#include "standin/pictures/GifPixels.h"
-#include "standin/pictures/TiffPixels.h"
 
 namespace quillfen::standin {
 
 namespace {
 
-std::atomic<unsigned long> g_decodes{0};
-std::atomic<unsigned> g_cpuSeconds{30}, g_wallSeconds{60};
-std::atomic<FreeImageLoader::Decoder> g_decoder{nullptr};
-
-VbError OutOfMemory() { return VbError(7, "Out of memory"); }
-
-VbError TooSlow(unsigned seconds) {
-    return VbError(vberr::kApplicationDefined,
-                   "The picture took more than " + std::to_string(seconds) + " s of processor time to decode.");
-}
+using RowSink = std::function<bool(const uint32_t* row)>;
 
 // A decode's answers.
 enum Answer { kDecoded = 0, kUndecoded = 1, kNoMemory = 2 };
+
+int FreeImageFormat(PictureType type) {
+    switch (type) {
+        case PictureType::kPng: return FIF_PNG;
+        case PictureType::kJpeg: return FIF_JPEG;
+        case PictureType::kGif: return FIF_GIF;
+        case PictureType::kBmp: return FIF_BMP;
+        case PictureType::kTiff: return FIF_TIFF;
+        case PictureType::kIco: return FIF_ICO;
+        case PictureType::kWebp: return FIF_WEBP;
+        case PictureType::kNone: break;
+    }
+    return FIF_UNKNOWN;
+}
 
 // FreeImage's readers say "DIB allocation failed ..." or "Memory
 // allocation failed", and libpng "Out of memory" or "Insufficient memory",
@@ -192,7 +190,7 @@ FIBITMAP* LoadUndamaged(const PictureHeader& header, FreeImageIO& io, Source& so
     // A JPEG with libjpeg's standard decode (the accurate DCT, smooth
     // chroma), the pixels every other viewer shows, not FreeImage's fast
     // one.
-    FIBITMAP* loaded = Fi().FreeImage_LoadFromHandle(static_cast<FREE_IMAGE_FORMAT>(ImageHeader::FreeImageFormat(header.type)),
+    FIBITMAP* loaded = Fi().FreeImage_LoadFromHandle(static_cast<FREE_IMAGE_FORMAT>(FreeImageFormat(header.type)),
                                                      &io, &source, jpeg ? JPEG_ACCURATE | JPEG_CMYK : 0);
     if (loaded == nullptr) return nullptr;
     const bool jpegTiff = tiff && (header.tiff.compression == 7 || tiff->JpegWarned());  // 7: JPEG
@@ -253,7 +251,7 @@ uint32_t Argb(const BYTE* p, const Samples& samples) {
 // at the size its header declared (an animated picture's first frame at
 // the frame's size, laid on the transparent canvas), handed to `row` as
 // premultiplied ARGB rows from the top.
-int Decode(const std::string& path, const PictureHeader& header, const FreeImageLoader::RowSink& row) {
+int Decode(const std::string& path, const PictureHeader& header, const RowSink& row) {
     const long long width = header.width, height = header.height;
     const bool framed = header.frameWidth > 0;
     const long long left = framed ? header.frameLeft : 0, top = framed ? header.frameTop : 0;
@@ -343,116 +341,22 @@ int Decode(const std::string& path, const PictureHeader& header, const FreeImage
 
 }  // namespace
 
-unsigned long FreeImageLoader::Decodes() { return g_decodes.load(); }
-
-bool FreeImageLoader::TooLarge(long long width, long long height) {
-    constexpr long long kMostSide = 32767, kMostPixels = 1LL << 26;
-    return width > kMostSide || height > kMostSide || width * height > kMostPixels;
-}
-
-ChildLimits FreeImageLoader::DecodeLimits(long long width, long long height) {
-    // A reader's own copy of the pixels, in up to 64 bits a pixel, its
-    // 32-bit conversion, and half a gigabyte for the rest.
-    ChildLimits limits;
-    limits.cpuSeconds = g_cpuSeconds;
-    limits.wallSeconds = g_wallSeconds;
-    limits.memoryBytes = 12ull * static_cast<unsigned long long>(width * height) + (512ull << 20);
-    return limits;
-}
-
-void FreeImageLoader::SetDecodeTimes(unsigned cpuSeconds, unsigned wallSeconds) {
-    g_cpuSeconds = cpuSeconds;
-    g_wallSeconds = wallSeconds;
-}
-
-void FreeImageLoader::SetDecoder(Decoder decoder) { g_decoder = decoder; }
-
-PictureHeader FreeImageLoader::ReadHeader(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return PictureHeader{};
-    return ImageHeader::Read(path);
-}
-
-std::string FreeImageLoader::Unreadable(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return "";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    ::close(fd);
-    return "";
-}
-
-bool FreeImageLoader::IsPicture(const std::string& path) {
-    const PictureHeader header = ReadHeader(path);
-    return header.Sized() && !header.cut;
-}
-
-bool FreeImageLoader::ReadSize(const std::string& path, long long& width, long long& height) {
-    const PictureHeader header = ReadHeader(path);
-    if (!header.Sized()) return false;
-    width = header.width;
-    height = header.height;
+bool FreeImageReader::Prepare() const {
+    if (FreeImageFunctions::Get() == nullptr) return false;
+    PrepareDecoderChecks();
     return true;
 }
 
-std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string& path, Decoding decoding) {
-    return ReadPixels(path, ReadHeader(path), decoding);
-}
-
-std::shared_ptr<const ImagePixels> FreeImageLoader::ReadPixels(const std::string& path, const PictureHeader& header,
-                                                               Decoding decoding) {
-    if (!header.Sized() || header.cut || TooLarge(header.width, header.height) || !FreeImageFunctions::Get())
-        return nullptr;
-    const auto width = static_cast<size_t>(header.width), pixels = width * static_cast<size_t>(header.height);
-    const Decoder decoder = g_decoder;
-    // The checks of what the JPEG and TIFF decoders report are readied here,
-    // once, not in each decode's child.
-    if (header.type == PictureType::kJpeg || header.type == PictureType::kTiff) PrepareDecoderChecks();
-    auto decode = [&](const RowSink& row) {
-        return decoder != nullptr ? decoder(path, header.width, header.height, row) : Decode(path, header, row);
-    };
-    try {
-        auto image = std::make_shared<ImagePixels>();
-        image->width = static_cast<int>(header.width);
-        image->height = static_cast<int>(header.height);
-        image->argb.resize(pixels);
-        ++g_decodes;
-        int answer = kUndecoded;
-        if (decoding == Decoding::kInProcess) {
-            size_t y = 0;
-            answer = decode([&](const uint32_t* row) {
-                if (y == static_cast<size_t>(header.height)) return false;
-                std::copy(row, row + width, image->argb.begin() + static_cast<std::ptrdiff_t>(y++ * width));
-                return true;
-            });
-        } else {
-            // The rows come back through a pipe straight into the picture.
-            const std::span<uint8_t> into(reinterpret_cast<uint8_t*>(image->argb.data()), pixels * sizeof(uint32_t));
-            const ChildOutcome outcome = RunInChild(DecodeLimits(header.width, header.height), into, [&](ToParent& parent) {
-                return decode([&](const uint32_t* row) { return parent.Send(row, width * sizeof(uint32_t)); });
-            });
-            if (outcome.answered) answer = outcome.answer;
-            if (answer == kDecoded && outcome.received != into.size()) answer = kUndecoded;
-            if (outcome.cpuSecondsUsedUp > 0) throw TooSlow(outcome.cpuSecondsUsedUp);
-        }
-        if (answer == kNoMemory) throw OutOfMemory();
-        return answer == kDecoded ? image : nullptr;
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemory();
-    }
-}
-
-std::shared_ptr<os::Picture> FreeImageLoader::Load(const std::string& path) {
-    if (unavailable_) throw VbError(429, "ActiveX component can't create object");
-    const auto image = ReadPixels(path, Decoding::kInProcess);
-    if (!image) return nullptr;
-    // Premultiplied colours are the colours laid over black.
-    std::vector<uint32_t> pixels(image->argb.size());
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint32_t p = image->argb[i];
-        pixels[i] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
-    }
-    return os::Picture::Bitmap(image->width, image->height, std::move(pixels), path);
+ReadOutcome FreeImageReader::Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const {
+    const std::string path = "/proc/self/fd/" + std::to_string(file.Descriptor());
+    uint32_t y = 0;
+    const int answer = Decode(path, header, [&](const uint32_t* row) {
+        if (y == canvas.height) return false;
+        std::copy(row, row + canvas.width, canvas.Row(y++));
+        return true;
+    });
+    if (answer == kDecoded && y == canvas.height) return ReadOutcome::kRead;
+    return answer == kNoMemory ? ReadOutcome::kNoMemory : ReadOutcome::kDamaged;
 }
 
 }  // namespace quillfen::standin

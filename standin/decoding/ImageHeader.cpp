@@ -1,7 +1,4 @@
-#include "standin/pictures/ImageHeader.h"
-
-#include <FreeImage.h>
-#include <unistd.h>
+#include "standin/decoding/ImageHeader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "standin/pictures/ReadAt.h"
-#include "standin/pictures/TiffPixels.h"
+#include "standin/decoding/PictureFile.h"
+#include "standin/decoding/TiffPixels.h"
 
 namespace quillfen::standin {
 
@@ -33,12 +30,7 @@ constexpr uint64_t kMostRead = 64ull << 20;
 // of the file, or past the most a header may read, reads as missing.
 class File {
 public:
-    explicit File(const std::string& path) : fd_(OpenToRead(path, size_)), buffer_(new uint8_t[kWindow]) {}
-    ~File() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
+    explicit File(const PictureFile& file) : file_(file), size_(file.Size()), buffer_(new uint8_t[kWindow]) {}
 
     uint64_t Size() const { return size_; }
     // The n bytes at `at` (n at most a window), or null.
@@ -74,15 +66,15 @@ private:
         if (at > size_ || n > size_ - at || n > kWindow) return nullptr;
         const size_t want = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - at));
         if (want > kMostRead - read_) return nullptr;
-        const size_t got = ReadAt(fd_, at, buffer_.get(), want);
+        const size_t got = file_.Read(at, buffer_.get(), want);
         read_ += want;
         start_ = at;
         length_ = got;
         return n <= got ? buffer_.get() : nullptr;
     }
 
-    uint64_t size_ = 0;  // set as the file is opened: before fd_
-    int fd_;
+    const PictureFile& file_;
+    uint64_t size_;
     std::unique_ptr<uint8_t[]> buffer_;
     uint64_t start_ = 0;
     size_t length_ = 0;
@@ -670,7 +662,12 @@ PictureType TypeOf(File& f) {
 }  // namespace
 
 PictureHeader ImageHeader::Read(const std::string& path) {
-    File f(path);
+    const OpenPicture file(path);
+    return Read(file.File());
+}
+
+PictureHeader ImageHeader::Read(const PictureFile& file) {
+    File f(file);
     PictureHeader header;
     header.type = TypeOf(f);
     Size s;
@@ -701,20 +698,6 @@ PictureHeader ImageHeader::Read(const std::string& path) {
         header.frameHeight = s.frameHeight;
     }
     return header;
-}
-
-int ImageHeader::FreeImageFormat(PictureType type) {
-    switch (type) {
-        case PictureType::kPng: return FIF_PNG;
-        case PictureType::kJpeg: return FIF_JPEG;
-        case PictureType::kGif: return FIF_GIF;
-        case PictureType::kBmp: return FIF_BMP;
-        case PictureType::kTiff: return FIF_TIFF;
-        case PictureType::kIco: return FIF_ICO;
-        case PictureType::kWebp: return FIF_WEBP;
-        case PictureType::kNone: break;
-    }
-    return FIF_UNKNOWN;
 }
 
 }  // namespace quillfen::standin

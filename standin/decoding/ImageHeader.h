@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "standin/decoding/PictureFile.h"
+
 namespace quillfen::standin {
 
 // The picture types the host inserts, told by the file's content alone.
@@ -64,8 +66,8 @@ struct PictureHeader {
 class ImageHeader {
 public:
     static PictureHeader Read(const std::string& path);
-    // FreeImage's format code for the type (FIF_UNKNOWN for kNone).
-    static int FreeImageFormat(PictureType type);
+    // The same of a file open to read (none of what is no regular file).
+    static PictureHeader Read(const PictureFile& file);
 };
 
 }  // namespace quillfen::standin

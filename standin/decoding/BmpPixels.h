@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "standin/pictures/ImageHeader.h"
+#include "standin/decoding/ImageHeader.h"
 
 namespace quillfen::standin {
 
