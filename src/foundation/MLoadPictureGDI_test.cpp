@@ -5,7 +5,7 @@
 
 #include "platform/os/Picture.h"
 #include "platform/ui/MessageBoxes.h"
-#include "standin/pictures/FreeImageLoader.h"
+#include "standin/decoding/PictureDecoder.h"
 #include "standin/ui/UiStandins.h"
 #include "support/StandinTest.h"
 
