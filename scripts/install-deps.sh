@@ -6,7 +6,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 pkgs=(g++ clang libclang-rt-14-dev cmake ccache unzip pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-      libfreeimage-dev libjpeg-dev libtiff-dev libcairo2-dev libfreetype-dev libfontconfig-dev
+      libfreeimage-dev libjpeg-dev libtiff-dev libwebp-dev libcairo2-dev libfreetype-dev libfontconfig-dev
       fonts-liberation fonts-crosextra-carlito fonts-wine fonts-dejavu-core fonts-ipafont-gothic
       libpugixml-dev nlohmann-json3-dev libgsf-1-dev libpng-dev zlib1g-dev libicu-dev)
 missing=()

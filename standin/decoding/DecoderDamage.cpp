@@ -43,7 +43,7 @@ struct DecoderFunctions {
 const DecoderFunctions* Decoders() {
     static const char* const names[] = {QF_DECODER_FUNCTIONS(QF_SHARED_LIBRARY_NAME)};
     static const auto loaded = LoadSharedLibrary<DecoderFunctions>(
-        QF_FREEIMAGE_SONAME, names, [](DecoderFunctions* table, auto next) { QF_DECODER_FUNCTIONS(QF_SHARED_LIBRARY_SET) });
+        QF_JPEG_SONAME, names, [](DecoderFunctions* table, auto next) { QF_DECODER_FUNCTIONS(QF_SHARED_LIBRARY_SET) });
     return loaded.ok ? &loaded.functions : nullptr;
 }
 

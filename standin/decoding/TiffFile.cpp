@@ -10,7 +10,7 @@ namespace quillfen::standin {
 const TiffFunctions* TiffFunctions::Get() {
     static const char* const names[] = {QF_TIFF_FUNCTIONS(QF_SHARED_LIBRARY_NAME)};
     static const auto loaded = LoadSharedLibrary<TiffFunctions>(
-        QF_FREEIMAGE_SONAME, names, [](TiffFunctions* table, auto next) { QF_TIFF_FUNCTIONS(QF_SHARED_LIBRARY_SET) });
+        QF_TIFF_SONAME, names, [](TiffFunctions* table, auto next) { QF_TIFF_FUNCTIONS(QF_SHARED_LIBRARY_SET) });
     return loaded.ok ? &loaded.functions : nullptr;
 }
 
