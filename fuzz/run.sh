@@ -10,12 +10,14 @@ opts=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do opts+=("$1"); shift; done
 [ $# -gt 0 ] && shift
 harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(ini config symbols entry property_set template_sheet scenario ribbon picture)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(ini config symbols entry property_set template_sheet scenario ribbon picture
+                                          decode_jpeg decode_png decode_tiff decode_webp decode_gif decode_bmp decode_ico)
 
 # Input bounds: a cell holds 32767 characters; the INI readers get files of
 # up to 4 KB (larger ones are slow under the sanitizers and are covered by
 # the readers' own tests); pictures up to 64 KB, more than the seeds.
 declare -A max_len=([entry]=32768 [ini]=4096 [config]=4096 [symbols]=4096 [picture]=65536)
+for format in jpeg png tiff webp gif bmp ico; do max_len[decode_$format]=65536; done
 
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mkdir -p fuzz-findings

@@ -18,6 +18,7 @@
 #include "standin/FileSystem.h"
 #include "standin/pictures/EmfWriter.h"
 #include "standin/pictures/FreeImageFunctions.h"
+#include "standin/decoding/PictureDecoder.h"
 #include "standin/decoding/PictureMemory.h"
 #include "standin/pictures/PictureFileWriter.h"
 #include "standin/pictures/PngEncoder.h"
@@ -240,6 +241,29 @@ FIBITMAP* Reduce(FIBITMAP* bitmap, long width, long height) {
         else AverageBlockRow(bitmap, h, ry * by, by, bx, rw, columns64, row);
     }
     return out;
+}
+
+// A bitmap of a picture's pixels: 24 bits where every pixel is opaque, 32
+// with straight alpha otherwise; null when it cannot be held.
+FIBITMAP* BitmapOf(const ImagePixels& pixels) {
+    const bool opaque = std::all_of(pixels.argb.begin(), pixels.argb.end(), [](uint32_t p) { return p >> 24 == 0xFF; });
+    FIBITMAP* bitmap = Fi().FreeImage_Allocate(pixels.width, pixels.height, opaque ? 24 : 32, 0, 0, 0);
+    if (bitmap == nullptr) return nullptr;
+    const unsigned step = opaque ? 3 : 4;
+    for (int y = 0; y < pixels.height; ++y) {
+        BYTE* row = Fi().FreeImage_GetScanLine(bitmap, pixels.height - 1 - y);
+        const uint32_t* in = pixels.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width);
+        for (int x = 0; x < pixels.width; ++x, row += step) {
+            const uint32_t p = in[x], a = p >> 24;
+            // Colours laid over black, taken off it again.
+            auto straight = [a](uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+            row[FI_RGBA_RED] = static_cast<BYTE>(straight(p >> 16 & 0xFF));
+            row[FI_RGBA_GREEN] = static_cast<BYTE>(straight(p >> 8 & 0xFF));
+            row[FI_RGBA_BLUE] = static_cast<BYTE>(straight(p & 0xFF));
+            if (!opaque) row[FI_RGBA_ALPHA] = static_cast<BYTE>(a);
+        }
+    }
+    return bitmap;
 }
 
 }  // namespace
@@ -525,55 +549,68 @@ bool FreeImageLibrary::Written(const std::string& path) {
     return true;
 }
 
-bool FreeImageLibrary::Load(const std::string& path, long& handle, long format, long flags) {
+bool FreeImageLibrary::Load(const std::string& path, long& handle, long, long) {
     Begin("Load");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return Fail("The picture file " + path + " does not exist");
-    // The file's content decides its type (the export reloads a ".tmp" file);
-    // the format given is the fallback for content FreeImage cannot place.
-    FREE_IMAGE_FORMAT fif = Fi().FreeImage_GetFileType(path.c_str(), 0);
-    if (fif == FIF_UNKNOWN && format >= 0 && format < Fi().FreeImage_GetFIFCount())
-        fif = static_cast<FREE_IMAGE_FORMAT>(format);
-    if (fif == FIF_UNKNOWN || !Fi().FreeImage_FIFSupportsReading(fif))
-        return Fail("The file " + path + " is not a picture file that can be read");
     // The export's own temporary bitmap is read straight into one block the
     // image keeps, rather than into a bitmap FreeImage clears first; when it
     // holds exactly the pixels of an image held already (the one it was
     // written from), the image read shares that image's memory.
     std::shared_ptr<FIBITMAP> image;
-    if (fif == FIF_BMP && flags == 0) {
-        std::ifstream in(path, std::ios::binary);
-        if (const auto bmp = ReadPlainBmpHeader(in, path)) {
-            // The handle's own image first: the export reloads into the copy it wrote.
-            std::vector<std::shared_ptr<FIBITMAP>> held;
-            if (auto it = images_.find(handle); it != images_.end()) held.push_back(it->second);
-            for (const auto& [h, bitmap] : images_)
-                if (h != handle) held.push_back(bitmap);
-            for (const auto& candidate : held) {
-                if (SamePixels(path, *bmp, candidate.get())) {
-                    image = candidate;
-                    break;
-                }
+    std::ifstream in(path, std::ios::binary);
+    if (const auto bmp = ReadPlainBmpHeader(in, path)) {
+        // The handle's own image first: the export reloads into the copy it wrote.
+        std::vector<std::shared_ptr<FIBITMAP>> held;
+        if (auto it = images_.find(handle); it != images_.end()) held.push_back(it->second);
+        for (const auto& [h, bitmap] : images_)
+            if (h != handle) held.push_back(bitmap);
+        for (const auto& candidate : held) {
+            if (SamePixels(path, *bmp, candidate.get())) {
+                image = candidate;
+                break;
             }
-            if (!image) {
-                std::shared_ptr<std::vector<uint8_t>> block;
-                try {
-                    block = ReadPlainBmp(path, *bmp);
-                } catch (const std::bad_alloc&) {
-                    return Fail("There is not enough memory to read the picture file " + path);
-                }
-                FIBITMAP* header = block ? ShareBlock(*block) : nullptr;
-                if (header == nullptr) return Fail(WithReason("The picture file " + path + " could not be read"));
-                Fi().FreeImage_SetDotsPerMeterX(header, bmp->DotsX());
-                Fi().FreeImage_SetDotsPerMeterY(header, bmp->DotsY());
-                image = Holding(header, std::move(block));
+        }
+        if (!image) {
+            std::shared_ptr<std::vector<uint8_t>> block;
+            try {
+                block = ReadPlainBmp(path, *bmp);
+            } catch (const std::bad_alloc&) {
+                return Fail("There is not enough memory to read the picture file " + path);
             }
+            FIBITMAP* header = block ? ShareBlock(*block) : nullptr;
+            if (header == nullptr) return Fail("The picture file " + path + " could not be read");
+            Fi().FreeImage_SetDotsPerMeterX(header, bmp->DotsX());
+            Fi().FreeImage_SetDotsPerMeterY(header, bmp->DotsY());
+            image = Holding(header, std::move(block));
         }
     }
     if (!image) {
-        FIBITMAP* loaded = Fi().FreeImage_Load(fif, path.c_str(), static_cast<int>(flags));
-        if (loaded == nullptr) return Fail(WithReason("The picture file " + path + " could not be read"));
-        image = std::shared_ptr<FIBITMAP>(loaded, Unloader());
+        // Any other picture file is read as an inserted picture is, by its
+        // format's own reader in a decoding child, its type told by its
+        // content (the export reloads a ".tmp" file): FreeImage is given
+        // only the pixels read.
+        std::shared_ptr<const ImagePixels> pixels;
+        try {
+            pixels = PictureDecoder::ReadPixels(path);
+        } catch (const VbError& e) {
+            return Fail("The picture file " + path + " could not be read: " + e.Description());
+        }
+        if (!pixels) {
+            if (!PictureDecoder::ReadHeader(path).Sized())
+                return Fail("The file " + path + " is not a picture file that can be read");
+            return Fail("The picture file " + path + " could not be read");
+        }
+        FIBITMAP* bitmap = BitmapOf(*pixels);
+        if (bitmap == nullptr) return Fail("There is not enough memory to read the picture file " + path);
+        // A bitmap file's resolution is kept, as the export's own is.
+        uint8_t h[46];
+        in.clear();
+        if (in.seekg(0) && in.read(reinterpret_cast<char*>(h), sizeof h) && h[0] == 'B' && h[1] == 'M' && Read32(h, 14) >= 40) {
+            Fi().FreeImage_SetDotsPerMeterX(bitmap, Read32(h, 38));
+            Fi().FreeImage_SetDotsPerMeterY(bitmap, Read32(h, 42));
+        }
+        image = std::shared_ptr<FIBITMAP>(bitmap, Unloader());
     }
     // The image the handle held is replaced (and released); a failed load
     // above leaves it as it was.

@@ -658,9 +658,11 @@ TEST_F(FreeImageLibraryTest, ABitmapReadBackWithAHeldImagesPixelsSharesItsMemory
     EXPECT_EQ(lib_.HeldPixelBytes(), picture);
 }
 
-// Every BMP reads as FreeImage itself reads it: pixels, size and
-// resolution, whichever way the library takes to read it.
-TEST_F(FreeImageLibraryTest, ABmpLoadsAsFreeImageReadsIt) {
+// Every BMP reads with its pixels, size and resolution, whichever way the
+// library takes to read it: the export's own bitmaps as they stand, others
+// by the program's reader, as an inserted picture is read. A file whose
+// last row is cut short is refused, as its insert is.
+TEST_F(FreeImageLibraryTest, ABmpLoadsWithItsPixelsSizeAndResolution) {
     const auto bytesOf = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
@@ -676,6 +678,7 @@ TEST_F(FreeImageLibraryTest, ABmpLoadsAsFreeImageReadsIt) {
         const char* name;
         int width, height, bpp;
         std::function<void(std::vector<char>&)> edit;  // of the file FreeImage wrote
+        bool refused = false;
     };
     const auto none = [](std::vector<char>&) {};
     const Case cases[] = {
@@ -688,7 +691,7 @@ TEST_F(FreeImageLibraryTest, ABmpLoadsAsFreeImageReadsIt) {
              b.insert(b.begin() + 54, 10, '\x7f');
              b[10] = 64;
          }},
-        {"last row cut short", 3, 3, 24, [](std::vector<char>& b) { b.resize(b.size() - 2); }},
+        {"last row cut short", 3, 3, 24, [](std::vector<char>& b) { b.resize(b.size() - 2); }, true},
         {"rows top first", 3, 2, 24,
          [](std::vector<char>& b) {
              // Negative height, the rows swapped to match.
@@ -719,10 +722,14 @@ TEST_F(FreeImageLibraryTest, ABmpLoadsAsFreeImageReadsIt) {
         write(file, bytes);
 
         const ReadBack expected = Read(file);
+        ASSERT_FALSE(expected.pixels.empty());
         long handle = 0;
         const bool loaded = lib_.Load(file, handle, 0, 0);
-        ASSERT_EQ(loaded, !expected.pixels.empty()) << lib_.LastErrorText();
-        if (!loaded) continue;
+        ASSERT_EQ(loaded, !c.refused) << lib_.LastErrorText();
+        if (!loaded) {
+            EXPECT_NE(lib_.LastErrorText().find(file), std::string::npos) << lib_.LastErrorText();
+            continue;
+        }
         const std::string out = Path("out.bmp");
         ASSERT_TRUE(lib_.Save(handle, out, os::kImageFormatBmp, 0, true)) << lib_.LastErrorText();
         const ReadBack got = Read(out);
