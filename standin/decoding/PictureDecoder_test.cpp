@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +93,29 @@ TEST_F(PictureDecoderTest, MissingOrUnreadableFilesGiveNoPicture) {
     std::ofstream(text) << "not an image";
     EXPECT_EQ(loader_.Load(text.string()), nullptr);
     EXPECT_EQ(loader_.Load(dir_.string()), nullptr);
+}
+
+// The decode reads the very file whose header was read, through the
+// descriptor opened for it: a named pipe put in the picture's place after
+// its header was read holds nothing up (no process opens the path again,
+// which would wait for a writer) and the picture opened is read.
+TEST_F(PictureDecoderTest, APictureReplacedByANamedPipeAfterItsHeaderIsReadFromTheFileOpened) {
+    const std::string png = WritePng();
+    const OpenPicture open(png);
+    ASSERT_TRUE(open.Regular());
+    const PictureHeader header = ImageHeader::Read(open.File());
+    ASSERT_TRUE(header.Sized());
+    ASSERT_EQ(::unlink(png.c_str()), 0);
+    ASSERT_EQ(::mkfifo(png.c_str(), 0600), 0);
+    for (const auto decoding : {PictureDecoder::Decoding::kApart, PictureDecoder::Decoding::kInProcess}) {
+        const auto image = PictureDecoder::ReadPixels(open.File(), header, decoding);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->argb[4], 0xFFFF0000u);
+        EXPECT_EQ(image->argb[0], 0x80808080u);
+    }
+    // Opened anew, the pipe is no file to read.
+    EXPECT_FALSE(OpenPicture(png).Regular());
+    EXPECT_EQ(PictureDecoder::ReadPixels(png), nullptr);
 }
 
 std::string HexBytes(const std::string& hex) {
