@@ -765,11 +765,14 @@ TEST_F(PictureDecoderTest, ADecoderThatFailsOnAFileMakesItNoPicture) {
 }
 
 // A picture whose pixels cannot be held is out of memory, not "no image":
-// decoding it under a limit on the process's data raises 7.
+// read in the process under a limit on its data, which its pixels exceed,
+// it raises 7. Read apart, its decoding child writes the pixels into
+// memory shared with the process and holds a few rows of its own: under
+// the same limit the picture is read whole.
 TEST_F(PictureDecoderTest, APictureTooLargeForTheMemoryLeftIsOutOfMemory) {
     if (quillfen::testing::kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
-    // 4096 x 4096 white: 48 MB decoded, a few dozen kilobytes as a file.
+    // 4096 x 4096 white: 64 MB of pixels, a few dozen kilobytes as a file.
     constexpr int kSide = 4096;
     const std::vector<uint8_t> white(kSide * 3, 0xFF);
     const std::string path = (dir_ / "large.png").string();
@@ -787,16 +790,22 @@ TEST_F(PictureDecoderTest, APictureTooLargeForTheMemoryLeftIsOutOfMemory) {
     // 16 MB more data than the process has now.
     const int status = quillfen::testing::WithDataHeadroom(16 << 20, [&] {
         try {
-            return PictureDecoder::ReadPixels(path) ? 3 : 4;
+            const auto apart = PictureDecoder::ReadPixels(path);
+            if (!apart || apart->width != kSide || apart->argb[size_t{kSide} * kSide - 1] != 0xFFFFFFFFu) return 4;
+        } catch (...) {
+            return 4;
+        }
+        try {
+            return PictureDecoder::ReadPixels(path, PictureDecoder::Decoding::kInProcess) ? 3 : 6;
         } catch (const VbError& e) {
             return e.Number() == 7 && e.Description() == "Out of memory" ? 0 : 5;
         } catch (...) {
-            return 6;
+            return 7;
         }
     });
-    EXPECT_EQ(status, 0);  // 3: decoded all the same; 4: taken for no image
-    // Unlimited, the same file is read whole.
-    const auto image = PictureDecoder::ReadPixels(path);
+    EXPECT_EQ(status, 0);  // 3: decoded in the process all the same; 4: not read apart
+    // Unlimited, the same file is read whole in the process.
+    const auto image = PictureDecoder::ReadPixels(path, PictureDecoder::Decoding::kInProcess);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, kSide);
 }

@@ -1,12 +1,14 @@
 #include "standin/decoding/FreeImageReader.h"
 #include "standin/decoding/PictureReader.h"
+#include "standin/decoding/PngReader.h"
 
 namespace quillfen::standin {
 
 const PictureReader* ReaderFor(PictureType type) {
     static const FreeImageReader freeImage;
+    static const PngReader png;
     switch (type) {
-        case PictureType::kPng: return &freeImage;
+        case PictureType::kPng: return &png;
         case PictureType::kJpeg: return &freeImage;
         case PictureType::kGif: return &freeImage;
         case PictureType::kBmp: return &freeImage;
