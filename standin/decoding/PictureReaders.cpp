@@ -1,13 +1,15 @@
 #include "standin/decoding/FreeImageReader.h"
+#include "standin/decoding/JpegReader.h"
 #include "standin/decoding/PictureReader.h"
 
 namespace quillfen::standin {
 
 const PictureReader* ReaderFor(PictureType type) {
     static const FreeImageReader freeImage;
+    static const JpegReader jpeg;
     switch (type) {
         case PictureType::kPng: return &freeImage;
-        case PictureType::kJpeg: return &freeImage;
+        case PictureType::kJpeg: return &jpeg;
         case PictureType::kGif: return &freeImage;
         case PictureType::kBmp: return &freeImage;
         case PictureType::kTiff: return &freeImage;
