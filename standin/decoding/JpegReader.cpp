@@ -202,23 +202,27 @@ void Run(Decode& d) {
     // and skips every other segment unread.
     j.jpeg_read_header(&info, TRUE);
     if (info.image_width != d.canvas.width || info.image_height != d.canvas.height) return;
-    // Grey, YCbCr or RGB, CMYK or YCCK; no other colour space is read.
-    if (info.num_components != 1 && info.num_components != 3 && info.num_components != 4) {
-        d.outcome = ReadOutcome::kKindNotRead;
-        return;
-    }
     NoteScan(d);
+    // Grey, YCbCr or RGB, CMYK or YCCK: the canvas's 0xAARRGGBB in the
+    // machine's order, or libjpeg's CMYK. Other frames are of no colour
+    // space libjpeg knows, and kept as they are until the scans are in.
+    const bool colour = info.num_components == 1 || info.num_components == 3;
     const bool cmyk = info.num_components == 4;
-    // The canvas's 0xAARRGGBB in the machine's order.
-    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    if (colour || cmyk) info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
     info.mem->max_memory_to_use = MostMemory(info);
     j.jpeg_start_decompress(&info);
     if (info.output_width != d.canvas.width || info.output_height != d.canvas.height) return;
-    // Every scan is in: a component without one is left grey.
+    // Every scan is in: a component without one is left grey. (libjpeg
+    // finds a scan's components among the frame's first four alone, so a
+    // frame of five or more is always damaged.)
     for (int c = 0; c < info.num_components; ++c)
         if (!d.scanned[c]) return;
+    if (!colour && !cmyk) {
+        d.outcome = ReadOutcome::kKindNotRead;
+        return;
+    }
     JSAMPROW rows[kRowsAtOnce];
     while (info.output_scanline < info.output_height) {
         const JDIMENSION first = info.output_scanline;
