@@ -130,7 +130,8 @@ void OnError(j_common_ptr info) {
     // bytes, as FreeImage's reader has always let libjpeg do.
     if (code == JERR_UNKNOWN_MARKER) return;
     Decode& d = Of(info);
-    d.outcome = code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? ReadOutcome::kNoMemory : ReadOutcome::kDamaged;
+    d.outcome =
+        code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? ReadOutcome::kNoMemory : ReadOutcome::kDamaged;
     std::longjmp(d.out, 1);
 }
 
@@ -206,9 +207,9 @@ void Run(Decode& d) {
     // Grey, YCbCr or RGB, CMYK or YCCK: the canvas's 0xAARRGGBB in the
     // machine's order, or libjpeg's CMYK. Other frames are of no colour
     // space libjpeg knows, and kept as they are until the scans are in.
-    const bool colour = info.num_components == 1 || info.num_components == 3;
+    const bool argb = info.num_components == 1 || info.num_components == 3;
     const bool cmyk = info.num_components == 4;
-    if (colour || cmyk) info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    if (argb || cmyk) info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
     info.mem->max_memory_to_use = MostMemory(info);
@@ -219,7 +220,7 @@ void Run(Decode& d) {
     // frame of five or more is always damaged.)
     for (int c = 0; c < info.num_components; ++c)
         if (!d.scanned[c]) return;
-    if (!colour && !cmyk) {
+    if (!argb && !cmyk) {
         d.outcome = ReadOutcome::kKindNotRead;
         return;
     }

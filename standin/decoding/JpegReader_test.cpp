@@ -51,8 +51,8 @@ struct JpegFixture {
     bool progressive = false;
     int restartRows = 0;  // a restart marker every this many MCU rows
     bool arithmetic = false;
-    int lumaAcross = 2, lumaDown = 2;  // the luma's sampling against the chroma's
-    int flatFrom = INT_MAX;            // rows from here on all white
+    int lumaAcross = 2, lumaDown = 2;       // the luma's sampling against the chroma's
+    int flatFrom = INT_MAX;                 // rows from here on all white
     const jpeg_scan_info* scans = nullptr;  // a script of its own, of `scanCount` scans
     int scanCount = 0;
     const int* ids = nullptr;  // the components' identifiers, when not libjpeg's
@@ -76,8 +76,12 @@ std::string FixtureJpeg(const JpegFixture& kind) {
         case Coded::kGrey: info.input_components = 1, info.in_color_space = JCS_GRAYSCALE, coded = JCS_GRAYSCALE; break;
         case Coded::kCmyk: info.input_components = 4, info.in_color_space = JCS_CMYK, coded = JCS_CMYK; break;
         case Coded::kYcck: info.input_components = 4, info.in_color_space = JCS_CMYK, coded = JCS_YCCK; break;
-        case Coded::kTwoComponents: info.input_components = 2, info.in_color_space = JCS_UNKNOWN, coded = JCS_UNKNOWN; break;
-        case Coded::kFiveComponents: info.input_components = 5, info.in_color_space = JCS_UNKNOWN, coded = JCS_UNKNOWN; break;
+        case Coded::kTwoComponents:
+            info.input_components = 2, info.in_color_space = JCS_UNKNOWN, coded = JCS_UNKNOWN;
+            break;
+        case Coded::kFiveComponents:
+            info.input_components = 5, info.in_color_space = JCS_UNKNOWN, coded = JCS_UNKNOWN;
+            break;
     }
     jpeg_set_defaults(&info);
     jpeg_set_colorspace(&info, coded);
@@ -118,7 +122,8 @@ uint8_t ByteAt(const std::string& bytes, size_t at) { return static_cast<uint8_t
 // A marker segment of `payload`.
 std::string Segment(uint8_t marker, const std::string& payload) {
     const size_t length = payload.size() + 2;
-    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)} +
+    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                       static_cast<char>(length & 0xFF)} +
            payload;
 }
 
@@ -262,7 +267,8 @@ TEST_F(JpegReaderTest, JpegsOfEveryKindAreTakenWithLibjpegsStandardPixels) {
     const std::vector<uint32_t> want = testing::StandardJpegPixels(Written("plain.jpg", baseline));
     for (const std::string& marker : {std::string("\xFF\xF0"), std::string("\xFF\x02"), Segment(0xDE, "\x01\x02")}) {
         SCOPED_TRACE(::testing::PrintToString(marker));
-        EXPECT_TRUE(testing::InsertedPixels(Written("unknown-marker.jpg", PutBefore(baseline, "\xFF\xDA", marker))) == want);
+        EXPECT_TRUE(testing::InsertedPixels(Written("unknown-marker.jpg", PutBefore(baseline, "\xFF\xDA", marker))) ==
+                    want);
     }
 }
 
@@ -356,13 +362,15 @@ TEST_F(JpegReaderTest, AJpegWhoseComponentsShareAnIdentifierIsReadAsItsDecoderRe
         ExpectStandardPixels(path);
         JpegFixture apart = c.kind;
         apart.ids = nullptr;
-        const std::vector<uint32_t> own = testing::InsertedPixels(Written(std::string("apart-") + c.file, FixtureJpeg(apart)));
+        const std::vector<uint32_t> own =
+            testing::InsertedPixels(Written(std::string("apart-") + c.file, FixtureJpeg(apart)));
         ASSERT_FALSE(own.empty());
         EXPECT_TRUE(testing::InsertedPixels(path) == own);
     }
     // The second scan of one component finds the frame's second, the third
     // finds it again: the third component is never scanned.
-    ExpectDamaged(Written("two-one-one-apart.jpg", FixtureJpeg({.scans = kScansApart, .scanCount = 3, .ids = kTwoOneOne})));
+    ExpectDamaged(
+        Written("two-one-one-apart.jpg", FixtureJpeg({.scans = kScansApart, .scanCount = 3, .ids = kTwoOneOne})));
 }
 
 // Every warning of libjpeg is heard, not only its first: one that loses
@@ -416,16 +424,20 @@ TEST_F(JpegReaderTest, MetadataSegmentsChangeNoPixelAndAreNotRead) {
     // longer than their segment; an ICC profile's chunks numbered 5 of 2.
     const std::string exif =
         Segment(0xE1, std::string("Exif\0\0II*\0\xF0\xFF\xFF\x7F", 14) + FixtureJpeg({.width = 16, .height = 16}));
-    static constexpr char kIptc[] = "Photoshop 3.0\0" "8BIM\x04\x04\0\0\xFF\xFF\xFF\xF0\x1C\x02\x78\x80\x04";
+    static constexpr char kIptc[] =
+        "Photoshop 3.0\0"
+        "8BIM\x04\x04\0\0\xFF\xFF\xFF\xF0\x1C\x02\x78\x80\x04";
     const std::string iptc = Segment(0xED, std::string(kIptc, sizeof kIptc - 1));
     const std::string icc = Segment(0xE2, std::string("ICC_PROFILE\0\x05\x02", 14) + std::string(2000, '\x7F')) +
                             Segment(0xE2, std::string("ICC_PROFILE\0\x05\x02", 14) + std::string(100, '\x01'));
     const std::string xmp = Segment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta", 39));
     const std::string comment = Segment(0xFE, std::string(65533, 'c'));
     std::string largest;
-    for (int i = 0; i < 40; ++i) largest += Segment(static_cast<uint8_t>(0xE1 + i % 13), std::string(65533, static_cast<char>(i)));
+    for (int i = 0; i < 40; ++i)
+        largest += Segment(static_cast<uint8_t>(0xE1 + i % 13), std::string(65533, static_cast<char>(i)));
     const std::string all = exif + iptc + icc + xmp + comment + largest;
-    for (const JpegFixture& kind : {JpegFixture{}, JpegFixture{.progressive = true}, JpegFixture{.coded = Coded::kCmyk}}) {
+    for (const JpegFixture& kind :
+         {JpegFixture{}, JpegFixture{.progressive = true}, JpegFixture{.coded = Coded::kCmyk}}) {
         const std::string plain = FixtureJpeg(kind);
         const std::vector<uint32_t> want = testing::InsertedPixels(Written("plain.jpg", plain));
         ASSERT_FALSE(want.empty());
@@ -455,7 +467,8 @@ TEST_F(JpegReaderTest, MetadataSegmentsChangeNoPixelAndAreNotRead) {
 // finds a scan's components among the frame's first four alone, so a frame
 // of five is never read whole: both are damaged files.
 TEST_F(JpegReaderTest, FramesOfNoColourSpaceReadAreNotInserted) {
-    for (const JpegFixture& kind : {JpegFixture{.coded = Coded::kTwoComponents}, JpegFixture{.coded = Coded::kTwoComponents, .progressive = true}}) {
+    for (const JpegFixture& kind : {JpegFixture{.coded = Coded::kTwoComponents},
+                                    JpegFixture{.coded = Coded::kTwoComponents, .progressive = true}}) {
         const std::string path = Written("two.jpg", FixtureJpeg(kind));
         for (const auto decoding : {PictureDecoder::Decoding::kApart, PictureDecoder::Decoding::kInProcess}) {
             try {
@@ -471,7 +484,8 @@ TEST_F(JpegReaderTest, FramesOfNoColourSpaceReadAreNotInserted) {
     const size_t frame = twelve.find("\xFF\xC0");
     ASSERT_NE(frame, std::string::npos);
     twelve[frame + 4] = 12;
-    const std::string five = FixtureJpeg({.width = 40, .height = 24, .coded = Coded::kFiveComponents, .scans = kScansOfFive, .scanCount = 5});
+    const std::string five = FixtureJpeg(
+        {.width = 40, .height = 24, .coded = Coded::kFiveComponents, .scans = kScansOfFive, .scanCount = 5});
     for (const auto& [file, bytes] : {std::pair{"twelve.jpg", twelve}, std::pair{"five.jpg", five}}) {
         SCOPED_TRACE(file);
         const std::string path = Written(file, bytes);
@@ -487,7 +501,8 @@ TEST_F(JpegReaderTest, FramesOfNoColourSpaceReadAreNotInserted) {
 // progressive one needs its coefficients whole, 48 MB of them: libjpeg runs
 // out of memory, and the insert is told so.
 TEST_F(JpegReaderTest, ABaselineJpegIsReadInLittleMemoryAndAProgressiveOneThatCannotBeHeldIsOutOfMemory) {
-    if (quillfen::testing::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
+    if (quillfen::testing::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
     const JpegFixture large{.width = 4096, .height = 4096, .flatFrom = 0};
     const std::string baseline = Written("baseline.jpg", FixtureJpeg(large));
     JpegFixture progressive = large;
