@@ -1,4 +1,5 @@
 #include "standin/decoding/FreeImageReader.h"
+#include "standin/decoding/JpegReader.h"
 #include "standin/decoding/PictureReader.h"
 #include "standin/decoding/PngReader.h"
 
@@ -6,10 +7,11 @@ namespace quillfen::standin {
 
 const PictureReader* ReaderFor(PictureType type) {
     static const FreeImageReader freeImage;
+    static const JpegReader jpeg;
     static const PngReader png;
     switch (type) {
         case PictureType::kPng: return &png;
-        case PictureType::kJpeg: return &freeImage;
+        case PictureType::kJpeg: return &jpeg;
         case PictureType::kGif: return &freeImage;
         case PictureType::kBmp: return &freeImage;
         case PictureType::kTiff: return &freeImage;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "standin/decoding/PictureReader.h"
+
+namespace quillfen::standin {
+
+// JPEG files read with libjpeg (libjpeg-turbo) in one decode: its standard
+// decode (the accurate DCT, smooth chroma upsampling), the pixels djpeg
+// shows, written straight into the canvas. Grey, YCbCr and RGB come out of
+// libjpeg as the canvas's pixels; CMYK and YCCK as djpeg shows them in
+// colour, each of libjpeg's C, M and Y by its K, rounded. Frames of two
+// components, or of five and more, are of no colour space read.
+//
+// The file is damaged when libjpeg warns of pixels it made up (the data
+// ended, a code that is none, a restart marker out of turn), fails on it,
+// or when its data ends before every component of the frame has had a scan
+// (of a progressive file, the first scan of its DC), which libjpeg leaves
+// grey without a word. libjpeg reads only what it needs of the markers for
+// the pixels (JFIF's and Adobe's); every other segment, Exif, ICC,
+// Photoshop, XMP, comments, is skipped unread.
+class JpegReader : public PictureReader {
+public:
+    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const override;
+    bool Prepare() const override;
+};
+
+}  // namespace quillfen::standin

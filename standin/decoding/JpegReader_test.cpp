@@ -1,0 +1,538 @@
+#include "standin/decoding/JpegReader.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+#include "runtime/VbError.h"
+#include "standin/decoding/PictureDecoder.h"
+#include "support/DataLimit.h"
+#include "support/PictureFiles.h"
+#include "support/StandardJpeg.h"
+
+namespace quillfen::standin::jpeg_reader_test {
+
+// Samples with detail in every row and column, so that a row made up
+// differs from the file's.
+uint8_t JpegSample(int x, int y, int channel) {
+    return static_cast<uint8_t>(x * 3 + y * 5 + channel * 70 + (x * y) % 37);
+}
+
+// Scripts of scans that code the components apart: sequential, a scan
+// each; progressive, the luma's DC and AC before the chroma's DC.
+const jpeg_scan_info kScansApart[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+const jpeg_scan_info kScansLumaFirst[] = {
+    {1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}, {2, {1, 2}, 0, 0, 0, 0}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
+// Sequential: the luma, then both chroma components in one scan.
+const jpeg_scan_info kScansLumaThenChroma[] = {{1, {0}, 0, 63, 0, 0}, {2, {1, 2}, 0, 63, 0, 0}};
+// Five components, a scan each.
+const jpeg_scan_info kScansOfFive[] = {
+    {1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}, {1, {3}, 0, 63, 0, 0}, {1, {4}, 0, 63, 0, 0}};
+
+// The colour space a fixture is coded in: YCbCr (JFIF), RGB and CMYK
+// (Adobe, transform 0), YCCK (Adobe, transform 2), or one libjpeg knows no
+// colours of.
+enum class Coded { kYCbCr, kRgb, kGrey, kCmyk, kYcck, kTwoComponents, kFiveComponents };
+
+struct JpegFixture {
+    int width = 256, height = 256;
+    Coded coded = Coded::kYCbCr;
+    bool progressive = false;
+    int restartRows = 0;  // a restart marker every this many MCU rows
+    bool arithmetic = false;
+    int lumaAcross = 2, lumaDown = 2;       // the luma's sampling against the chroma's
+    int flatFrom = INT_MAX;                 // rows from here on all white
+    const jpeg_scan_info* scans = nullptr;  // a script of its own, of `scanCount` scans
+    int scanCount = 0;
+    const int* ids = nullptr;  // the components' identifiers, when not libjpeg's
+};
+
+// A JPEG as libjpeg writes it, quality 90.
+std::string FixtureJpeg(const JpegFixture& kind) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(kind.width);
+    info.image_height = static_cast<JDIMENSION>(kind.height);
+    J_COLOR_SPACE coded = JCS_YCbCr;
+    switch (kind.coded) {
+        case Coded::kYCbCr: info.input_components = 3, info.in_color_space = JCS_RGB; break;
+        case Coded::kRgb: info.input_components = 3, info.in_color_space = JCS_RGB, coded = JCS_RGB; break;
+        case Coded::kGrey: info.input_components = 1, info.in_color_space = JCS_GRAYSCALE, coded = JCS_GRAYSCALE; break;
+        case Coded::kCmyk: info.input_components = 4, info.in_color_space = JCS_CMYK, coded = JCS_CMYK; break;
+        case Coded::kYcck: info.input_components = 4, info.in_color_space = JCS_CMYK, coded = JCS_YCCK; break;
+        case Coded::kTwoComponents:
+            info.input_components = 2, info.in_color_space = JCS_UNKNOWN, coded = JCS_UNKNOWN;
+            break;
+        case Coded::kFiveComponents:
+            info.input_components = 5, info.in_color_space = JCS_UNKNOWN, coded = JCS_UNKNOWN;
+            break;
+    }
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, coded);
+    if (coded == JCS_YCbCr) {
+        info.comp_info[0].h_samp_factor = kind.lumaAcross;
+        info.comp_info[0].v_samp_factor = kind.lumaDown;
+    }
+    jpeg_set_quality(&info, 90, TRUE);
+    if (kind.progressive) jpeg_simple_progression(&info);
+    if (kind.scans != nullptr) {
+        info.scan_info = kind.scans;
+        info.num_scans = kind.scanCount;
+    }
+    if (kind.ids != nullptr)
+        for (int c = 0; c < info.num_components; ++c) info.comp_info[c].component_id = kind.ids[c];
+    info.restart_in_rows = kind.restartRows;
+    info.arith_code = kind.arithmetic ? TRUE : FALSE;
+    jpeg_start_compress(&info, TRUE);
+    const auto n = static_cast<size_t>(info.input_components);
+    std::vector<JSAMPLE> row(static_cast<size_t>(kind.width) * n);
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < kind.width; ++x)
+            for (size_t c = 0; c < n; ++c)
+                row[static_cast<size_t>(x) * n + c] = y >= kind.flatFrom ? 255 : JpegSample(x, y, static_cast<int>(c));
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    jpeg_destroy_compress(&info);
+    return bytes;
+}
+
+uint8_t ByteAt(const std::string& bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
+
+// A marker segment of `payload`.
+std::string Segment(uint8_t marker, const std::string& payload) {
+    const size_t length = payload.size() + 2;
+    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                       static_cast<char>(length & 0xFF)} +
+           payload;
+}
+
+// The file with `bytes` put in before its first `marker` (FF xx).
+std::string PutBefore(const std::string& jpeg, const char* marker, const std::string& bytes) {
+    const size_t at = jpeg.find(marker);
+    EXPECT_NE(at, std::string::npos);
+    return jpeg.substr(0, at) + bytes + jpeg.substr(at);
+}
+
+// Where the first scan's entropy-coded data starts: past the segments
+// before it (and stray bytes between them) and its own header.
+size_t FirstScanDataAt(const std::string& jpeg) {
+    size_t at = 2;
+    while (at + 4 <= jpeg.size()) {
+        if (ByteAt(jpeg, at) != 0xFF || ByteAt(jpeg, at + 1) == 0xFF) {
+            ++at;
+            continue;
+        }
+        const size_t length = ByteAt(jpeg, at + 2) << 8 | ByteAt(jpeg, at + 3);
+        if (ByteAt(jpeg, at + 1) == 0xDA) return at + 2 + length;
+        at += 2 + length;
+    }
+    ADD_FAILURE() << "no scan";
+    return jpeg.size();
+}
+
+// The first marker at or after `from` in entropy-coded data: not a stuffed
+// zero, and a restart marker only when asked for.
+size_t MarkerFrom(const std::string& jpeg, size_t from, bool restarts) {
+    for (size_t at = from; at + 1 < jpeg.size(); ++at) {
+        if (ByteAt(jpeg, at) != 0xFF) continue;
+        const uint8_t code = ByteAt(jpeg, at + 1);
+        if (code == 0x00 || code == 0xFF) continue;
+        if (code >= 0xD0 && code <= 0xD7 && !restarts) continue;
+        return at;
+    }
+    return jpeg.size();
+}
+
+const std::string kEoi = "\xFF\xD9";
+
+// Where each scan's entropy-coded data ends: at the marker after it.
+std::vector<size_t> ScanDataEnds(const std::string& jpeg) {
+    std::vector<size_t> ends;
+    for (size_t end = MarkerFrom(jpeg, FirstScanDataAt(jpeg), false); end + 2 <= jpeg.size();) {
+        ends.push_back(end);
+        // Tables, then the next scan's header.
+        size_t at = end;
+        while (at + 4 <= jpeg.size() && ByteAt(jpeg, at + 1) != 0xDA && ByteAt(jpeg, at + 1) != 0xD9)
+            at += 2 + (ByteAt(jpeg, at + 2) << 8 | ByteAt(jpeg, at + 3));
+        if (at + 4 > jpeg.size() || ByteAt(jpeg, at + 1) == 0xD9) break;
+        end = MarkerFrom(jpeg, at + 2 + (ByteAt(jpeg, at + 2) << 8 | ByteAt(jpeg, at + 3)), false);
+    }
+    return ends;
+}
+
+// The file up to `percent` of what follows the start of its first scan's
+// data (the scans and what lies between them, less the end marker).
+std::string CutInTheScans(const std::string& jpeg, size_t percent) {
+    const size_t data = FirstScanDataAt(jpeg);
+    return jpeg.substr(0, data + (jpeg.size() - 2 - data) * percent / 100);
+}
+
+class JpegReaderTest : public testing::PictureFileTest {
+protected:
+    // Inserted, in the decoding child and in the process, with libjpeg's
+    // standard decode of its pixels, what djpeg shows.
+    static void ExpectStandardPixels(const std::string& path) {
+        const std::vector<uint32_t> want = testing::StandardJpegPixels(path);
+        ASSERT_FALSE(want.empty()) << "libjpeg fails on it";
+        EXPECT_TRUE(testing::InsertedPixels(path) == want);
+    }
+    // Damage the header cannot tell, for which libjpeg alone would make up
+    // pixels and go on, is refused in the child and in the process.
+    static void ExpectDamaged(const std::string& path) {
+        EXPECT_TRUE(PictureDecoder::IsPicture(path));
+        EXPECT_FALSE(testing::StandardJpegPixels(path).empty());
+        EXPECT_EQ(PictureDecoder::ReadPixels(path), nullptr);
+        EXPECT_EQ(PictureDecoder::ReadPixels(path, PictureDecoder::Decoding::kInProcess), nullptr);
+    }
+};
+
+// JPEGs of every kind are taken with libjpeg's standard decode of their
+// pixels (the accurate DCT, smooth chroma), what djpeg shows, CMYK and YCCK
+// in colour as djpeg shows them; those libjpeg warns of harmlessly too
+// (stray bytes between segments). An arithmetic-coded picture whose last
+// rows are all white legitimately ends its data long before its last row,
+// the decoder filling in zeros as its coding means. A progressive picture
+// whose file ends after a whole scan, with its end marker, is one of fewer
+// scans, coarser but whole, as is one whose every component's DC had its
+// scan.
+TEST_F(JpegReaderTest, JpegsOfEveryKindAreTakenWithLibjpegsStandardPixels) {
+    const std::string progressive = FixtureJpeg({.progressive = true});
+    const std::string lumaFirst = FixtureJpeg({.scans = kScansLumaFirst, .scanCount = 5});
+    const std::string baseline = FixtureJpeg({});
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"baseline.jpg", baseline},
+        {"444.jpg", FixtureJpeg({.lumaAcross = 1, .lumaDown = 1})},
+        {"422.jpg", FixtureJpeg({.lumaAcross = 2, .lumaDown = 1})},
+        {"411.jpg", FixtureJpeg({.lumaAcross = 4, .lumaDown = 1})},
+        {"440.jpg", FixtureJpeg({.lumaAcross = 1, .lumaDown = 2})},
+        {"progressive.jpg", progressive},
+        {"422-progressive.jpg", FixtureJpeg({.progressive = true, .lumaAcross = 2, .lumaDown = 1})},
+        {"restarts.jpg", FixtureJpeg({.restartRows = 1})},
+        {"arithmetic.jpg", FixtureJpeg({.arithmetic = true})},
+        {"arithmetic-progressive.jpg", FixtureJpeg({.progressive = true, .arithmetic = true})},
+        {"arithmetic-white-below.jpg", FixtureJpeg({.arithmetic = true, .flatFrom = 64})},
+        {"grey.jpg", FixtureJpeg({.coded = Coded::kGrey})},
+        {"grey-progressive.jpg", FixtureJpeg({.coded = Coded::kGrey, .progressive = true})},
+        {"rgb.jpg", FixtureJpeg({.coded = Coded::kRgb})},
+        {"cmyk.jpg", FixtureJpeg({.coded = Coded::kCmyk})},
+        {"cmyk-progressive.jpg", FixtureJpeg({.coded = Coded::kCmyk, .progressive = true})},
+        {"ycck.jpg", FixtureJpeg({.coded = Coded::kYcck})},
+        {"1x1.jpg", FixtureJpeg({.width = 1, .height = 1})},
+        {"17x9.jpg", FixtureJpeg({.width = 17, .height = 9})},
+        {"3x61-progressive.jpg", FixtureJpeg({.width = 3, .height = 61, .progressive = true})},
+        {"5x3-cmyk.jpg", FixtureJpeg({.width = 5, .height = 3, .coded = Coded::kCmyk})},
+        {"apart.jpg", FixtureJpeg({.scans = kScansApart, .scanCount = 3})},
+        {"luma-first.jpg", lumaFirst},
+        {"luma-first-3.jpg", lumaFirst.substr(0, ScanDataEnds(lumaFirst).at(2)) + kEoi},
+        {"first-scan.jpg", progressive.substr(0, MarkerFrom(progressive, FirstScanDataAt(progressive), false)) + kEoi},
+        {"stray-before-scan.jpg", PutBefore(baseline, "\xFF\xDA", "\x12\x34")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ExpectStandardPixels(Written(c.file, c.bytes));
+    }
+    // Three stray bytes before the tables, which libjpeg skips with a
+    // warning, in a JPEG of every kind.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("stray before the tables: ") + c.file);
+        ExpectStandardPixels(Written(std::string("stray-") + c.file, PutBefore(c.bytes, "\xFF\xDB", "\x01\x02\x03")));
+    }
+    // A marker of no known kind, with or without a segment, is read past as
+    // stray bytes (libjpeg's error, which djpeg stops at, is let pass): the
+    // pixels of the file without it.
+    const std::vector<uint32_t> want = testing::StandardJpegPixels(Written("plain.jpg", baseline));
+    for (const std::string& marker : {std::string("\xFF\xF0"), std::string("\xFF\x02"), Segment(0xDE, "\x01\x02")}) {
+        SCOPED_TRACE(::testing::PrintToString(marker));
+        EXPECT_TRUE(testing::InsertedPixels(Written("unknown-marker.jpg", PutBefore(baseline, "\xFF\xDA", marker))) ==
+                    want);
+    }
+}
+
+// A JPEG whose data ends early is refused whether or not an end marker
+// follows: libjpeg warns of the scan's data ending at a marker, or of the
+// file's end, fills the rest in grey and goes on. Stray bytes before the
+// scan are warned of first.
+TEST_F(JpegReaderTest, AJpegWhoseDataEndsEarlyIsRefusedWhateverItEndsWith) {
+    const std::string baseline = FixtureJpeg({});
+    const std::string progressive = FixtureJpeg({.progressive = true});
+    const std::string restarts = FixtureJpeg({.restartRows = 1});
+    const std::string cmyk = FixtureJpeg({.coded = Coded::kCmyk});
+    const size_t rst5 = MarkerFrom(restarts, restarts.find("\xFF\xD5", FirstScanDataAt(restarts)), true);
+    ASSERT_LT(rst5, restarts.size());
+    // The first scan of a progressive picture whole, the file ending there.
+    const std::string firstScan = progressive.substr(0, MarkerFrom(progressive, FirstScanDataAt(progressive), false));
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"baseline-40.jpg", CutInTheScans(baseline, 40) + kEoi},
+        {"baseline-90.jpg", CutInTheScans(baseline, 90) + kEoi},
+        {"progressive-60.jpg", CutInTheScans(progressive, 60) + kEoi},
+        {"restarts-rst5.jpg", restarts.substr(0, rst5 + 2) + kEoi},
+        {"cmyk-40.jpg", CutInTheScans(cmyk, 40) + kEoi},
+        {"stray-40.jpg", PutBefore(CutInTheScans(baseline, 40) + kEoi, "\xFF\xDA", "\x12\x34")},
+        {"baseline-40-unended.jpg", CutInTheScans(baseline, 40)},
+        {"restarts-rst5-unended.jpg", restarts.substr(0, rst5 + 2)},
+        {"first-scan-unended.jpg", firstScan},
+        // Whole but for its end marker: libjpeg reads on to it.
+        {"baseline-unended.jpg", baseline.substr(0, baseline.size() - 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ExpectDamaged(Written(c.file, c.bytes));
+    }
+}
+
+// A JPEG whose data ends, with its end marker, before every component has
+// had a scan is refused: libjpeg warns of nothing and leaves the rest of
+// the coefficients zero, grey. Sequential components coded apart, cut
+// after the first or the second scan; a progressive script that codes the
+// luma whole before the chroma's DC, cut before the chroma's, Huffman- or
+// arithmetic-coded.
+TEST_F(JpegReaderTest, AJpegWhoseDataEndsBeforeEveryComponentHadAScanIsRefused) {
+    const std::string apart = FixtureJpeg({.scans = kScansApart, .scanCount = 3});
+    const std::string lumaFirst = FixtureJpeg({.scans = kScansLumaFirst, .scanCount = 5});
+    const std::string lumaFirstArithmetic = FixtureJpeg({.arithmetic = true, .scans = kScansLumaFirst, .scanCount = 5});
+    const std::vector<size_t> apartEnds = ScanDataEnds(apart), lumaEnds = ScanDataEnds(lumaFirst),
+                              arithmeticEnds = ScanDataEnds(lumaFirstArithmetic);
+    ASSERT_EQ(apartEnds.size(), 3u);
+    ASSERT_EQ(lumaEnds.size(), 5u);
+    ASSERT_EQ(arithmeticEnds.size(), 5u);
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"apart-1.jpg", apart.substr(0, apartEnds[0]) + kEoi},
+        {"apart-2.jpg", apart.substr(0, apartEnds[1]) + kEoi},
+        {"luma-first-2.jpg", lumaFirst.substr(0, lumaEnds[1]) + kEoi},
+        {"luma-first-arithmetic-2.jpg", lumaFirstArithmetic.substr(0, arithmeticEnds[1]) + kEoi},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ExpectDamaged(Written(c.file, c.bytes));
+    }
+}
+
+// A frame may give two components one identifier, as files in the wild
+// do. libjpeg finds a scan's i-th component by its identifier among the
+// frame's components, so it reads a scan of them all, or of the luma and
+// then of both chroma components, as it reads the same file with
+// identifiers apart: such a file is taken with those pixels. Where its
+// finding leaves a component without a scan (a scan of one component finds
+// the first with the identifier), the file is refused as one cut before
+// that component's scan.
+TEST_F(JpegReaderTest, AJpegWhoseComponentsShareAnIdentifierIsReadAsItsDecoderReadsIt) {
+    static constexpr int kOnes[] = {1, 1, 1, 1}, kOneTwoOne[] = {1, 2, 1}, kTwoOneOne[] = {2, 1, 1};
+    const struct {
+        const char* file;
+        JpegFixture kind;
+    } taken[] = {
+        {"ones.jpg", {.ids = kOnes}},
+        {"ones-cmyk.jpg", {.coded = Coded::kCmyk, .ids = kOnes}},
+        {"ones-restarts.jpg", {.restartRows = 1, .ids = kOnes}},
+        {"one-two-one.jpg", {.scans = kScansLumaThenChroma, .scanCount = 2, .ids = kOneTwoOne}},
+    };
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Written(c.file, FixtureJpeg(c.kind));
+        ExpectStandardPixels(path);
+        JpegFixture apart = c.kind;
+        apart.ids = nullptr;
+        const std::vector<uint32_t> own =
+            testing::InsertedPixels(Written(std::string("apart-") + c.file, FixtureJpeg(apart)));
+        ASSERT_FALSE(own.empty());
+        EXPECT_TRUE(testing::InsertedPixels(path) == own);
+    }
+    // The second scan of one component finds the frame's second, the third
+    // finds it again: the third component is never scanned.
+    ExpectDamaged(
+        Written("two-one-one-apart.jpg", FixtureJpeg({.scans = kScansApart, .scanCount = 3, .ids = kTwoOneOne})));
+}
+
+// Every warning of libjpeg is heard, not only its first: one that loses
+// nothing (stray bytes between segments, a JFIF version it does not know)
+// taken alone, and refused when damage follows it: the data ending at a
+// marker, a restart marker out of turn, the file ending.
+TEST_F(JpegReaderTest, DamageAfterAHarmlessWarningIsRefused) {
+    const std::string whole = FixtureJpeg({.restartRows = 1});
+    const size_t jfif = whole.find("JFIF");
+    ASSERT_NE(jfif, std::string::npos);
+    std::string jfif2 = whole;
+    jfif2[jfif + 5] = 2;  // major version 2
+    const struct {
+        const char* name;
+        std::string bytes;
+    } harmless[] = {
+        {"stray", PutBefore(whole, "\xFF\xDB", "\x01\x02\x03")},
+        {"jfif2", jfif2},
+    };
+    for (const auto& h : harmless) {
+        SCOPED_TRACE(h.name);
+        ExpectStandardPixels(Written(std::string(h.name) + ".jpg", h.bytes));
+        const size_t rst3 = MarkerFrom(h.bytes, h.bytes.find("\xFF\xD3", FirstScanDataAt(h.bytes)), true);
+        ASSERT_LT(rst3, h.bytes.size());
+        std::string outOfTurn = h.bytes;
+        outOfTurn[rst3 + 1] = '\xD6';
+        const struct {
+            const char* name;
+            std::string bytes;
+        } damaged[] = {
+            {"ends-at-a-marker", CutInTheScans(h.bytes, 50) + kEoi},
+            {"restart-out-of-turn", outOfTurn},
+            {"file-ends", CutInTheScans(h.bytes, 50)},
+        };
+        for (const auto& d : damaged) {
+            SCOPED_TRACE(d.name);
+            ExpectDamaged(Written(std::string(h.name) + "-" + d.name + ".jpg", d.bytes));
+        }
+    }
+}
+
+// What a JPEG carries besides its pixels is skipped unread: Exif with a
+// thumbnail and offsets that point nowhere, Photoshop's IPTC with lengths
+// past its segment, an ICC profile's chunks out of sequence, XMP, comments,
+// and more segments of the largest size than fit in the reader's buffer.
+// The pixels are those of the same file without them; a file that ends
+// inside one is refused.
+TEST_F(JpegReaderTest, MetadataSegmentsChangeNoPixelAndAreNotRead) {
+    // Exif whose first directory lies past its segment, with a thumbnail
+    // (a JPEG of its own) after it; Photoshop's IPTC resource and record
+    // longer than their segment; an ICC profile's chunks numbered 5 of 2.
+    const std::string exif =
+        Segment(0xE1, std::string("Exif\0\0II*\0\xF0\xFF\xFF\x7F", 14) + FixtureJpeg({.width = 16, .height = 16}));
+    static constexpr char kIptc[] =
+        "Photoshop 3.0\0"
+        "8BIM\x04\x04\0\0\xFF\xFF\xFF\xF0\x1C\x02\x78\x80\x04";
+    const std::string iptc = Segment(0xED, std::string(kIptc, sizeof kIptc - 1));
+    const std::string icc = Segment(0xE2, std::string("ICC_PROFILE\0\x05\x02", 14) + std::string(2000, '\x7F')) +
+                            Segment(0xE2, std::string("ICC_PROFILE\0\x05\x02", 14) + std::string(100, '\x01'));
+    const std::string xmp = Segment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta", 39));
+    const std::string comment = Segment(0xFE, std::string(65533, 'c'));
+    std::string largest;
+    for (int i = 0; i < 40; ++i)
+        largest += Segment(static_cast<uint8_t>(0xE1 + i % 13), std::string(65533, static_cast<char>(i)));
+    const std::string all = exif + iptc + icc + xmp + comment + largest;
+    for (const JpegFixture& kind :
+         {JpegFixture{}, JpegFixture{.progressive = true}, JpegFixture{.coded = Coded::kCmyk}}) {
+        const std::string plain = FixtureJpeg(kind);
+        const std::vector<uint32_t> want = testing::InsertedPixels(Written("plain.jpg", plain));
+        ASSERT_FALSE(want.empty());
+        const struct {
+            const char* file;
+            std::string bytes;
+        } cases[] = {
+            {"exif.jpg", plain.substr(0, 2) + exif + plain.substr(2)},
+            {"iptc.jpg", plain.substr(0, 2) + iptc + plain.substr(2)},
+            {"icc.jpg", plain.substr(0, 2) + icc + plain.substr(2)},
+            {"xmp-and-comment.jpg", plain.substr(0, 2) + xmp + comment + plain.substr(2)},
+            {"largest.jpg", plain.substr(0, 2) + largest + plain.substr(2)},
+            {"all-before-the-scan.jpg", PutBefore(plain, "\xFF\xDA", all)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file);
+            EXPECT_TRUE(testing::InsertedPixels(Written(c.file, c.bytes)) == want);
+        }
+        // Cut inside the largest segments, after the frame.
+        const std::string cut = PutBefore(plain, "\xFF\xDA", largest).substr(0, plain.size() + largest.size() / 2);
+        EXPECT_EQ(PictureDecoder::ReadPixels(Written("cut-in-a-segment.jpg", cut)), nullptr);
+    }
+}
+
+// A frame of two components is of no colour space libjpeg knows: a picture
+// of a kind not read, told so. libjpeg itself refuses 12-bit samples, and
+// finds a scan's components among the frame's first four alone, so a frame
+// of five is never read whole: both are damaged files.
+TEST_F(JpegReaderTest, FramesOfNoColourSpaceReadAreNotInserted) {
+    for (const JpegFixture& kind : {JpegFixture{.coded = Coded::kTwoComponents},
+                                    JpegFixture{.coded = Coded::kTwoComponents, .progressive = true}}) {
+        const std::string path = Written("two.jpg", FixtureJpeg(kind));
+        for (const auto decoding : {PictureDecoder::Decoding::kApart, PictureDecoder::Decoding::kInProcess}) {
+            try {
+                PictureDecoder::ReadPixels(path, decoding);
+                ADD_FAILURE() << "inserted";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.Number(), vberr::kApplicationDefined);
+                EXPECT_EQ(e.Description(), PictureDecoder::KindNotRead(PictureDecoder::ReadHeader(path)));
+            }
+        }
+    }
+    std::string twelve = FixtureJpeg({});
+    const size_t frame = twelve.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    twelve[frame + 4] = 12;
+    const std::string five = FixtureJpeg(
+        {.width = 40, .height = 24, .coded = Coded::kFiveComponents, .scans = kScansOfFive, .scanCount = 5});
+    for (const auto& [file, bytes] : {std::pair{"twelve.jpg", twelve}, std::pair{"five.jpg", five}}) {
+        SCOPED_TRACE(file);
+        const std::string path = Written(file, bytes);
+        EXPECT_TRUE(PictureDecoder::IsPicture(path));
+        EXPECT_EQ(PictureDecoder::ReadPixels(path), nullptr);
+        EXPECT_EQ(PictureDecoder::ReadPixels(path, PictureDecoder::Decoding::kInProcess), nullptr);
+    }
+}
+
+// A JPEG is decoded a few rows at a time straight into the picture: a
+// 4096 x 4096 photograph is read with 16 MB of memory beyond what the
+// decode has at its start, where its decoded pixels alone take 48 MB. A
+// progressive one needs its coefficients whole, 48 MB of them: libjpeg runs
+// out of memory, and the insert is told so.
+TEST_F(JpegReaderTest, ABaselineJpegIsReadInLittleMemoryAndAProgressiveOneThatCannotBeHeldIsOutOfMemory) {
+    if (quillfen::testing::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's own mappings count against the limit";
+    const JpegFixture large{.width = 4096, .height = 4096, .flatFrom = 0};
+    const std::string baseline = Written("baseline.jpg", FixtureJpeg(large));
+    JpegFixture progressive = large;
+    progressive.progressive = true;
+    const std::string coefficients = Written("progressive.jpg", FixtureJpeg(progressive));
+    ASSERT_TRUE(PictureDecoder::IsPicture(baseline));
+    ASSERT_TRUE(ReaderFor(PictureType::kJpeg)->Prepare());  // the library is loaded before the limit
+    const int status = quillfen::testing::WithDataHeadroom(16 << 20, [&] {
+        try {
+            const auto image = PictureDecoder::ReadPixels(baseline);
+            if (!image || image->argb.size() != 4096u * 4096u || image->argb[0] != 0xFFFFFFFFu) return 3;
+        } catch (...) {
+            return 4;
+        }
+        try {
+            PictureDecoder::ReadPixels(coefficients);
+            return 5;
+        } catch (const VbError& e) {
+            return e.Number() == 7 && e.Description() == "Out of memory" ? 0 : 6;
+        } catch (...) {
+            return 7;
+        }
+    });
+    // 3, 4: the baseline one refused or out of memory; 5: the progressive
+    // one read or refused.
+    EXPECT_EQ(status, 0);
+    // Unlimited, the progressive one is read whole.
+    const auto image = PictureDecoder::ReadPixels(coefficients);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->argb[4096u * 4096u - 1], 0xFFFFFFFFu);
+}
+
+}  // namespace quillfen::standin::jpeg_reader_test
