@@ -1,5 +1,6 @@
 #include "standin/decoding/FreeImageReader.h"
 #include "standin/decoding/PictureReader.h"
+#include "standin/decoding/WebpReader.h"
 
 namespace quillfen::standin {
 
@@ -12,7 +13,7 @@ const PictureReader* ReaderFor(PictureType type) {
         case PictureType::kBmp: return &freeImage;
         case PictureType::kTiff: return &freeImage;
         case PictureType::kIco: return &freeImage;
-        case PictureType::kWebp: return &freeImage;
+        case PictureType::kWebp: { static const WebpReader webp; return &webp; }
         case PictureType::kNone: break;
     }
     return nullptr;
