@@ -330,6 +330,9 @@ ReadOutcome ImageFile(const PictureFile& file, const Image& image, Bytes& bytes,
 // Premultiplies the decoded frame in place as pictures have always been
 // read (c * a / 255, truncated; libwebp's premultiplying modes round); an
 // image without alpha is opaque whatever its lossless pixels' alpha says.
+// Red and blue are multiplied together, each in 16 bits of a word, and
+// x / 255 is (x + 1 + (x >> 8)) >> 8 for every product of two bytes: no
+// division and no branch, so the loop is vectorised.
 void Premultiply(const PixelCanvas& canvas, uint32_t left, uint32_t top, uint32_t width, uint32_t height, bool alpha) {
     for (uint32_t y = 0; y < height; ++y) {
         uint32_t* row = canvas.Row(top + y) + left;
@@ -339,9 +342,10 @@ void Premultiply(const PixelCanvas& canvas, uint32_t left, uint32_t top, uint32_
         }
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t p = row[x], a = p >> 24;
-            if (a == 255) continue;
-            const uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
-            row[x] = a << 24 | r << 16 | g << 8 | b;
+            uint32_t rb = (p & 0x00FF00FFu) * a, g = ((p >> 8) & 0xFFu) * a;
+            rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+            g = ((g + 1 + (g >> 8)) >> 8) & 0xFFu;
+            row[x] = a << 24 | rb | g << 8;
         }
     }
 }
