@@ -2,6 +2,7 @@
 #include "standin/decoding/JpegReader.h"
 #include "standin/decoding/PictureReader.h"
 #include "standin/decoding/PngReader.h"
+#include "standin/decoding/WebpReader.h"
 
 namespace quillfen::standin {
 
@@ -9,6 +10,7 @@ const PictureReader* ReaderFor(PictureType type) {
     static const FreeImageReader freeImage;
     static const JpegReader jpeg;
     static const PngReader png;
+    static const WebpReader webp;
     switch (type) {
         case PictureType::kPng: return &png;
         case PictureType::kJpeg: return &jpeg;
@@ -16,7 +18,7 @@ const PictureReader* ReaderFor(PictureType type) {
         case PictureType::kBmp: return &freeImage;
         case PictureType::kTiff: return &freeImage;
         case PictureType::kIco: return &freeImage;
-        case PictureType::kWebp: return &freeImage;
+        case PictureType::kWebp: return &webp;
         case PictureType::kNone: break;
     }
     return nullptr;
