@@ -43,10 +43,11 @@ ReadOutcome ReadBitmap(const PictureFile& file, const BitmapLayout& layout, cons
 // header of 12 bytes and its 64-byte one; palettes of 1, 4 and 8 bits,
 // 16 and 32 bits by bitfields, 24 bits, run-length data of 8 and 4 bits.
 // Palette indices past the colours the file gives are greys of 8 bits
-// (index i grey i), black of fewer. A 32-bit picture without bitfields is
-// opaque, except under a 40-byte or 12-byte header, whose fourth byte was
-// long read as alpha (and is, unless it is 0 throughout under a 40-byte
-// one).
+// (index i grey i), black of fewer. 32 bits are read by their bitfields,
+// opaque without an alpha mask or without bitfields; but under the 40-byte
+// header (without bitfields, or of colour in the low three bytes) and the
+// 12-byte one, as these were long read, the fourth byte is alpha, unless
+// under the 40-byte header it is 0 throughout.
 class BmpReader : public PictureReader {
 public:
     ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const override;
