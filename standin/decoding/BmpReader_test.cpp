@@ -273,7 +273,8 @@ TEST_F(BmpReaderTest, TheFortyAndTwelveByteHeadersAreInsertedWithTheirOwnPixels)
         {"palette1", 1, 0, {}, Index(1), kTwoColours},
         {"palette4", 4, 0, {}, Index(4), kIndexed},
         {"palette8", 8, 0, {}, Index(8), kIndexed},
-        {"rgb555", 16, 0, {}, Pack(5, 5, 5, 0), kColours555},
+        // The top bit of 5-5-5 is none.
+        {"rgb555", 16, 0, {}, [](int x, int y) { return Pack(5, 5, 5, 0)(x, y) | 0x8000u; }, kColours555},
         {"rgb24", 24, 0, {}, Bgr, kColours},
         {"rgb32", 32, 0, {}, Bgra, kClear},
         {"bitfields565", 16, 3, {0xF800, 0x07E0, 0x001F}, Pack(5, 6, 5, 0), kColours565},
