@@ -1,4 +1,6 @@
+#include "standin/decoding/BmpReader.h"
 #include "standin/decoding/FreeImageReader.h"
+#include "standin/decoding/IcoReader.h"
 #include "standin/decoding/JpegReader.h"
 #include "standin/decoding/PictureReader.h"
 #include "standin/decoding/PngReader.h"
@@ -8,6 +10,8 @@ namespace quillfen::standin {
 
 const PictureReader* ReaderFor(PictureType type) {
     static const FreeImageReader freeImage;
+    static const BmpReader bmp;
+    static const IcoReader ico;
     static const JpegReader jpeg;
     static const PngReader png;
     static const WebpReader webp;
@@ -15,9 +19,9 @@ const PictureReader* ReaderFor(PictureType type) {
         case PictureType::kPng: return &png;
         case PictureType::kJpeg: return &jpeg;
         case PictureType::kGif: return &freeImage;
-        case PictureType::kBmp: return &freeImage;
+        case PictureType::kBmp: return &bmp;
         case PictureType::kTiff: return &freeImage;
-        case PictureType::kIco: return &freeImage;
+        case PictureType::kIco: return &ico;
         case PictureType::kWebp: return &webp;
         case PictureType::kNone: break;
     }
