@@ -1,305 +1,373 @@
-#include "standin/decoding/GifPixels.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "standin/decoding/GifReader.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "standin/decoding/PictureFile.h"
-
 namespace quillfen::standin {
 
 namespace {
 
-std::atomic<void (*)()> g_walked{nullptr};
+// The file is read a window at a time; the image's data is gathered from
+// its sub-blocks a piece at a time.
+constexpr size_t kWindow = 64 << 10;
+constexpr size_t kPiece = 16 << 10;
+// LZW codes are at most 12 bits.
+constexpr unsigned kCodes = 4096;
+constexpr unsigned kMostCodeBits = 12;
 
-// Skips a block's data sub-blocks, up to the empty one; false at the end of
-// the file.
-bool SkipSubBlocks(std::FILE* file) {
-    for (int n = std::fgetc(file); n != 0; n = std::fgetc(file))
-        if (n == EOF || std::fseek(file, n, SEEK_CUR) != 0) return false;
-    return true;
-}
-
-// The bits of an image's data sub-blocks, lowest first, from `at` in the
-// file, keeping where the sub-blocks read lie.
-class Bits {
+// The file's bytes in order, read by offset a window at a time. The end of
+// the file ends them, and so does a read that comes back short: the file
+// was cut meanwhile, and nothing past it is waited for.
+class Bytes {
 public:
-    Bits(std::FILE* file, long at) : file_(file), at_(at) {}
-    // The next `n` bits (at most 12); false at the end of the data.
-    bool Take(unsigned n, unsigned& value) {
-        while (held_ < n) {
-            if (left_ == 0) {
-                if (ended_) return false;
-                const long at = at_;
-                const int size = Next();
-                if (size == EOF || size == 0) {
-                    ended_ = true;
-                    end_ = at;
-                    return false;
-                }
-                blockAt_ = at;
-                blockSize_ = left_ = static_cast<unsigned>(size);
-            }
-            const int byte = Next();
-            if (byte == EOF) {
-                ended_ = true;
-                return false;
-            }
-            --left_;
-            bits_ |= static_cast<uint32_t>(byte) << held_;
-            held_ += 8;
-        }
-        value = bits_ & ((1u << n) - 1);
-        bits_ >>= n;
-        held_ -= n;
+    Bytes(const PictureFile& file, uint8_t* window) : file_(file), window_(window) {}
+
+    uint64_t Offset() const { return at_ + pos_; }
+    bool Byte(uint8_t& b) {
+        if (pos_ == length_ && !Fill()) return false;
+        b = window_[pos_++];
         return true;
     }
-
-    // How far a reader is to be given the data read: up to where it ended
-    // (at its empty block, or at the end of the file), or up to the end of
-    // the sub-block being read. A sub-block the file cuts short is given as
-    // far as the file held it when read (or holds it now, for one read in
-    // part), `cutAt` its length byte, which is to read `held`; -1 when
-    // none is. The end is the offset after the last byte given.
-    long Extent(long size, long& cutAt, unsigned& held) const {
-        cutAt = -1;
-        if (end_ >= 0) return end_;
-        if (blockAt_ < 0) return at_;
-        const long whole = blockAt_ + 1 + static_cast<long>(blockSize_);
-        if (!ended_ && (left_ == 0 || size >= whole)) return whole;
-        held = static_cast<unsigned>((ended_ ? at_ : std::max(size, at_)) - blockAt_ - 1);
-        if (held == 0) return blockAt_;
-        cutAt = blockAt_;
-        return blockAt_ + 1 + static_cast<long>(held);
+    // Up to `n` bytes, as many as the window holds (filled again when it
+    // holds none); 0 at the end.
+    size_t Some(uint8_t* out, size_t n) {
+        if (pos_ == length_ && !Fill()) return 0;
+        n = std::min(n, length_ - pos_);
+        std::memcpy(out, window_ + pos_, n);
+        pos_ += n;
+        return n;
+    }
+    bool Take(uint8_t* out, size_t n) {
+        for (size_t k = 0; n > 0; out += k, n -= k)
+            if ((k = Some(out, n)) == 0) return false;
+        return true;
+    }
+    void Skip(size_t n) {
+        if (n <= length_ - pos_) {
+            pos_ += n;
+            return;
+        }
+        at_ = Offset() + n;
+        pos_ = length_ = 0;
     }
 
 private:
-    int Next() {
-        const int c = std::fgetc(file_);
-        if (c != EOF) ++at_;
-        return c;
+    bool Fill() {
+        if (cut_) return false;
+        at_ += length_;
+        pos_ = 0;
+        const uint64_t size = file_.Size();
+        const size_t want = at_ < size ? static_cast<size_t>(std::min<uint64_t>(kWindow, size - at_)) : 0;
+        length_ = want > 0 ? file_.Read(at_, window_, want) : 0;
+        cut_ = length_ < want;
+        return length_ > 0;
     }
 
-    std::FILE* file_;
-    long at_;
-    uint32_t bits_ = 0;
-    unsigned held_ = 0, left_ = 0;
+    const PictureFile& file_;
+    uint8_t* window_;
+    uint64_t at_ = 0;  // where the window starts in the file
+    size_t pos_ = 0, length_ = 0;
+    bool cut_ = false;
+};
+
+// The image's data: the bytes of its sub-blocks run together, up to the
+// empty one or the end of the file.
+class Data {
+public:
+    explicit Data(Bytes& bytes) : bytes_(bytes) {}
+
+    // Up to `n` bytes of it; 0 at its end.
+    size_t Fill(uint8_t* out, size_t n) {
+        size_t got = 0;
+        while (got < n && !ended_) {
+            if (left_ == 0) {
+                uint8_t length = 0;
+                if (!bytes_.Byte(length) || length == 0) {
+                    ended_ = true;
+                    break;
+                }
+                left_ = length;
+            }
+            const size_t k = bytes_.Some(out + got, std::min<size_t>(left_, n - got));
+            ended_ = k == 0;
+            got += k;
+            left_ -= static_cast<unsigned>(k);
+        }
+        return got;
+    }
+
+private:
+    Bytes& bytes_;
+    unsigned left_ = 0;  // of the sub-block being read
     bool ended_ = false;
-    long end_ = -1;
-    long blockAt_ = -1;
-    unsigned blockSize_ = 0;
 };
 
-// The walk over the first image: its pixels, whether they are interlaced,
-// where its descriptor's flags lie, and how far a reader is to be given the
-// file.
-struct FirstImage {
-    bool image = false;
-    unsigned long long pixels = 0;
-    bool interlaced = false;
-    long flagsAt = -1;
-    uint8_t flags = 0;
-    long end = 0;
-    long cutAt = -1;
-    unsigned held = 0;
+// The data's codes, lowest bits first.
+class Codes {
+public:
+    Codes(Data& data, uint8_t* piece) : data_(data), piece_(piece) {}
+
+    // The next code of `size` bits; false at the end of the data.
+    bool Next(unsigned size, unsigned& code) {
+        if (held_ < size && !Fill(size)) return false;
+        code = static_cast<unsigned>(bits_) & ((1u << size) - 1);
+        bits_ >>= size;
+        held_ -= size;
+        return true;
+    }
+
+private:
+    bool Fill(unsigned size) {
+        if (end_ - at_ >= 8) {
+            // Eight bytes at once: those that fit whole are held, and the
+            // bits of the next one above them are the very bits it sets
+            // when it is taken.
+            uint64_t v = 0;
+            std::memcpy(&v, at_, sizeof v);
+            if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+            bits_ |= v << held_;
+            at_ += (63 - held_) >> 3;
+            held_ |= 56;
+            return true;
+        }
+        bits_ &= (uint64_t{1} << held_) - 1;
+        while (held_ < size) {
+            if (at_ == end_) {
+                const size_t got = data_.Fill(piece_, kPiece);
+                if (got == 0) return false;
+                at_ = piece_;
+                end_ = piece_ + got;
+            }
+            bits_ |= uint64_t{*at_++} << held_;
+            held_ += 8;
+        }
+        return true;
+    }
+
+    Data& data_;
+    uint8_t* piece_;
+    const uint8_t* at_ = nullptr;
+    const uint8_t* end_ = nullptr;
+    uint64_t bits_ = 0;
+    unsigned held_ = 0;
 };
 
-FirstImage WalkFirstImage(std::FILE* file, unsigned long long most) {
-    FirstImage walk;
-    // The screen descriptor and its colour table, then extensions up to the
-    // first image's descriptor and its colour table.
-    uint8_t screen[13];
-    if (std::fread(screen, 1, sizeof screen, file) != sizeof screen) return walk;
-    if ((screen[10] & 0x80) != 0 && std::fseek(file, 3L << ((screen[10] & 7) + 1), SEEK_CUR) != 0) return walk;
-    for (int introducer = std::fgetc(file); introducer != 0x2C; introducer = std::fgetc(file))
-        if (introducer != 0x21 || std::fgetc(file) == EOF || !SkipSubBlocks(file)) return walk;
-    uint8_t image[9];
-    if (std::fread(image, 1, sizeof image, file) != sizeof image) return walk;
-    walk.flagsAt = std::ftell(file) - 1;
-    walk.flags = image[8];
-    walk.interlaced = (image[8] & 0x40) != 0;
-    if ((image[8] & 0x80) != 0 && std::fseek(file, 3L << ((image[8] & 7) + 1), SEEK_CUR) != 0) return walk;
-    const int least = std::fgetc(file);
-    if (least < 1 || least > 11) return walk;
-    const long data = std::ftell(file);
-    if (data < 0) return walk;
-    walk.image = true;
+// The pixels in the order of the data, rows from the top: the canvas's own
+// order.
+class Rows {
+public:
+    explicit Rows(const PixelCanvas& canvas)
+        : pixels_(canvas.pixels), total_(canvas.width * canvas.height) {}
 
-    // Each code stands for an entry of the table, which grows by one with
-    // each code after the first since a clear, to 4096 entries; only the
-    // length of each entry matters here.
-    constexpr unsigned kEntries = 4096;
+    bool Full() const { return at_ == total_; }
+    uint32_t At() const { return at_; }
+    void Put(uint32_t colour) { pixels_[at_++] = colour; }
+    // The `n` pixels written from `from` on, written again: the last of them
+    // may be the first written now.
+    void Again(uint32_t from, uint32_t n) {
+        n = std::min(n, total_ - at_);
+        uint32_t* out = pixels_ + at_;
+        const uint32_t* in = pixels_ + from;
+        for (uint32_t i = 0; i < n; ++i) out[i] = in[i];
+        at_ += n;
+    }
+
+private:
+    uint32_t* pixels_;
+    uint32_t total_;
+    uint32_t at_ = 0;
+};
+
+// The pixels of an interlaced image in the order of the data, whose rows
+// come in four passes: every eighth row from the first, every eighth from
+// the fifth, every fourth from the third, then every second from the
+// second.
+class InterlacedRows {
+public:
+    explicit InterlacedRows(const PixelCanvas& canvas)
+        : canvas_(canvas), total_(canvas.width * canvas.height), first_((canvas.height + 7) / 8),
+          second_((canvas.height + 3) / 8), third_((canvas.height + 1) / 4), row_(canvas.Row(0)) {}
+
+    bool Full() const { return at_ == total_; }
+    uint32_t At() const { return at_; }
+    void Put(uint32_t colour) {
+        row_[x_] = colour;
+        ++at_;
+        if (++x_ == canvas_.width) NextRow();
+    }
+    void Again(uint32_t from, uint32_t n) {
+        n = std::min(n, total_ - at_);
+        while (n > 0) {
+            const uint32_t r = from / canvas_.width, x = from - r * canvas_.width;
+            const uint32_t k = std::min({n, canvas_.width - x, canvas_.width - x_});
+            uint32_t* out = row_ + x_;
+            const uint32_t* in = RowOf(r) + x;
+            for (uint32_t i = 0; i < k; ++i) out[i] = in[i];
+            from += k;
+            n -= k;
+            at_ += k;
+            x_ += k;
+            if (x_ == canvas_.width) NextRow();
+        }
+    }
+
+private:
+    // The canvas's row that comes `n`th in the data.
+    uint32_t* RowOf(uint32_t n) const {
+        if (n < first_) return canvas_.Row(8 * n);
+        if ((n -= first_) < second_) return canvas_.Row(8 * n + 4);
+        if ((n -= second_) < third_) return canvas_.Row(4 * n + 2);
+        return canvas_.Row(2 * (n - third_) + 1);
+    }
+    void NextRow() {
+        x_ = 0;
+        if (++rowN_ < canvas_.height) row_ = RowOf(rowN_);
+    }
+
+    const PixelCanvas& canvas_;
+    uint32_t total_;
+    uint32_t first_, second_, third_;  // rows in the first three passes
+    uint32_t* row_;
+    uint32_t rowN_ = 0, x_ = 0;
+    uint32_t at_ = 0;
+};
+
+// Decodes the image's LZW data into `rows`, each literal code (below the
+// clear code) in its colour of `colours`; true once every pixel is written.
+// The data ends early at its end code, at the end of its sub-blocks and at
+// a code no encoder writes: one past the next entry of the table, or other
+// than a literal first after a clear. The table grows by one entry with
+// each code after the first since a clear, to 4096 entries, and then goes
+// on full at 12 bits until a clear. An entry stands for pixels already
+// written: it is written again from where they are.
+template <typename Out>
+bool Decode(Codes& codes, unsigned least, const uint32_t* colours, Out& out) {
     const unsigned clear = 1u << least, end = clear + 1;
-    std::array<uint16_t, kEntries> length{};
-    for (unsigned i = 0; i < clear; ++i) length[i] = 1;
-    unsigned size = static_cast<unsigned>(least) + 1, next = clear + 2, code = 0;
+    std::array<uint32_t, kCodes> from;
+    std::array<uint16_t, kCodes> length;
+    unsigned size = least + 1, next = clear + 2, code = 0;
     bool first = true;
-    unsigned previous = 0;
-    unsigned long long pixels = 0;
-    Bits bits(file, data);
-    while (pixels < most && bits.Take(size, code)) {
+    uint32_t previousAt = 0, previousLength = 0;
+    while (!out.Full()) {
+        if (!codes.Next(size, code)) return false;
         if (code == clear) {
-            size = static_cast<unsigned>(least) + 1;
+            size = least + 1;
             next = clear + 2;
             first = true;
             continue;
         }
-        if (code == end) break;
-        unsigned long long run = 0;
-        if (first) {
-            if (code > clear) break;
-            run = 1;
+        const uint32_t at = out.At();
+        uint32_t n = 1;
+        if (code < clear) {
+            out.Put(colours[code]);
+        } else if (first || code == end || code > next) {
+            return false;
         } else if (code < next) {
-            run = length[code];
-        } else if (code == next) {
-            run = length[previous] + 1u;
+            n = length[code];
+            out.Again(from[code], n);
         } else {
-            break;
+            // The entry being made: the previous code's pixels and the first of them again.
+            n = previousLength + 1;
+            out.Again(previousAt, n);
         }
-        pixels += run;
-        if (!first && next < kEntries) {
-            length[next] = static_cast<uint16_t>(length[previous] + 1);
-            if (++next == 1u << size && size < 12) ++size;
+        if (!first && next < kCodes) {
+            from[next] = previousAt;
+            length[next] = static_cast<uint16_t>(previousLength + 1);
+            if (++next == 1u << size && size < kMostCodeBits) ++size;
         }
         first = false;
-        previous = code;
+        previousAt = at;
+        previousLength = n;
     }
-    walk.pixels = pixels;
-    struct stat st {};
-    const long fileSize = ::fstat(::fileno(file), &st) == 0 ? static_cast<long>(st.st_size) : 0;
-    walk.end = bits.Extent(fileSize, walk.cutAt, walk.held);
-    return walk;
+    return true;
 }
 
-// The file up to a walk's end, a cut sub-block's length byte given as what
-// the file holds of it and an interlaced image's flags as a plain one's (the
-// reader's interlace stepping loses the later passes' rows when the second
-// has none), then the closing empty block and the trailer; read by offset a
-// window at a time, as the reader reads a byte or a sub-block at a time.
-// Where the file has become shorter, the view gives zeros in place of what
-// it lacks, and says so: the reader does not heed the end of its data, and
-// a length byte of zero ends whatever block it is in.
-class View {
-public:
-    View(int fd, const FirstImage& walk, bool& changed)
-        : fd_(fd), end_(static_cast<uint64_t>(walk.end)),
-          patches_{{{walk.cutAt, static_cast<uint8_t>(walk.held)},
-                    {walk.interlaced ? walk.flagsAt : -1, static_cast<uint8_t>(walk.flags & ~0x40)}}},
-          changed_(changed), window_(new (std::nothrow) char[kWindow + kBuffer]) {}
-    bool Held() const { return window_ != nullptr; }
-    // The stream's own buffer, which it fills from the view a piece at a
-    // time: a stream reads a byte at a time without one, and a seek drops
-    // what it holds (the reader's walk seeks past each sub-block).
-    char* Buffer() { return window_.get() + kWindow; }
-    static constexpr size_t kBuffer = 512;
+constexpr uint32_t kOpaque = 0xFF000000u;
 
-    static ssize_t Read(void* cookie, char* out, size_t n) { return static_cast<View*>(cookie)->Read(out, n); }
-    static int Seek(void* cookie, off64_t* offset, int whence) { return static_cast<View*>(cookie)->Seek(*offset, whence); }
-    static int Close(void* cookie) {
-        delete static_cast<View*>(cookie);
-        return 0;
-    }
-
-private:
-    static constexpr size_t kWindow = 64 << 10;
-    static constexpr char kTail[2] = {0x00, 0x3B};
-    struct Patch {
-        long at;
-        uint8_t byte;
-    };
-
-    uint64_t Length() const { return end_ + sizeof kTail; }
-
-    ssize_t Read(char* out, size_t n) {
-        size_t done = 0;
-        while (done < n && at_ < Length()) {
-            if (at_ >= end_) {
-                out[done++] = kTail[at_++ - end_];
-                continue;
-            }
-            if (at_ < windowAt_ || at_ - windowAt_ >= windowLength_) {
-                const size_t want = static_cast<size_t>(std::min<uint64_t>(kWindow, end_ - at_));
-                const size_t got = ReadAt(fd_, at_, window_.get(), want);
-                windowAt_ = at_;
-                windowLength_ = want;
-                for (const Patch& patch : patches_)
-                    if (patch.at >= 0 && static_cast<uint64_t>(patch.at) - windowAt_ < got)
-                        window_[static_cast<uint64_t>(patch.at) - windowAt_] = static_cast<char>(patch.byte);
-                if (got < want) {
-                    std::memset(window_.get() + got, 0, want - got);
-                    changed_ = true;
-                }
-            }
-            const size_t k = std::min<uint64_t>(n - done, windowAt_ + windowLength_ - at_);
-            std::memcpy(out + done, window_.get() + (at_ - windowAt_), k);
-            done += k;
-            at_ += k;
-        }
-        return static_cast<ssize_t>(done);
-    }
-
-    int Seek(off64_t& offset, int whence) {
-        const off64_t from = whence == SEEK_SET   ? 0
-                             : whence == SEEK_CUR ? static_cast<off64_t>(at_)
-                             : whence == SEEK_END ? static_cast<off64_t>(Length())
-                                                  : -1;
-        off64_t to = 0;
-        if (from < 0 || __builtin_add_overflow(from, offset, &to) || to < 0) {
-            errno = EINVAL;
-            return -1;
-        }
-        at_ = static_cast<uint64_t>(to);
-        offset = to;
-        return 0;
-    }
-
-    int fd_;
-    uint64_t end_;
-    std::array<Patch, 2> patches_;
-    bool& changed_;
-    uint64_t at_ = 0;
-    std::unique_ptr<char[]> window_;
-    uint64_t windowAt_ = 0;
-    size_t windowLength_ = 0;
-};
+uint32_t Rgb(const uint8_t* entry) { return kOpaque | uint32_t{entry[0]} << 16 | uint32_t{entry[1]} << 8 | entry[2]; }
 
 }  // namespace
 
-unsigned long long CountGifPixels(std::FILE* file, unsigned long long most) { return WalkFirstImage(file, most).pixels; }
+ReadOutcome GifReader::Read(const PictureFile& file, const PictureHeader&, const PixelCanvas& canvas) const {
+    const std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kWindow + kPiece]);
+    if (!buffer) return ReadOutcome::kNoMemory;
+    Bytes bytes(file, buffer.get());
 
-std::FILE* OpenGifFirstImage(std::FILE* file, unsigned long long most, GifFirstImage& image) {
-    const FirstImage walk = WalkFirstImage(file, most);
-    image = GifFirstImage{walk.pixels, walk.interlaced, false};
-    if (!walk.image) return nullptr;
-    if (const auto walked = g_walked.load()) walked();
-    auto* view = new (std::nothrow) View(::fileno(file), walk, image.changed);
-    if (view == nullptr) return nullptr;
-    std::FILE* stream = view->Held() ? ::fopencookie(view, "rb", {&View::Read, nullptr, &View::Seek, &View::Close}) : nullptr;
-    if (stream == nullptr) {
-        delete view;
-        return nullptr;
+    // The screen and its colour table.
+    uint8_t screen[13];
+    uint8_t global[3 * 256];
+    if (!bytes.Take(screen, sizeof screen)) return ReadOutcome::kDamaged;
+    const unsigned globalEntries = (screen[10] & 0x80) != 0 ? 2u << (screen[10] & 7) : 0;
+    if (!bytes.Take(global, 3 * globalEntries)) return ReadOutcome::kDamaged;
+
+    // Extensions up to the first image's descriptor, each of a label and
+    // data sub-blocks up to an empty one; of a graphic control extension,
+    // the last one's fields are read from where its sub-blocks start.
+    uint64_t control = 0;
+    for (uint8_t introducer = 0;;) {
+        if (!bytes.Byte(introducer)) return ReadOutcome::kDamaged;
+        if (introducer == 0x2C) break;
+        uint8_t label = 0;
+        if (introducer != 0x21 || !bytes.Byte(label)) return ReadOutcome::kDamaged;
+        if (label == 0xF9) control = bytes.Offset();
+        uint8_t n = 0;
+        do {
+            if (!bytes.Byte(n)) return ReadOutcome::kDamaged;
+            bytes.Skip(n);
+        } while (n != 0);
     }
-    std::setvbuf(stream, view->Buffer(), _IOFBF, View::kBuffer);
-    return stream;
-}
 
-unsigned long long GifStoredRow(unsigned long long row, unsigned long long height) {
-    if (row % 8 == 0) return row / 8;
-    const unsigned long long first = (height + 7) / 8;
-    if (row % 8 == 4) return first + row / 8;
-    const unsigned long long second = (height + 3) / 8;
-    if (row % 4 == 2) return first + second + row / 4;
-    return first + second + (height + 1) / 4 + row / 2;
-}
+    // The image's descriptor: its place on the screen, its size, its flags.
+    uint8_t image[9];
+    if (!bytes.Take(image, sizeof image)) return ReadOutcome::kDamaged;
+    const uint32_t width = image[4] | image[5] << 8, height = image[6] | image[7] << 8;
+    if (width != canvas.width || height != canvas.height) return ReadOutcome::kDamaged;
+    const uint8_t flags = image[8];
 
-void SetGifWalkedHook(void (*hook)()) { g_walked = hook; }
+    // Its colours, from its own table or else the screen's, held in as
+    // many bits as the table's size needs of 1, 4 and 8. Entries past the
+    // table are black, or with 8 bits the grey of their number, as are the
+    // colours of an image without a table.
+    uint8_t local[3 * 256];
+    const unsigned localEntries = (flags & 0x80) != 0 ? 2u << (flags & 7) : 0;
+    if (!bytes.Take(local, 3 * localEntries)) return ReadOutcome::kDamaged;
+    const unsigned entries = localEntries != 0 ? localEntries : globalEntries;
+    const uint8_t* table = localEntries != 0 ? local : global;
+    const unsigned bits = entries == 0 ? 8 : entries <= 2 ? 1 : entries <= 16 ? 4 : 8;
+    std::array<uint32_t, 256> palette;
+    for (unsigned i = 0; i < palette.size(); ++i) palette[i] = bits == 8 ? kOpaque | i * 0x010101u : kOpaque;
+    for (unsigned i = 0; i < entries; ++i) palette[i] = Rgb(table + 3 * i);
+    // The transparent index, when the graphic control extension has one
+    // below 2 to those bits: its fields, read whatever the length of its
+    // sub-block, are flags, a delay of two bytes and the index.
+    if (control != 0) {
+        uint8_t fields[4];
+        if (file.Read(control + 1, fields, sizeof fields) != sizeof fields) return ReadOutcome::kDamaged;
+        if ((fields[0] & 1) != 0 && fields[3] < 1u << bits) palette[fields[3]] = 0;
+    }
+
+    // The LZW data: its least code size, then its sub-blocks. Each literal
+    // code is an index cut to the table's bits.
+    uint8_t least = 0;
+    if (!bytes.Byte(least) || least < 1 || least > kMostCodeBits - 1) return ReadOutcome::kDamaged;
+    std::array<uint32_t, kCodes / 2> colours;
+    for (unsigned code = 0; code < 1u << least; ++code) colours[code] = palette[code & ((1u << bits) - 1)];
+    Data data(bytes);
+    Codes codes(data, buffer.get() + kWindow);
+    bool whole = false;
+    if ((flags & 0x40) != 0) {
+        InterlacedRows rows(canvas);
+        whole = Decode(codes, least, colours.data(), rows);
+    } else {
+        Rows rows(canvas);
+        whole = Decode(codes, least, colours.data(), rows);
+    }
+    return whole ? ReadOutcome::kRead : ReadOutcome::kDamaged;
+}
 
 }  // namespace quillfen::standin

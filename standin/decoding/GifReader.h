@@ -1,50 +1,30 @@
 #pragma once
 
-#include <cstdio>
+#include "standin/decoding/PictureReader.h"
 
 namespace quillfen::standin {
 
-// How many pixels the LZW data of a GIF file's first image gives, from the
-// start of `file`, counted up to its end code, the end of its data or a
-// code no encoder writes, and no further than `most`. The reader makes up
-// the pixels its data lacks; a count below the image's declared pixels
-// tells that it would. Reads the file once, in order; 0 when it holds no
-// image.
-unsigned long long CountGifPixels(std::FILE* file, unsigned long long most);
-
-// What OpenGifFirstImage tells of the file's first image.
-struct GifFirstImage {
-    // Its pixels, counted as CountGifPixels counts them.
-    unsigned long long pixels = 0;
-    // Its rows come in four interlaced passes; the stream gives them to the
-    // reader as rows in the order of the data (GifStoredRow places them).
-    bool interlaced = false;
-    // Set by the stream: the file became shorter than the walk found it,
-    // and the reader was given zeros for what it lacks.
-    bool changed = false;
+// A GIF's first image, at its own size (the header declares it, not the
+// screen's), decoded by our own LZW decoder straight into the canvas.
+//
+// Its colours are its local table's, or else the global one's, or else a
+// ramp of greys; the table is held in 1, 4 or 8 bits by its size, each
+// index cut to those bits, and an index past the table's entries is black
+// (1 and 4 bits) or the grey of its number (8 bits). The graphic control
+// extension last before the image makes its transparent index, when below
+// 2 to those bits, transparent black. An interlaced image's rows are laid
+// where they belong.
+//
+// The blocks before the image are walked; what follows the image's data
+// (more frames, comments, stray bytes, the end of the file) is never read.
+// The image is refused when its LZW data, up to its end code, the end of its
+// sub-blocks or of the file, or a code no encoder writes, gives fewer
+// pixels than it declares; a read that comes back short is the end of the
+// file, so a file cut shorter while it is read is refused at once unless
+// every pixel was already had.
+class GifReader : public PictureReader {
+public:
+    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const override;
 };
-
-// The GIF file as far as its reader needs it for the first image, as a
-// stream of its own: the file up to the end of the data sub-block in which
-// the image's pixels (counted into `image`) are whole or its data ends,
-// then the empty block that closes the data and the trailer. A last
-// sub-block the file cuts short is given as far as the file holds it. The
-// reader walks every block up to the trailer before it decodes the first
-// image, keeping every comment, and refuses a file without one; what
-// follows the image (more frames, comments, stray bytes or the end of the
-// file) is never read. Walks `file` once from its start; the stream reads
-// `file`'s descriptor, which must stay open while it is, and sets
-// `image.changed`, which must outlast it. Null when the file holds no image
-// or the stream cannot be made.
-std::FILE* OpenGifFirstImage(std::FILE* file, unsigned long long most, GifFirstImage& image);
-
-// Where row `row` of an interlaced image `height` rows tall comes in its
-// data: every eighth row from the first, every eighth from the fifth,
-// every fourth from the third, then every second from the second.
-unsigned long long GifStoredRow(unsigned long long row, unsigned long long height);
-
-// For the tests: called once the walk over the first image is done, before
-// the stream reads the file, as another program cutting it then would.
-void SetGifWalkedHook(void (*hook)());
 
 }  // namespace quillfen::standin

@@ -1,4 +1,5 @@
 #include "standin/decoding/FreeImageReader.h"
+#include "standin/decoding/GifReader.h"
 #include "standin/decoding/PictureReader.h"
 
 namespace quillfen::standin {
@@ -8,7 +9,7 @@ const PictureReader* ReaderFor(PictureType type) {
     switch (type) {
         case PictureType::kPng: return &freeImage;
         case PictureType::kJpeg: return &freeImage;
-        case PictureType::kGif: return &freeImage;
+        case PictureType::kGif: { static const GifReader gif; return &gif; }
         case PictureType::kBmp: return &freeImage;
         case PictureType::kTiff: return &freeImage;
         case PictureType::kIco: return &freeImage;
