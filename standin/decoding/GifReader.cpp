@@ -157,132 +157,123 @@ private:
     unsigned held_ = 0;
 };
 
-// The pixels in the order of the data, rows from the top: the canvas's own
-// order.
-class Rows {
-public:
-    explicit Rows(const PixelCanvas& canvas)
-        : pixels_(canvas.pixels), total_(canvas.width * canvas.height) {}
-
-    bool Full() const { return at_ == total_; }
-    uint32_t At() const { return at_; }
-    void Put(uint32_t colour) { pixels_[at_++] = colour; }
-    // The `n` pixels written from `from` on, written again: the last of them
-    // may be the first written now.
-    void Again(uint32_t from, uint32_t n) {
-        n = std::min(n, total_ - at_);
-        uint32_t* out = pixels_ + at_;
-        const uint32_t* in = pixels_ + from;
-        for (uint32_t i = 0; i < n; ++i) out[i] = in[i];
-        at_ += n;
-    }
-
-private:
-    uint32_t* pixels_;
-    uint32_t total_;
-    uint32_t at_ = 0;
-};
-
-// The pixels of an interlaced image in the order of the data, whose rows
-// come in four passes: every eighth row from the first, every eighth from
-// the fifth, every fourth from the third, then every second from the
-// second.
-class InterlacedRows {
-public:
-    explicit InterlacedRows(const PixelCanvas& canvas)
-        : canvas_(canvas), total_(canvas.width * canvas.height), first_((canvas.height + 7) / 8),
-          second_((canvas.height + 3) / 8), third_((canvas.height + 1) / 4), row_(canvas.Row(0)) {}
-
-    bool Full() const { return at_ == total_; }
-    uint32_t At() const { return at_; }
-    void Put(uint32_t colour) {
-        row_[x_] = colour;
-        ++at_;
-        if (++x_ == canvas_.width) NextRow();
-    }
-    void Again(uint32_t from, uint32_t n) {
-        n = std::min(n, total_ - at_);
-        while (n > 0) {
-            const uint32_t r = from / canvas_.width, x = from - r * canvas_.width;
-            const uint32_t k = std::min({n, canvas_.width - x, canvas_.width - x_});
-            uint32_t* out = row_ + x_;
-            const uint32_t* in = RowOf(r) + x;
-            for (uint32_t i = 0; i < k; ++i) out[i] = in[i];
-            from += k;
-            n -= k;
-            at_ += k;
-            x_ += k;
-            if (x_ == canvas_.width) NextRow();
+// Writes the `n` pixels at `in` at `out`, up to `last`. Where `last` leaves
+// room, in pieces of 8 which may write up to 7 pixels more, for the codes
+// after to write over: the pixels at `in` are the table's colours (which
+// have room after them) or pixels written before `out`, so every piece is
+// read whole before it is written.
+inline void Copy(const uint32_t* in, uint32_t* out, uint32_t n, const uint32_t* last) {
+    constexpr uint32_t kStep = 8;
+    if (static_cast<size_t>(last - out) >= size_t{n} + kStep) {
+        for (uint32_t i = 0; i < n; i += kStep) {
+            uint32_t piece[kStep];
+            std::memcpy(piece, in + i, sizeof piece);
+            std::memcpy(out + i, piece, sizeof piece);
         }
+        return;
     }
+    n = std::min(n, static_cast<uint32_t>(last - out));
+    for (uint32_t i = 0; i < n; ++i) out[i] = in[i];
+}
 
-private:
-    // The canvas's row that comes `n`th in the data.
-    uint32_t* RowOf(uint32_t n) const {
-        if (n < first_) return canvas_.Row(8 * n);
-        if ((n -= first_) < second_) return canvas_.Row(8 * n + 4);
-        if ((n -= second_) < third_) return canvas_.Row(4 * n + 2);
-        return canvas_.Row(2 * (n - third_) + 1);
-    }
-    void NextRow() {
-        x_ = 0;
-        if (++rowN_ < canvas_.height) row_ = RowOf(rowN_);
-    }
-
-    const PixelCanvas& canvas_;
-    uint32_t total_;
-    uint32_t first_, second_, third_;  // rows in the first three passes
-    uint32_t* row_;
-    uint32_t rowN_ = 0, x_ = 0;
-    uint32_t at_ = 0;
-};
-
-// Decodes the image's LZW data into `rows`, each literal code (below the
-// clear code) in its colour of `colours`; true once every pixel is written.
-// The data ends early at its end code, at the end of its sub-blocks and at
-// a code no encoder writes: one past the next entry of the table, or other
-// than a literal first after a clear. The table grows by one entry with
-// each code after the first since a clear, to 4096 entries, and then goes
-// on full at 12 bits until a clear. An entry stands for pixels already
-// written: it is written again from where they are.
-template <typename Out>
-bool Decode(Codes& codes, unsigned least, const uint32_t* colours, Out& out) {
+// Decodes the image's LZW data into `total` pixels in the order of the data,
+// each literal code (below the clear code) in its colour of `colours`,
+// which has 8 more after the last literal's; true once every pixel is
+// written, pixels past them left out. The data ends early at its end code,
+// at the end of its sub-blocks and at a code no encoder writes: one past
+// the next entry of the table, or other than a literal first after a
+// clear. The table grows by one entry with each code after the first since
+// a clear, to 4096 entries, and then goes on full at 12 bits until a clear;
+// the codes grow a bit each time its next entry reaches 2 to their bits
+// (from a least code size of 1, whose first entries already fill the 2
+// bits it starts at, they never grow, and only literal codes give pixels).
+// An entry stands for pixels already written: it is written again from
+// where they are.
+bool Decode(Codes& codes, unsigned least, const uint32_t* colours, uint32_t* pixels, uint32_t total) {
     const unsigned clear = 1u << least, end = clear + 1;
-    std::array<uint32_t, kCodes> from;
+    // Where each code's pixels are, and how many.
+    std::array<const uint32_t*, kCodes> from;
     std::array<uint16_t, kCodes> length;
+    for (unsigned code = 0; code < clear; ++code) {
+        from[code] = colours + code;
+        length[code] = 1;
+    }
+    uint32_t* out = pixels;
+    const uint32_t* const last = pixels + total;
     unsigned size = least + 1, next = clear + 2, code = 0;
     bool first = true;
-    uint32_t previousAt = 0, previousLength = 0;
-    while (!out.Full()) {
+    const uint32_t* previous = nullptr;
+    uint32_t previousLength = 0;
+    while (out != last) {
         if (!codes.Next(size, code)) return false;
-        if (code == clear) {
+        if (code - clear <= 1) {
+            if (code == end) return false;
             size = least + 1;
             next = clear + 2;
             first = true;
             continue;
         }
-        const uint32_t at = out.At();
-        uint32_t n = 1;
-        if (code < clear) {
-            out.Put(colours[code]);
-        } else if (first || code == end || code > next) {
-            return false;
-        } else if (code < next) {
+        uint32_t n = 0;
+        if (code < next) {
             n = length[code];
-            out.Again(from[code], n);
-        } else {
-            // The entry being made: the previous code's pixels and the first of them again.
+            Copy(from[code], out, n, last);
+        } else if (code == next && !first) {
+            // The entry being made: the previous code's pixels, then the
+            // first of them again.
             n = previousLength + 1;
-            out.Again(previousAt, n);
+            Copy(previous, out, previousLength, last);
+            if (last - out > previousLength) out[previousLength] = out[0];
+        } else {
+            return false;
         }
         if (!first && next < kCodes) {
-            from[next] = previousAt;
+            from[next] = previous;
             length[next] = static_cast<uint16_t>(previousLength + 1);
             if (++next == 1u << size && size < kMostCodeBits) ++size;
         }
         first = false;
-        previousAt = at;
+        previous = out;
         previousLength = n;
+        out += std::min(n, static_cast<uint32_t>(last - out));
+    }
+    return true;
+}
+
+// Where the row `y` of an interlaced image `height` rows tall comes in its
+// data, whose rows come in four passes: every eighth row from the first,
+// every eighth from the fifth, every fourth from the third, then every
+// second from the second.
+uint32_t StoredRow(uint32_t y, uint32_t height) {
+    if (y % 8 == 0) return y / 8;
+    const uint32_t first = (height + 7) / 8;
+    if (y % 8 == 4) return first + y / 8;
+    const uint32_t second = (height + 3) / 8;
+    if (y % 4 == 2) return first + second + y / 4;
+    return first + second + (height + 1) / 4 + y / 2;
+}
+
+// Moves the rows of an interlaced image, decoded in the order of its data,
+// where they belong: along each cycle of the moves, one row held aside.
+// False when the row cannot be held.
+bool PlaceInterlacedRows(const PixelCanvas& canvas) {
+    const uint32_t width = canvas.width, height = canvas.height;
+    const std::unique_ptr<uint32_t[]> held(new (std::nothrow) uint32_t[width]);
+    const std::unique_ptr<uint8_t[]> placed(new (std::nothrow) uint8_t[height / 8 + 1]());
+    if (!held || !placed) return false;
+    const size_t bytes = size_t{width} * sizeof(uint32_t);
+    for (uint32_t start = 0; start < height; ++start) {
+        if ((placed[start / 8] >> (start % 8) & 1) != 0 || StoredRow(start, height) == start) continue;
+        std::memcpy(held.get(), canvas.Row(start), bytes);
+        for (uint32_t y = start;;) {
+            placed[y / 8] = static_cast<uint8_t>(placed[y / 8] | 1u << (y % 8));
+            const uint32_t from = StoredRow(y, height);
+            if (from == start) {
+                std::memcpy(canvas.Row(y), held.get(), bytes);
+                break;
+            }
+            std::memcpy(canvas.Row(y), canvas.Row(from), bytes);
+            y = from;
+        }
     }
     return true;
 }
@@ -355,19 +346,14 @@ ReadOutcome GifReader::Read(const PictureFile& file, const PictureHeader&, const
     // code is an index cut to the table's bits.
     uint8_t least = 0;
     if (!bytes.Byte(least) || least < 1 || least > kMostCodeBits - 1) return ReadOutcome::kDamaged;
-    std::array<uint32_t, kCodes / 2> colours;
+    std::array<uint32_t, kCodes / 2 + 8> colours{};
     for (unsigned code = 0; code < 1u << least; ++code) colours[code] = palette[code & ((1u << bits) - 1)];
     Data data(bytes);
     Codes codes(data, buffer.get() + kWindow);
-    bool whole = false;
-    if ((flags & 0x40) != 0) {
-        InterlacedRows rows(canvas);
-        whole = Decode(codes, least, colours.data(), rows);
-    } else {
-        Rows rows(canvas);
-        whole = Decode(codes, least, colours.data(), rows);
-    }
-    return whole ? ReadOutcome::kRead : ReadOutcome::kDamaged;
+    if (!Decode(codes, least, colours.data(), canvas.pixels, canvas.width * canvas.height)) return ReadOutcome::kDamaged;
+    // An interlaced image's rows, decoded in the order they come.
+    if ((flags & 0x40) != 0 && !PlaceInterlacedRows(canvas)) return ReadOutcome::kNoMemory;
+    return ReadOutcome::kRead;
 }
 
 }  // namespace quillfen::standin
