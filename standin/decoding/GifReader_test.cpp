@@ -234,7 +234,8 @@ TEST_F(GifReaderTest, ImagesOfEveryCodeSizeAreReadWithTheColoursOfTheirIndices) 
 TEST_F(GifReaderTest, ImagesAsFreeImageWritesThemAreReadWithTheirColours) {
     const std::pair<unsigned, unsigned> sizes[] = {{1, 1}, {6, 4}, {1000, 1}, {300, 200}};
     for (const int bpp : {1, 4, 8}) {
-        for (const auto& [width, height] : sizes) {
+        for (const auto& size : sizes) {
+            const unsigned width = size.first, height = size.second;
             SCOPED_TRACE(std::to_string(bpp) + " bits, " + std::to_string(width) + " x " + std::to_string(height));
             FIBITMAP* bitmap = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), bpp);
             const std::vector<uint32_t> colours = Colours(1u << bpp, 5);
@@ -657,7 +658,9 @@ TEST_F(GifReaderTest, AFileCutShorterWhileItsImageIsReadIsRefusedAtOnce) {
     // one, in the last sub-block; and after the image's data.
     const std::pair<size_t, bool> cuts[] = {{100, false}, {20000, false}, {whole.size() / 2, false},
                                             {whole.size() - 30, false}, {whole.size() - 2, true}};
-    for (const auto& [cut, read] : cuts) {
+    for (const auto& c : cuts) {
+        const size_t cut = c.first;
+        const bool read = c.second;
         SCOPED_TRACE("cut to " + std::to_string(cut));
         Written("noise.gif", whole);
         const OpenPicture file(path);
