@@ -356,6 +356,7 @@ TEST_F(GifReaderTest, AFileWithoutAWholeImageOfTheHeadersSizeIsDamaged) {
         {"cut in an extension", changed([](Gif& g) { g.before = "\x21\xFE\x05hel"; }).substr(0, 13 + 12 + 6)},
         {"cut in the descriptor", whole.substr(0, 13 + 12 + 5)},
         {"no code size", whole.substr(0, 13 + 12 + 10)},
+        {"no data", changed([](Gif& g) { g.data = std::string(1, '\0'); })},
         {"code size 0", changed([](Gif& g) { g.least = 0; })},
         {"code size 12", changed([](Gif& g) { g.least = 12; })},
         {"another width", changed([](Gif& g) { g.width = 2; })},
