@@ -185,8 +185,8 @@ protected:
     std::vector<uint32_t> Inserted(const std::string& name, const std::string& bytes) const {
         return InsertedPixels(Written(name, bytes));
     }
-    // The reader alone on `bytes` as a file of the given size, on a canvas
-    // of width x height.
+    // The reader alone on `bytes`, for a header that declares width x
+    // height.
     ReadOutcome ReadAlone(const std::string& bytes, uint32_t width, uint32_t height, std::vector<uint32_t>& pixels) const {
         const std::string path = Written("alone.gif", bytes);
         const OpenPicture file(path);
@@ -219,7 +219,6 @@ TEST_F(GifReaderTest, ImagesOfEveryCodeSizeAreReadWithTheColoursOfTheirIndices) 
             SCOPED_TRACE("code size " + std::to_string(least) + ", " + name);
             const std::string codes = Pack(least, Lzw(least, indices, encoder));
             for (const size_t blocks : {size_t{255}, size_t{1}}) {
-                if (blocks == 1 && encoder.clearEvery == 0 && encoder.clearWhenFull) continue;
                 Gif gif{.global = colours, .width = kW, .height = kH, .least = least, .data = SubBlocks(codes, blocks)};
                 ExpectPixels(Inserted("sizes.gif", Bytes(gif)), kW, kH,
                              [&](int x, int y) { return Opaque(colours[indices[y * kW + x] & 0xFF]); });
