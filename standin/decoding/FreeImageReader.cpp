@@ -12,7 +12,6 @@
 
 #include "standin/decoding/BmpPixels.h"
 #include "standin/decoding/DecoderDamage.h"
-#include "standin/decoding/GifPixels.h"
 #include "standin/decoding/TiffPixels.h"
 #include "standin/pictures/FreeImageFunctions.h"
 
@@ -286,27 +285,11 @@ int Decode(const std::string& path, const PictureHeader& header, const RowSink& 
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return kUndecoded;
     Source source{file.get()};
-    // The GIF reader makes up the rows its data lacks, and walks every block
-    // to the trailer before it decodes the first image: it is given that
-    // image alone, once its data is known to hold every pixel, its rows in
-    // the order they come, and nothing of a file cut shorter meanwhile.
-    const auto pixels = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
-    GifFirstImage first;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> gif(
-        header.type == PictureType::kGif ? OpenGifFirstImage(source.file, pixels, first) : nullptr, &std::fclose);
-    if (header.type == PictureType::kGif) {
-        if (!gif || first.pixels < pixels) return kUndecoded;
-        source.file = gif.get();
-    }
 
     ListenToFreeImage();
     FreeImageMessage().clear();
     FreeImageIO io{&Source::Read, &Source::Write, &Source::Seek, &Source::Tell};
     FIBITMAP* loaded = LoadUndamaged(header, io, source);
-    if (first.changed) {
-        if (loaded != nullptr) Fi().FreeImage_Unload(loaded);
-        return kUndecoded;
-    }
     if (loaded == nullptr) return SaysMemory(FreeImageMessage()) ? kNoMemory : kUndecoded;
     const bool whole = Fi().FreeImage_GetWidth(loaded) == frameWidth && Fi().FreeImage_GetHeight(loaded) == frameHeight &&
                        !(header.type == PictureType::kJpeg && source.pastEnd);
@@ -326,11 +309,7 @@ int Decode(const std::string& path, const PictureHeader& header, const RowSink& 
             std::fill(out.begin() + static_cast<std::ptrdiff_t>(x0), out.begin() + static_cast<std::ptrdiff_t>(x0 + w), 0u);
         } else {
             // FreeImage keeps the bottom row first.
-            const long long stored =
-                first.interlaced ? static_cast<long long>(GifStoredRow(static_cast<unsigned long long>(frameRow),
-                                                                       static_cast<unsigned long long>(frameHeight)))
-                                 : frameRow;
-            const BYTE* in = Fi().FreeImage_GetScanLine(bits, static_cast<int>(frameHeight - 1 - stored));
+            const BYTE* in = Fi().FreeImage_GetScanLine(bits, static_cast<int>(frameHeight - 1 - frameRow));
             for (size_t x = 0; x < w; ++x) out[x0 + x] = Argb(in + 4 * x, samples);
         }
         taken = row(out.data());

@@ -1,5 +1,6 @@
 #include "standin/decoding/BmpReader.h"
 #include "standin/decoding/FreeImageReader.h"
+#include "standin/decoding/GifReader.h"
 #include "standin/decoding/IcoReader.h"
 #include "standin/decoding/JpegReader.h"
 #include "standin/decoding/PictureReader.h"
@@ -11,6 +12,7 @@ namespace quillfen::standin {
 const PictureReader* ReaderFor(PictureType type) {
     static const FreeImageReader freeImage;
     static const BmpReader bmp;
+    static const GifReader gif;
     static const IcoReader ico;
     static const JpegReader jpeg;
     static const PngReader png;
@@ -18,7 +20,7 @@ const PictureReader* ReaderFor(PictureType type) {
     switch (type) {
         case PictureType::kPng: return &png;
         case PictureType::kJpeg: return &jpeg;
-        case PictureType::kGif: return &freeImage;
+        case PictureType::kGif: return &gif;
         case PictureType::kBmp: return &bmp;
         case PictureType::kTiff: return &freeImage;
         case PictureType::kIco: return &ico;

@@ -1,0 +1,359 @@
+#include "standin/decoding/GifReader.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace quillfen::standin {
+
+namespace {
+
+// The file is read a window at a time; the image's data is gathered from
+// its sub-blocks a piece at a time.
+constexpr size_t kWindow = 64 << 10;
+constexpr size_t kPiece = 16 << 10;
+// LZW codes are at most 12 bits.
+constexpr unsigned kCodes = 4096;
+constexpr unsigned kMostCodeBits = 12;
+
+// The file's bytes in order, read by offset a window at a time. The end of
+// the file ends them, and so does a read that comes back short: the file
+// was cut meanwhile, and nothing past it is waited for.
+class Bytes {
+public:
+    Bytes(const PictureFile& file, uint8_t* window) : file_(file), window_(window) {}
+
+    uint64_t Offset() const { return at_ + pos_; }
+    bool Byte(uint8_t& b) {
+        if (pos_ == length_ && !Fill()) return false;
+        b = window_[pos_++];
+        return true;
+    }
+    // Up to `n` bytes, as many as the window holds (filled again when it
+    // holds none); 0 at the end.
+    size_t Some(uint8_t* out, size_t n) {
+        if (pos_ == length_ && !Fill()) return 0;
+        n = std::min(n, length_ - pos_);
+        std::memcpy(out, window_ + pos_, n);
+        pos_ += n;
+        return n;
+    }
+    bool Take(uint8_t* out, size_t n) {
+        for (size_t k = 0; n > 0; out += k, n -= k)
+            if ((k = Some(out, n)) == 0) return false;
+        return true;
+    }
+    void Skip(size_t n) {
+        if (n <= length_ - pos_) {
+            pos_ += n;
+            return;
+        }
+        at_ = Offset() + n;
+        pos_ = length_ = 0;
+    }
+
+private:
+    bool Fill() {
+        if (cut_) return false;
+        at_ += length_;
+        pos_ = 0;
+        const uint64_t size = file_.Size();
+        const size_t want = at_ < size ? static_cast<size_t>(std::min<uint64_t>(kWindow, size - at_)) : 0;
+        length_ = want > 0 ? file_.Read(at_, window_, want) : 0;
+        cut_ = length_ < want;
+        return length_ > 0;
+    }
+
+    const PictureFile& file_;
+    uint8_t* window_;
+    uint64_t at_ = 0;  // where the window starts in the file
+    size_t pos_ = 0, length_ = 0;
+    bool cut_ = false;
+};
+
+// The image's data: the bytes of its sub-blocks run together, up to the
+// empty one or the end of the file.
+class Data {
+public:
+    explicit Data(Bytes& bytes) : bytes_(bytes) {}
+
+    // Up to `n` bytes of it; 0 at its end.
+    size_t Fill(uint8_t* out, size_t n) {
+        size_t got = 0;
+        while (got < n && !ended_) {
+            if (left_ == 0) {
+                uint8_t length = 0;
+                if (!bytes_.Byte(length) || length == 0) {
+                    ended_ = true;
+                    break;
+                }
+                left_ = length;
+            }
+            const size_t k = bytes_.Some(out + got, std::min<size_t>(left_, n - got));
+            ended_ = k == 0;
+            got += k;
+            left_ -= static_cast<unsigned>(k);
+        }
+        return got;
+    }
+
+private:
+    Bytes& bytes_;
+    unsigned left_ = 0;  // of the sub-block being read
+    bool ended_ = false;
+};
+
+// The data's codes, lowest bits first.
+class Codes {
+public:
+    Codes(Data& data, uint8_t* piece) : data_(data), piece_(piece) {}
+
+    // The next code of `size` bits; false at the end of the data.
+    bool Next(unsigned size, unsigned& code) {
+        if (held_ < size && !Fill(size)) return false;
+        code = static_cast<unsigned>(bits_) & ((1u << size) - 1);
+        bits_ >>= size;
+        held_ -= size;
+        return true;
+    }
+
+private:
+    bool Fill(unsigned size) {
+        if (end_ - at_ >= 8) {
+            // Eight bytes at once: those that fit whole are held, and the
+            // bits of the next one above them are the very bits it sets
+            // when it is taken.
+            uint64_t v = 0;
+            std::memcpy(&v, at_, sizeof v);
+            if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+            bits_ |= v << held_;
+            at_ += (63 - held_) >> 3;
+            held_ |= 56;
+            return true;
+        }
+        bits_ &= (uint64_t{1} << held_) - 1;
+        while (held_ < size) {
+            if (at_ == end_) {
+                const size_t got = data_.Fill(piece_, kPiece);
+                if (got == 0) return false;
+                at_ = piece_;
+                end_ = piece_ + got;
+            }
+            bits_ |= uint64_t{*at_++} << held_;
+            held_ += 8;
+        }
+        return true;
+    }
+
+    Data& data_;
+    uint8_t* piece_;
+    const uint8_t* at_ = nullptr;
+    const uint8_t* end_ = nullptr;
+    uint64_t bits_ = 0;
+    unsigned held_ = 0;
+};
+
+// Writes the `n` pixels at `in` at `out`, up to `last`. Where `last` leaves
+// room, in pieces of 8 which may write up to 7 pixels more, for the codes
+// after to write over: the pixels at `in` are the table's colours (which
+// have room after them) or pixels written before `out`, so every piece is
+// read whole before it is written.
+inline void Copy(const uint32_t* in, uint32_t* out, uint32_t n, const uint32_t* last) {
+    constexpr uint32_t kStep = 8;
+    if (static_cast<size_t>(last - out) >= size_t{n} + kStep) {
+        for (uint32_t i = 0; i < n; i += kStep) {
+            uint32_t piece[kStep];
+            std::memcpy(piece, in + i, sizeof piece);
+            std::memcpy(out + i, piece, sizeof piece);
+        }
+        return;
+    }
+    n = std::min(n, static_cast<uint32_t>(last - out));
+    for (uint32_t i = 0; i < n; ++i) out[i] = in[i];
+}
+
+// Decodes the image's LZW data into `total` pixels in the order of the data,
+// each literal code (below the clear code) in its colour of `colours`,
+// which has 8 more after the last literal's; true once every pixel is
+// written, pixels past them left out. The data ends early at its end code,
+// at the end of its sub-blocks and at a code no encoder writes: one past
+// the next entry of the table, or other than a literal first after a
+// clear. The table grows by one entry with each code after the first since
+// a clear, to 4096 entries, and then goes on full at 12 bits until a clear;
+// the codes grow a bit each time its next entry reaches 2 to their bits
+// (from a least code size of 1, whose first entries already fill the 2
+// bits it starts at, they never grow, and only literal codes give pixels).
+// An entry stands for pixels already written: it is written again from
+// where they are.
+bool Decode(Codes& codes, unsigned least, const uint32_t* colours, uint32_t* pixels, uint32_t total) {
+    const unsigned clear = 1u << least, end = clear + 1;
+    // Where each code's pixels are, and how many.
+    std::array<const uint32_t*, kCodes> from;
+    std::array<uint16_t, kCodes> length;
+    for (unsigned code = 0; code < clear; ++code) {
+        from[code] = colours + code;
+        length[code] = 1;
+    }
+    uint32_t* out = pixels;
+    const uint32_t* const last = pixels + total;
+    unsigned size = least + 1, next = clear + 2, code = 0;
+    bool first = true;
+    const uint32_t* previous = nullptr;
+    uint32_t previousLength = 0;
+    while (out != last) {
+        if (!codes.Next(size, code)) return false;
+        if (code - clear <= 1) {
+            if (code == end) return false;
+            size = least + 1;
+            next = clear + 2;
+            first = true;
+            continue;
+        }
+        uint32_t n = 0;
+        if (code < next) {
+            n = length[code];
+            Copy(from[code], out, n, last);
+        } else if (code == next && !first) {
+            // The entry being made: the previous code's pixels, then the
+            // first of them again.
+            n = previousLength + 1;
+            Copy(previous, out, previousLength, last);
+            if (last - out > previousLength) out[previousLength] = out[0];
+        } else {
+            return false;
+        }
+        if (!first && next < kCodes) {
+            from[next] = previous;
+            length[next] = static_cast<uint16_t>(previousLength + 1);
+            if (++next == 1u << size && size < kMostCodeBits) ++size;
+        }
+        first = false;
+        previous = out;
+        previousLength = n;
+        out += std::min(n, static_cast<uint32_t>(last - out));
+    }
+    return true;
+}
+
+// Where the row `y` of an interlaced image `height` rows tall comes in its
+// data, whose rows come in four passes: every eighth row from the first,
+// every eighth from the fifth, every fourth from the third, then every
+// second from the second.
+uint32_t StoredRow(uint32_t y, uint32_t height) {
+    if (y % 8 == 0) return y / 8;
+    const uint32_t first = (height + 7) / 8;
+    if (y % 8 == 4) return first + y / 8;
+    const uint32_t second = (height + 3) / 8;
+    if (y % 4 == 2) return first + second + y / 4;
+    return first + second + (height + 1) / 4 + y / 2;
+}
+
+// Moves the rows of an interlaced image, decoded in the order of its data,
+// where they belong: along each cycle of the moves, one row held aside.
+// False when the row cannot be held.
+bool PlaceInterlacedRows(const PixelCanvas& canvas) {
+    const uint32_t width = canvas.width, height = canvas.height;
+    const std::unique_ptr<uint32_t[]> held(new (std::nothrow) uint32_t[width]);
+    const std::unique_ptr<uint8_t[]> placed(new (std::nothrow) uint8_t[height / 8 + 1]());
+    if (!held || !placed) return false;
+    const size_t bytes = size_t{width} * sizeof(uint32_t);
+    for (uint32_t start = 0; start < height; ++start) {
+        if ((placed[start / 8] >> (start % 8) & 1) != 0 || StoredRow(start, height) == start) continue;
+        std::memcpy(held.get(), canvas.Row(start), bytes);
+        for (uint32_t y = start;;) {
+            placed[y / 8] = static_cast<uint8_t>(placed[y / 8] | 1u << (y % 8));
+            const uint32_t from = StoredRow(y, height);
+            if (from == start) {
+                std::memcpy(canvas.Row(y), held.get(), bytes);
+                break;
+            }
+            std::memcpy(canvas.Row(y), canvas.Row(from), bytes);
+            y = from;
+        }
+    }
+    return true;
+}
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+uint32_t Rgb(const uint8_t* entry) { return kOpaque | uint32_t{entry[0]} << 16 | uint32_t{entry[1]} << 8 | entry[2]; }
+
+}  // namespace
+
+ReadOutcome GifReader::Read(const PictureFile& file, const PictureHeader&, const PixelCanvas& canvas) const {
+    const std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kWindow + kPiece]);
+    if (!buffer) return ReadOutcome::kNoMemory;
+    Bytes bytes(file, buffer.get());
+
+    // The screen and its colour table.
+    uint8_t screen[13];
+    uint8_t global[3 * 256];
+    if (!bytes.Take(screen, sizeof screen)) return ReadOutcome::kDamaged;
+    const unsigned globalEntries = (screen[10] & 0x80) != 0 ? 2u << (screen[10] & 7) : 0;
+    if (!bytes.Take(global, 3 * globalEntries)) return ReadOutcome::kDamaged;
+
+    // Extensions up to the first image's descriptor, each of a label and
+    // data sub-blocks up to an empty one; of a graphic control extension,
+    // the last one's fields are read from where its sub-blocks start.
+    uint64_t control = 0;
+    for (uint8_t introducer = 0;;) {
+        if (!bytes.Byte(introducer)) return ReadOutcome::kDamaged;
+        if (introducer == 0x2C) break;
+        uint8_t label = 0;
+        if (introducer != 0x21 || !bytes.Byte(label)) return ReadOutcome::kDamaged;
+        if (label == 0xF9) control = bytes.Offset();
+        uint8_t n = 0;
+        do {
+            if (!bytes.Byte(n)) return ReadOutcome::kDamaged;
+            bytes.Skip(n);
+        } while (n != 0);
+    }
+
+    // The image's descriptor: its place on the screen, its size, its flags.
+    uint8_t image[9];
+    if (!bytes.Take(image, sizeof image)) return ReadOutcome::kDamaged;
+    const uint32_t width = image[4] | image[5] << 8, height = image[6] | image[7] << 8;
+    if (width != canvas.width || height != canvas.height) return ReadOutcome::kDamaged;
+    const uint8_t flags = image[8];
+
+    // Its colours, from its own table or else the screen's, held in as
+    // many bits as the table's size needs of 1, 4 and 8. Entries past the
+    // table are black, or with 8 bits the grey of their number, as are the
+    // colours of an image without a table.
+    uint8_t local[3 * 256];
+    const unsigned localEntries = (flags & 0x80) != 0 ? 2u << (flags & 7) : 0;
+    if (!bytes.Take(local, 3 * localEntries)) return ReadOutcome::kDamaged;
+    const unsigned entries = localEntries != 0 ? localEntries : globalEntries;
+    const uint8_t* table = localEntries != 0 ? local : global;
+    const unsigned bits = entries == 0 ? 8 : entries <= 2 ? 1 : entries <= 16 ? 4 : 8;
+    std::array<uint32_t, 256> palette;
+    for (unsigned i = 0; i < palette.size(); ++i) palette[i] = bits == 8 ? kOpaque | i * 0x010101u : kOpaque;
+    for (unsigned i = 0; i < entries; ++i) palette[i] = Rgb(table + 3 * i);
+    // The transparent index, when the graphic control extension has one
+    // below 2 to those bits: its fields, read whatever the length of its
+    // sub-block, are flags, a delay of two bytes and the index.
+    if (control != 0) {
+        uint8_t fields[4];
+        if (file.Read(control + 1, fields, sizeof fields) != sizeof fields) return ReadOutcome::kDamaged;
+        if ((fields[0] & 1) != 0 && fields[3] < 1u << bits) palette[fields[3]] = 0;
+    }
+
+    // The LZW data: its least code size, then its sub-blocks. Each literal
+    // code is an index cut to the table's bits.
+    uint8_t least = 0;
+    if (!bytes.Byte(least) || least < 1 || least > kMostCodeBits - 1) return ReadOutcome::kDamaged;
+    std::array<uint32_t, kCodes / 2 + 8> colours{};
+    for (unsigned code = 0; code < 1u << least; ++code) colours[code] = palette[code & ((1u << bits) - 1)];
+    Data data(bytes);
+    Codes codes(data, buffer.get() + kWindow);
+    if (!Decode(codes, least, colours.data(), canvas.pixels, canvas.width * canvas.height)) return ReadOutcome::kDamaged;
+    // An interlaced image's rows, decoded in the order they come.
+    if ((flags & 0x40) != 0 && !PlaceInterlacedRows(canvas)) return ReadOutcome::kNoMemory;
+    return ReadOutcome::kRead;
+}
+
+}  // namespace quillfen::standin
