@@ -74,6 +74,17 @@ public:
     SharedTarget& operator=(const SharedTarget&) = delete;
 
     uint32_t* Pixels() const { return static_cast<uint32_t*>(block_); }
+    // In the child, before the reader writes: its pages mapped at once. A
+    // fork leaves a shared block unmapped in the child, and page by page a
+    // picture of tens of megabytes costs the child a fault every 4 KB,
+    // more than its decode (where the system cannot, the pages come as
+    // written).
+    void MapForWriting() const {
+#ifndef MADV_POPULATE_WRITE
+        constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+        (void)::madvise(block_, mapped_ != 0 ? mapped_ : PageRounded(bytes_), MADV_POPULATE_WRITE);
+    }
     // The picture's pixels, kept: the block itself, or a copy of the
     // process's block. Raises std::bad_alloc.
     PixelBlock Take(size_t pixels) {
@@ -196,8 +207,10 @@ std::shared_ptr<const ImagePixels> PictureDecoder::ReadPixels(const PictureFile&
             outcome = read(image->argb.data());
         } else {
             SharedTarget target(pixels * sizeof(uint32_t));
-            const ChildOutcome child =
-                RunInChild(DecodeLimits(header.width, header.height), [&] { return static_cast<int>(read(target.Pixels())); });
+            const ChildOutcome child = RunInChild(DecodeLimits(header.width, header.height), [&] {
+                target.MapForWriting();
+                return static_cast<int>(read(target.Pixels()));
+            });
             if (child.cpuSecondsUsedUp > 0) throw TooSlow(child.cpuSecondsUsedUp);
             if (child.answered && child.answer >= 0 && child.answer <= static_cast<int>(ReadOutcome::kKindNotRead))
                 outcome = static_cast<ReadOutcome>(child.answer);
