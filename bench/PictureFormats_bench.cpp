@@ -6,7 +6,8 @@
 // the insert's peak memory: what the process grew by, and what its decoding
 // child took beyond what it was forked with, against the picture's own 32
 // bits a pixel. GIF and BMP have no library of their own here: their
-// decode is the program's reader, in the process, into a buffer.
+// decode is the program's reader, in the process, into a buffer as the
+// libraries' are.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -341,11 +342,22 @@ bool DecodeWebp(const std::string& path) {
     return pixels != nullptr;
 }
 
-// The program's own reader, in the process, into a picture of its own.
+// The program's own reader, in the process, into a buffer made for it as
+// the libraries' are (the system's zeroed pages, four kilobytes at a time).
 bool DecodeHere(const std::string& path) {
-    const auto image = standin::PictureDecoder::ReadPixels(path, standin::PictureDecoder::Decoding::kInProcess);
-    benchmark::DoNotOptimize(image.get());
-    return image != nullptr;
+    const standin::OpenPicture open(path);
+    const standin::PictureFile file = open.File();
+    const standin::PictureHeader header = standin::ImageHeader::Read(file);
+    const standin::PictureReader* reader = standin::ReaderFor(header.type);
+    if (!header.Sized() || reader == nullptr || !reader->Prepare()) return false;
+    const auto width = static_cast<uint32_t>(header.width), height = static_cast<uint32_t>(header.height);
+    const std::unique_ptr<uint32_t, decltype(&std::free)> pixels(
+        static_cast<uint32_t*>(std::calloc(size_t{width} * height, sizeof(uint32_t))), &std::free);
+    if (!pixels) return false;
+    const bool read = reader->Read(file, header, standin::PixelCanvas{pixels.get(), width, height}) ==
+                      standin::ReadOutcome::kRead;
+    benchmark::DoNotOptimize(pixels.get());
+    return read;
 }
 
 struct Format {
