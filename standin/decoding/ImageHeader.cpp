@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "standin/decoding/PictureFile.h"
-#include "standin/decoding/TiffPixels.h"
+#include "standin/decoding/TiffReader.h"
 
 namespace quillfen::standin {
 
