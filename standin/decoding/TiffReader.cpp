@@ -84,19 +84,25 @@ class Units {
 public:
     Units(const TiffFile& file, const Directory& d) : file_(file), t_(file.Functions()), tif_(file.Handle()), d_(d) {}
 
-    // Strip `strip` (of the picture's rows from `firstRow`, in plane
-    // `plane`), up to `size` bytes of rows of `rowBytes`; the bytes read, or
-    // -1 when it is damaged or memory ran out (Failure()).
-    tmsize_t Strip(uint32_t firstRow, uint16_t plane, uint8_t* out, tmsize_t size, tmsize_t rowBytes) {
-        const uint32_t strip = t_.TIFFComputeStrip(tif_, firstRow, plane);
-        if (d_.compression == COMPRESSION_JPEG) return Jpeg(strip, firstRow, plane, out, size, rowBytes);
-        return Checked(t_.TIFFReadEncodedStrip(tif_, strip, out, size));
+    // The strip of the picture's row `row` in plane `plane`, `size` bytes
+    // of it decoded (of rows of `rowBytes`) as libtiff's TIFFReadEncodedStrip
+    // decodes them: -1 for the whole strip as its byte count holds it; of
+    // an uncompressed one, a size of the strip's or more reads its rows
+    // from where it starts, whatever its byte count. The bytes read, or -1
+    // when it is damaged or memory ran out (Failure()).
+    tmsize_t Strip(uint32_t row, uint16_t plane, uint8_t* out, tmsize_t size, tmsize_t rowBytes) {
+        const uint32_t strip = t_.TIFFComputeStrip(tif_, row, plane);
+        if (d_.compression != COMPRESSION_JPEG) return Checked(t_.TIFFReadEncodedStrip(tif_, strip, out, size));
+        const uint32_t first = d_.rowsPerStrip == 0 ? 0 : row / d_.rowsPerStrip * d_.rowsPerStrip;
+        const tmsize_t whole = t_.TIFFVStripSize(tif_, std::min(d_.rowsPerStrip, d_.height - std::min(first, d_.height)));
+        return Jpeg(strip, first, plane, out, size < 0 || size > whole ? whole : size, rowBytes);
     }
-    // The tile at x, y in plane `plane`, whole.
+    // The tile at x, y in plane `plane`, as TIFFReadEncodedTile decodes it.
     tmsize_t Tile(uint32_t x, uint32_t y, uint16_t plane, uint8_t* out, tmsize_t size, tmsize_t rowBytes) {
         const uint32_t tile = t_.TIFFComputeTile(tif_, x, y, 0, plane);
-        if (d_.compression == COMPRESSION_JPEG) return Jpeg(tile, 0, plane, out, size, rowBytes);
-        return Checked(t_.TIFFReadEncodedTile(tif_, tile, out, size));
+        if (d_.compression != COMPRESSION_JPEG) return Checked(t_.TIFFReadEncodedTile(tif_, tile, out, size));
+        const tmsize_t whole = t_.TIFFTileSize(tif_);
+        return Jpeg(tile, 0, plane, out, size < 0 || size > whole ? whole : size, rowBytes);
     }
     ReadOutcome Failure() const { return file_.OutOfMemory() || noMemory_ ? ReadOutcome::kNoMemory : ReadOutcome::kDamaged; }
 
@@ -129,8 +135,6 @@ private:
             if (!t_.TIFFGetField(tif_, TIFFTAG_JPEGTABLES, &length, &tables) || tables == nullptr) length = 0;
             jpeg_ = std::make_unique<TiffJpeg>(*functions, l, std::span<const uint8_t>(tables, length));
         }
-        // A strip starts at its first row, as libtiff counts it in its plane.
-        if (!d_.tiled && d_.rowsPerStrip != 0) firstRow = firstRow / d_.rowsPerStrip * d_.rowsPerStrip;
         const uint64_t count = t_.TIFFGetStrileByteCount(tif_, unit);
         if (count == 0 || count > file_.Size()) return -1;
         raw_.resize(static_cast<size_t>(count));
@@ -204,7 +208,9 @@ struct Target {
 //   bits (and of one sample of 32 bits, or floating point of 32 or 64),
 //   palette, colour of 8 or 16 bits, CMYK;
 // - grey of 1 or 4 bits with extra samples, whose bytes FreeImage took for
-//   grey or colour samples of 8 or 16 bits.
+//   grey or colour samples of 8 or 16 bits;
+// - colour and CMYK of signed 8-bit samples, which FreeImage read as
+//   unsigned.
 // Strips or tiles, samples interleaved or in planes. The samples are read
 // as FreeImage read those of the kinds it read right: 16 or 32 bits by
 // their high byte, signed ones from their least value (black), floating
@@ -302,6 +308,10 @@ unsigned Ink(uint64_t ink, uint64_t black, unsigned most) {
     return static_cast<unsigned>((most - ink) * (most - black) / most);
 }
 
+// A sample of 16 bits or fewer from its least value: signed ones moved up
+// by half their range.
+uint64_t Unsigned(const OwnLayout& l, uint64_t v) { return l.isSigned ? v ^ (1u << (l.bits - 1)) : v; }
+
 // A sample of fewer than 8 bits in 8, by its range.
 unsigned Widened(uint64_t v, unsigned bits) { return static_cast<unsigned>(v * 255 / ((1u << bits) - 1)); }
 
@@ -310,26 +320,18 @@ uint32_t OwnPixel(const OwnLayout& l, const Sampler& sample, uint32_t x, uint32_
     switch (l.kind) {
         case OwnKind::kGrey: {
             unsigned v = 0;
-            if (l.bits < 8) {
-                uint64_t narrow = sample(x, r, 0);
-                if (l.isSigned) narrow ^= 1u << (l.bits - 1);
-                v = Widened(narrow, l.bits);
-            } else if (l.bits > 16) {
-                v = DeepGrey(l, sample(x, r, 0));
-            } else {
-                v = static_cast<unsigned>(sample(x, r, 0));
-                if (l.isSigned) v ^= l.bits == 8 ? 0x80 : 0x8000;
-                v >>= l.bits - 8;
-            }
+            if (l.bits < 8) v = Widened(Unsigned(l, sample(x, r, 0)), l.bits);
+            else if (l.bits > 16) v = DeepGrey(l, sample(x, r, 0));
+            else v = static_cast<unsigned>(Unsigned(l, sample(x, r, 0)) >> (l.bits - 8));
             if (l.fromWhite) v = 255 - v;
             red = green = blue = v;
             break;
         }
         case OwnKind::kRgb: {
             const unsigned shift = l.bits - 8;
-            red = static_cast<unsigned>(sample(x, r, 0) >> shift);
-            green = static_cast<unsigned>(sample(x, r, 1) >> shift);
-            blue = static_cast<unsigned>(sample(x, r, 2) >> shift);
+            red = static_cast<unsigned>(Unsigned(l, sample(x, r, 0)) >> shift);
+            green = static_cast<unsigned>(Unsigned(l, sample(x, r, 1)) >> shift);
+            blue = static_cast<unsigned>(Unsigned(l, sample(x, r, 2)) >> shift);
             break;
         }
         case OwnKind::kPalette: {
@@ -339,10 +341,10 @@ uint32_t OwnPixel(const OwnLayout& l, const Sampler& sample, uint32_t x, uint32_
         }
         case OwnKind::kCmyk: {
             const unsigned most = l.bits == 8 ? 0xFF : 0xFFFF, shift = l.bits - 8;
-            const uint64_t black = sample(x, r, 3);
-            red = Ink(sample(x, r, 0), black, most) >> shift;
-            green = Ink(sample(x, r, 1), black, most) >> shift;
-            blue = Ink(sample(x, r, 2), black, most) >> shift;
+            const uint64_t black = Unsigned(l, sample(x, r, 3));
+            red = Ink(Unsigned(l, sample(x, r, 0)), black, most) >> shift;
+            green = Ink(Unsigned(l, sample(x, r, 1)), black, most) >> shift;
+            blue = Ink(Unsigned(l, sample(x, r, 2)), black, most) >> shift;
             break;
         }
     }
@@ -381,6 +383,9 @@ bool ReadsTiffSamples(const TiffSampleLayout& k) {
     const bool integer = whole || k.format == SAMPLEFORMAT_INT;
     const bool real = k.format == SAMPLEFORMAT_IEEEFP;
     const bool deepBits = (k.bits == 32 && (integer || real)) || (k.bits == 64 && real);
+    // Signed colour and inks of 8 bits, which FreeImage read as unsigned
+    // (in planes in tiles it refused them).
+    const bool signedEight = k.bits == 8 && k.format == SAMPLEFORMAT_INT && !planeTiles;
     switch (k.photometric) {
         case PHOTOMETRIC_MINISBLACK:
         case PHOTOMETRIC_MINISWHITE: {
@@ -397,9 +402,12 @@ bool ReadsTiffSamples(const TiffSampleLayout& k) {
             return eight || deep || sixteen || narrow || (planeTiles && k.bits == 8 && integer);
         }
         case PHOTOMETRIC_PALETTE: return k.bits == 8 && (many || planeTiles);
-        case PHOTOMETRIC_RGB: return (k.bits == 8 || k.bits == 16) && whole && samples >= 3 && (planeTiles || samples > 4);
+        case PHOTOMETRIC_RGB:
+            return ((k.bits == 8 || k.bits == 16) && whole && samples >= 3 && (planeTiles || samples > 4)) ||
+                   (signedEight && (samples == 3 || samples == 4));
         case PHOTOMETRIC_SEPARATED:
-            return (k.bits == 8 || k.bits == 16) && whole && samples >= 4 && (k.tiled || samples > 4);
+            return ((k.bits == 8 || k.bits == 16) && whole && samples >= 4 && (k.tiled || samples > 4)) ||
+                   (signedEight && samples == 4);
         default: return false;
     }
 }
@@ -984,7 +992,7 @@ ReadOutcome ReadTiles(const FreeImageRead& f, bool complex) {
             uint64_t rowSize = 0;
             for (uint32_t x = 0; x < f.d.width; x += tw, rowSize += tileRowSize) {
                 std::fill(tile.begin(), tile.end(), 0);
-                if (units.Tile(x, y, 0, tile.data(), static_cast<tmsize_t>(tileSize), static_cast<tmsize_t>(tileRowSize)) < 0)
+                if (units.Tile(x, y, 0, tile.data(), -1, static_cast<tmsize_t>(tileRowSize)) < 0)
                     return units.Failure();
                 const uint64_t srcLine = x + tw > f.d.width ? imageRowSize - rowSize : tileRowSize;
                 const uint64_t copied = std::min<uint64_t>(dib.pitch, srcLine);
@@ -1204,16 +1212,14 @@ ReadOutcome ReadRgba(const FreeImageRead& f) {
     std::vector<uint32_t> raster;
     std::vector<std::vector<uint8_t>> units(planes);
     Units reader(f.file, f.d);
-    // Reads plane p of the unit at x, y into its buffer.
-    auto read = [&](unsigned p, uint32_t x, uint32_t y, tmsize_t size, tmsize_t rowBytes) {
-        const unsigned sample = p == 3 ? colours : colours == 1 ? 0 : p;
-        if (contig || colours > 1 || p == 0 || p == 3) {
-            const auto plane = static_cast<uint16_t>(sample);
-            return f.d.tiled ? reader.Tile(x, y, plane, units[p].data(), size, rowBytes)
-                             : reader.Strip(y, plane, units[p].data(), size, rowBytes);
-        }
-        units[p] = units[0];
-        return size;
+    // Reads plane p of the unit at x, y into its buffer as the interface
+    // reads it: a tile whole as its byte count holds it, and so the first
+    // strip (whose buffer it then allocates), the others by their rows.
+    auto read = [&](unsigned p, uint32_t x, uint32_t y, tmsize_t size, tmsize_t rowBytes) -> tmsize_t {
+        if (!contig && colours == 1 && (p == 1 || p == 2)) return size;  // the grey's own plane
+        const auto plane = static_cast<uint16_t>(p == 3 ? colours : p);
+        if (f.d.tiled) return reader.Tile(x, y, plane, units[p].data(), -1, rowBytes);
+        return reader.Strip(y, plane, units[p].data(), y == 0 && p == 0 ? -1 : size, rowBytes);
     };
     auto pointers = [&](size_t at) {
         uint8_t* p0 = units[0].data() + at;
@@ -1235,14 +1241,19 @@ ReadOutcome ReadRgba(const FreeImageRead& f) {
         unitSize = t.TIFFVStripSize(tif, unitRows);
     }
     if (unitWidth == 0 || unitRows == 0 || unitSize <= 0 || rowBytes <= 0) return ReadOutcome::kDamaged;
+    uint16_t hSub = 2, vSub = 2;
+    t.TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &hSub, &vSub);
+    if (vSub == 0) return ReadOutcome::kDamaged;
+    auto RoundedRows = [vSub](uint32_t n) { return n % vSub == 0 ? n : n + vSub - n % vSub; };
     for (auto& unit : units) unit.resize(static_cast<size_t>(unitSize));
     for (uint32_t y = 0; y < h; y += unitRows) {
         const uint32_t n = std::min(unitRows, h - y);
         if (!BandFits(static_cast<uint64_t>(unitSize) * planes + 4ull * w * n + dib.pitch * n, w, n)) return ReadOutcome::kDamaged;
         raster.assign(static_cast<size_t>(w) * n, 0);
         for (uint32_t x = 0; x < w; x += unitWidth) {
-            // Of a strip, the rows it holds; of a tile, all.
-            const tmsize_t size = f.d.tiled ? unitSize : t.TIFFVStripSize(tif, n);
+            // Of a strip, its rows, the last as many more as make whole blocks
+            // of subsampled YCbCr; of a tile, all.
+            const tmsize_t size = f.d.tiled ? unitSize : static_cast<tmsize_t>(RoundedRows(n)) * rowBytes;
             for (unsigned p = 0; p < planes; ++p)
                 if (read(p, x, y, size, rowBytes) < 0) return reader.Failure();
             // The rightmost tile is clipped.
@@ -1300,22 +1311,22 @@ ReadOutcome ReadTiff(const PictureFile& picture, const PictureHeader& header, co
     if (d.width != canvas.width || d.height != canvas.height) return ReadOutcome::kDamaged;
     const Target target{canvas};
     const PictureHeader::TiffSamples& h = header.tiff;
-    // A picture of one sample in planes is the same as one interleaved.
-    const bool planes = h.planes && h.perPixel > 1;
-    const TiffSampleLayout kind{h.photometric, h.bits, h.perPixelTold ? h.perPixel : 0, h.format, h.tiled, planes};
+    const TiffSampleLayout kind{h.photometric, h.bits, h.perPixelTold ? h.perPixel : 0, h.format, h.tiled, h.planes};
     const bool own = ReadsTiffSamples(kind);
     if (!own && !FreeImageHoldsTiffSamples(kind)) return ReadOutcome::kKindNotRead;
-    Directory asRead = d;
-    if (asRead.samples <= 1) asRead.planar = PLANARCONFIG_CONTIG;
     if (own || h.tiled) {
         OwnLayout l;
-        if (DescribeOwn(asRead, h, file.Functions(), file.Handle(), l)) return ReadOwn(file, asRead, l, target);
+        if (DescribeOwn(d, h, file.Functions(), file.Handle(), l)) return ReadOwn(file, d, l, target);
         const unsigned photometric = d.photometricTold ? TiffPhotometric(true, d.photometric, d.samples, d.extras) : h.photometric;
         const TiffSampleLayout read{photometric, d.bitsTold ? d.bits : 0u, d.samplesTold ? d.samples : 0u,
-                                    d.formatTold ? d.format : 0u, d.tiled, asRead.planar == PLANARCONFIG_SEPARATE};
+                                    d.formatTold ? d.format : 0u, d.tiled, d.planar == PLANARCONFIG_SEPARATE};
         if (photometric == kNoPhotometric) return ReadOutcome::kDamaged;
         if (!FreeImageHoldsTiffSamples(read)) return ReadOutcome::kKindNotRead;
     }
+    // A picture of one sample in planes is the same as one interleaved,
+    // which FreeImage's reader read, and in planes read only of 8 bits.
+    Directory asRead = d;
+    if (asRead.samples <= 1) asRead.planar = PLANARCONFIG_CONTIG;
     return ReadAsFreeImage(file, asRead, SamplesOf(h), target);
 }
 
