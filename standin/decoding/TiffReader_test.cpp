@@ -745,14 +745,14 @@ TEST_F(TiffReaderTest, LibtiffIsShownNoneOfAFilesMetadata) {
     ASSERT_TRUE(TIFFWriteDirectory(tiff));
     page(16);
     ASSERT_TRUE(TIFFWriteDirectory(tiff));
-    uint64_t exif = 0, gps = 0;
+    // An Exif directory, which the GPS tag points at too (a second custom
+    // directory written with one handle leaks in libtiff).
+    uint64_t exif = 0;
     ASSERT_TRUE(TIFFCreateEXIFDirectory(tiff) == 0 && TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, "2020:01:01 00:00:00") &&
                 TIFFWriteCustomDirectory(tiff, &exif));
-    ASSERT_TRUE(TIFFCreateGPSDirectory(tiff) == 0 && TIFFSetField(tiff, GPSTAG_LATITUDEREF, "N") &&
-                TIFFWriteCustomDirectory(tiff, &gps));
     ASSERT_TRUE(TIFFSetDirectory(tiff, 0));
     TIFFSetField(tiff, TIFFTAG_EXIFIFD, exif);
-    TIFFSetField(tiff, TIFFTAG_GPSIFD, gps);
+    TIFFSetField(tiff, TIFFTAG_GPSIFD, exif);
     ASSERT_TRUE(TIFFRewriteDirectory(tiff));
     TIFFClose(tiff);
 
@@ -787,6 +787,7 @@ TEST_F(TiffReaderTest, OnlyTheFirstImageIsReadDamageInALaterOneIsNone) {
             TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
             TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
             TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
             TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
             TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
             TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 10);
