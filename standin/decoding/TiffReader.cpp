@@ -356,7 +356,7 @@ ReadOutcome ReadOwn(const TiffFile& file, const TiffDirectory& d, OwnLayout& l, 
 // wrote past its bitmap for, read here or refused.
 ReadOutcome ReadTiff(const PictureFile& picture, const PictureHeader& header, const PixelCanvas& canvas) {
     const TiffFile file(picture, MostAllocation(header, picture.Size()));
-    if (file.Handle() == nullptr) return ReadOutcome::kDamaged;
+    if (file.Handle() == nullptr) return file.OutOfMemory() ? ReadOutcome::kNoMemory : ReadOutcome::kDamaged;
     const TiffDirectory d = ReadTiffDirectory(file.Functions(), file.Handle());
     if (d.width != canvas.width || d.height != canvas.height) return ReadOutcome::kDamaged;
     const PictureHeader::TiffSamples& h = header.tiff;
