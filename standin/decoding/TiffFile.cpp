@@ -25,6 +25,8 @@ constexpr uint16_t kKeptTags[] = {
     332, 334, 338, 339, 347, 512, 513, 514, 515, 517, 518, 519, 520, 521, 529, 530, 531, 532, 32995, 32996,
     32997, 32998, 50674};
 
+bool Kept(uint16_t tag) { return std::binary_search(std::begin(kKeptTags), std::end(kKeptTags), tag); }
+
 // libtiff reads no directory of more entries than this.
 constexpr uint64_t kMostEntries = 4096;
 
@@ -46,8 +48,6 @@ const TiffFunctions* TiffFunctions::Get() {
         QF_TIFF_SONAME, names, [](TiffFunctions* table, auto next) { QF_TIFF_FUNCTIONS(QF_SHARED_LIBRARY_SET) });
     return loaded.ok ? &loaded.functions : nullptr;
 }
-
-bool TiffFile::Kept(uint16_t tag) { return std::binary_search(std::begin(kKeptTags), std::end(kKeptTags), tag); }
 
 TiffFile::TiffFile(const PictureFile& file, uint64_t mostAlloc) : file_(file), functions_(TiffFunctions::Get()) {
     if (functions_ == nullptr || file_.Size() == 0) return;

@@ -58,9 +58,6 @@ public:
     // Whether it reported memory it could not have.
     bool OutOfMemory() const { return outOfMemory_; }
 
-    // The tags shown to libtiff (sorted).
-    static bool Kept(uint16_t tag);
-
 private:
     static tmsize_t Read(thandle_t handle, void* buffer, tmsize_t n);
     static tmsize_t Write(thandle_t, void*, tmsize_t) { return -1; }
