@@ -56,7 +56,7 @@ const DecoderFunctions* Decoders() {
 // transform, or of an odd progression: the pixels are the file's.
 constexpr int kMadeUp[] = {JWRN_JPEG_EOF, JWRN_HIT_MARKER, JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE, JWRN_MUST_RESYNC};
 
-bool MadeUp(int code) { return std::find(std::begin(kMadeUp), std::end(kMadeUp), code) != std::end(kMadeUp); }
+bool MadeUp(int code) { return JpegWarningMadeUp(code); }
 
 // One decode, kept out of the frame that sets the jump, so that nothing a
 // longjmp leaves is a local of that frame.
@@ -325,6 +325,24 @@ bool JpegTextMadeUp(std::string_view text) {
 
 }  // namespace
 
+bool JpegWarningMadeUp(int code) { return std::find(std::begin(kMadeUp), std::end(kMadeUp), code) != std::end(kMadeUp); }
+
+TiffReportHarm HearTiffReport(bool error, std::string_view name, std::string_view text) {
+    // Some decoders name the file in their errors (LZW's "Using code not
+    // yet in table"), and the file is opened without a name.
+    if (name.empty()) return error ? TiffReportHarm::kDamage : TiffReportHarm::kNone;
+    if (!ReadsStripsOrTiles(name)) return TiffReportHarm::kNone;
+    if (error) return TiffReportHarm::kDamage;
+    // Only a strip's first is passed on: a harmless one may hide the rest.
+    if (name == "JPEGLib") return JpegTextMadeUp(text) ? TiffReportHarm::kDamage : TiffReportHarm::kJpegNotice;
+    // Notices that lose nothing: LZW of the old coding, read as such; a last
+    // strip coded taller than the picture's rows left, cut.
+    if (text.find("Old-style LZW") != std::string_view::npos ||
+        text.find("strip size exceeds expected dimensions") != std::string_view::npos)
+        return TiffReportHarm::kNone;
+    return TiffReportHarm::kDamage;
+}
+
 void PrepareDecoderChecks() { ListenToTiff(); }
 
 bool JpegComponentsUnscanned(std::FILE* file) {
@@ -339,7 +357,9 @@ bool JpegDataDamaged(std::FILE* file) {
 }
 
 bool TiffJpegDataDamaged(int fd, bool warned) {
-    const TiffFile file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return true;
+    const TiffFile file(PictureFile(fd, static_cast<uint64_t>(st.st_size)), UINT64_MAX);
     TIFF* tiff = file.Handle();
     if (tiff == nullptr) return true;
     const TiffFunctions& t = file.Functions();
@@ -352,8 +372,6 @@ bool TiffJpegDataDamaged(int fd, bool warned) {
     uint64_t* counts = nullptr;
     if (t.TIFFGetField(tiff, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || counts == nullptr)
         return true;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return true;
     const uint32_t units = tiled ? t.TIFFNumberOfTiles(tiff) : t.TIFFNumberOfStrips(tiff);
     std::vector<uint8_t> data;
     for (uint32_t unit = 0; unit < units; ++unit) {
@@ -379,26 +397,10 @@ TiffDamageListener::TiffDamageListener() : outer_(t_tiffListener) {
 TiffDamageListener::~TiffDamageListener() { t_tiffListener = outer_; }
 
 void TiffDamageListener::Hear(bool error, const char* module, const std::string& text) {
-    const std::string_view name = module != nullptr ? module : "";
-    // Some decoders name the file in their errors (LZW's "Using code not
-    // yet in table"), and FreeImage opens it without a name.
-    if (name.empty()) {
-        heard_ = heard_ || error;
-        return;
-    }
-    if (!ReadsStripsOrTiles(name)) return;
-    if (error) {
-        heard_ = true;
-    } else if (name == "JPEGLib") {
-        // Only a strip's first is passed on: a harmless one may hide the
-        // rest.
-        if (JpegTextMadeUp(text)) heard_ = true;
-        else jpegWarned_ = true;
-    } else {
-        // Notices that lose nothing: LZW of the old coding, read as such;
-        // a last strip coded taller than the picture's rows left, cut.
-        heard_ = heard_ || (text.find("Old-style LZW") == std::string::npos &&
-                            text.find("strip size exceeds expected dimensions") == std::string::npos);
+    switch (HearTiffReport(error, module != nullptr ? module : "", text)) {
+        case TiffReportHarm::kNone: break;
+        case TiffReportHarm::kDamage: heard_ = true; break;
+        case TiffReportHarm::kJpegNotice: jpegWarned_ = true; break;
     }
 }
 

@@ -130,6 +130,44 @@ protected:
 
 // --- TIFF ---
 
+// libtiff's own standard decode of a TIFF, its RGBA interface's (from the
+// top), as ARGB; it ends at the first strip or tile it cannot read, or,
+// not `stopping`, goes on past it with its rows made up. None when it fails.
+std::vector<uint32_t> LibtiffPixels(const std::string& path, bool stopping = true) {
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (tiff == nullptr) return {};
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    std::vector<uint32_t> raster(size_t{width} * height);
+    const bool read = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, stopping ? 1 : 0) != 0;
+    TIFFClose(tiff);
+    if (!read) return {};
+    for (uint32_t& p : raster) p = TIFFGetA(p) << 24 | TIFFGetR(p) << 16 | TIFFGetG(p) << 8 | TIFFGetB(p);
+    return raster;
+}
+
+// Read as an insert reads it, in the decoding child and in the process:
+// taken with libtiff's own pixels of it.
+void ExpectTiffTaken(const std::string& path) {
+    const std::vector<uint32_t> want = LibtiffPixels(path);
+    ASSERT_FALSE(want.empty());
+    for (const auto decoding : {PictureDecoder::Decoding::kApart, PictureDecoder::Decoding::kInProcess}) {
+        const auto image = PictureDecoder::ReadPixels(path, decoding);
+        ASSERT_TRUE(image) << (decoding == PictureDecoder::Decoding::kApart ? "apart" : "in process");
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), image->argb.begin(), image->argb.end()));
+    }
+}
+
+// Damage the header cannot tell, that libtiff going on past it would take
+// with rows made up, is refused.
+void ExpectTiffRefused(const std::string& path) {
+    EXPECT_TRUE(PictureDecoder::IsPicture(path));
+    EXPECT_FALSE(LibtiffPixels(path, false).empty());
+    EXPECT_EQ(PictureDecoder::ReadPixels(path), nullptr);
+    EXPECT_EQ(PictureDecoder::ReadPixels(path, PictureDecoder::Decoding::kInProcess), nullptr);
+}
+
 struct TiffKind {
     uint16_t compression = COMPRESSION_LZW;
     uint32_t rowsPerStrip = 10;
@@ -220,9 +258,10 @@ DamageUnit UnitOf(const std::string& tiff, size_t unit, bool tiled) {
 }
 
 // A TIFF strip or tile its decoder cannot read whole, its rows made up
-// (copied from before, or grey) by FreeImage's reader, is refused: its byte
-// count cut to a tenth with its data still in the file, or 64 of its bytes
-// zeroed where the decoder reports them (LZW, deflate, PackBits, JPEG).
+// (copied from before, or grey) by a reader that goes on, is refused: its
+// byte count cut to a tenth with its data still in the file, or 64 of its
+// bytes zeroed where the decoder reports them (LZW, deflate, PackBits,
+// JPEG).
 TEST_F(DecoderDamageTest, ATiffStripOrTileItsDecoderCannotReadWholeIsRefused) {
     struct Case {
         const char* file;
@@ -245,7 +284,7 @@ TEST_F(DecoderDamageTest, ATiffStripOrTileItsDecoderCannotReadWholeIsRefused) {
         SCOPED_TRACE(c.file);
         const std::string wholePath = (dir_ / (std::string("whole-") + c.file)).string();
         std::string bytes = DamageTiff(wholePath, c.kind);
-        ExpectTaken(wholePath, FIF_TIFF);
+        ExpectTiffTaken(wholePath);
         const bool tiled = c.kind.tileSide != 0;
         const DamageUnit unit = UnitOf(bytes, kUnit, tiled);
         ASSERT_GT(unit.count, 100u);
@@ -256,34 +295,40 @@ TEST_F(DecoderDamageTest, ATiffStripOrTileItsDecoderCannotReadWholeIsRefused) {
             const DamageField counts = FindField(bytes, tiled ? 325 : 279);
             SetDamageLe(bytes, counts.at + kUnit * counts.size, counts.size, unit.count / 10);
         }
-        ExpectRefused(Written(c.file, bytes), FIF_TIFF);
+        ExpectTiffRefused(Written(c.file, bytes));
     }
 }
 
-// libjpeg warns of a strip's first trouble only, and libtiff's JPEG codec
-// passes on nothing more: a harmless warning first (two stray bytes before
-// the strip's scan) hides its data ending early, its rows made up grey.
-// Such a strip is refused; with its data whole it is taken.
+// libjpeg warns of a strip's or tile's first trouble only, and libtiff's
+// JPEG codec passes on nothing more: a harmless warning first (two stray
+// bytes before the unit's scan) hides its data ending early, its rows made
+// up grey. Such a unit is refused; with its data whole it is taken. Every
+// warning is heard as the unit is decoded, once.
 TEST_F(DecoderDamageTest, AJpegTiffStripCutAfterAHarmlessWarningIsRefused) {
     constexpr size_t kUnit = 3;
-    const std::string whole = DamageTiff((dir_ / "jpeg.tif").string(), {.compression = COMPRESSION_JPEG, .rowsPerStrip = 16});
-    // The strip again at the file's end, the stray bytes before its scan,
-    // whole or cut to a third.
-    const auto strayed = [&](bool cut) {
-        std::string bytes = whole;
-        const DamageUnit unit = UnitOf(bytes, kUnit, false);
-        std::string strip = bytes.substr(unit.offset, unit.count);
-        const size_t sos = strip.find("\xFF\xDA");
-        EXPECT_NE(sos, std::string::npos);
-        strip.insert(sos, "\x12\x34");
-        if (cut) strip.resize(strip.size() / 3);
-        const DamageField offsets = FindField(bytes, 273), counts = FindField(bytes, 279);
-        SetDamageLe(bytes, offsets.at + kUnit * offsets.size, offsets.size, static_cast<uint32_t>(bytes.size()));
-        SetDamageLe(bytes, counts.at + kUnit * counts.size, counts.size, static_cast<uint32_t>(strip.size()));
-        return bytes + strip;
-    };
-    ExpectTaken(Written("stray.tif", strayed(false)), FIF_TIFF);
-    ExpectRefused(Written("stray-then-cut.tif", strayed(true)), FIF_TIFF);
+    for (const uint32_t tileSide : {0u, 32u}) {
+        const bool tiled = tileSide != 0;
+        SCOPED_TRACE(tiled ? "tiles" : "strips");
+        const std::string whole = DamageTiff((dir_ / "jpeg.tif").string(),
+                                             {.compression = COMPRESSION_JPEG, .rowsPerStrip = 16, .tileSide = tileSide});
+        // The unit again at the file's end, the stray bytes before its
+        // scan, whole or cut to a third.
+        const auto strayed = [&](bool cut) {
+            std::string bytes = whole;
+            const DamageUnit unit = UnitOf(bytes, kUnit, tiled);
+            std::string data = bytes.substr(unit.offset, unit.count);
+            const size_t sos = data.find("\xFF\xDA");
+            EXPECT_NE(sos, std::string::npos);
+            data.insert(sos, "\x12\x34");
+            if (cut) data.resize(data.size() / 3);
+            const DamageField offsets = FindField(bytes, tiled ? 324 : 273), counts = FindField(bytes, tiled ? 325 : 279);
+            SetDamageLe(bytes, offsets.at + kUnit * offsets.size, offsets.size, static_cast<uint32_t>(bytes.size()));
+            SetDamageLe(bytes, counts.at + kUnit * counts.size, counts.size, static_cast<uint32_t>(data.size()));
+            return bytes + data;
+        };
+        ExpectTiffTaken(Written("stray.tif", strayed(false)));
+        ExpectTiffRefused(Written("stray-then-cut.tif", strayed(true)));
+    }
 }
 
 // A JPEG-compressed TIFF of 96 x 64 pixels whose strips (16 rows) or tiles
@@ -291,10 +336,16 @@ TEST_F(DecoderDamageTest, AJpegTiffStripCutAfterAHarmlessWarningIsRefused) {
 // datastream, their tables kept apart in JPEGTables or in each: colour of
 // luma and chroma sampled 2 x 2 (YCbCr), or 8-bit grey and alpha. Unit
 // `cut` ends, with its end marker, after its first `scans` scans.
+enum class JpegTables {
+    kApart,           // in JPEGTables, left out of each unit
+    kInside,          // in each unit, no JPEGTables
+    kApartUnended,    // in JPEGTables, without its end marker
+    kInsideStartOnly  // in each unit, JPEGTables holding a start marker alone
+};
 struct JpegUnitsTiff {
     bool greyAlpha = false;
     bool tiled = false;
-    bool tablesApart = true;
+    JpegTables tables = JpegTables::kApart;
     size_t cut = SIZE_MAX;
     size_t scans = 0;
 };
@@ -320,12 +371,16 @@ std::string JpegUnitsTiffBytes(const std::string& path, const JpegUnitsTiff& kin
     unsigned char* out = nullptr;
     unsigned long size = 0;
     std::string tables;
-    if (kind.tablesApart) {
+    const bool apart = kind.tables == JpegTables::kApart || kind.tables == JpegTables::kApartUnended;
+    if (apart) {
         jpeg_mem_dest(&info, &out, &size);
         jpeg_write_tables(&info);  // and then leaves them out of each unit
         tables.assign(reinterpret_cast<const char*>(out), size);
         std::free(out);
         out = nullptr;
+        if (kind.tables == JpegTables::kApartUnended) tables.resize(tables.size() - kEndMarker.size());
+    } else if (kind.tables == JpegTables::kInsideStartOnly) {
+        tables = "\xFF\xD8";
     }
     TIFF* tiff = TIFFOpen(path.c_str(), "wl");
     EXPECT_NE(tiff, nullptr);
@@ -348,13 +403,13 @@ std::string JpegUnitsTiffBytes(const std::string& path, const JpegUnitsTiff& kin
     } else {
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kStripRows);
     }
-    if (kind.tablesApart) TIFFSetField(tiff, TIFFTAG_JPEGTABLES, static_cast<uint32_t>(tables.size()), tables.data());
+    if (!tables.empty()) TIFFSetField(tiff, TIFFTAG_JPEGTABLES, static_cast<uint32_t>(tables.size()), tables.data());
     std::vector<JSAMPLE> row(static_cast<size_t>(unitWidth) * static_cast<size_t>(components));
     size_t unit = 0;
     for (uint32_t y0 = 0; y0 < kHeight; y0 += unitRows)
         for (uint32_t x0 = 0; x0 < kWidth; x0 += unitWidth, ++unit) {
             jpeg_mem_dest(&info, &out, &size);
-            jpeg_start_compress(&info, kind.tablesApart ? FALSE : TRUE);
+            jpeg_start_compress(&info, apart ? FALSE : TRUE);
             while (info.next_scanline < info.image_height) {
                 const uint32_t y = y0 + info.next_scanline;
                 for (uint32_t x = 0; x < unitWidth; ++x)
@@ -382,15 +437,14 @@ std::string JpegUnitsTiffBytes(const std::string& path, const JpegUnitsTiff& kin
 // own, cut after one of them and closed with its end marker, is refused as
 // such a JPEG file is: neither libjpeg nor libtiff reports anything, and
 // the components left without a scan come out grey (of grey and alpha,
-// the alpha half). Whole, such files are taken. Of colour FreeImage's
-// reader reads them; of grey and alpha, the program's own.
+// the alpha half). Whole, such files are taken.
 TEST_F(DecoderDamageTest, AJpegTiffStripOrTileEndingBeforeEveryComponentHadAScanIsRefused) {
     const struct {
         const char* file;
         JpegUnitsTiff kind;
     } kinds[] = {
         {"colour.tif", {}},
-        {"colour-tables-inside.tif", {.tablesApart = false}},
+        {"colour-tables-inside.tif", {.tables = JpegTables::kInside}},
         {"colour-tiled.tif", {.tiled = true}},
         {"grey-alpha.tif", {.greyAlpha = true}},
         {"grey-alpha-tiled.tif", {.greyAlpha = true, .tiled = true}},
@@ -400,8 +454,7 @@ TEST_F(DecoderDamageTest, AJpegTiffStripOrTileEndingBeforeEveryComponentHadAScan
         const std::string whole = (dir_ / k.file).string();
         JpegUnitsTiffBytes(whole, k.kind);
         if (k.kind.greyAlpha) {
-            // FreeImage's reader gets their alpha wrong: taken, each grey
-            // and alpha within the coding's loss.
+            // Taken, each grey and alpha within the coding's loss.
             const auto image = PictureDecoder::ReadPixels(whole);
             ASSERT_TRUE(image);
             ASSERT_EQ(image->argb.size(), 96u * 64u);
@@ -410,7 +463,7 @@ TEST_F(DecoderDamageTest, AJpegTiffStripOrTileEndingBeforeEveryComponentHadAScan
                 EXPECT_LE(std::abs(alpha - DamageSample(i % 96, i / 96, 1)), 24) << i;
             }
         } else {
-            ExpectTaken(whole, FIF_TIFF);
+            ExpectTiffTaken(whole);
         }
         for (const size_t scans : {size_t{1}, size_t{2}}) {
             if (k.kind.greyAlpha && scans == 2) continue;  // two components: whole
@@ -420,32 +473,48 @@ TEST_F(DecoderDamageTest, AJpegTiffStripOrTileEndingBeforeEveryComponentHadAScan
             const std::string path = (dir_ / (std::to_string(scans) + "-scan-" + k.file)).string();
             JpegUnitsTiffBytes(path, cut);
             SCOPED_TRACE(std::to_string(scans) + " scan(s)");
-            if (k.kind.greyAlpha) {
-                // Of FreeImage's reader, which refuses tiles of them, only
-                // the header is asked.
-                EXPECT_TRUE(PictureDecoder::IsPicture(path));
-                EXPECT_EQ(PictureDecoder::ReadPixels(path), nullptr);
-                EXPECT_EQ(PictureDecoder::ReadPixels(path, PictureDecoder::Decoding::kInProcess), nullptr);
-            } else {
-                ExpectRefused(path, FIF_TIFF);
-            }
+            ExpectTiffRefused(path);
         }
     }
 }
 
-// What libtiff warns of without losing a pixel is no damage: a tag it does
-// not know; a JPEG last strip coded at the full strip's height, of which
-// the picture's rows left are read. Nor are the errors it reports on every
-// file when FreeImage asks it for tags the file lacks.
+// What libtiff or libjpeg warns of without losing a pixel is no damage: a
+// tag it does not know; a JPEG last strip coded at the full strip's height,
+// of which the picture's rows left are read; JPEGTables whose datastream
+// ends without its end marker, or holds only its start marker, the units
+// holding their own tables (libjpeg warns of their end, which libtiff's
+// codec takes for one of its data): such files are taken with the pixels
+// of the same one with its tables whole.
 TEST_F(DecoderDamageTest, TiffWarningsThatLoseNoPixelsAreNoDamage) {
     const std::string unknown = (dir_ / "unknown-tag.tif").string();
     DamageTiff(unknown, {.unknownTag = true});
-    ExpectTaken(unknown, FIF_TIFF);
+    ExpectTiffTaken(unknown);
 
     std::string tall = DamageTiff((dir_ / "tall.tif").string(), {.compression = COMPRESSION_JPEG, .rowsPerStrip = 16, .rows = 112});
     const DamageField length = FindField(tall, 257);
     SetDamageLe(tall, length.at, length.size, 100);
-    ExpectTaken(Written("tall-last-strip.tif", tall), FIF_TIFF);
+    ExpectTiffTaken(Written("tall-last-strip.tif", tall));
+
+    for (const bool greyAlpha : {false, true})
+        for (const bool tiled : {false, true}) {
+            const std::string name = std::string(greyAlpha ? "grey-alpha" : "colour") + (tiled ? "-tiles" : "");
+            SCOPED_TRACE(name);
+            const std::string whole = Path(name + ".tif");
+            JpegUnitsTiffBytes(whole, {.greyAlpha = greyAlpha, .tiled = tiled});
+            const auto want = PictureDecoder::ReadPixels(whole);
+            ASSERT_TRUE(want);
+            if (!greyAlpha) ExpectTiffTaken(whole);
+            for (const JpegTables tables : {JpegTables::kApartUnended, JpegTables::kInsideStartOnly}) {
+                const std::string path = Path(name + (tables == JpegTables::kApartUnended ? "-unended.tif" : "-start-only.tif"));
+                JpegUnitsTiffBytes(path, {.greyAlpha = greyAlpha, .tiled = tiled, .tables = tables});
+                SCOPED_TRACE(path);
+                for (const auto decoding : {PictureDecoder::Decoding::kApart, PictureDecoder::Decoding::kInProcess}) {
+                    const auto image = PictureDecoder::ReadPixels(path, decoding);
+                    ASSERT_TRUE(image);
+                    EXPECT_EQ(image->argb, want->argb);
+                }
+            }
+        }
 }
 
 }  // namespace

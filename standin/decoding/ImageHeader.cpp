@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "standin/decoding/PictureFile.h"
-#include "standin/decoding/TiffPixels.h"
+#include "standin/decoding/TiffReader.h"
 
 namespace quillfen::standin {
 
@@ -432,6 +432,8 @@ public:
         // unspecified data is none.
         if (fields_[kExtraSamples].present && Values(fields_[kExtraSamples], 0, 1, &v) && (v == 1 || v == 2))
             samples.alpha = static_cast<unsigned>(v);
+        samples.units = units_;
+        samples.unitBytes = unitBytes_;
         return samples;
     }
 
@@ -526,6 +528,8 @@ private:
         }
         const uint64_t units = Mul(perPlane, separate ? samples : 1);
         if (units == 0 || units > kMostStrips) return false;
+        units_ = units;
+        unitBytes_ = bytes(unitWidth, unitRows);
 
         // The decoder takes the offsets and byte counts of either name,
         // the later one in the directory.
@@ -584,6 +588,7 @@ private:
     File& f_;
     bool little_;
     TiffEntry fields_[kTiffFields];
+    uint64_t units_ = 0, unitBytes_ = 0;
 };
 
 // --- WebP ---

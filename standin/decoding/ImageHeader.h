@@ -43,6 +43,10 @@ struct PictureHeader {
         bool planes = false;        // each sample in a plane of its own
         unsigned alpha = 0;
         unsigned compression = 1;
+        // Its strips or tiles: how many, and the most bytes one decodes to
+        // (both 0 where the data was not measured).
+        uint64_t units = 0;
+        uint64_t unitBytes = 0;
     } tiff;
     // Of a BMP, what its information header tells of how its pixels are
     // kept, which decides the decoder.

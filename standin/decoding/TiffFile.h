@@ -3,38 +3,47 @@
 #include <tiffio.h>
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "standin/SharedLibrary.h"
+#include "standin/decoding/PictureFile.h"
 
 namespace quillfen::standin {
 
-// The libtiff calls the pictures code makes itself, looked up through
-// FreeImage's library, which depends on libtiff: the very decoder its
-// reader calls, so that what it reports reaches the same handlers.
-// FreeImage defines a TIFFFdOpen of its own, over its I/O; it is not used.
-#define QF_TIFF_FUNCTIONS(X)                                                                         \
-    X(TIFFSetErrorHandler) X(TIFFSetWarningHandler) X(TIFFClientOpen) X(TIFFClose) X(TIFFGetField)    \
-    X(TIFFIsTiled) X(TIFFScanlineSize) X(TIFFTileRowSize) X(TIFFComputeStrip) X(TIFFComputeTile)      \
-    X(TIFFReadEncodedStrip) X(TIFFReadEncodedTile) X(TIFFNumberOfStrips) X(TIFFNumberOfTiles)         \
-    X(TIFFReadRawStrip) X(TIFFReadRawTile)
+// The libtiff calls the pictures code makes, looked up in the library by its
+// soname the first time a TIFF is read.
+#define QF_TIFF_FUNCTIONS(X)                                                                                          \
+    X(TIFFSetErrorHandler) X(TIFFSetWarningHandler) X(TIFFClientOpen) X(TIFFClientOpenExt) X(TIFFOpenOptionsAlloc)   \
+    X(TIFFOpenOptionsFree) X(TIFFOpenOptionsSetMaxSingleMemAlloc) X(TIFFOpenOptionsSetErrorHandlerExtR)                \
+    X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFClose) X(TIFFGetField) X(TIFFGetFieldDefaulted) X(TIFFIsTiled)       \
+    X(TIFFScanlineSize) X(TIFFTileRowSize) X(TIFFVStripSize) X(TIFFTileSize) X(TIFFComputeStrip) X(TIFFComputeTile)  \
+    X(TIFFReadEncodedStrip) X(TIFFReadEncodedTile) X(TIFFNumberOfStrips) X(TIFFNumberOfTiles) X(TIFFReadRawStrip)    \
+    X(TIFFReadRawTile) X(TIFFGetStrileByteCount) X(TIFFRGBAImageOK) X(TIFFRGBAImageBegin) X(TIFFRGBAImageEnd)
 
 struct TiffFunctions {
     QF_TIFF_FUNCTIONS(QF_SHARED_LIBRARY_MEMBER)
 
     // The process's table, looked up on the first call (any thread); null
-    // when FreeImage's library or one of them cannot be had.
+    // when the library or one of them cannot be had.
     static const TiffFunctions* Get();
 };
 
-// A TIFF file's first directory opened with libtiff over a descriptor the
-// caller keeps open, read by offset (its file offset is left as it is),
-// never mapped nor written. It is opened without a name, as FreeImage
-// opens it: some of libtiff's decoders report damage under the file's
-// name, which the damage listener takes as such only when it is empty.
+// A TIFF file's first directory opened with libtiff, read by offset through
+// a PictureFile (never mapped nor written). libtiff is shown that directory
+// with only the tags that describe the pixels and how they are kept: the
+// rest (Exif and GPS directories, IPTC, XMP, colour profiles, Photoshop's
+// resources, thumbnails' sub-directories, tags of no known kind) it never
+// sees, so never reads, and no directory after it. Each of its allocations
+// is bounded by `mostAlloc`. What libtiff reports of this file is heard by
+// this object alone, as it reads: whether a strip's or a tile's data could
+// not be read whole (its pixels then partly made up), or memory could not be
+// had. It is opened without a name: some of libtiff's decoders report damage
+// under the file's name, which is then empty.
 class TiffFile {
 public:
     // Handle() is null when libtiff cannot be had or refuses the file.
-    explicit TiffFile(int fd);
+    TiffFile(const PictureFile& file, uint64_t mostAlloc);
     ~TiffFile();
     TiffFile(const TiffFile&) = delete;
     TiffFile& operator=(const TiffFile&) = delete;
@@ -42,20 +51,36 @@ public:
     TIFF* Handle() const { return tiff_; }
     // Only once Handle() is set.
     const TiffFunctions& Functions() const { return *functions_; }
+    // The file's size.
+    uint64_t Size() const { return file_.Size(); }
+    // Whether libtiff reported a strip or a tile it could not read whole.
+    bool Damaged() const { return damaged_; }
+    // Whether it reported memory it could not have.
+    bool OutOfMemory() const { return outOfMemory_; }
 
 private:
     static tmsize_t Read(thandle_t handle, void* buffer, tmsize_t n);
     static tmsize_t Write(thandle_t, void*, tmsize_t) { return -1; }
     static toff_t Seek(thandle_t handle, toff_t offset, int whence);
     static int Close(thandle_t) { return 0; }
-    static toff_t Size(thandle_t handle) { return static_cast<TiffFile*>(handle)->size_; }
+    static toff_t SizeOf(thandle_t handle) { return static_cast<TiffFile*>(handle)->file_.Size(); }
     static int Map(thandle_t, void**, toff_t*) { return 0; }
     static void Unmap(thandle_t, void*, toff_t) {}
+    static int OnError(TIFF*, void* self, const char* module, const char* format, va_list args);
+    static int OnWarning(TIFF*, void* self, const char* module, const char* format, va_list args);
+    void Hear(bool error, const char* module, const char* format, va_list args);
+    // The first directory as libtiff is to read it: the kept entries in
+    // place of all, and no next directory.
+    void FilterDirectory();
 
-    int fd_;
-    uint64_t at_ = 0, size_ = 0;
+    PictureFile file_;
+    uint64_t at_ = 0;
+    std::vector<uint8_t> directory_;  // read in place of the file's from directoryAt_
+    uint64_t directoryAt_ = 0;
     const TiffFunctions* functions_ = nullptr;
     TIFF* tiff_ = nullptr;
+    bool damaged_ = false;
+    bool outOfMemory_ = false;
 };
 
 }  // namespace quillfen::standin

@@ -1,4 +1,4 @@
-#include "standin/decoding/TiffPixels.h"
+#include "standin/decoding/TiffReader.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -17,11 +17,13 @@
 
 #include "runtime/VbError.h"
 #include "standin/decoding/PictureDecoder.h"
+#include "standin/decoding/PictureFile.h"
+#include "standin/decoding/TiffFile.h"
 #include "support/PictureFiles.h"
 
 namespace quillfen::standin {
 // Named, not anonymous: the tests are compiled together.
-namespace tiff_pixels {
+namespace tiff_reader {
 
 constexpr uint32_t kSide = 100;
 
@@ -68,23 +70,33 @@ std::string WriteTiff(const std::string& path, const Shape& shape, const SampleO
     if (shape.format != 0) TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, shape.format);
     if (!shape.extra.empty() && samples > 1)
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(shape.extra.size()), shape.extra.data());
+    // YCbCr samples interleaved one for one.
+    if (shape.photometric == PHOTOMETRIC_YCBCR) TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
     if (shape.photometric == PHOTOMETRIC_PALETTE) {
         std::vector<uint16_t> r(256), g(256), b(256);
         for (unsigned i = 0; i < 256; ++i) r[i] = static_cast<uint16_t>(i * 257), g[i] = static_cast<uint16_t>((255 - i) * 257), b[i] = static_cast<uint16_t>((i * 7 % 256) * 257);
         TIFFSetField(tiff, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
     }
-    const unsigned bytes = shape.bits / 8;
     // A unit (strip or tile) of `w` x `h` pixels from x0, y0, in one plane
-    // or with every sample.
+    // or with every sample: samples of fewer than 8 bits packed from each
+    // byte's high bits, rows of whole bytes; of more, little-endian.
     auto unit = [&](uint32_t x0, uint32_t y0, uint32_t w, uint32_t h, int plane) {
         std::vector<uint8_t> data;
-        for (uint32_t y = y0; y < y0 + h; ++y)
+        for (uint32_t y = y0; y < y0 + h; ++y) {
+            unsigned held = 0, used = 0;
             for (uint32_t x = x0; x < x0 + w; ++x)
                 for (unsigned s = 0; s < samples; ++s) {
                     if (plane >= 0 && s != static_cast<unsigned>(plane)) continue;
                     const unsigned v = x < kSide && y < kSide ? sample(x, y, s) : 0;
-                    for (unsigned k = 0; k < bytes; ++k) data.push_back(static_cast<uint8_t>(v >> (8 * k)));
+                    if (shape.bits < 8) {
+                        held = held << shape.bits | (v & ((1u << shape.bits) - 1));
+                        if ((used += shape.bits) == 8) data.push_back(static_cast<uint8_t>(held)), held = used = 0;
+                        continue;
+                    }
+                    for (unsigned k = 0; k < shape.bits / 8u; ++k) data.push_back(k < 4 ? static_cast<uint8_t>(v >> (8 * k)) : 0);
                 }
+            if (used != 0) data.push_back(static_cast<uint8_t>(held << (8 - used)));
+        }
         return data;
     };
     const unsigned planes = shape.separate ? samples : 1;
@@ -121,9 +133,25 @@ uint32_t Premultiplied(unsigned r, unsigned g, unsigned b, unsigned a) {
     return a << 24 | std::min(r, a) << 16 | std::min(g, a) << 8 | std::min(b, a);
 }
 
-class TiffPixelsTest : public testing::PictureFileTest {
+class TiffReaderTest : public testing::PictureFileTest {
 protected:
     static std::vector<uint32_t> Read(const std::string& path) { return testing::InsertedPixels(path); }
+    // What inserting the file raises, in the decoding child and in the
+    // process alike; empty when it raises nothing (inserted, or no picture).
+    static std::string Raised(const std::string& path) {
+        std::string said[2];
+        int i = 0;
+        for (const auto decoding : {PictureDecoder::Decoding::kApart, PictureDecoder::Decoding::kInProcess}) {
+            try {
+                PictureDecoder::ReadPixels(path, decoding);
+            } catch (const VbError& e) {
+                said[i] = std::to_string(e.Number()) + " " + e.Description();
+            }
+            ++i;
+        }
+        EXPECT_EQ(said[0], said[1]);
+        return said[0];
+    }
     static void ExpectPixels(const std::vector<uint32_t>& got, const std::function<uint32_t(int x, int y)>& want) {
         testing::ExpectPixels(got, kSide, kSide, want);
     }
@@ -135,7 +163,7 @@ protected:
 // in strips or tiles, samples interleaved or in planes. An extra sample
 // that is no alpha leaves the picture opaque, and so does a file without
 // SamplesPerPixel, in tiles too.
-TEST_F(TiffPixelsTest, EightBitGreyOrPaletteWithAlphaIsInsertedWithEachPixelsOwnAlpha) {
+TEST_F(TiffReaderTest, EightBitGreyOrPaletteWithAlphaIsInsertedWithEachPixelsOwnAlpha) {
     const SampleOf straight = [](uint32_t x, uint32_t y, unsigned s) { return s == 0 ? GreyOf(x, y) : AlphaOf(x, y); };
     const SampleOf premultiplied = [](uint32_t x, uint32_t y, unsigned s) {
         return s == 0 ? GreyOf(x, y) * AlphaOf(x, y) / 255 : AlphaOf(x, y);
@@ -194,8 +222,9 @@ TEST_F(TiffPixelsTest, EightBitGreyOrPaletteWithAlphaIsInsertedWithEachPixelsOwn
 // alpha sample, that colour at each pixel's alpha, in strips and tiles
 // alike. Tiles with their samples in planes, of colour, grey (deep,
 // signed and floating point too) and palette, give the pixels of the same
-// picture in strips.
-TEST_F(TiffPixelsTest, TiledPicturesGiveThePixelsOfTheSamePictureInStrips) {
+// picture in strips; and so do CIE L*a*b* and YCbCr in tiles, whose
+// uncompressed tiles libtiff's RGBA interface could not read.
+TEST_F(TiffReaderTest, TiledPicturesGiveThePixelsOfTheSamePictureInStrips) {
     for (const uint16_t bits : {8, 16}) {
         const unsigned most = bits == 8 ? 255 : 65535;
         // Samples of every value in 8 bits, and low bytes that differ.
@@ -248,6 +277,8 @@ TEST_F(TiffPixelsTest, TiledPicturesGiveThePixelsOfTheSamePictureInStrips) {
         };
         Shape cmykAlpha = cmyk;
         cmykAlpha.perPixel = 5, cmykAlpha.extra = {EXTRASAMPLE_UNASSALPHA};
+        const Shape lab{.photometric = PHOTOMETRIC_CIELAB, .bits = bits, .perPixel = 3, .extra = {}};
+        const Shape ycbcr{.photometric = PHOTOMETRIC_YCBCR, .perPixel = 3, .extra = {}};
         const struct {
             std::string file;
             Shape shape;
@@ -267,10 +298,15 @@ TEST_F(TiffPixelsTest, TiledPicturesGiveThePixelsOfTheSamePictureInStrips) {
             {"deep-tiles-planes", tiled(deep, 16, true), deepSample, deep, {}},
             {"deep-signed-tiles-planes", tiled(deepSigned, 16, true), deepSample, deepSigned, {}},
             {"real-tiles-planes", tiled(real, 16, true), realSample, real, {}},
+            {"lab-tiles", tiled(lab, 16, false), sample, lab, {}},
+            {"lab-tiles-lzw", tiled(lab, 32, false, COMPRESSION_LZW), sample, lab, {}},
+            {"ycbcr-tiles", tiled(ycbcr, 16, false), sample, ycbcr, {}},
         };
         for (const auto& c : cases) {
             // Of one depth only.
-            if ((c.shape.photometric == PHOTOMETRIC_PALETTE || c.shape.bits == 32) && bits == 16) continue;
+            if ((c.shape.photometric == PHOTOMETRIC_PALETTE || c.shape.photometric == PHOTOMETRIC_YCBCR || c.shape.bits == 32) &&
+                bits == 16)
+                continue;
             const std::string name = c.file + bitsName + ".tif";
             SCOPED_TRACE(name);
             WriteTiff(Path(name), c.shape, c.sample);
@@ -295,13 +331,14 @@ void SetLe(std::string& bytes, size_t at, size_t size, uint32_t value) {
     for (size_t i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
-// Where the values of a field of the first directory lie, and their size.
+// Where the values of a field of a directory (by default the first) lie,
+// and their size.
 struct Field {
     size_t at = 0, size = 0;
     size_t entry = 0;
 };
-Field FieldOf(const std::string& tiff, uint16_t tag) {
-    const size_t directory = Le(tiff, 4, 4);
+Field FieldOf(const std::string& tiff, uint16_t tag, size_t directory = 0) {
+    if (directory == 0) directory = Le(tiff, 4, 4);
     for (uint32_t i = 0, n = Le(tiff, directory, 2); i < n; ++i) {
         const size_t entry = directory + 2 + 12 * i;
         if (Le(tiff, entry, 2) != tag) continue;
@@ -316,7 +353,7 @@ Field FieldOf(const std::string& tiff, uint16_t tag) {
 // refused: its byte count cut to a tenth (its data still in the file), or
 // 64 of its bytes zeroed where its decoder reports them; the same file
 // whole is inserted.
-TEST_F(TiffPixelsTest, AStripOrTileItsDecoderCannotReadWholeIsRefused) {
+TEST_F(TiffReaderTest, AStripOrTileItsDecoderCannotReadWholeIsRefused) {
     const SampleOf greyAlpha = Noise, inks = Noise;
     const struct {
         const char* file;
@@ -383,9 +420,10 @@ TEST_F(TiffPixelsTest, AStripOrTileItsDecoderCannotReadWholeIsRefused) {
 // and floating-point grey with alpha; in strips as well, 16-bit grey with
 // extra samples, which FreeImage took for colour, and deep grey with
 // alpha, which it refused. Those of no kind read here are refused: of a
-// Photometric of no known value, of one whose colour takes more samples
-// than there are, or of one not read here.
-TEST_F(TiffPixelsTest, TiledKindsFreeImageWritesPastAreReadHereOrRefused) {
+// Photometric of no known value, or of no colour of the samples there
+// are, as no picture; of one whose colour takes more samples than there
+// are, or of one not read, as samples of a kind not read.
+TEST_F(TiffReaderTest, TiledKindsFreeImageWritesPastAreReadHereOrRefused) {
     const SampleOf straight = [](uint32_t x, uint32_t y, unsigned s) {
         return s == 0 ? GreyOf(x, y) : s == 1 ? AlphaOf(x, y) : Noise(x, y, s);
     };
@@ -419,6 +457,7 @@ TEST_F(TiffPixelsTest, TiledKindsFreeImageWritesPastAreReadHereOrRefused) {
         unsigned photometric;  // written over the shape's; 0: the shape's
         std::optional<Shape> strips;  // or the pixels (none: refused):
         std::function<uint32_t(uint32_t, uint32_t)> want;
+        bool notRead = false;  // refused as samples of a kind not read, or as no picture
     } cases[] = {
         {"grey-alpha-tiles-no-photometric.tif", {.tile = 16}, straight, kLeftOut, std::nullopt, clear},
         {"grey-alpha-tiles-no-photometric-lzw.tif", {.tile = 32, .compression = COMPRESSION_LZW}, straight, kLeftOut,
@@ -445,13 +484,13 @@ TEST_F(TiffPixelsTest, TiledKindsFreeImageWritesPastAreReadHereOrRefused) {
         {"grey-alpha-tiles-photometric-65535.tif", {.tile = 16}, straight, 65535, std::nullopt, {}},
         {"grey-alpha-tiles-photometric-7.tif", {.tile = 16}, straight, 7, std::nullopt, {}},
         {"grey-alpha-strips-photometric-65535.tif", {}, straight, 65535, std::nullopt, {}},
-        {"two-samples-tiles-rgb.tif", {.tile = 16}, straight, PHOTOMETRIC_RGB, std::nullopt, {}},
-        {"two-samples-tiles-cmyk.tif", {.tile = 16}, straight, PHOTOMETRIC_SEPARATED, std::nullopt, {}},
-        {"two-samples-tiles-mask.tif", {.tile = 16}, straight, PHOTOMETRIC_MASK, std::nullopt, {}},
-        {"two-samples-tiles-logl.tif", {.tile = 16}, straight, PHOTOMETRIC_LOGL, std::nullopt, {}},
-        {"two-samples-tiles-linear-raw.tif", {.tile = 16}, straight, 34892, std::nullopt, {}},
+        {"two-samples-tiles-rgb.tif", {.tile = 16}, straight, PHOTOMETRIC_RGB, std::nullopt, {}, true},
+        {"two-samples-tiles-cmyk.tif", {.tile = 16}, straight, PHOTOMETRIC_SEPARATED, std::nullopt, {}, true},
+        {"two-samples-tiles-mask.tif", {.tile = 16}, straight, PHOTOMETRIC_MASK, std::nullopt, {}, true},
+        {"two-samples-tiles-logl.tif", {.tile = 16}, straight, PHOTOMETRIC_LOGL, std::nullopt, {}, true},
+        {"two-samples-tiles-linear-raw.tif", {.tile = 16}, straight, 34892, std::nullopt, {}, true},
         {"sixteen-bits-six-samples-tiles-linear-raw.tif", {.bits = 16, .perPixel = 6, .extra = alphaAndMore, .tile = 16},
-         wide(straight), 34892, std::nullopt, {}},
+         wide(straight), 34892, std::nullopt, {}, true},
         {"two-samples-tiles-no-photometric-no-extra.tif", {.extra = {}, .tile = 16}, straight, kLeftOut, std::nullopt, {}},
     };
     for (const auto& c : cases) {
@@ -469,7 +508,10 @@ TEST_F(TiffPixelsTest, TiledKindsFreeImageWritesPastAreReadHereOrRefused) {
             ExpectPixels(Read(path), [&](uint32_t x, uint32_t y) { return want[y * kSide + x]; });
         } else if (c.want) {
             ExpectPixels(Read(path), c.want);
+        } else if (c.notRead) {
+            EXPECT_TRUE(Raised(path).ends_with("a kind that cannot be inserted."));
         } else {
+            EXPECT_EQ(Raised(path), "");
             EXPECT_TRUE(Read(path).empty());
         }
     }
@@ -477,22 +519,36 @@ TEST_F(TiffPixelsTest, TiledKindsFreeImageWritesPastAreReadHereOrRefused) {
 
 // A TIFF without a Photometric is read as readers commonly read it, the
 // header and the decoders alike: one colour sample grey from black (of 8
-// bits, which FreeImage read from white, and of 16), three RGB. One whose
-// colour samples are neither, or with a Photometric of no known value, is
-// no picture.
-TEST_F(TiffPixelsTest, ATiffWithoutAPhotometricIsReadAsGreyFromBlackOrAsColour) {
+// bits, which FreeImage read from white, and of 16), three RGB, counting
+// the colour samples from the file's own ExtraSamples (libtiff takes all
+// but one for extra samples): colour with an alpha sample, and one more,
+// in strips and tiles, is colour at each pixel's alpha. One whose colour
+// samples are neither, or with a Photometric of no known value, is no
+// picture.
+TEST_F(TiffReaderTest, ATiffWithoutAPhotometricIsReadAsGreyFromBlackOrAsColour) {
     const SampleOf grey = [](uint32_t x, uint32_t y, unsigned) { return GreyOf(x, y); };
     const SampleOf colour = [](uint32_t x, uint32_t y, unsigned s) { return (x * (s + 3) + y * (7 - s) + s * 60) % 256; };
     const auto greys = [](uint32_t x, uint32_t y) { return Straight(GreyOf(x, y), GreyOf(x, y), GreyOf(x, y), 255); };
     const auto colours = [&colour](uint32_t x, uint32_t y) {
         return Straight(colour(x, y, 0), colour(x, y, 1), colour(x, y, 2), 255);
     };
+    const SampleOf colourAlpha = [&colour](uint32_t x, uint32_t y, unsigned s) {
+        return s < 3 ? colour(x, y, s) : s == 3 ? AlphaOf(x, y) : Noise(x, y, s);
+    };
+    const auto clearColours = [&colour](uint32_t x, uint32_t y) {
+        return Straight(colour(x, y, 0), colour(x, y, 1), colour(x, y, 2), AlphaOf(x, y));
+    };
+    const std::vector<uint16_t> alphaAndOne = {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED};
     const struct {
         const char* file;
         Shape shape;
         SampleOf sample;
         std::function<uint32_t(uint32_t, uint32_t)> want;  // none: no picture
     } cases[] = {
+        {"rgba8-tiles.tif", {.perPixel = 4, .tile = 16}, colourAlpha, clearColours},
+        {"rgba8-tiles-planes.tif", {.perPixel = 4, .separate = true, .tile = 16}, colourAlpha, clearColours},
+        {"rgba8-and-one.tif", {.perPixel = 5, .extra = alphaAndOne}, colourAlpha, clearColours},
+        {"rgba8-and-one-tiles.tif", {.perPixel = 5, .extra = alphaAndOne, .tile = 32}, colourAlpha, clearColours},
         {"grey8.tif", {.perPixel = 1, .extra = {}}, grey, greys},
         {"grey8-tiles.tif", {.perPixel = 1, .extra = {}, .tile = 16}, grey, greys},
         {"grey8-no-samples.tif", {.perPixel = 0, .extra = {}}, grey, greys},
@@ -517,7 +573,7 @@ TEST_F(TiffPixelsTest, ATiffWithoutAPhotometricIsReadAsGreyFromBlackOrAsColour) 
 // Tiles far larger than the picture, which its header lets through (a
 // coding that sets no floor on its data), are refused without being held:
 // no "Out of memory" for a picture of 100 x 100.
-TEST_F(TiffPixelsTest, TilesFarLargerThanThePictureAreRefusedNotHeld) {
+TEST_F(TiffReaderTest, TilesFarLargerThanThePictureAreRefusedNotHeld) {
     std::string bytes = WriteTiff(Path("small-tiles.tif"), {.tile = 16, .compression = COMPRESSION_ADOBE_DEFLATE},
                                   [](uint32_t x, uint32_t y, unsigned s) { return s == 0 ? GreyOf(x, y) : AlphaOf(x, y); });
     ASSERT_FALSE(Read(Path("small-tiles.tif")).empty());
@@ -535,5 +591,244 @@ TEST_F(TiffPixelsTest, TilesFarLargerThanThePictureAreRefusedNotHeld) {
     }
 }
 
-}  // namespace tiff_pixels
+// Grey of fewer than 8 bits with extra samples, whose bytes FreeImage took
+// for samples of 8 or 16 bits of grey or 5-6-5 colour, is read as its
+// samples describe it: grey and alpha of 4 bits each, or of 1 bit and 4
+// bits with three more samples, each by its range, in strips and tiles.
+// Grey of 1 or 4 bits in one plane, which FreeImage refused, is the same
+// as interleaved.
+TEST_F(TiffReaderTest, GreyOfFewerThanEightBitsIsReadByItsRange) {
+    const SampleOf nibbles = [](uint32_t x, uint32_t y, unsigned s) {
+        return s == 0 ? GreyOf(x, y) >> 4 : s == 1 ? AlphaOf(x, y) >> 4 : Noise(x, y, s) >> 4;
+    };
+    const SampleOf bits = [](uint32_t x, uint32_t y, unsigned s) { return s == 1 ? AlphaOf(x, y) >> 7 : (x + 2 * y + s) % 2; };
+    const auto clearNibbles = [](uint32_t x, uint32_t y) {
+        const unsigned g = (GreyOf(x, y) >> 4) * 17;
+        return Straight(g, g, g, (AlphaOf(x, y) >> 4) * 17);
+    };
+    const auto clearFromWhite = [](uint32_t x, uint32_t y) {
+        const unsigned g = 255 - (GreyOf(x, y) >> 4) * 17;
+        return Straight(g, g, g, (AlphaOf(x, y) >> 4) * 17);
+    };
+    const auto clearBits = [](uint32_t x, uint32_t y) {
+        const unsigned g = (x + 2 * y) % 2 * 255;
+        return Straight(g, g, g, (AlphaOf(x, y) >> 7) * 255);
+    };
+    const auto greys = [](uint32_t x, uint32_t y) {
+        const unsigned g = (GreyOf(x, y) >> 4) * 17;
+        return Straight(g, g, g, 255);
+    };
+    const std::vector<uint16_t> alphaAndTwo = {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED, EXTRASAMPLE_UNSPECIFIED};
+    const struct {
+        const char* file;
+        Shape shape;
+        SampleOf sample;
+        std::function<uint32_t(uint32_t, uint32_t)> want;
+    } cases[] = {
+        {"grey-alpha4.tif", {.bits = 4}, nibbles, clearNibbles},
+        {"grey-alpha4-tiles.tif", {.bits = 4, .tile = 16}, nibbles, clearNibbles},
+        {"grey-alpha4-lzw.tif", {.bits = 4, .compression = COMPRESSION_LZW}, nibbles, clearNibbles},
+        {"white-alpha4.tif", {.photometric = PHOTOMETRIC_MINISWHITE, .bits = 4}, nibbles, clearFromWhite},
+        {"grey-alpha4-and-two.tif", {.bits = 4, .perPixel = 4, .extra = alphaAndTwo}, nibbles, clearNibbles},
+        {"grey-alpha1-and-two.tif", {.bits = 1, .perPixel = 4, .extra = alphaAndTwo}, bits, clearBits},
+        {"grey4-planes.tif", {.bits = 4, .perPixel = 1, .extra = {}, .separate = true}, nibbles, greys},
+        {"grey1-planes.tif", {.bits = 1, .perPixel = 1, .extra = {}, .separate = true}, bits,
+         [](uint32_t x, uint32_t y) { return Straight((x + 2 * y) % 2 * 255, (x + 2 * y) % 2 * 255, (x + 2 * y) % 2 * 255, 255); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteTiff(Path(c.file), c.shape, c.sample);
+        ExpectPixels(Read(Path(c.file)), c.want);
+    }
+}
+
+// Colour and CMYK of signed 8-bit samples, which FreeImage read as
+// unsigned, are read from their least value (black, or no ink), as signed
+// grey is; an alpha sample by its bits, as an alpha always is.
+TEST_F(TiffReaderTest, SignedColourAndInksAreReadFromTheirLeastValue) {
+    // Signed samples of every value, held in their bytes.
+    const SampleOf colour = [](uint32_t x, uint32_t y, unsigned s) {
+        return s < 3 ? (x * (s + 3) + y * (7 - s) + s * 60) % 256 : AlphaOf(x, y);
+    };
+    const auto up = [&colour](uint32_t x, uint32_t y, unsigned s) { return colour(x, y, s) ^ 0x80; };
+    const auto colours = [&](uint32_t x, uint32_t y) { return Straight(up(x, y, 0), up(x, y, 1), up(x, y, 2), 255); };
+    const auto clearColours = [&](uint32_t x, uint32_t y) { return Straight(up(x, y, 0), up(x, y, 1), up(x, y, 2), AlphaOf(x, y)); };
+    const SampleOf inks = [](uint32_t x, uint32_t y, unsigned s) { return (x * (s + 2) + y * (5 + s) + s * 40) % 256; };
+    const auto inked = [&inks](uint32_t x, uint32_t y) {
+        const unsigned k = inks(x, y, 3) ^ 0x80;
+        auto c = [&](unsigned s) { return (255 - (inks(x, y, s) ^ 0x80)) * (255 - k) / 255; };
+        return Straight(c(0), c(1), c(2), 255);
+    };
+    const Shape rgb{.photometric = PHOTOMETRIC_RGB, .perPixel = 3, .extra = {}, .format = SAMPLEFORMAT_INT};
+    Shape rgba = rgb, rgbTiles = rgb, rgbPlanes = rgb;
+    rgba.perPixel = 4, rgba.extra = {EXTRASAMPLE_UNASSALPHA};
+    rgbTiles.tile = 16, rgbPlanes.separate = true;
+    const Shape cmyk{.photometric = PHOTOMETRIC_SEPARATED, .perPixel = 4, .extra = {}, .format = SAMPLEFORMAT_INT};
+    const struct {
+        const char* file;
+        Shape shape;
+        SampleOf sample;
+        std::function<uint32_t(uint32_t, uint32_t)> want;
+    } cases[] = {
+        {"rgb.tif", rgb, colour, colours},
+        {"rgb-tiles.tif", rgbTiles, colour, colours},
+        {"rgb-planes.tif", rgbPlanes, colour, colours},
+        {"rgba.tif", rgba, colour, clearColours},
+        {"cmyk.tif", cmyk, inks, inked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteTiff(Path(c.file), c.shape, c.sample);
+        ExpectPixels(Read(Path(c.file)), c.want);
+    }
+}
+
+// A TIFF of samples of a kind not read (FreeImage's reader made no bitmap
+// of them, and the decode was told "Out of memory") is told so, naming
+// them: 32-bit unsigned colour, 64- and 128-bit grey, signed 16-bit colour
+// and inks.
+TEST_F(TiffReaderTest, SamplesOfAKindNotReadAreToldSoNotOutOfMemory) {
+    const SampleOf zero = [](uint32_t, uint32_t, unsigned) { return 0u; };
+    const struct {
+        const char* file;
+        Shape shape;
+        const char* told;
+    } cases[] = {
+        {"rgb32.tif", {.photometric = PHOTOMETRIC_RGB, .bits = 32, .perPixel = 3, .extra = {}},
+         "1004 The picture is a TIFF of 3 samples of 32-bit unsigned integers (RGB), a kind that cannot be inserted."},
+        {"grey64.tif", {.bits = 64, .perPixel = 1, .extra = {}, .format = SAMPLEFORMAT_UINT},
+         "1004 The picture is a TIFF of 1 sample of 64-bit unsigned integers (grey), a kind that cannot be inserted."},
+        {"grey128.tif", {.bits = 128, .perPixel = 1, .extra = {}},
+         "1004 The picture is a TIFF of 1 sample of 128-bit unsigned integers (grey), a kind that cannot be inserted."},
+        {"rgb16-signed-tiles.tif", {.photometric = PHOTOMETRIC_RGB, .bits = 16, .perPixel = 3, .extra = {}, .tile = 16, .format = SAMPLEFORMAT_INT},
+         "1004 The picture is a TIFF of 3 samples of 16-bit signed integers (RGB) in tiles, a kind that cannot be inserted."},
+        {"cmyk16-signed.tif", {.photometric = PHOTOMETRIC_SEPARATED, .bits = 16, .perPixel = 4, .extra = {}, .format = SAMPLEFORMAT_INT},
+         "1004 The picture is a TIFF of 4 samples of 16-bit signed integers (CMYK), a kind that cannot be inserted."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteTiff(Path(c.file), c.shape, zero);
+        ASSERT_TRUE(PictureDecoder::IsPicture(Path(c.file)));
+        EXPECT_EQ(Raised(Path(c.file)), c.told);
+    }
+}
+
+// libtiff is shown a file's first directory with none of its metadata:
+// no Exif or GPS directory, IPTC, XMP, colour profile or Photoshop's
+// resources, which it would otherwise read; and no directory after it.
+// The picture's own tags it reads, and its pixels are read.
+TEST_F(TiffReaderTest, LibtiffIsShownNoneOfAFilesMetadata) {
+    const std::string path = Path("metadata.tif");
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    auto page = [&](uint32_t side) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, side);
+        std::vector<uint8_t> row(side);
+        for (uint32_t y = 0; y < side; ++y) {
+            for (uint32_t x = 0; x < side; ++x) row[x] = static_cast<uint8_t>(GreyOf(x, y));
+            TIFFWriteScanline(tiff, row.data(), y, 0);
+        }
+    };
+    page(kSide);
+    const char xmp[] = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+    const uint32_t iptc[] = {0x1C020000u, 0x1C025000u};
+    const uint8_t profile[132] = {0, 0, 0, 132};
+    const uint8_t resources[] = {'8', 'B', 'I', 'M', 4, 4, 0, 0, 0, 0, 0, 0};
+    TIFFSetField(tiff, TIFFTAG_XMLPACKET, static_cast<uint32_t>(sizeof xmp), xmp);
+    TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, 2u, iptc);
+    TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(sizeof profile), profile);
+    TIFFSetField(tiff, TIFFTAG_PHOTOSHOP, static_cast<uint32_t>(sizeof resources), resources);
+    ASSERT_TRUE(TIFFWriteDirectory(tiff));
+    page(16);
+    ASSERT_TRUE(TIFFWriteDirectory(tiff));
+    // An Exif directory, which the GPS tag points at too (a second custom
+    // directory written with one handle leaks in libtiff).
+    uint64_t exif = 0;
+    ASSERT_TRUE(TIFFCreateEXIFDirectory(tiff) == 0 && TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, "2020:01:01 00:00:00") &&
+                TIFFWriteCustomDirectory(tiff, &exif));
+    ASSERT_TRUE(TIFFSetDirectory(tiff, 0));
+    TIFFSetField(tiff, TIFFTAG_EXIFIFD, exif);
+    TIFFSetField(tiff, TIFFTAG_GPSIFD, exif);
+    ASSERT_TRUE(TIFFRewriteDirectory(tiff));
+    TIFFClose(tiff);
+
+    const OpenPicture open(path);
+    const TiffFile file(open.File(), uint64_t{1} << 30);
+    ASSERT_NE(file.Handle(), nullptr);
+    const TiffFunctions& t = file.Functions();
+    uint32_t width = 0, count = 0;
+    void* data = nullptr;
+    uint64_t offset = 0;
+    EXPECT_TRUE(t.TIFFGetField(file.Handle(), TIFFTAG_IMAGEWIDTH, &width));
+    EXPECT_EQ(width, kSide);
+    for (const uint32_t tag : {TIFFTAG_XMLPACKET, TIFFTAG_RICHTIFFIPTC, TIFFTAG_ICCPROFILE, TIFFTAG_PHOTOSHOP}) {
+        SCOPED_TRACE(tag);
+        EXPECT_FALSE(t.TIFFGetField(file.Handle(), tag, &count, &data));
+    }
+    EXPECT_FALSE(t.TIFFGetField(file.Handle(), TIFFTAG_EXIFIFD, &offset));
+    EXPECT_FALSE(t.TIFFGetField(file.Handle(), TIFFTAG_GPSIFD, &offset));
+    ExpectPixels(Read(path), [](uint32_t x, uint32_t y) { return Straight(GreyOf(x, y), GreyOf(x, y), GreyOf(x, y), 255); });
+}
+
+// Only the first image is read: a later one, a second page or a
+// sub-directory's reduced image, as the thumbnail FreeImage loaded with its
+// Exif, whose strips its decoder cannot read whole, is no damage.
+TEST_F(TiffReaderTest, OnlyTheFirstImageIsReadDamageInALaterOneIsNone) {
+    for (const bool sub : {false, true}) {
+        SCOPED_TRACE(sub ? "sub-directory" : "second page");
+        const std::string path = Path(sub ? "sub.tif" : "pages.tif");
+        TIFF* tiff = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(tiff, nullptr);
+        auto page = [&](uint32_t side, bool reduced) {
+            TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
+            TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
+            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 10);
+            if (reduced) TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
+            std::vector<uint8_t> row(side);
+            for (uint32_t y = 0; y < side; ++y) {
+                for (uint32_t x = 0; x < side; ++x) row[x] = static_cast<uint8_t>(Noise(x, y, 0));
+                TIFFWriteScanline(tiff, row.data(), y, 0);
+            }
+        };
+        page(kSide, false);
+        const uint64_t placeholder = 0;
+        if (sub) TIFFSetField(tiff, TIFFTAG_SUBIFD, 1, &placeholder);
+        ASSERT_TRUE(TIFFWriteDirectory(tiff));
+        page(40, true);
+        ASSERT_TRUE(TIFFWriteDirectory(tiff));
+        uint64_t exif = 0;
+        ASSERT_TRUE(TIFFCreateEXIFDirectory(tiff) == 0 && TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, "2020:01:01 00:00:00") &&
+                    TIFFWriteCustomDirectory(tiff, &exif));
+        ASSERT_TRUE(TIFFSetDirectory(tiff, 0));
+        TIFFSetField(tiff, TIFFTAG_EXIFIFD, exif);
+        ASSERT_TRUE(TIFFRewriteDirectory(tiff));
+        TIFFClose(tiff);
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_FALSE(Read(path).empty());
+        // The later image's strips cut to a tenth of their bytes.
+        const Field later = sub ? FieldOf(bytes, TIFFTAG_SUBIFD) : Field{};
+        size_t directory = sub ? Le(bytes, later.at, later.size) : 0;
+        if (!sub) {
+            const size_t first = Le(bytes, 4, 4);
+            directory = Le(bytes, first + 2 + 12 * Le(bytes, first, 2), 4);
+        }
+        ASSERT_NE(directory, 0u);
+        const Field counts = FieldOf(bytes, TIFFTAG_STRIPBYTECOUNTS, directory);
+        for (size_t i = 0; i < 4; ++i)
+            SetLe(bytes, counts.at + i * counts.size, counts.size, Le(bytes, counts.at + i * counts.size, counts.size) / 10);
+        const std::string cut = Written(sub ? "sub-cut.tif" : "pages-cut.tif", bytes);
+        ExpectPixels(Read(cut), [](uint32_t x, uint32_t y) { return Straight(Noise(x, y, 0), Noise(x, y, 0), Noise(x, y, 0), 255); });
+    }
+}
+
+}  // namespace tiff_reader
 }  // namespace quillfen::standin

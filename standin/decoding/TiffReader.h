@@ -1,0 +1,36 @@
+#pragma once
+
+#include "standin/decoding/PictureReader.h"
+
+namespace quillfen::standin {
+
+// Reads a TIFF file's first image with libtiff (looked up by its soname),
+// pixels only: libtiff is shown only the tags that describe them (TiffFile),
+// and JPEG strips and tiles are decoded apart with libjpeg, every warning
+// heard (TiffJpeg). A band of strips or tiles across the picture is held at
+// a time, and written into the canvas as it is read.
+//
+// Each kind of samples gives the pixels FreeImage's reader gave, with the
+// corrections made around it (an alpha sample read as each pixel's own, a
+// picture without one opaque, premultiplied colour not multiplied again,
+// deep grey by its type's range, CMYK by its formula), where that reader
+// read it right; and where it did not, the pixels its samples describe.
+// Kinds of samples it could not read are refused (kKindNotRead), and so
+// is a strip or tile libtiff or libjpeg could not read whole (kDamaged).
+class TiffReader : public PictureReader {
+public:
+    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const override;
+    bool Prepare() const override;
+};
+
+// The Photometric a TIFF's samples are read by: the one its directory gives
+// (`told`), or, where it gives none, the one readers commonly take
+// (libtiff's own RGBA reader does): grey from black where one sample is a
+// colour, RGB where three are, the others being its extra samples
+// (`extras`, of `perPixel`, as the file's ExtraSamples counts them).
+// kNoPhotometric where the value given is none libtiff knows, or none can
+// be taken: such a file is no picture.
+constexpr unsigned kNoPhotometric = 0xFFFF;
+unsigned TiffPhotometric(bool told, unsigned value, unsigned perPixel, unsigned extras);
+
+}  // namespace quillfen::standin

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <tiffio.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "standin/decoding/PictureReader.h"
+#include "standin/decoding/TiffFile.h"
+#include "standin/decoding/TiffJpeg.h"
+
+namespace quillfen::standin {
+
+// What the readers of a TIFF's samples share: the first directory's values,
+// its strips and tiles decoded, the bound on a band of them.
+
+// The first directory's values as libtiff reads them; `told` where the
+// directory gives the tag (a reader asking for one it lacks keeps its own
+// default).
+struct TiffDirectory {
+    uint32_t width = 0, height = 0;
+    bool photometricTold = false, bitsTold = false, samplesTold = false, formatTold = false, rowsTold = false;
+    uint16_t photometric = 0;
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t bits = 1, samples = 1, format = SAMPLEFORMAT_UINT;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    uint32_t rowsPerStrip = UINT32_MAX;
+    uint16_t extras = 0;
+    const uint16_t* extraTypes = nullptr;  // libtiff's
+    bool tiled = false;
+    uint32_t tileWidth = 0, tileRows = 0;
+};
+
+TiffDirectory ReadTiffDirectory(const TiffFunctions& t, TIFF* tif);
+
+// The most a band of strips or tiles may take past 16 bytes a pixel of its
+// rows: strips or tiles far wider or taller than the picture are refused,
+// not held.
+constexpr uint64_t kMostBandExtra = 64ull << 20;
+
+inline bool BandFits(uint64_t bytes, uint32_t width, uint32_t rows) { return bytes <= kMostBandExtra + 16ull * width * rows; }
+
+// A colour of CMYK as FreeImage converted it, in the samples' own range
+// (`most`), rounded down: red = (most - C) * (most - K) / most, and so on.
+inline unsigned InkColour(uint64_t ink, uint64_t black, unsigned most) {
+    return static_cast<unsigned>((most - ink) * (most - black) / most);
+}
+
+// Reads a file's strips and tiles, decoded: JPEG ones with TiffJpeg (one
+// decompressor for them all), the others with libtiff's own decoders.
+class TiffUnits {
+public:
+    TiffUnits(const TiffFile& file, const TiffDirectory& d) : file_(file), t_(file.Functions()), tif_(file.Handle()), d_(d) {}
+
+    // The strip of the picture's row `row` in plane `plane`, `size` bytes
+    // of it decoded (of rows of `rowBytes`) as libtiff's TIFFReadEncodedStrip
+    // decodes them: -1 for the whole strip as its byte count holds it; of
+    // an uncompressed one, a size of the strip's or more reads its rows
+    // from where it starts, whatever its byte count. The bytes read, or -1
+    // when it is damaged or memory ran out (Failure()).
+    tmsize_t Strip(uint32_t row, uint16_t plane, uint8_t* out, tmsize_t size, tmsize_t rowBytes);
+    // The tile at x, y in plane `plane`, as TIFFReadEncodedTile decodes it.
+    tmsize_t Tile(uint32_t x, uint32_t y, uint16_t plane, uint8_t* out, tmsize_t size, tmsize_t rowBytes);
+    // Why the last read failed.
+    ReadOutcome Failure() const { return file_.OutOfMemory() || noMemory_ ? ReadOutcome::kNoMemory : ReadOutcome::kDamaged; }
+
+private:
+    tmsize_t Checked(tmsize_t got) const { return file_.Damaged() || file_.OutOfMemory() ? -1 : got; }
+    tmsize_t Jpeg(uint32_t unit, uint32_t firstRow, uint16_t plane, uint8_t* out, tmsize_t size, tmsize_t rowBytes);
+
+    const TiffFile& file_;
+    const TiffFunctions& t_;
+    TIFF* tif_;
+    const TiffDirectory& d_;
+    std::unique_ptr<TiffJpeg> jpeg_;
+    std::vector<uint8_t> raw_;
+    bool noMemory_ = false;
+};
+
+}  // namespace quillfen::standin
