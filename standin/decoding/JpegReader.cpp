@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <new>
 
+#include "standin/decoding/DecoderDamage.h"
 #include "standin/decoding/JpegLibrary.h"
 
 namespace quillfen::standin {
@@ -33,13 +33,6 @@ constexpr size_t kBlock = 16 * kWindow;
 // Rows asked of libjpeg at a time: it gives what it has of them, its
 // upsampling's rows at most.
 constexpr JDIMENSION kRowsAtOnce = 16;
-
-// libjpeg's warnings of pixels it made up: the data ended (the file, or a
-// scan's data at a marker, the rest grey), a code that is none, a restart
-// marker out of turn (the intervals between resynchronised). Not those of
-// bytes it skipped between segments, of an unknown JFIF revision or colour
-// transform, or of an odd progression: the pixels are the file's.
-constexpr int kMadeUp[] = {JWRN_JPEG_EOF, JWRN_HIT_MARKER, JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE, JWRN_MUST_RESYNC};
 
 // One decode: everything libjpeg's error exit jumps over, kept out of the
 // frame that sets the jump, none of it with a destructor.
@@ -140,7 +133,7 @@ void OnError(j_common_ptr info) {
 void OnMessage(j_common_ptr info, int level) {
     if (level >= 0) return;  // a trace, not a warning
     ++info->err->num_warnings;
-    if (std::find(std::begin(kMadeUp), std::end(kMadeUp), info->err->msg_code) == std::end(kMadeUp)) return;
+    if (!JpegWarningMadeUp(info->err->msg_code)) return;
     Decode& d = Of(info);
     d.outcome = ReadOutcome::kDamaged;
     std::longjmp(d.out, 1);

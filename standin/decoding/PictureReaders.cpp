@@ -1,5 +1,4 @@
 #include "standin/decoding/BmpReader.h"
-#include "standin/decoding/FreeImageReader.h"
 #include "standin/decoding/GifReader.h"
 #include "standin/decoding/IcoReader.h"
 #include "standin/decoding/JpegReader.h"
@@ -11,7 +10,6 @@
 namespace quillfen::standin {
 
 const PictureReader* ReaderFor(PictureType type) {
-    static const FreeImageReader freeImage;
     static const BmpReader bmp;
     static const GifReader gif;
     static const IcoReader ico;

@@ -12,7 +12,6 @@
 #include "standin/decoding/JpegLibrary.h"
 #include "standin/decoding/TiffBitmaps.h"
 #include "standin/decoding/TiffFile.h"
-#include "standin/decoding/TiffPixels.h"
 #include "standin/decoding/TiffUnits.h"
 
 namespace quillfen::standin {
@@ -212,8 +211,19 @@ bool OwnPalette(const TiffFunctions& t, TIFF* tif, OwnLayout& l) {
     return true;
 }
 
-}  // namespace
+// What a TIFF's first directory tells that decides how it is read.
+struct TiffSampleLayout {
+    unsigned photometric = kNoPhotometric;  // as TiffPhotometric reads it
+    unsigned bits = 0;
+    unsigned perPixel = 0;  // 0: SamplesPerPixel left out
+    unsigned format = 0;    // SampleFormat; 0 when left out
+    bool tiled = false;
+    bool planes = false;    // each sample in a plane of its own
+};
 
+// The kinds the reader the add-in used before got wrong, read here sample
+// by sample (DescribeOwn); the others are laid as that reader laid them
+// (TiffBitmaps).
 bool ReadsTiffSamples(const TiffSampleLayout& k) {
     const unsigned samples = k.perPixel == 0 ? 1 : k.perPixel;
     // FreeImage's reader takes a missing SamplesPerPixel for many samples.
@@ -252,15 +262,16 @@ bool ReadsTiffSamples(const TiffSampleLayout& k) {
     }
 }
 
-bool FreeImageHoldsTiffSamples(const TiffSampleLayout& k) {
+// Whether the kinds laid as the earlier reader laid them include this one:
+// not interleaved tiles of the sample shapes it held in a narrower bitmap
+// than the file's pixels, and wrote past.
+bool BitmapsTakeTiffSamples(const TiffSampleLayout& k) {
     if (!k.tiled || k.planes) return true;
     const unsigned samples = k.perPixel == 0 ? 1 : k.perPixel;
     // Two signed 8-bit samples it held in 16 bits.
     return !((k.bits == 8 && samples == 2 && k.format != SAMPLEFORMAT_INT) || (k.bits == 16 && samples > 4) ||
              (k.bits == 32 && samples == 2));
 }
-
-namespace {
 
 // What the directory tells of the samples, where they are of a kind read
 // here (false: they are not).
@@ -362,7 +373,7 @@ ReadOutcome ReadTiff(const PictureFile& picture, const PictureHeader& header, co
     const PictureHeader::TiffSamples& h = header.tiff;
     const TiffSampleLayout kind{h.photometric, h.bits, h.perPixelTold ? h.perPixel : 0, h.format, h.tiled, h.planes};
     const bool own = ReadsTiffSamples(kind);
-    if (!own && !FreeImageHoldsTiffSamples(kind)) return ReadOutcome::kKindNotRead;
+    if (!own && !BitmapsTakeTiffSamples(kind)) return ReadOutcome::kKindNotRead;
     if (own || h.tiled) {
         OwnLayout l;
         if (DescribeOwn(d, h, file.Functions(), file.Handle(), l)) return ReadOwn(file, d, l, canvas);
@@ -370,7 +381,7 @@ ReadOutcome ReadTiff(const PictureFile& picture, const PictureHeader& header, co
         const TiffSampleLayout read{photometric, d.bitsTold ? d.bits : 0u, d.samplesTold ? d.samples : 0u,
                                     d.formatTold ? d.format : 0u, d.tiled, d.planar == PLANARCONFIG_SEPARATE};
         if (photometric == kNoPhotometric) return ReadOutcome::kDamaged;
-        if (!FreeImageHoldsTiffSamples(read)) return ReadOutcome::kKindNotRead;
+        if (!BitmapsTakeTiffSamples(read)) return ReadOutcome::kKindNotRead;
     }
     // A picture of one sample in planes is the same as one interleaved,
     // which FreeImage's reader read, and in planes read only of 8 bits.
@@ -408,28 +419,6 @@ ReadOutcome TiffReader::Read(const PictureFile& file, const PictureHeader& heade
         return ReadTiff(file, header, canvas);
     } catch (const std::bad_alloc&) {
         return ReadOutcome::kNoMemory;
-    }
-}
-
-TiffRead ReadTiffPixels(const std::string& path, long long width, long long height,
-                        const std::function<bool(const uint32_t*)>& row) {
-    const OpenPicture open(path);
-    const PictureFile file = open.File();
-    const PictureHeader header = ImageHeader::Read(file);
-    if (header.width != width || header.height != height || width <= 0 || height <= 0) return TiffRead::kUndecoded;
-    try {
-        std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-        const PixelCanvas canvas{pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
-        switch (TiffReader().Read(file, header, canvas)) {
-            case ReadOutcome::kRead: break;
-            case ReadOutcome::kNoMemory: return TiffRead::kNoMemory;
-            default: return TiffRead::kUndecoded;
-        }
-        for (uint32_t y = 0; y < canvas.height; ++y)
-            if (!row(canvas.Row(y))) return TiffRead::kUndecoded;
-        return TiffRead::kDecoded;
-    } catch (const std::bad_alloc&) {
-        return TiffRead::kNoMemory;
     }
 }
 

@@ -10,20 +10,19 @@ namespace quillfen::standin {
 
 // The FreeImage calls the pictures code makes, each a pointer looked up at
 // first use: FreeImage and its codecs cost a run a third of its start-up,
-// and most runs never load or write a picture. Default arguments of the
-// library's declarations do not carry over to the pointers.
+// and most runs never write a picture. Its writers and the bitmap calls they
+// need, and none of its loaders: every picture file is read by its format's
+// own reader (standin/decoding), whose pixels alone FreeImage is given.
+// Default arguments of the library's declarations do not carry over to the
+// pointers.
 #define QF_FREEIMAGE_FUNCTIONS(X)                                                                     \
-    X(FreeImage_SetOutputMessage) X(FreeImage_GetFileType) X(FreeImage_GetFIFFromFilename)            \
-    X(FreeImage_GetFIFCount) X(FreeImage_FIFSupportsReading) X(FreeImage_FIFSupportsNoPixels)         \
-    X(FreeImage_FIFSupportsExportBPP) X(FreeImage_Load) X(FreeImage_LoadFromHandle)                   \
-    X(FreeImage_Unload) X(FreeImage_Allocate) X(FreeImage_ConvertFromRawBitsEx)                       \
-    X(FreeImage_ConvertTo24Bits) X(FreeImage_ConvertTo32Bits) X(FreeImage_ConvertToStandardType)      \
-    X(FreeImage_ColorQuantize) X(FreeImage_Rescale) X(FreeImage_HasPixels) X(FreeImage_GetImageType)  \
-    X(FreeImage_GetBPP) X(FreeImage_GetWidth) X(FreeImage_GetHeight) X(FreeImage_GetPitch)            \
-    X(FreeImage_GetBits) X(FreeImage_GetScanLine) X(FreeImage_GetDotsPerMeterX)                       \
+    X(FreeImage_SetOutputMessage) X(FreeImage_FIFSupportsExportBPP) X(FreeImage_Unload)               \
+    X(FreeImage_Allocate) X(FreeImage_ConvertFromRawBitsEx) X(FreeImage_ConvertTo24Bits)              \
+    X(FreeImage_ConvertTo32Bits) X(FreeImage_ColorQuantize) X(FreeImage_Rescale) X(FreeImage_HasPixels)  \
+    X(FreeImage_GetImageType) X(FreeImage_GetBPP) X(FreeImage_GetWidth) X(FreeImage_GetHeight)        \
+    X(FreeImage_GetPitch) X(FreeImage_GetBits) X(FreeImage_GetScanLine) X(FreeImage_GetDotsPerMeterX) \
     X(FreeImage_GetDotsPerMeterY) X(FreeImage_SetDotsPerMeterX) X(FreeImage_SetDotsPerMeterY)         \
-    X(FreeImage_OpenMemory) X(FreeImage_SaveToMemory)                                                 \
-    X(FreeImage_AcquireMemory) X(FreeImage_CloseMemory)
+    X(FreeImage_OpenMemory) X(FreeImage_SaveToMemory) X(FreeImage_AcquireMemory) X(FreeImage_CloseMemory)
 
 struct FreeImageFunctions {
     QF_FREEIMAGE_FUNCTIONS(QF_SHARED_LIBRARY_MEMBER)
