@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -325,6 +326,33 @@ TEST_F(ProgramRun, TheTemplateAndPictureLibrariesAreLoadedOnlyWhenNeeded) {
         EXPECT_EQ(log.find("file=libfreeimage.so") != std::string::npos, c.pictures) << c.script;
     }
     EXPECT_TRUE(fs::exists(Path("chart.png")));
+}
+
+// A user's pictures are read by their formats' own libraries and the
+// program's readers, in the decoding child and in the process: inserting a
+// picture of every format loads libjpeg, libtiff and libwebp, and FreeImage
+// in no process of the run (a decoding child logs to its parent's log).
+TEST_F(ProgramRun, NoProcessOfARunReadsAPictureWithFreeImage) {
+    const char* source = std::getenv("QF_SOURCE_DIR");
+    const fs::path seeds = fs::path(source != nullptr ? source : QF_RESOURCES_DIR "/..") / "fuzz" / "corpus";
+    std::string script = "connect\n";
+    int row = 2;
+    for (const char* seed : {"decode_png/seed.png", "decode_jpeg/seed.jpg", "decode_jpeg/cmyk.jpg", "decode_gif/seed.gif",
+                             "decode_bmp/seed.bmp", "decode_tiff/seed.tif", "decode_tiff/jpeg.tif",
+                             "decode_ico/seed.ico", "decode_ico/png.ico", "decode_webp/seed.webp",
+                             "decode_webp/animated.webp"}) {
+        const std::string name = fs::path(seed).filename().string();
+        fs::copy_file(seeds / seed, Path(name), fs::copy_options::overwrite_existing);
+        script += "shape picture B" + std::to_string(row++) + " " + name + "\n";
+    }
+    fs::create_directories(Path("ld"));
+    auto r = RunScenario(script, {}, {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + Path("ld/log")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string log;
+    for (const auto& f : fs::directory_iterator(Path("ld"))) log += Read(f.path().string());
+    for (const char* library : {"file=libjpeg.so", "file=libtiff.so", "file=libwebp.so"})
+        EXPECT_NE(log.find(library), std::string::npos) << library;
+    EXPECT_EQ(log.find("file=libfreeimage.so"), std::string::npos);
 }
 
 TEST_F(ProgramRun, HelpNamesTheReference) {
