@@ -101,6 +101,7 @@ struct Size {
     long long w = 0, h = 0;
     bool cut = false;
     long long frameLeft = 0, frameTop = 0, frameWidth = 0, frameHeight = 0;
+    unsigned components = 0;  // a JPEG frame's
     bool Set(long long width, long long height) {
         if (width < 1 || height < 1 || width > kMostSide || height > kMostSide) return false;
         w = width;
@@ -215,6 +216,7 @@ Size Jpeg(File& f) {
             if (length < 8 || !f.Read(at + 3, h, sizeof h) || h[5] == 0 || length != 8u + 3u * h[5]) return s;
             Size declared;
             if (!declared.Set(Be16(h + 3), Be16(h + 1))) return s;  // a height of 0 is told later, which no reader takes
+            declared.components = h[5];
             const bool arithmetic = marker >= 0xC9;
             const unsigned long long blocks =
                 static_cast<unsigned long long>((declared.w + 7) / 8) * static_cast<unsigned long long>((declared.h + 7) / 8);
@@ -701,6 +703,7 @@ PictureHeader ImageHeader::Read(const PictureFile& file) {
         header.frameTop = s.frameTop;
         header.frameWidth = s.frameWidth;
         header.frameHeight = s.frameHeight;
+        header.jpegComponents = s.components;
     }
     return header;
 }

@@ -58,6 +58,8 @@ struct PictureHeader {
         // masks after a 40-byte one give them.
         uint32_t masks[4] = {};
     } bmp;
+    // Of a JPEG, the colour components its frame declares.
+    unsigned jpegComponents = 0;
     bool Sized() const { return width > 0 && height > 0; }
 };
 

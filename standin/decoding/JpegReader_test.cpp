@@ -476,7 +476,7 @@ TEST_F(JpegReaderTest, FramesOfNoColourSpaceReadAreNotInserted) {
                 ADD_FAILURE() << "inserted";
             } catch (const VbError& e) {
                 EXPECT_EQ(e.Number(), vberr::kApplicationDefined);
-                EXPECT_EQ(e.Description(), PictureDecoder::KindNotRead(PictureDecoder::ReadHeader(path)));
+                EXPECT_EQ(e.Description(), "The picture is a JPEG of 2 colour components, a kind that cannot be inserted.");
             }
         }
     }

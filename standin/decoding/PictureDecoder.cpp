@@ -121,30 +121,30 @@ bool PictureDecoder::TooLarge(long long width, long long height) {
 }
 
 std::string PictureDecoder::KindNotRead(const PictureHeader& header) {
-    std::string kind = "a kind of picture";
-    if (header.type == PictureType::kTiff) {
-        // Its samples as its directory tells them: how many, of what, making
-        // what colour, and how they are laid out.
-        const PictureHeader::TiffSamples& t = header.tiff;
-        static const char* const kFormats[] = {"unsigned integers", "unsigned integers", "signed integers",
-                                               "floating point numbers", "data of no stated kind", "complex integers",
-                                               "complex floating point numbers"};
-        static const struct {
-            unsigned photometric;
-            const char* name;
-        } kColours[] = {{0, "grey from white"}, {1, "grey"}, {2, "RGB"}, {3, "palette"}, {4, "transparency mask"},
-                        {5, "CMYK"}, {6, "YCbCr"}, {8, "CIE L*a*b*"}, {9, "ICC L*a*b*"}, {10, "ITU L*a*b*"},
-                        {32803, "colour filter array"}, {32844, "LogL"}, {32845, "LogLuv"}, {34892, "linear raw"}};
-        kind = "a TIFF of " + std::to_string(t.perPixel) + (t.perPixel == 1 ? " sample" : " samples") + " of " +
-               std::to_string(t.bits) + "-bit " + (t.format < 7 ? kFormats[t.format] : "numbers of an unknown kind");
-        for (const auto& colour : kColours)
-            if (colour.photometric == t.photometric) kind += std::string(" (") + colour.name + ")";
-        // Some kinds are read interleaved or in strips, not otherwise.
-        if (t.tiled) kind += " in tiles";
-        if (t.planes && t.perPixel > 1) kind += ", each sample in a plane of its own";
-        kind += ", a kind";
-    }
-    return "The picture is " + kind + " that cannot be inserted.";
+    if (header.type == PictureType::kJpeg)
+        return "The picture is a JPEG of " + std::to_string(header.jpegComponents) +
+               " colour components, a kind that cannot be inserted.";
+    if (header.type != PictureType::kTiff) return "The picture's samples are of a kind that cannot be inserted.";
+    // A TIFF's samples as its directory tells them: how many, of what,
+    // making what colour, and how they are laid out.
+    const PictureHeader::TiffSamples& t = header.tiff;
+    static const char* const kFormats[] = {"unsigned integers", "unsigned integers", "signed integers",
+                                           "floating point numbers", "data of no stated kind", "complex integers",
+                                           "complex floating point numbers"};
+    static const struct {
+        unsigned photometric;
+        const char* name;
+    } kColours[] = {{0, "grey from white"}, {1, "grey"}, {2, "RGB"}, {3, "palette"}, {4, "transparency mask"},
+                    {5, "CMYK"}, {6, "YCbCr"}, {8, "CIE L*a*b*"}, {9, "ICC L*a*b*"}, {10, "ITU L*a*b*"},
+                    {32803, "colour filter array"}, {32844, "LogL"}, {32845, "LogLuv"}, {34892, "linear raw"}};
+    std::string kind = "a TIFF of " + std::to_string(t.perPixel) + (t.perPixel == 1 ? " sample" : " samples") + " of " +
+                       std::to_string(t.bits) + "-bit " + (t.format < 7 ? kFormats[t.format] : "numbers of an unknown kind");
+    for (const auto& colour : kColours)
+        if (colour.photometric == t.photometric) kind += std::string(" (") + colour.name + ")";
+    // Some kinds are read interleaved or in strips, not otherwise.
+    if (t.tiled) kind += " in tiles";
+    if (t.planes && t.perPixel > 1) kind += ", each sample in a plane of its own";
+    return "The picture is " + kind + ", a kind that cannot be inserted.";
 }
 
 ChildLimits PictureDecoder::DecodeLimits(long long width, long long height) {
