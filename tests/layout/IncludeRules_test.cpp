@@ -9,6 +9,9 @@
 //   fixtures (tests/support), except the tests there;
 // - the stand-in includes only the platform's interfaces and runtime (its
 //   own tests also the fixtures and the add-in's layers);
+// - within it, the reading of a user's pictures (standin/decoding) includes
+//   only itself and standin/SharedLibrary.h of the rest, and never
+//   FreeImage, whose readers no picture reaches;
 // - app/, bench/, fuzz/, generators/ and tests/ use whatever they need.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -119,6 +122,19 @@ std::string RuleBroken(const Place& from, bool test, const Place& target) {
     return "";
 }
 
+// The rule an include of `target` (as written; `reached`, the file of the
+// tree it reaches, if any) breaks from a file of the picture reading
+// (standin/decoding), or "" when none. Its tests may use anything.
+std::string DecodingRuleBroken(const std::string& from, bool test, const std::string& target,
+                               const std::optional<std::string>& reached) {
+    if (!from.starts_with("standin/decoding/") || test) return "";
+    if (target == "FreeImage.h") return "the reading of a user's pictures never includes FreeImage";
+    if (!reached || !reached->starts_with("standin/")) return "";
+    if (reached->starts_with("standin/decoding/") || *reached == "standin/SharedLibrary.h") return "";
+    return "the reading of a user's pictures (standin/decoding) includes of the stand-in only itself and "
+           "standin/SharedLibrary.h";
+}
+
 struct Include {
     int line;
     std::string target;
@@ -173,6 +189,7 @@ std::vector<std::string> Violations(const fs::path& top) {
                 else if (target) rule = RuleBroken(from, IsTestCode(file), *target);
                 else if (inc.quoted && from.area == Area::Layer)
                     rule = "an include names a file from src/ or beside its includer";
+                if (rule.empty()) rule = DecodingRuleBroken(relative, IsTestCode(file), inc.target, reached);
                 if (!rule.empty()) {
                     out.push_back(relative + ":" + std::to_string(inc.line) + ": includes \"" + inc.target +
                                   "\": " + rule);
@@ -214,6 +231,10 @@ TEST(IncludeRules, EachRuleIsFoundWithItsFileAndLine) {
                            "#include \"foundation/MUtilities.h\"\n");
     tree.Write("standin/S_test.cpp", "#include \"foundation/MUtilities.h\"\n#include \"support/StandinTest.h\"\n");
     tree.Write("app/main.cpp", "#include \"standin/Host.h\"\n#include \"host/dsrConnect.h\"\n");
+    tree.Write("standin/decoding/R.cpp", "#include \"standin/decoding/R.h\"\n#include \"standin/SharedLibrary.h\"\n"
+                                     "#include <FreeImage.h>\n#include \"standin/pictures/FreeImageFunctions.h\"\n"
+                                     "#include \"platform/os/Picture.h\"\n");
+    tree.Write("standin/decoding/R_test.cpp", "#include <FreeImage.h>\n#include \"standin/pictures/PngEncoder.h\"\n");
 
     std::vector<std::string> found = Violations(tree.top);
     std::sort(found.begin(), found.end());
@@ -226,6 +247,9 @@ TEST(IncludeRules, EachRuleIsFoundWithItsFileAndLine) {
         "src/wizard/W.cpp:1: includes \"tools/T.h\": a feature never includes another feature",
         "standin/S.cpp:3: includes \"foundation/MUtilities.h\": the stand-in includes only the platform's interfaces "
         "and runtime",
+        "standin/decoding/R.cpp:3: includes \"FreeImage.h\": the reading of a user's pictures never includes FreeImage",
+        "standin/decoding/R.cpp:4: includes \"standin/pictures/FreeImageFunctions.h\": the reading of a user's pictures "
+        "(standin/decoding) includes of the stand-in only itself and standin/SharedLibrary.h",
     };
     EXPECT_EQ(found, expected);
 }
