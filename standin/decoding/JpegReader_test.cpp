@@ -60,61 +60,37 @@ struct JpegFixture {
 
 // A JPEG as libjpeg writes it, quality 90.
 std::string FixtureJpeg(const JpegFixture& kind) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = static_cast<JDIMENSION>(kind.width);
-    info.image_height = static_cast<JDIMENSION>(kind.height);
-    J_COLOR_SPACE coded = JCS_YCbCr;
+    int components = 3;
+    J_COLOR_SPACE given = JCS_RGB, coded = JCS_YCbCr;
     switch (kind.coded) {
-        case Coded::kYCbCr: info.input_components = 3, info.in_color_space = JCS_RGB; break;
-        case Coded::kRgb: info.input_components = 3, info.in_color_space = JCS_RGB, coded = JCS_RGB; break;
-        case Coded::kGrey: info.input_components = 1, info.in_color_space = JCS_GRAYSCALE, coded = JCS_GRAYSCALE; break;
-        case Coded::kCmyk: info.input_components = 4, info.in_color_space = JCS_CMYK, coded = JCS_CMYK; break;
-        case Coded::kYcck: info.input_components = 4, info.in_color_space = JCS_CMYK, coded = JCS_YCCK; break;
-        case Coded::kTwoComponents:
-            info.input_components = 2, info.in_color_space = JCS_UNKNOWN, coded = JCS_UNKNOWN;
-            break;
-        case Coded::kFiveComponents:
-            info.input_components = 5, info.in_color_space = JCS_UNKNOWN, coded = JCS_UNKNOWN;
-            break;
+        case Coded::kYCbCr: break;
+        case Coded::kRgb: coded = JCS_RGB; break;
+        case Coded::kGrey: components = 1, given = coded = JCS_GRAYSCALE; break;
+        case Coded::kCmyk: components = 4, given = coded = JCS_CMYK; break;
+        case Coded::kYcck: components = 4, given = JCS_CMYK, coded = JCS_YCCK; break;
+        case Coded::kTwoComponents: components = 2, given = coded = JCS_UNKNOWN; break;
+        case Coded::kFiveComponents: components = 5, given = coded = JCS_UNKNOWN; break;
     }
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, coded);
-    if (coded == JCS_YCbCr) {
-        info.comp_info[0].h_samp_factor = kind.lumaAcross;
-        info.comp_info[0].v_samp_factor = kind.lumaDown;
-    }
-    jpeg_set_quality(&info, 90, TRUE);
-    if (kind.progressive) jpeg_simple_progression(&info);
-    if (kind.scans != nullptr) {
-        info.scan_info = kind.scans;
-        info.num_scans = kind.scanCount;
-    }
-    if (kind.ids != nullptr)
-        for (int c = 0; c < info.num_components; ++c) info.comp_info[c].component_id = kind.ids[c];
-    info.restart_in_rows = kind.restartRows;
-    info.arith_code = kind.arithmetic ? TRUE : FALSE;
-    jpeg_start_compress(&info, TRUE);
-    const auto n = static_cast<size_t>(info.input_components);
-    std::vector<JSAMPLE> row(static_cast<size_t>(kind.width) * n);
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < kind.width; ++x)
-            for (size_t c = 0; c < n; ++c)
-                row[static_cast<size_t>(x) * n + c] = y >= kind.flatFrom ? 255 : JpegSample(x, y, static_cast<int>(c));
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(out), size);
-    std::free(out);
-    jpeg_destroy_compress(&info);
-    return bytes;
+    const auto set = [&](jpeg_compress_struct& info) {
+        jpeg_set_colorspace(&info, coded);
+        if (coded == JCS_YCbCr) {
+            info.comp_info[0].h_samp_factor = kind.lumaAcross;
+            info.comp_info[0].v_samp_factor = kind.lumaDown;
+        }
+        jpeg_set_quality(&info, 90, TRUE);
+        if (kind.progressive) jpeg_simple_progression(&info);
+        if (kind.scans != nullptr) {
+            info.scan_info = kind.scans;
+            info.num_scans = kind.scanCount;
+        }
+        if (kind.ids != nullptr)
+            for (int c = 0; c < info.num_components; ++c) info.comp_info[c].component_id = kind.ids[c];
+        info.restart_in_rows = kind.restartRows;
+        info.arith_code = kind.arithmetic ? TRUE : FALSE;
+    };
+    return testing::EncodedJpeg(kind.width, kind.height, components, given, set, [&](int x, int y, int c) {
+        return y >= kind.flatFrom ? uint8_t{255} : JpegSample(x, y, c);
+    });
 }
 
 uint8_t ByteAt(const std::string& bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }

@@ -17,13 +17,10 @@
 #include <string>
 #include <vector>
 
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
-
 #include "runtime/VbError.h"
 #include "standin/decoding/PictureDecoder.h"
 #include "support/PictureFiles.h"
+#include "support/StandardJpeg.h"
 
 namespace quillfen::standin {
 namespace picture_metadata {
@@ -167,33 +164,8 @@ std::string IptcPastTheSegment() {
 
 // The image data: a JPEG as libjpeg writes it.
 std::string PlainJpeg() {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = kW;
-    info.image_height = kH;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(kW * 3);
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < kW; ++x)
-            for (int c = 0; c < 3; ++c) row[static_cast<size_t>(x * 3 + c)] = Sample(x, y, c);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(out), size);
-    std::free(out);
-    jpeg_destroy_compress(&info);
-    return bytes;
+    return testing::EncodedJpeg(kW, kH, 3, JCS_RGB, [](jpeg_compress_struct& info) { jpeg_set_quality(&info, 95, TRUE); },
+                                &Sample);
 }
 // The JPEG with segments put after its SOI.
 std::string JpegWith(const std::string& segments) {

@@ -9,6 +9,8 @@
 // clang-format on
 
 #include <csetjmp>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,42 @@ inline std::vector<uint32_t> StandardJpegPixels(const std::string& path) {
     jpeg_destroy_decompress(&d.info);
     std::fclose(file);
     return d.failed ? std::vector<uint32_t>{} : d.pixels;
+}
+
+// A picture as libjpeg writes it, in memory: `components` samples a pixel
+// in `space`, each given by `sample(x, y, c)`; `set` changes the settings
+// after libjpeg's defaults (quality, colour space, sampling, scans).
+inline std::string EncodedJpeg(int width, int height, int components, J_COLOR_SPACE space,
+                               const std::function<void(jpeg_compress_struct&)>& set,
+                               const std::function<uint8_t(int x, int y, int c)>& sample) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = components;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    set(info);
+    jpeg_start_compress(&info, TRUE);
+    const auto n = static_cast<size_t>(components);
+    std::vector<JSAMPLE> row(static_cast<size_t>(width) * n);
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < width; ++x)
+            for (size_t c = 0; c < n; ++c) row[static_cast<size_t>(x) * n + c] = sample(x, y, static_cast<int>(c));
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    jpeg_destroy_compress(&info);
+    return bytes;
 }
 
 }  // namespace quillfen::testing
