@@ -80,29 +80,9 @@ std::string Bytes(const Bmp& b) {
     return "BM" + Le32(start + static_cast<uint32_t>(b.data.size())) + Le32(0) + Le32(offset) + info + masks + palette + b.data;
 }
 
-// Rows of pixels as a BMP keeps them, from the bottom unless `topDown`,
-// each padded to four bytes; `sample(x, y)` gives a pixel's bits.
 std::string Rows(unsigned bits, bool topDown, const std::function<uint32_t(int x, int y)>& sample, int width = kW,
                  int height = kH) {
-    std::string out;
-    for (int r = 0; r < height; ++r) {
-        const int y = topDown ? r : height - 1 - r;
-        std::string row;
-        unsigned acc = 0, used = 0;
-        for (int x = 0; x < width; ++x) {
-            const uint32_t v = sample(x, y);
-            if (bits < 8) {
-                acc = acc << bits | v;
-                if ((used += bits) == 8) row += static_cast<char>(acc), acc = used = 0;
-            } else {
-                for (unsigned k = 0; k < bits / 8; ++k) row += static_cast<char>(v >> (8 * k));
-            }
-        }
-        if (used > 0) row += static_cast<char>(acc << (8 - used));
-        row.resize((row.size() + 3) / 4 * 4, '\0');
-        out += row;
-    }
-    return out;
+    return testing::BitmapRows(bits, topDown, sample, width, height);
 }
 
 // Run-length data of the indices, rows in the file's order: each row a run

@@ -35,27 +35,8 @@ uint32_t Argb(unsigned r, unsigned g, unsigned b, unsigned a = 255) {
     return a << 24 | (r * a / 255) << 16 | (g * a / 255) << 8 | (b * a / 255);
 }
 
-// Rows from the bottom, each padded to four bytes; `sample(x, y)` gives a
-// pixel's bits.
 std::string Rows(unsigned bits, const std::function<uint32_t(int x, int y)>& sample, int width = kW, int height = kH) {
-    std::string out;
-    for (int y = height - 1; y >= 0; --y) {
-        std::string row;
-        unsigned acc = 0, used = 0;
-        for (int x = 0; x < width; ++x) {
-            const uint32_t v = sample(x, y);
-            if (bits < 8) {
-                acc = acc << bits | v;
-                if ((used += bits) == 8) row += static_cast<char>(acc), acc = used = 0;
-            } else {
-                for (unsigned k = 0; k < bits / 8; ++k) row += static_cast<char>(v >> (8 * k));
-            }
-        }
-        if (used > 0) row += static_cast<char>(acc << (8 - used));
-        row.resize((row.size() + 3) / 4 * 4, '\0');
-        out += row;
-    }
-    return out;
+    return testing::BitmapRows(bits, false, sample, width, height);
 }
 
 // A bitmap image: its information header (twice the height), a colour for

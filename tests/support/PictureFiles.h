@@ -79,4 +79,30 @@ inline void ExpectPixels(const std::vector<uint32_t>& got, int width, int height
     EXPECT_EQ(wrong, 0);
 }
 
+// Rows of pixels as a bitmap (BMP, an icon's image) keeps them, from the
+// bottom unless `topDown`, each padded to four bytes; `sample(x, y)` gives
+// a pixel's bits, of fewer than 8 packed from the high bits of a byte.
+inline std::string BitmapRows(unsigned bits, bool topDown, const std::function<uint32_t(int x, int y)>& sample, int width,
+                              int height) {
+    std::string out;
+    for (int r = 0; r < height; ++r) {
+        const int y = topDown ? r : height - 1 - r;
+        std::string row;
+        unsigned acc = 0, used = 0;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = sample(x, y);
+            if (bits < 8) {
+                acc = acc << bits | v;
+                if ((used += bits) == 8) row += static_cast<char>(acc), acc = used = 0;
+            } else {
+                for (unsigned k = 0; k < bits / 8; ++k) row += static_cast<char>(v >> (8 * k));
+            }
+        }
+        if (used > 0) row += static_cast<char>(acc << (8 - used));
+        row.resize((row.size() + 3) / 4 * 4, '\0');
+        out += row;
+    }
+    return out;
+}
+
 }  // namespace quillfen::testing
