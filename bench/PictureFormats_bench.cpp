@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "BenchHost.h"
+#include "ProcessUsage.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Shapes.h"
@@ -379,19 +380,6 @@ const std::map<std::string, Format>& Formats() {
     return formats;
 }
 
-// Processor time (user and system) of the process and of its children that
-// have ended.
-double CpuSeconds() {
-    double seconds = 0;
-    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage r{};
-        ::getrusage(who, &r);
-        seconds += static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-                   static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-    }
-    return seconds;
-}
-
 // A process's proportional set size in KiB: its private pages, and its
 // share of the pages it shares (with its parent after a fork, say); -1 when
 // it has ended.
@@ -463,19 +451,19 @@ void InsertAPictureOfAFormat(benchmark::State& state, const std::string& name) {
     shapes.AddPicture(path, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1)->Delete();
     double inserting = 0, decoding = 0;
     for (auto _ : state) {
-        double before = CpuSeconds();
+        double before = Usage::Now().seconds;
         auto picture = shapes.AddPicture(path, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1);
         benchmark::DoNotOptimize(picture);
-        inserting += CpuSeconds() - before;
+        inserting += Usage::Now().seconds - before;
         state.PauseTiming();
         picture->Delete();
         picture.reset();
-        before = CpuSeconds();
+        before = Usage::Now().seconds;
         if (!format.decode(path)) {
             state.SkipWithError("the format's decoder refused the picture");
             break;
         }
-        decoding += CpuSeconds() - before;
+        decoding += Usage::Now().seconds - before;
         state.ResumeTiming();
     }
     const auto n = static_cast<double>(state.iterations());

@@ -3,10 +3,8 @@
 // most the host takes), thousands of small ones on one sheet, whose cost a
 // picture must not grow with the pictures already inserted, and what one
 // small picture costs in processor time and page faults, its decoding
-// child's included. And a photograph's JPEG, whose decode is most of what
-// its insert costs.
+// child's included. (A picture of each format: PictureFormats_bench.)
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,13 +16,12 @@
 #include <vector>
 
 #include "BenchHost.h"
+#include "ProcessUsage.h"
 #include "platform/excel/Shape.h"
 #include "platform/excel/ShapeConstants.h"
 #include "platform/excel/Shapes.h"
 #include "standin/Host.h"
 #include "standin/Worksheet.h"
-#include "standin/pictures/FreeImageFunctions.h"
-#include "standin/decoding/PictureDecoder.h"
 #include "standin/pictures/PngEncoder.h"
 
 namespace quillfen::bench {
@@ -120,26 +117,6 @@ BENCHMARK(InsertManyPictures)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Processor time (user and system) and minor page faults of the process
-// and of its children that have ended.
-struct Usage {
-    double seconds = 0;
-    double faults = 0;
-    double childFaults = 0;
-    static Usage Now() {
-        Usage u;
-        for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-            rusage r{};
-            ::getrusage(who, &r);
-            u.seconds += static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-                         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-            u.faults += static_cast<double>(r.ru_minflt);
-            if (who == RUSAGE_CHILDREN) u.childFaults = static_cast<double>(r.ru_minflt);
-        }
-        return u;
-    }
-};
-
 // A 1 x 1 picture inserted again and again: what each insert costs beyond
 // its pixels (the header, the fork and the decode in the child, the shape),
 // in processor time and minor page faults per picture, the child's counted.
@@ -167,95 +144,6 @@ void InsertASmallPicture(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(InsertASmallPicture)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(7)->ReportAggregatesOnly();
-
-// A photograph's JPEG as a camera or a phone writes it: 4:2:0 chroma,
-// quality 90, gradients with a fine texture.
-std::string WriteJpeg(int width, int height) {
-    using standin::Fi;
-    if (standin::FreeImageFunctions::Get() == nullptr) return {};
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("qf_bench_picture_" + std::to_string(::getpid()) + "_" + std::to_string(width) + "x" +
-                               std::to_string(height) + ".jpg")).string();
-    FIBITMAP* bitmap = Fi().FreeImage_Allocate(width, height, 24, 0, 0, 0);
-    if (bitmap == nullptr) return {};
-    for (int y = 0; y < height; ++y) {
-        BYTE* row = Fi().FreeImage_GetScanLine(bitmap, height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            const unsigned noise = (static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u) >> 27;
-            row[3 * x + FI_RGBA_RED] = static_cast<BYTE>(x * 255 / width);
-            row[3 * x + FI_RGBA_GREEN] = static_cast<BYTE>(y * 255 / height + noise);
-            row[3 * x + FI_RGBA_BLUE] = static_cast<BYTE>((x + y) / 64 + noise);
-        }
-    }
-    FIMEMORY* memory = Fi().FreeImage_OpenMemory(nullptr, 0);
-    BYTE* bytes = nullptr;
-    DWORD size = 0;
-    const bool saved = Fi().FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, 90 | JPEG_SUBSAMPLING_420) &&
-                       Fi().FreeImage_AcquireMemory(memory, &bytes, &size);
-    Fi().FreeImage_Unload(bitmap);
-    bool written = false;
-    if (saved) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        written = static_cast<bool>(out.write(reinterpret_cast<const char*>(bytes), size));
-    }
-    Fi().FreeImage_CloseMemory(memory);
-    return written ? path : std::string();
-}
-
-// A photograph's JPEG inserted: the time it takes, and the processor time,
-// its decoding child's included.
-void InsertAJpegPhotograph(benchmark::State& state) {
-    const std::string path = WriteJpeg(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    if (path.empty()) {
-        state.SkipWithError("the picture could not be written");
-        return;
-    }
-    BenchHost host;
-    excel::Shapes& shapes = host.Host().ActiveWorksheet()->Shapes();
-    shapes.AddPicture(path, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1)->Delete();
-    double seconds = 0;
-    for (auto _ : state) {
-        const Usage before = Usage::Now();
-        auto picture = shapes.AddPicture(path, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1);
-        benchmark::DoNotOptimize(picture);
-        seconds += Usage::Now().seconds - before.seconds;
-        state.PauseTiming();
-        picture->Delete();
-        state.ResumeTiming();
-    }
-    state.counters["cpu ms/picture"] = seconds * 1e3 / static_cast<double>(state.iterations());
-    std::filesystem::remove(path);
-}
-// The same photograph decoded as an insert decodes it, in its child, without
-// the shape: the decoder's part of the cost.
-void DecodeAJpegPhotograph(benchmark::State& state) {
-    const std::string path = WriteJpeg(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    if (path.empty()) {
-        state.SkipWithError("the picture could not be written");
-        return;
-    }
-    double seconds = 0;
-    for (auto _ : state) {
-        const Usage before = Usage::Now();
-        benchmark::DoNotOptimize(standin::PictureDecoder::ReadPixels(path));
-        seconds += Usage::Now().seconds - before.seconds;
-    }
-    state.counters["cpu ms/picture"] = seconds * 1e3 / static_cast<double>(state.iterations());
-    std::filesystem::remove(path);
-}
-// A photograph at full HD and at a 12-megapixel camera's size.
-void PhotographSizes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"width", "height"})
-        ->Args({1920, 1080})
-        ->Args({4000, 3000})
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(10)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly();
-}
-BENCHMARK(DecodeAJpegPhotograph)->Apply(PhotographSizes);
-BENCHMARK(InsertAJpegPhotograph)->Apply(PhotographSizes);
 
 }  // namespace
 }  // namespace quillfen::bench
