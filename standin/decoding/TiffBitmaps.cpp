@@ -797,7 +797,13 @@ ReadOutcome ReadRgba(const FreeImageRead& f) {
     t.TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &hSub, &vSub);
     if (vSub == 0) return ReadOutcome::kDamaged;
     auto RoundedRows = [vSub](uint32_t n) { return n % vSub == 0 ? n : n + vSub - n % vSub; };
-    if (!BandFits(static_cast<uint64_t>(unitSize) * planes + (4ull * w + dib.pitch) * unitRows, w, unitRows)) return ReadOutcome::kDamaged;
+    // A band holds a unit's bytes, of however many rows, but only the
+    // picture's rows of pixels: a tile far taller than the picture is
+    // allowed no more memory than the rows it gives.
+    const uint32_t bandRows = std::min(unitRows, h);
+    if (static_cast<uint64_t>(unitSize) > UINT64_MAX / 8 ||
+        !BandFits(static_cast<uint64_t>(unitSize) * planes + (4ull * w + dib.pitch) * bandRows, w, bandRows))
+        return ReadOutcome::kDamaged;
     for (auto& unit : units) unit.resize(static_cast<size_t>(unitSize));
     for (uint32_t y = 0; y < h; y += unitRows) {
         const uint32_t n = std::min(unitRows, h - y);

@@ -19,6 +19,7 @@
 #include "standin/decoding/PictureDecoder.h"
 #include "standin/decoding/PictureFile.h"
 #include "standin/decoding/TiffFile.h"
+#include "support/AllocationCounter.h"
 #include "support/PictureFiles.h"
 
 namespace quillfen::standin {
@@ -131,6 +132,13 @@ uint32_t Straight(unsigned r, unsigned g, unsigned b, unsigned a) {
 }
 uint32_t Premultiplied(unsigned r, unsigned g, unsigned b, unsigned a) {
     return a << 24 | std::min(r, a) << 16 | std::min(g, a) << 8 | std::min(b, a);
+}
+
+// Bytes written as hexadecimal digits.
+std::string FromHex(const std::string& hex) {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
 }
 
 class TiffReaderTest : public testing::PictureFileTest {
@@ -581,13 +589,26 @@ TEST_F(TiffReaderTest, TilesFarLargerThanThePictureAreRefusedNotHeld) {
     SetLe(bytes, width.entry + 2, 2, TIFF_LONG);
     SetLe(bytes, width.entry + 8, 4, 1u << 31);
     SetLe(bytes, compression.at, compression.size, COMPRESSION_JPEG);
-    const std::string huge = Written("huge-tiles.tif", bytes);
-    ASSERT_TRUE(PictureDecoder::IsPicture(huge));
-    try {
-        EXPECT_EQ(PictureDecoder::ReadPixels(huge, PictureDecoder::Decoding::kInProcess), nullptr);
-        EXPECT_EQ(PictureDecoder::ReadPixels(huge), nullptr);
-    } catch (const VbError& e) {
-        ADD_FAILURE() << e.Description();
+    // And a picture of 16 x 17 in old-style JPEG, read through libtiff's
+    // colour interface, whose one tile is 2^28 rows tall.
+    const std::string tall = FromHex(
+        "49492a00080000000b000001040001000000100000000101040001000000110000000292010000000000000000000301030001000000"
+        "060000010000030101000000000000006001030001000000010000001c0103000100000001000000420104000100000010000000430104"
+        "000100000000000010440104000100000092004000bb01040001003343505d6a7784919eabb8c5d2df236b78859facb9000000000000");
+    for (const std::string& name : {Written("huge-tiles.tif", bytes), Written("tall-tile.tif", tall)}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(PictureDecoder::IsPicture(name));
+        try {
+            {
+                // Held, a tile would take gigabytes: no allocation of more
+                // than 64 MB is let through, where it would be "Out of memory".
+                const testing::AllocationLimit limit(64 << 20);
+                EXPECT_EQ(PictureDecoder::ReadPixels(name, PictureDecoder::Decoding::kInProcess), nullptr);
+            }
+            EXPECT_EQ(PictureDecoder::ReadPixels(name), nullptr);
+        } catch (const VbError& e) {
+            ADD_FAILURE() << e.Description();
+        }
     }
 }
 
