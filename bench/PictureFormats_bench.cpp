@@ -46,6 +46,7 @@
 #include "standin/Host.h"
 #include "standin/Worksheet.h"
 #include "standin/decoding/PictureDecoder.h"
+#include "tests/support/StandardJpeg.h"
 
 namespace quillfen::bench {
 namespace {
@@ -72,34 +73,12 @@ bool WriteBytes(const std::string& path, const void* data, size_t size) {
 }
 
 std::string WriteJpeg(int width, int height) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);  // 4:2:0
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) row[static_cast<size_t>(x) * 3 + c] = Sample(x, y, c, width, height);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
+    // libjpeg's defaults: 4:2:0.
+    const std::string bytes = testing::EncodedJpeg(
+        width, height, 3, JCS_RGB, [](jpeg_compress_struct& info) { jpeg_set_quality(&info, 90, TRUE); },
+        [width, height](int x, int y, int c) { return Sample(x, y, c, width, height); });
     const std::string path = FixturePath("photograph.jpg");
-    const bool written = WriteBytes(path, out, size);
-    std::free(out);
-    jpeg_destroy_compress(&info);
-    return written ? path : std::string();
+    return WriteBytes(path, bytes.data(), bytes.size()) ? path : std::string();
 }
 
 std::string WritePng(int width, int height, bool alpha) {
