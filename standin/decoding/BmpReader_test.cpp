@@ -182,6 +182,15 @@ std::function<uint32_t(int, int)> Pack(unsigned rBits, unsigned gBits, unsigned 
     };
 }
 
+// A kind of pixel data written, and the pixels it should be inserted with.
+struct Kind {
+    const char* name;
+    unsigned bits, compression;
+    std::vector<uint32_t> masks;
+    std::function<uint32_t(int, int)> sample;
+    Want want;
+};
+
 // Every information header (V2 to V5 and OS/2's 64-byte one besides the
 // 40-byte one) and every depth, rows from the bottom (and of V5 from the
 // top), is inserted with its own pixels: palettes of 1, 4 and 8 bits; 16
@@ -190,13 +199,6 @@ std::function<uint32_t(int, int)> Pack(unsigned rBits, unsigned gBits, unsigned 
 // with bitfields without an alpha mask (opaque) or with one (alpha), in
 // any order; a 40-byte header with an alpha mask after it.
 TEST_F(BmpReaderTest, EveryHeaderAndDepthIsInsertedWithItsOwnPixels) {
-    struct Kind {
-        const char* name;
-        unsigned bits, compression;
-        std::vector<uint32_t> masks;
-        std::function<uint32_t(int, int)> sample;
-        Want want;
-    };
     const Kind kinds[] = {
         {"palette1", 1, 0, {}, Index(1), kTwoColours},
         {"palette4", 4, 0, {}, Index(4), kIndexed},
@@ -242,13 +244,6 @@ TEST_F(BmpReaderTest, EveryHeaderAndDepthIsInsertedWithItsOwnPixels) {
 // header; bitfields of other masks are read by them, opaque without an
 // alpha mask, as under the later headers.
 TEST_F(BmpReaderTest, TheFortyAndTwelveByteHeadersAreInsertedWithTheirOwnPixels) {
-    struct Kind {
-        const char* name;
-        unsigned bits, compression;
-        std::vector<uint32_t> masks;
-        std::function<uint32_t(int, int)> sample;
-        Want want;
-    };
     const Kind kinds[] = {
         {"palette1", 1, 0, {}, Index(1), kTwoColours},
         {"palette4", 4, 0, {}, Index(4), kIndexed},

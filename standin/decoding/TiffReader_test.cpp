@@ -141,6 +141,19 @@ std::string FromHex(const std::string& hex) {
     return bytes;
 }
 
+// Gives the first of the directories written an Exif directory, which a
+// GPS tag may point at too (a second custom directory written with one
+// handle leaks in libtiff).
+bool AddExifDirectory(TIFF* tiff, bool gpsToo) {
+    uint64_t exif = 0;
+    if (TIFFCreateEXIFDirectory(tiff) != 0 || !TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, "2020:01:01 00:00:00") ||
+        !TIFFWriteCustomDirectory(tiff, &exif) || !TIFFSetDirectory(tiff, 0))
+        return false;
+    TIFFSetField(tiff, TIFFTAG_EXIFIFD, exif);
+    if (gpsToo) TIFFSetField(tiff, TIFFTAG_GPSIFD, exif);
+    return TIFFRewriteDirectory(tiff) != 0;
+}
+
 class TiffReaderTest : public testing::PictureFileTest {
 protected:
     static std::vector<uint32_t> Read(const std::string& path) { return testing::InsertedPixels(path); }
@@ -766,15 +779,7 @@ TEST_F(TiffReaderTest, LibtiffIsShownNoneOfAFilesMetadata) {
     ASSERT_TRUE(TIFFWriteDirectory(tiff));
     page(16);
     ASSERT_TRUE(TIFFWriteDirectory(tiff));
-    // An Exif directory, which the GPS tag points at too (a second custom
-    // directory written with one handle leaks in libtiff).
-    uint64_t exif = 0;
-    ASSERT_TRUE(TIFFCreateEXIFDirectory(tiff) == 0 && TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, "2020:01:01 00:00:00") &&
-                TIFFWriteCustomDirectory(tiff, &exif));
-    ASSERT_TRUE(TIFFSetDirectory(tiff, 0));
-    TIFFSetField(tiff, TIFFTAG_EXIFIFD, exif);
-    TIFFSetField(tiff, TIFFTAG_GPSIFD, exif);
-    ASSERT_TRUE(TIFFRewriteDirectory(tiff));
+    ASSERT_TRUE(AddExifDirectory(tiff, true));
     TIFFClose(tiff);
 
     const OpenPicture open(path);
@@ -825,12 +830,7 @@ TEST_F(TiffReaderTest, OnlyTheFirstImageIsReadDamageInALaterOneIsNone) {
         ASSERT_TRUE(TIFFWriteDirectory(tiff));
         page(40, true);
         ASSERT_TRUE(TIFFWriteDirectory(tiff));
-        uint64_t exif = 0;
-        ASSERT_TRUE(TIFFCreateEXIFDirectory(tiff) == 0 && TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, "2020:01:01 00:00:00") &&
-                    TIFFWriteCustomDirectory(tiff, &exif));
-        ASSERT_TRUE(TIFFSetDirectory(tiff, 0));
-        TIFFSetField(tiff, TIFFTAG_EXIFIFD, exif);
-        ASSERT_TRUE(TIFFRewriteDirectory(tiff));
+        ASSERT_TRUE(AddExifDirectory(tiff, false));
         TIFFClose(tiff);
         std::ifstream in(path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
