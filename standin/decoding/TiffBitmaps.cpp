@@ -63,10 +63,14 @@ struct Dib {
 // How FreeImage's reader loaded a kind.
 enum class Method { kRgba, kTransparency, kCmyk, kStrips, kTiles, kLogLuv, kHalfFloat };
 
+// The bits a pixel, as FreeImage held them: in 16 bits. Multiplied in
+// unsigned, as two 16-bit values promoted to int can overflow it.
+uint16_t PixelBits(uint16_t bits, uint16_t samples) { return static_cast<uint16_t>(unsigned{bits} * samples); }
+
 // The bits a pixel FreeImage took: one of its allowed depths, and of a
 // sample's bits of the Photometric.
 bool FreeImageDepth(uint16_t photometric, uint16_t bits, uint16_t samples) {
-    switch (static_cast<uint16_t>(bits * samples)) {
+    switch (PixelBits(bits, samples)) {
         case 1: case 4: case 8: case 16: case 24: case 32: case 48: case 64: case 96: case 128: break;
         default: return false;
     }
@@ -84,7 +88,7 @@ bool FreeImageDepth(uint16_t photometric, uint16_t bits, uint16_t samples) {
 }
 
 DibType FreeImageType(const TiffDirectory& d, uint16_t bits, uint16_t samples) {
-    const auto bpp = static_cast<uint16_t>(bits * samples);
+    const uint16_t bpp = PixelBits(bits, samples);
     if (!d.formatTold) {
         if (samples == 1) return bpp == 16 ? DibType::kUint16 : bpp == 32 ? DibType::kUint32 : DibType::kBitmap;
         if (samples == 3) return bpp == 48 ? DibType::kRgb16 : DibType::kBitmap;

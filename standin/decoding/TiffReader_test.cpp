@@ -625,6 +625,31 @@ TEST_F(TiffReaderTest, TilesFarLargerThanThePictureAreRefusedNotHeld) {
     }
 }
 
+// Sample depths and counts far past any kind read, whose product does not
+// fit an int, are told as samples of a kind not read, in the decoding child
+// and in the process alike.
+TEST_F(TiffReaderTest, DepthsAndSampleCountsFarPastAnyKindAreToldAsNotRead) {
+    const std::string grey = WriteTiff(Path("grey.tif"), {.perPixel = 1, .extra = {}, .rowsPerStrip = 16, .compression = COMPRESSION_JPEG},
+                                       [](uint32_t x, uint32_t y, unsigned) { return GreyOf(x, y); });
+    ASSERT_FALSE(Read(Path("grey.tif")).empty());
+    const struct {
+        uint16_t bits, samples;
+        const char* told;
+    } cases[] = {
+        {46341, 46341, "1004 The picture is a TIFF of 46341 samples of 46341-bit unsigned integers (grey), a kind that cannot be inserted."},
+        {65535, 65535, "1004 The picture is a TIFF of 65535 samples of 65535-bit unsigned integers (grey), a kind that cannot be inserted."},
+        {65535, 2, "1004 The picture is a TIFF of 2 samples of 65535-bit unsigned integers (grey), a kind that cannot be inserted."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bits << " bits x " << c.samples << " samples");
+        std::string bytes = grey;
+        const Field bits = FieldOf(bytes, TIFFTAG_BITSPERSAMPLE), samples = FieldOf(bytes, TIFFTAG_SAMPLESPERPIXEL);
+        SetLe(bytes, bits.at, bits.size, c.bits);
+        SetLe(bytes, samples.at, samples.size, c.samples);
+        EXPECT_EQ(Raised(Written("deep.tif", bytes)), c.told);
+    }
+}
+
 // Grey of fewer than 8 bits with extra samples, whose bytes FreeImage took
 // for samples of 8 or 16 bits of grey or 5-6-5 colour, is read as its
 // samples describe it: grey and alpha of 4 bits each, or of 1 bit and 4
