@@ -473,7 +473,7 @@ ReadOutcome ReadStrips(const FreeImageRead& f, bool complex) {
     made->redFirst = true;
     const Dib& dib = *made;
     const auto srcLine = static_cast<size_t>(f.T().TIFFScanlineSize(f.Tif()));
-    const unsigned Bpp = dib.bpp / 8, srcBpp = (f.bits * f.perPixel) / 8u;
+    const unsigned Bpp = dib.bpp / 8, srcBpp = unsigned{f.bits} * f.perPixel / 8u;
     const bool separate = f.d.planar == PLANARCONFIG_SEPARATE;
     const unsigned Bpc = f.bits / 8u;
     // Where FreeImage's loops would not end.
@@ -583,7 +583,7 @@ ReadOutcome ReadCmyk(const FreeImageRead& f) {
     const bool alphaKept = (alphaBpp == 2 && dib.type == DibType::kRgba16) ||
                            (alphaBpp == 1 && dib.type == DibType::kBitmap && dib.bpp == 32);
     const auto srcLine = static_cast<size_t>(f.T().TIFFScanlineSize(f.Tif()));
-    const unsigned dibBpp = dib.bpp / 8, Bpc = chCount == 0 ? 0 : dibBpp / chCount, srcBpp = (f.bits * f.perPixel) / 8u;
+    const unsigned dibBpp = dib.bpp / 8, Bpc = chCount == 0 ? 0 : dibBpp / chCount, srcBpp = unsigned{f.bits} * f.perPixel / 8u;
     const bool separate = f.d.planar == PLANARCONFIG_SEPARATE;
     if (dibBpp == 0 || (separate && Bpc == 0)) return ReadOutcome::kKindNotRead;
     // Of 16-bit samples, or of bitmaps of 3 or 4 bytes a pixel: a channel's
