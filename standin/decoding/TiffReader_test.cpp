@@ -43,6 +43,16 @@ struct Shape {
 
 // Sample s of the pixel at x, y.
 using SampleOf = std::function<unsigned(uint32_t x, uint32_t y, unsigned s)>;
+// The pixel inserted at x, y.
+using PixelsOf = std::function<uint32_t(uint32_t x, uint32_t y)>;
+
+// A file written of a shape and its samples, and the pixels it gives.
+struct PixelCase {
+    const char* file;
+    Shape shape;
+    SampleOf sample;
+    PixelsOf want;
+};
 
 // Greys that each come at many alphas: a grey's alpha differs from row to
 // row and from column to column.
@@ -176,6 +186,11 @@ protected:
     static void ExpectPixels(const std::vector<uint32_t>& got, const std::function<uint32_t(int x, int y)>& want) {
         testing::ExpectPixels(got, kSide, kSide, want);
     }
+    void ExpectWritten(const PixelCase& c) const {
+        SCOPED_TRACE(c.file);
+        WriteTiff(Path(c.file), c.shape, c.sample);
+        ExpectPixels(Read(Path(c.file)), c.want);
+    }
 };
 
 // Eight-bit grey (from black or from white) or palette with an alpha
@@ -204,12 +219,7 @@ TEST_F(TiffReaderTest, EightBitGreyOrPaletteWithAlphaIsInsertedWithEachPixelsOwn
         const unsigned i = GreyOf(x, y);
         return Straight(i, 255 - i, i * 7 % 256, AlphaOf(x, y));
     };
-    const struct {
-        const char* file;
-        Shape shape;
-        SampleOf sample;
-        std::function<uint32_t(uint32_t, uint32_t)> want;
-    } cases[] = {
+    const PixelCase cases[] = {
         {"straight.tif", {}, straight, clear},
         {"premultiplied.tif", {.extra = {EXTRASAMPLE_ASSOCALPHA}}, premultiplied, clearPremultiplied},
         {"straight-planes.tif", {.separate = true}, straight, clear},
@@ -230,12 +240,7 @@ TEST_F(TiffReaderTest, EightBitGreyOrPaletteWithAlphaIsInsertedWithEachPixelsOwn
         {"no-samples.tif", {.perPixel = 0}, greyOnly, opaque},
         {"no-samples-tiles.tif", {.perPixel = 0, .tile = 16}, greyOnly, opaque},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        const std::string path = Path(c.file);
-        WriteTiff(path, c.shape, c.sample);
-        ExpectPixels(Read(path), c.want);
-    }
+    for (const auto& c : cases) ExpectWritten(c);
 }
 
 // Tiled CMYK of 8 and 16 bits is converted to colour as the same picture
@@ -305,7 +310,7 @@ TEST_F(TiffReaderTest, TiledPicturesGiveThePixelsOfTheSamePictureInStrips) {
             Shape shape;
             SampleOf sample;
             std::optional<Shape> strips;  // or the pixels:
-            std::function<uint32_t(uint32_t, uint32_t)> want;
+            PixelsOf want;
         } cases[] = {
             {"cmyk-tiles", tiled(cmyk, 16, false), sample, cmyk, {}},
             {"cmyk-tiles-planes", tiled(cmyk, 32, true), sample, cmyk, {}},
@@ -477,7 +482,7 @@ TEST_F(TiffReaderTest, TiledKindsFreeImageWritesPastAreReadHereOrRefused) {
         SampleOf sample;
         unsigned photometric;  // written over the shape's; 0: the shape's
         std::optional<Shape> strips;  // or the pixels (none: refused):
-        std::function<uint32_t(uint32_t, uint32_t)> want;
+        PixelsOf want;
         bool notRead = false;  // refused as samples of a kind not read, or as no picture
     } cases[] = {
         {"grey-alpha-tiles-no-photometric.tif", {.tile = 16}, straight, kLeftOut, std::nullopt, clear},
@@ -560,12 +565,8 @@ TEST_F(TiffReaderTest, ATiffWithoutAPhotometricIsReadAsGreyFromBlackOrAsColour) 
         return Straight(colour(x, y, 0), colour(x, y, 1), colour(x, y, 2), AlphaOf(x, y));
     };
     const std::vector<uint16_t> alphaAndOne = {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED};
-    const struct {
-        const char* file;
-        Shape shape;
-        SampleOf sample;
-        std::function<uint32_t(uint32_t, uint32_t)> want;  // none: no picture
-    } cases[] = {
+    // A case without pixels: no picture.
+    const PixelCase cases[] = {
         {"rgba8-tiles.tif", {.perPixel = 4, .tile = 16}, colourAlpha, clearColours},
         {"rgba8-tiles-planes.tif", {.perPixel = 4, .separate = true, .tile = 16}, colourAlpha, clearColours},
         {"rgba8-and-one.tif", {.perPixel = 5, .extra = alphaAndOne}, colourAlpha, clearColours},
@@ -678,12 +679,7 @@ TEST_F(TiffReaderTest, GreyOfFewerThanEightBitsIsReadByItsRange) {
         return Straight(g, g, g, 255);
     };
     const std::vector<uint16_t> alphaAndTwo = {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED, EXTRASAMPLE_UNSPECIFIED};
-    const struct {
-        const char* file;
-        Shape shape;
-        SampleOf sample;
-        std::function<uint32_t(uint32_t, uint32_t)> want;
-    } cases[] = {
+    const PixelCase cases[] = {
         {"grey-alpha4.tif", {.bits = 4}, nibbles, clearNibbles},
         {"grey-alpha4-tiles.tif", {.bits = 4, .tile = 16}, nibbles, clearNibbles},
         {"grey-alpha4-lzw.tif", {.bits = 4, .compression = COMPRESSION_LZW}, nibbles, clearNibbles},
@@ -694,11 +690,7 @@ TEST_F(TiffReaderTest, GreyOfFewerThanEightBitsIsReadByItsRange) {
         {"grey1-planes.tif", {.bits = 1, .perPixel = 1, .extra = {}, .separate = true}, bits,
          [](uint32_t x, uint32_t y) { return Straight((x + 2 * y) % 2 * 255, (x + 2 * y) % 2 * 255, (x + 2 * y) % 2 * 255, 255); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        WriteTiff(Path(c.file), c.shape, c.sample);
-        ExpectPixels(Read(Path(c.file)), c.want);
-    }
+    for (const auto& c : cases) ExpectWritten(c);
 }
 
 // Colour and CMYK of signed 8-bit samples, which FreeImage read as
@@ -723,23 +715,14 @@ TEST_F(TiffReaderTest, SignedColourAndInksAreReadFromTheirLeastValue) {
     rgba.perPixel = 4, rgba.extra = {EXTRASAMPLE_UNASSALPHA};
     rgbTiles.tile = 16, rgbPlanes.separate = true;
     const Shape cmyk{.photometric = PHOTOMETRIC_SEPARATED, .perPixel = 4, .extra = {}, .format = SAMPLEFORMAT_INT};
-    const struct {
-        const char* file;
-        Shape shape;
-        SampleOf sample;
-        std::function<uint32_t(uint32_t, uint32_t)> want;
-    } cases[] = {
+    const PixelCase cases[] = {
         {"rgb.tif", rgb, colour, colours},
         {"rgb-tiles.tif", rgbTiles, colour, colours},
         {"rgb-planes.tif", rgbPlanes, colour, colours},
         {"rgba.tif", rgba, colour, clearColours},
         {"cmyk.tif", cmyk, inks, inked},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        WriteTiff(Path(c.file), c.shape, c.sample);
-        ExpectPixels(Read(Path(c.file)), c.want);
-    }
+    for (const auto& c : cases) ExpectWritten(c);
 }
 
 // A TIFF of samples of a kind not read (FreeImage's reader made no bitmap
