@@ -817,7 +817,7 @@ TEST_F(ScenarioRunnerTest, APictureWhoseDecodeUsesUpItsProcessorTimeIsToldSo) {
         volatile unsigned long n = 0;
         while (true) n = n + 1;
     });
-    standin::PictureDecoder::SetDecodeTimes(1, 10);
+    standin::Limits::SetDecodeTimes(1, 10);
     const RunOptions options = InProcess();
     std::ostringstream out, err;
     {
@@ -825,7 +825,7 @@ TEST_F(ScenarioRunnerTest, APictureWhoseDecodeUsesUpItsProcessorTimeIsToldSo) {
         EXPECT_EQ(runner.Run(Scenario::Parse("workbook new\nshape picture B2 slow.png\n")), 1);
     }
     standin::PictureDecoder::SetDecoder(nullptr);
-    standin::PictureDecoder::SetDecodeTimes(30, 60);
+    standin::Limits::SetDecodeTimes(30, 60);
     EXPECT_EQ(err.str(), "scenario.qfs:2: shape picture \"slow.png\": The picture took more than 1 s of processor time to "
                          "decode.\n");
 }

@@ -334,7 +334,7 @@ bool DecodeHere(const std::string& path) {
     const std::unique_ptr<uint32_t, decltype(&std::free)> pixels(
         static_cast<uint32_t*>(std::calloc(size_t{width} * height, sizeof(uint32_t))), &std::free);
     if (!pixels) return false;
-    const bool read = reader->Read(file, header, standin::PixelCanvas{pixels.get(), width, height}) ==
+    const bool read = reader->Read(file, header, standin::PixelCanvas{pixels.get(), width, height}, standin::Limits::Process()) ==
                       standin::ReadOutcome::kRead;
     benchmark::DoNotOptimize(pixels.get());
     return read;

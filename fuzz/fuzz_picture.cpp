@@ -34,7 +34,7 @@ const std::string& InputPath() {
         const std::filesystem::path folder =
             std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
         // Decoder faults end the child well within libFuzzer's own timeout.
-        standin::PictureDecoder::SetDecodeTimes(2, 4);
+        standin::Limits::SetDecodeTimes(2, 4);
         return (folder / ("qf_fuzz_picture_" + std::to_string(::getpid()))).string();
     }();
     return path;

@@ -6,12 +6,11 @@
 #include <new>
 #include <vector>
 
+#include "standin/decoding/ReaderTools.h"
+
 namespace quillfen::standin {
 
 namespace {
-
-uint32_t Le16(const uint8_t* b) { return b[0] | (b[1] << 8); }
-uint32_t Le32(const uint8_t* b) { return Le16(b) | (Le16(b + 2) << 16); }
 
 constexpr uint32_t k555[] = {0x7C00, 0x03E0, 0x001F};
 constexpr uint32_t k565[] = {0xF800, 0x07E0, 0x001F};
@@ -24,10 +23,7 @@ void SetMasks(BitmapLayout& l, const uint32_t* masks, unsigned n) {
 }
 
 // ARGB of straight colour, laid over black.
-uint32_t Argb(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    if (a == 255) return 0xFF000000u | r << 16 | g << 8 | b;
-    return a << 24 | (r * a / 255) << 16 | (g * a / 255) << 8 | (b * a / 255);
-}
+uint32_t Argb(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return Premultiplied(a, r, g, b); }
 
 // A bitfield's mask: where its value lies and its largest value.
 struct Channel {
@@ -448,7 +444,15 @@ ReadOutcome ReadRuns(const PictureFile& file, const BitmapLayout& l, const Pixel
     return ReadOutcome::kRead;
 }
 
+// A bitmap's rows, each padded to four bytes, or 0 when the depth is none.
+uint64_t DibRow(long long width, unsigned bits) {
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
+    return (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+}
+
 }  // namespace
+
+uint64_t BitmapRowBytes(long long width, unsigned bits) { return DibRow(width, bits); }
 
 ReadOutcome ReadBitmap(const PictureFile& file, const BitmapLayout& layout, const PixelCanvas& canvas) {
     const unsigned bits = layout.bits;
@@ -463,7 +467,43 @@ ReadOutcome ReadBitmap(const PictureFile& file, const BitmapLayout& layout, cons
     }
 }
 
-ReadOutcome BmpReader::Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const {
+// The bitmap file header, then the information header: a width and a
+// height (negative: rows from the top) as signed 32-bit numbers, the
+// OS/2 header's as unsigned 16-bit ones. Uncompressed pixels are whole in
+// the file or the file is damaged; run-length ones are read up to its end.
+void BmpReader::Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const {
+    FileWindow f(file, FileWindow::kDefaultWindow, limits.headerBytes);
+    uint8_t h[14 + 40] = {};
+    if (!f.Read(0, h, 18)) return;
+    const uint32_t headerSize = Le32(h + 14);
+    const uint32_t dataAt = Le32(h + 10);
+    long long width = 0, height = 0;
+    unsigned bits = 0, compression = 0;
+    if (headerSize == 12) {
+        if (!f.Read(18, h + 18, 8)) return;
+        width = Le16(h + 18);
+        height = Le16(h + 20);
+        bits = Le16(h + 24);
+    } else if (headerSize >= 40 && headerSize <= 124) {
+        if (!f.Read(18, h + 18, 36)) return;
+        width = static_cast<int32_t>(Le32(h + 18));
+        height = static_cast<int32_t>(Le32(h + 22));
+        bits = Le16(h + 28);
+        compression = Le32(h + 30);
+    } else {
+        return;
+    }
+    if (height == INT32_MIN) return;
+    const uint64_t row = DibRow(width, bits);
+    const bool runLength = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
+    const bool plain = compression == 0 || ((compression == 3 || compression == 6) && (bits == 16 || bits == 32));
+    if (row == 0 || (!plain && !runLength) || !header.Declare(width, height < 0 ? -height : height)) return;
+    const uint64_t start = dataAt != 0 ? dataAt : 14 + headerSize;
+    header.cut = start >= f.Size() || (plain && row * static_cast<uint64_t>(header.height) > f.Size() - start);
+}
+
+ReadOutcome BmpReader::Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
+                            const Limits&) const {
     BitmapLayout layout;
     if (!Describe(file, layout) || layout.width != header.width || layout.height != header.height)
         return ReadOutcome::kDamaged;

@@ -38,6 +38,10 @@ struct BitmapLayout {
 // end-of-bitmap, is damaged.
 ReadOutcome ReadBitmap(const PictureFile& file, const BitmapLayout& layout, const PixelCanvas& canvas);
 
+// A bitmap's row of `width` pixels of `bits` (1, 4, 8, 16, 24 or 32),
+// padded to four bytes; 0 for another depth.
+uint64_t BitmapRowBytes(long long width, unsigned bits);
+
 // A BMP file of any information header: Windows' of 40 bytes and its later
 // versions (V2 of 52 bytes, V3 of 56, V4 of 108, V5 of 124), OS/2's core
 // header of 12 bytes and its 64-byte one; palettes of 1, 4 and 8 bits,
@@ -50,7 +54,9 @@ ReadOutcome ReadBitmap(const PictureFile& file, const BitmapLayout& layout, cons
 // under the 40-byte header it is 0 throughout.
 class BmpReader : public PictureReader {
 public:
-    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const override;
+    void Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const override;
+    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
+                     const Limits& limits) const override;
 };
 
 }  // namespace quillfen::standin

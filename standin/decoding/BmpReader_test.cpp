@@ -140,7 +140,7 @@ protected:
         if (header.type != PictureType::kBmp || !header.Sized()) return {};
         const auto width = static_cast<uint32_t>(header.width), height = static_cast<uint32_t>(header.height);
         std::vector<uint32_t> pixels(size_t{width} * height);
-        const ReadOutcome read = BmpReader().Read(open.File(), header, {pixels.data(), width, height});
+        const ReadOutcome read = BmpReader().Read(open.File(), header, {pixels.data(), width, height}, Limits{});
         return read == ReadOutcome::kRead ? pixels : std::vector<uint32_t>{};
     }
     static void ExpectPixels(const std::vector<uint32_t>& got, const Want& want) {
@@ -547,7 +547,7 @@ TEST_F(BmpReaderTest, DeclaredSizesTheDataDoesNotHoldAreRefused) {
         const OpenPicture open(path);
         const PictureHeader header = ImageHeader::Read(open.File());
         EXPECT_TRUE(header.Sized() && !header.cut);
-        return BmpReader().Read(open.File(), header, {pixels.data(), kSide, kSide});
+        return BmpReader().Read(open.File(), header, {pixels.data(), kSide, kSide}, Limits{});
     };
     EXPECT_EQ(read(Written("8192-cut.bmp", Bytes(cut))), ReadOutcome::kDamaged);
     Bmp ended = cut;
@@ -604,7 +604,7 @@ TEST_F(BmpReaderTest, APictureIsReadHoldingNothingOfItsSize) {
         std::vector<uint32_t> pixels(size_t{kSide} * kSide);
         {
             testing::AllocationLimit limit(512 << 10);
-            ASSERT_EQ(BmpReader().Read(open.File(), header, {pixels.data(), kSide, kSide}), ReadOutcome::kRead);
+            ASSERT_EQ(BmpReader().Read(open.File(), header, {pixels.data(), kSide, kSide}, Limits{}), ReadOutcome::kRead);
         }
         testing::ExpectPixels(pixels, kSide, kSide, c.want);
     }

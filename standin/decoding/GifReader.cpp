@@ -8,6 +8,8 @@
 #include <memory>
 #include <new>
 
+#include "standin/decoding/ReaderTools.h"
+
 namespace quillfen::standin {
 
 namespace {
@@ -284,7 +286,43 @@ uint32_t Rgb(const uint8_t* entry) { return kOpaque | uint32_t{entry[0]} << 16 |
 
 }  // namespace
 
-ReadOutcome GifReader::Read(const PictureFile& file, const PictureHeader&, const PixelCanvas& canvas) const {
+// The first image, which is what the reader loads (at its own size, not the
+// screen's), declared by its descriptor after any extensions; its data
+// counted until it could hold the image.
+void GifReader::Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const {
+    FileWindow f(file, FileWindow::kDefaultWindow, limits.headerBytes);
+    uint8_t h[13];
+    if (!f.Read(0, h, sizeof h)) return;
+    uint64_t at = 13;
+    if (h[10] & 0x80) at += 3ull << ((h[10] & 7) + 1);  // the global colour table
+    unsigned blocks = 0;
+    while (true) {
+        uint8_t b = 0;
+        if (!f.Byte(at, b)) return;
+        if (b == 0x2C) break;
+        if (b != 0x21) return;  // the trailer before any image, or no block the format has
+        // Introducer and label, then data blocks up to an empty one, which
+        // closes them and is not counted; an extension of none counts one,
+        // for the decoder's time on it.
+        at += 2;
+        const unsigned before = blocks;
+        for (uint8_t n = 1; n != 0; at += 1u + n)
+            if (!f.Byte(at, n) || (n != 0 && ++blocks > limits.gifBlocks)) return;
+        if (blocks == before && ++blocks > limits.gifBlocks) return;
+    }
+    uint8_t d[10];
+    if (!f.Read(at, d, sizeof d) || !header.Declare(Le16(d + 5), Le16(d + 7))) return;
+    at += sizeof d;
+    if (d[9] & 0x80) at += 3ull << ((d[9] & 7) + 1);  // the local colour table
+    const uint64_t least = static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height) / kMostLzw;
+    uint64_t data = 0;
+    uint8_t n = 0;
+    for (at += 1; data < least && f.Byte(at, n) && n != 0; at += 1u + n) data += n;  // after the code size
+    header.cut = least > data;
+}
+
+ReadOutcome GifReader::Read(const PictureFile& file, const PictureHeader&, const PixelCanvas& canvas,
+                            const Limits&) const {
     const std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kWindow + kPiece]);
     if (!buffer) return ReadOutcome::kNoMemory;
     Bytes bytes(file, buffer.get());

@@ -24,7 +24,9 @@ namespace quillfen::standin {
 // every pixel was already had.
 class GifReader : public PictureReader {
 public:
-    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const override;
+    void Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const override;
+    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
+                     const Limits& limits) const override;
 };
 
 }  // namespace quillfen::standin

@@ -195,7 +195,7 @@ protected:
         header.type = PictureType::kGif;
         header.width = width;
         header.height = height;
-        return GifReader().Read(file.File(), header, PixelCanvas{pixels.data(), width, height});
+        return GifReader().Read(file.File(), header, PixelCanvas{pixels.data(), width, height}, Limits{});
     }
 };
 
@@ -625,7 +625,7 @@ TEST_F(GifReaderTest, AnImageIsReadFromTheBytesUpToItsLastPixelsCodeAlone) {
     for (const size_t size : {bytes.size(), last + 1, last}) {
         SCOPED_TRACE(std::to_string(size) + " bytes");
         std::vector<uint32_t> pixels(20, 0);
-        const ReadOutcome outcome = GifReader().Read(file.File().Part(0, size), header, PixelCanvas{pixels.data(), 20, 1});
+        const ReadOutcome outcome = GifReader().Read(file.File().Part(0, size), header, PixelCanvas{pixels.data(), 20, 1}, Limits{});
         if (size == last) {
             EXPECT_EQ(outcome, ReadOutcome::kDamaged);
             continue;

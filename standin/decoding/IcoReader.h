@@ -17,7 +17,9 @@ public:
     // With the reader of its PNG images (else the PNG type's).
     explicit IcoReader(const PictureReader& png) : png_(&png) {}
 
-    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const override;
+    void Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const override;
+    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
+                     const Limits& limits) const override;
     // The PNG reader's library, for an icon's image may be a PNG.
     bool Prepare() const override;
 

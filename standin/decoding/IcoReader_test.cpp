@@ -10,6 +10,7 @@
 
 #include "standin/decoding/ImageHeader.h"
 #include "standin/decoding/PictureDecoder.h"
+#include "standin/decoding/PngReader.h"
 #include "standin/pictures/PngEncoder.h"
 #include "support/PictureFiles.h"
 
@@ -171,7 +172,10 @@ TEST_F(IcoReaderTest, APngImageIsReadByThePngReaderFromItsOwnBytes) {
         mutable int reads = 0;
         mutable uint64_t offset = 0, size = 0;
         mutable PictureHeader header;
-        ReadOutcome Read(const PictureFile& file, const PictureHeader& h, const PixelCanvas& canvas) const override {
+        void Measure(const PictureFile& file, const Limits& limits, PictureHeader& h) const override {
+            PngReader().Measure(file, limits, h);
+        }
+        ReadOutcome Read(const PictureFile& file, const PictureHeader& h, const PixelCanvas& canvas, const Limits&) const override {
             ++reads;
             offset = file.Offset();
             size = file.Size();
@@ -210,7 +214,7 @@ TEST_F(IcoReaderTest, APngImageIsReadByThePngReaderFromItsOwnBytes) {
         ASSERT_EQ(header.height, kH);
         std::vector<uint32_t> pixels(size_t{kW} * kH);
         const FakePng reader;
-        EXPECT_EQ(IcoReader(reader).Read(open.File(), header, {pixels.data(), kW, kH}), c.outcome);
+        EXPECT_EQ(IcoReader(reader).Read(open.File(), header, {pixels.data(), kW, kH}, Limits{}), c.outcome);
         EXPECT_EQ(reader.reads, c.reads);
         if (c.reads == 0) {
             if (c.outcome == ReadOutcome::kRead) {

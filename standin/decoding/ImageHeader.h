@@ -1,14 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "standin/decoding/Limits.h"
 #include "standin/decoding/PictureFile.h"
 
 namespace quillfen::standin {
 
 // The picture types the host inserts, told by the file's content alone.
 enum class PictureType { kNone, kPng, kJpeg, kGif, kBmp, kTiff, kIco, kWebp };
+
+// What a format's reader measured of a file that its decode goes by (where
+// the image lies, how its samples are kept): the reader's own kind, made by
+// its header walk and read by its decode, which a decoding child inherits.
+struct PictureLayout {
+    virtual ~PictureLayout() = default;
+    // The kind of samples as a refusal names it ("a JPEG of 2 colour
+    // components"); empty where the format tells none.
+    virtual std::string Kind() const { return {}; }
+};
 
 // What a picture file's header declares.
 struct PictureHeader {
@@ -26,54 +38,41 @@ struct PictureHeader {
     long long frameTop = 0;
     long long frameWidth = 0;
     long long frameHeight = 0;
-    // Of a TIFF, what its first directory tells of its samples, which its
-    // decoder loses or makes up in part: whether they run from white, and
-    // whether one is alpha (ExtraSamples 1, premultiplied, or 2, straight;
-    // 0 when there is none, and the picture is opaque); and how they are
-    // laid out, which decides the decoder. The Photometric is the one the
-    // samples are read by (TiffPhotometric): a file of none is no picture.
-    struct TiffSamples {
-        unsigned photometric = 1;
-        bool photometricTold = false;
-        unsigned bits = 1;
-        unsigned perPixel = 1;
-        bool perPixelTold = false;  // SamplesPerPixel given
-        unsigned format = 0;        // SampleFormat; 0 when left out
-        bool tiled = false;
-        bool planes = false;        // each sample in a plane of its own
-        unsigned alpha = 0;
-        unsigned compression = 1;
-        // Its strips or tiles: how many, and the most bytes one decodes to
-        // (both 0 where the data was not measured).
-        uint64_t units = 0;
-        uint64_t unitBytes = 0;
-    } tiff;
-    // Of a BMP, what its information header tells of how its pixels are
-    // kept, which decides the decoder.
-    struct BmpLayout {
-        unsigned infoSize = 0;  // the information header's bytes; 12: OS/2's core header
-        unsigned bits = 0;
-        unsigned compression = 0;
-        // Bitfields' red, green, blue and alpha, where the header or the
-        // masks after a 40-byte one give them.
-        uint32_t masks[4] = {};
-    } bmp;
-    // Of a JPEG, the colour components its frame declares.
-    unsigned jpegComponents = 0;
+    // The reader's own measure of the file; null where it needs none.
+    std::shared_ptr<const PictureLayout> layout;
+
     bool Sized() const { return width > 0 && height > 0; }
+    // Sets the size a header declares where each side is one the formats
+    // hold; false (and no size) otherwise.
+    bool Declare(long long declaredWidth, long long declaredHeight) {
+        constexpr long long kMostSide = INT32_MAX;
+        if (declaredWidth < 1 || declaredHeight < 1 || declaredWidth > kMostSide || declaredHeight > kMostSide) return false;
+        width = declaredWidth;
+        height = declaredHeight;
+        return true;
+    }
+    // The layout as the reader's kind, or null.
+    template <typename Layout>
+    const Layout* LayoutAs() const {
+        return dynamic_cast<const Layout*>(layout.get());
+    }
 };
 
-// Reads the type and the header of a picture file with bounded effort (a
-// few reads, or one walk over the file's blocks, ending at the first thing
-// the format forbids and reading at most 64 MB whatever the file's length),
-// never handing a byte to a decoder: what the decoder is then given is a
-// file of a type it was made for, whose size is known before the first
-// pixel is decoded.
+// Reads the type of a picture file, then its header by its format's reader
+// (PictureReader::Measure), with bounded effort (a few reads, or one walk
+// over the file's blocks, ending at the first thing the format forbids and
+// reading at most `limits.headerBytes` whatever the file's length), never
+// handing a byte to a decoder: what the decoder is then given is a file of
+// a type it was made for, whose size is known before the first pixel is
+// decoded.
 class ImageHeader {
 public:
     static PictureHeader Read(const std::string& path);
     // The same of a file open to read (none of what is no regular file).
     static PictureHeader Read(const PictureFile& file);
+    static PictureHeader Read(const PictureFile& file, const Limits& limits);
+    // The type its first bytes tell.
+    static PictureType TypeOf(const PictureFile& file);
 };
 
 }  // namespace quillfen::standin

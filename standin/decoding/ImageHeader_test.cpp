@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "standin/decoding/TiffReader.h"
 #include "support/PictureFiles.h"
 
 namespace quillfen::standin::header_test {
@@ -614,8 +615,10 @@ TEST_F(ImageHeaderTest, ATiffsPhotometricIsTheOneItsSamplesAreReadBy) {
         const PictureHeader header = Read(Write(c.file, Tiff(t)));
         EXPECT_EQ(header.Sized(), c.want != kNone);
         if (c.want == kNone) continue;
-        EXPECT_EQ(header.tiff.photometric, static_cast<unsigned>(c.want));
-        EXPECT_EQ(header.tiff.photometricTold, c.photometric != kLeftOut);
+        const TiffLayout* layout = header.LayoutAs<TiffLayout>();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->samples.photometric, static_cast<unsigned>(c.want));
+        EXPECT_EQ(layout->samples.photometricTold, c.photometric != kLeftOut);
     }
 }
 

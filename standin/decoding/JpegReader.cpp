@@ -16,6 +16,7 @@
 
 #include "standin/decoding/DecoderDamage.h"
 #include "standin/decoding/JpegLibrary.h"
+#include "standin/decoding/ReaderTools.h"
 
 namespace quillfen::standin {
 
@@ -44,6 +45,7 @@ struct Decode {
     std::jmp_buf out;
     const JpegFunctions* j = nullptr;
     const PictureFile* file = nullptr;
+    const Limits* limits = nullptr;
     PixelCanvas canvas;
     ReadOutcome outcome = ReadOutcome::kDamaged;
     // The file's bytes from `blockAt` on, and where the next window starts.
@@ -171,18 +173,6 @@ void CmykColour(uint32_t* row, uint32_t width) {
     }
 }
 
-// The most libjpeg may take for a frame of this size: what the coefficients
-// of a file of several scans take (64 of 2 bytes a block, for each
-// component at most the frame's blocks and an MCU's more each way) and as
-// much again for the rest. It bounds nothing an ordinary file needs, but an
-// environment's JPEGMEM cannot make such a file fail for want of a disk to
-// spill to, which libjpeg does not have.
-long MostMemory(const jpeg_decompress_struct& info) {
-    const auto blocks = (static_cast<unsigned long long>(info.image_width) / 8 + 5) *
-                        (static_cast<unsigned long long>(info.image_height) / 8 + 5);
-    return static_cast<long>(2 * blocks * 128 * static_cast<unsigned long long>(info.num_components) + (64ull << 20));
-}
-
 // The decode, every step of it within the jump's frame; `outcome` tells how
 // it ended.
 void Run(Decode& d) {
@@ -205,7 +195,8 @@ void Run(Decode& d) {
     if (argb || cmyk) info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
-    info.mem->max_memory_to_use = MostMemory(info);
+    info.mem->max_memory_to_use =
+        d.limits->JpegMemory(info.image_width, info.image_height, static_cast<unsigned>(info.num_components));
     j.jpeg_start_decompress(&info);
     if (info.output_width != d.canvas.width || info.output_height != d.canvas.height) return;
     // Every scan is in: a component without one is left grey. (libjpeg
@@ -235,13 +226,60 @@ void Run(Decode& d) {
 
 bool JpegReader::Prepare() const { return JpegFunctions::Get() != nullptr; }
 
-ReadOutcome JpegReader::Read(const PictureFile& file, const PictureHeader&, const PixelCanvas& canvas) const {
+std::string JpegLayout::Kind() const { return "a JPEG of " + std::to_string(components) + " colour components"; }
+
+// The frame header's size. Between segments there are markers and fill
+// bytes; other bytes there, and a stuffed zero (FF 00), the decoder skips
+// with a warning and loses nothing, and so does the walk. Huffman-coded
+// data takes at least one bit for every 8 x 8 block (its DC code): fewer
+// bytes than a bit a block of the frame is data cut short. Arithmetic
+// coding has no such floor.
+void JpegReader::Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const {
+    FileWindow f(file, FileWindow::kDefaultWindow, limits.headerBytes);
+    uint64_t at = 2;
+    while (true) {
+        uint8_t marker = 0;
+        while (true) {
+            if (!f.Find(at, 0xFF)) return;
+            do {
+                if (!f.Byte(++at, marker)) return;
+            } while (marker == 0xFF);
+            if (marker != 0) break;
+            ++at;
+        }
+        // Image data, or its end, before any frame; a reserved marker.
+        if (marker < 0xC0 || marker == 0xD8 || marker == 0xD9 || marker == 0xDA || (marker >= 0xD0 && marker <= 0xD7))
+            return;
+        const uint8_t* l = f.At(at + 1, 2);
+        if (l == nullptr || Be16(l) < 2) return;
+        const uint32_t length = Be16(l);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            uint8_t h[6];
+            if (length < 8 || !f.Read(at + 3, h, sizeof h) || h[5] == 0 || length != 8u + 3u * h[5]) return;
+            // A height of 0 is told later, which no reader takes.
+            if (!header.Declare(Be16(h + 3), Be16(h + 1))) return;
+            auto layout = std::make_shared<JpegLayout>();
+            layout->components = h[5];
+            header.layout = std::move(layout);
+            const bool arithmetic = marker >= 0xC9;
+            const uint64_t blocks = static_cast<uint64_t>((header.width + 7) / 8) * static_cast<uint64_t>((header.height + 7) / 8);
+            header.cut = !arithmetic && f.Size() * 8 < blocks;
+            return;
+        }
+        at += 1 + length;
+    }
+}
+
+ReadOutcome JpegReader::Read(const PictureFile& file, const PictureHeader&, const PixelCanvas& canvas,
+                             const Limits& limits) const {
     const JpegFunctions* j = JpegFunctions::Get();
     if (j == nullptr) return ReadOutcome::kDamaged;
     const std::unique_ptr<Decode> d(new (std::nothrow) Decode());
     if (!d) return ReadOutcome::kNoMemory;
     d->j = j;
     d->file = &file;
+    d->limits = &limits;
     d->canvas = canvas;
     d->info.client_data = d.get();
     d->info.err = j->jpeg_std_error(&d->errors);

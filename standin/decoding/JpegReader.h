@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "standin/decoding/PictureReader.h"
 
 namespace quillfen::standin {
@@ -18,9 +20,18 @@ namespace quillfen::standin {
 // grey without a word. libjpeg reads only what it needs of the markers for
 // the pixels (JFIF's and Adobe's); every other segment, Exif, ICC,
 // Photoshop, XMP, comments, is skipped unread.
+// What a JPEG's frame declares beyond its size: its colour components,
+// which name a frame of a kind not read.
+struct JpegLayout : PictureLayout {
+    unsigned components = 0;
+    std::string Kind() const override;
+};
+
 class JpegReader : public PictureReader {
 public:
-    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const override;
+    void Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const override;
+    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
+                     const Limits& limits) const override;
     bool Prepare() const override;
 };
 

@@ -21,7 +21,6 @@ namespace quillfen::standin {
 namespace {
 
 std::atomic<unsigned long> g_decodes{0};
-std::atomic<unsigned> g_cpuSeconds{30}, g_wallSeconds{60};
 std::atomic<PictureDecoder::Decoder> g_decoder{nullptr};
 
 VbError OutOfMemory() { return VbError(7, "Out of memory"); }
@@ -115,51 +114,12 @@ private:
 
 unsigned long PictureDecoder::Decodes() { return g_decodes.load(); }
 
-bool PictureDecoder::TooLarge(long long width, long long height) {
-    constexpr long long kMostSide = 32767, kMostPixels = 1LL << 26;
-    return width > kMostSide || height > kMostSide || width * height > kMostPixels;
-}
+bool PictureDecoder::TooLarge(long long width, long long height) { return Limits::Process().TooLarge(width, height); }
 
 std::string PictureDecoder::KindNotRead(const PictureHeader& header) {
-    if (header.type == PictureType::kJpeg)
-        return "The picture is a JPEG of " + std::to_string(header.jpegComponents) +
-               " colour components, a kind that cannot be inserted.";
-    if (header.type != PictureType::kTiff) return "The picture's samples are of a kind that cannot be inserted.";
-    // A TIFF's samples as its directory tells them: how many, of what,
-    // making what colour, and how they are laid out.
-    const PictureHeader::TiffSamples& t = header.tiff;
-    static const char* const kFormats[] = {"unsigned integers", "unsigned integers", "signed integers",
-                                           "floating point numbers", "data of no stated kind", "complex integers",
-                                           "complex floating point numbers"};
-    static const struct {
-        unsigned photometric;
-        const char* name;
-    } kColours[] = {{0, "grey from white"}, {1, "grey"}, {2, "RGB"}, {3, "palette"}, {4, "transparency mask"},
-                    {5, "CMYK"}, {6, "YCbCr"}, {8, "CIE L*a*b*"}, {9, "ICC L*a*b*"}, {10, "ITU L*a*b*"},
-                    {32803, "colour filter array"}, {32844, "LogL"}, {32845, "LogLuv"}, {34892, "linear raw"}};
-    std::string kind = "a TIFF of " + std::to_string(t.perPixel) + (t.perPixel == 1 ? " sample" : " samples") + " of " +
-                       std::to_string(t.bits) + "-bit " + (t.format < 7 ? kFormats[t.format] : "numbers of an unknown kind");
-    for (const auto& colour : kColours)
-        if (colour.photometric == t.photometric) kind += std::string(" (") + colour.name + ")";
-    // Some kinds are read interleaved or in strips, not otherwise.
-    if (t.tiled) kind += " in tiles";
-    if (t.planes && t.perPixel > 1) kind += ", each sample in a plane of its own";
+    const std::string kind = header.layout != nullptr ? header.layout->Kind() : "";
+    if (kind.empty()) return "The picture's samples are of a kind that cannot be inserted.";
     return "The picture is " + kind + ", a kind that cannot be inserted.";
-}
-
-ChildLimits PictureDecoder::DecodeLimits(long long width, long long height) {
-    // A reader's working copies (a band of strips or tiles, a file held
-    // whole), and half a gigabyte for the rest.
-    ChildLimits limits;
-    limits.cpuSeconds = g_cpuSeconds;
-    limits.wallSeconds = g_wallSeconds;
-    limits.memoryBytes = 12ull * static_cast<unsigned long long>(width * height) + (512ull << 20);
-    return limits;
-}
-
-void PictureDecoder::SetDecodeTimes(unsigned cpuSeconds, unsigned wallSeconds) {
-    g_cpuSeconds = cpuSeconds;
-    g_wallSeconds = wallSeconds;
 }
 
 void PictureDecoder::SetDecoder(Decoder decoder) { g_decoder = decoder; }
@@ -200,7 +160,8 @@ std::shared_ptr<const ImagePixels> PictureDecoder::ReadPixels(const std::string&
 
 std::shared_ptr<const ImagePixels> PictureDecoder::ReadPixels(const PictureFile& file, const PictureHeader& header,
                                                               Decoding decoding) {
-    if (!header.Sized() || header.cut || TooLarge(header.width, header.height)) return nullptr;
+    const Limits limits = Limits::Process();
+    if (!header.Sized() || header.cut || limits.TooLarge(header.width, header.height)) return nullptr;
     const Decoder decoder = g_decoder;
     const PictureReader* reader = ReaderFor(header.type);
     // The reader's library is loaded here, once, not in each decode's child.
@@ -209,7 +170,7 @@ std::shared_ptr<const ImagePixels> PictureDecoder::ReadPixels(const PictureFile&
     const size_t pixels = size_t{width} * height;
     auto read = [&](uint32_t* into) {
         const PixelCanvas canvas{into, width, height};
-        return decoder != nullptr ? decoder(file, header, canvas) : reader->Read(file, header, canvas);
+        return decoder != nullptr ? decoder(file, header, canvas) : reader->Read(file, header, canvas, limits);
     };
     try {
         auto image = std::make_shared<ImagePixels>();
@@ -222,7 +183,7 @@ std::shared_ptr<const ImagePixels> PictureDecoder::ReadPixels(const PictureFile&
             outcome = read(image->argb.data());
         } else {
             SharedTarget target(pixels * sizeof(uint32_t));
-            const ChildOutcome child = RunInChild(DecodeLimits(header.width, header.height), [&] {
+            const ChildOutcome child = RunInChild(limits.Child(header.width, header.height), [&] {
                 target.MapForWriting();
                 return static_cast<int>(read(target.Pixels()));
             });

@@ -6,6 +6,7 @@
 #include "platform/os/ImageLoader.h"
 #include "standin/decoding/Contained.h"
 #include "standin/decoding/ImageHeader.h"
+#include "standin/decoding/Limits.h"
 #include "standin/decoding/PictureFile.h"
 #include "standin/decoding/PictureMemory.h"
 #include "standin/decoding/PictureReader.h"
@@ -30,8 +31,8 @@ struct ImagePixels {
 // decode is refused when the data ends before the declared pixels do, or
 // when the decoder reports pixels it made up for data it could not read. A
 // picture from outside (the user's) is decoded in a child process under
-// DecodeLimits, which writes it straight into memory shared with the
-// process: a decoder that crashes, aborts, loops or swells on a damaged
+// the process's limits (Limits::Child), which writes it straight into
+// memory shared with the process: a decoder that crashes, aborts, loops or swells on a damaged
 // file ends the child, and the file is no picture. The add-in's own
 // pictures (PictureLoader: its install folder's faces, styles and symbols,
 // a hundred and more to a dialog) are decoded in the process, as a child
@@ -73,17 +74,11 @@ public:
     // decoding (whether its data holds it or not); false when the file is no
     // picture or the header tells no size.
     static bool ReadSize(const std::string& path, long long& width, long long& height);
-    // Sides longer than a drawing surface holds, or more pixels than a
-    // quarter of a gigabyte of 32-bit colour.
+    // Too large to insert, by the process's limits (Limits::TooLarge).
     static bool TooLarge(long long width, long long height);
     // What a picture whose samples are of a kind not read is told.
     static std::string KindNotRead(const PictureHeader& header);
 
-    // What a decode may take: processor time, time in all, and memory beyond
-    // the picture's own pixels. Process-wide; the fuzzer and the tests of a
-    // decoder's fault set shorter times.
-    static ChildLimits DecodeLimits(long long width, long long height);
-    static void SetDecodeTimes(unsigned cpuSeconds, unsigned wallSeconds);
     // A decode in place of the format's reader (for the tests of a
     // decoder's fault); null: the reader's.
     using Decoder = ReadOutcome (*)(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas);

@@ -716,9 +716,9 @@ TEST_F(PictureDecoderTest, ADecodeThatUsesUpItsProcessorTimeIsToldSo) {
             return std::to_string(e.Number()) + " " + e.Description();
         }
     };
-    PictureDecoder::SetDecodeTimes(1, 10);
+    Limits::SetDecodeTimes(1, 10);
     EXPECT_EQ(told(), "1004 The picture took more than 1 s of processor time to decode.");
-    PictureDecoder::SetDecodeTimes(30, 60);
+    Limits::SetDecodeTimes(30, 60);
     const int status = quillfen::testing::InChildProcess([&] {
         rlimit cpu{1, 1};
         if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || !quillfen::testing::DropCapabilities()) return 2;
@@ -736,7 +736,7 @@ TEST_F(PictureDecoderTest, ADecodeThatUsesUpItsProcessorTimeIsToldSo) {
 // process: the file is no picture, and the next is read.
 TEST_F(PictureDecoderTest, ADecoderThatFailsOnAFileMakesItNoPicture) {
     const std::string png = WritePng();
-    PictureDecoder::SetDecodeTimes(1, 2);
+    Limits::SetDecodeTimes(1, 2);
     using File = const PictureFile&;
     using Header = const PictureHeader&;
     using Canvas = const PixelCanvas&;
@@ -757,7 +757,7 @@ TEST_F(PictureDecoderTest, ADecoderThatFailsOnAFileMakesItNoPicture) {
         EXPECT_EQ(PictureDecoder::ReadPixels(png), nullptr);
     }
     PictureDecoder::SetDecoder(nullptr);
-    PictureDecoder::SetDecodeTimes(30, 60);
+    Limits::SetDecodeTimes(30, 60);
     const auto image = PictureDecoder::ReadPixels(png);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 5);

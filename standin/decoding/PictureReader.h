@@ -29,16 +29,25 @@ enum class ReadOutcome : int {
     kKindNotRead = 3, // a picture, but of a kind of samples that is not read
 };
 
-// A format's reader: decodes a picture file of its type, whose header was
-// read (sized, not cut, not too large), into a canvas of the header's size;
-// an animated picture's first frame where the header places it on the
-// canvas. Only the pixels are read: no metadata the file carries (Exif,
-// IPTC, XMP, text, colour profiles, thumbnails) is parsed. Readers hold no
-// state: one serves every file, in the process or in a decoding child.
+// A format's reader: measures a picture file's header (Measure), then
+// decodes a file whose header it measured (sized, not cut, not too large)
+// into a canvas of the header's size; an animated picture's first frame
+// where the header places it on the canvas. Only the pixels are read: no
+// metadata the file carries (Exif, IPTC, XMP, text, colour profiles,
+// thumbnails) is parsed. Readers hold no state: one serves every file, in
+// the process or in a decoding child, and what the decode needs of the
+// header's walk it finds in the header's layout, not walked again.
 class PictureReader {
 public:
     virtual ~PictureReader() = default;
-    virtual ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const = 0;
+    // The header of a file of the reader's type (`header.type` set): the
+    // size it declares (PictureHeader::Declare), whether its data can hold
+    // it (`cut`), where an animation's first frame lies, and the layout its
+    // decode goes by; no size where the file is none the reader takes.
+    // Bounded by `limits`, and reads no pixel.
+    virtual void Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const = 0;
+    virtual ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
+                             const Limits& limits) const = 0;
     // Loads what the reader needs (its library), once in the process, before
     // a decode forks, so that no child loads it again; false when it cannot
     // be had, and then the reader reads nothing.

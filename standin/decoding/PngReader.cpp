@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "standin/decoding/ReaderTools.h"
+
 namespace quillfen::standin {
 
 namespace {
@@ -24,11 +26,6 @@ constexpr png_byte kMetadataChunks[] = "bKGD\0eXIf\0hIST\0iTXt\0oFFs\0pCAL\0pHYs
 // for sRGB, replace the file's gamma, and one it finds invalid cancels it.
 constexpr png_byte kColourSpaceChunks[] = "cHRM\0iCCP\0sRGB";
 constexpr int kChunkNames = 5;
-
-// What libpng may allocate for one chunk it reads (a colour profile
-// inflated): its own default, so that a chunk it refused before is refused
-// still.
-constexpr png_alloc_size_t kMostChunkMemory = 8000000;
 
 // The screen gamma the file's gAMA is corrected for.
 constexpr double kScreenGamma = 2.2;
@@ -100,15 +97,6 @@ void Failed(png_structp png, png_const_charp message) {
 // Warnings (a benign error, an ancillary chunk's CRC) lose no pixel.
 void Warned(png_structp, png_const_charp) {}
 
-uint32_t Over(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-    return a << 24 | (r * a / 255) << 16 | (g * a / 255) << 8 | b * a / 255;
-}
-
-uint32_t Premultiplied(uint32_t bgra) {
-    const uint32_t a = bgra >> 24;
-    return a == 255 ? bgra : Over(a, bgra >> 16 & 0xFF, bgra >> 8 & 0xFF, bgra & 0xFF);
-}
-
 // What libpng gives for a pixel once its transformations are set.
 enum class Samples {
     kOpaqueBgra,  // blue, green, red, 255
@@ -154,10 +142,10 @@ void Place(const Layout& layout, const png_byte* in, uint32_t count, uint32_t* o
                     *out = 0xFF000000u | in[2 * i + 1] * 0x010101u;
                 } else if (layout.bits == 48) {
                     const png_byte* p = in + 6 * i;
-                    *out = Over(255, p[1], p[3], p[5]);
+                    *out = Premultiplied(255, p[1], p[3], p[5]);
                 } else {
                     const png_byte* p = in + 8 * i;
-                    *out = Over(p[7], p[1], p[3], p[5]);
+                    *out = Premultiplied(p[7], p[1], p[3], p[5]);
                 }
             }
             break;
@@ -245,9 +233,9 @@ void SetColours(png_structp png, png_infop info, Layout& layout) {
         for (uint32_t i = 0; i <= top; ++i) {
             const uint32_t a = alphas != nullptr && i < static_cast<uint32_t>(alphaCount) ? alphas[i] : 255;
             if (palette != nullptr && i < static_cast<uint32_t>(colours))
-                layout.argb[i] = Over(a, palette[i].red, palette[i].green, palette[i].blue);
+                layout.argb[i] = Premultiplied(a, palette[i].red, palette[i].green, palette[i].blue);
             else
-                layout.argb[i] = layout.bits == 8 ? Over(a, i, i, i) : Over(a, 0, 0, 0);
+                layout.argb[i] = layout.bits == 8 ? Premultiplied(a, i, i, i) : Premultiplied(a, 0, 0, 0);
         }
         return;
     }
@@ -260,10 +248,11 @@ enum class Attempt { kRead, kDamaged, kNoMemory, kWithColourSpace };
 // What a read holds beyond libpng's own structures, made before libpng is
 // called: libpng's errors jump past the frames between, which own nothing.
 struct Reading {
-    Reading(const PictureFile& file, const PixelCanvas& canvas)
-        : canvas(canvas), ahead(kReadAhead), source(file, ahead), row(size_t{canvas.width} * 8) {}
+    Reading(const PictureFile& file, const PixelCanvas& canvas, const Limits& limits)
+        : canvas(canvas), limits(limits), ahead(kReadAhead), source(file, ahead), row(size_t{canvas.width} * 8) {}
 
     const PixelCanvas& canvas;
+    const Limits& limits;
     std::vector<png_byte> ahead;
     Source source;
     std::vector<png_byte> row;  // a row of a pass, or of deep samples
@@ -274,7 +263,7 @@ struct Reading {
 Attempt Decode(png_structp png, png_infop info, Reading& r, bool colourSpace) {
     const PixelCanvas& canvas = r.canvas;
     png_set_user_limits(png, canvas.width, canvas.height);
-    png_set_chunk_malloc_max(png, kMostChunkMemory);
+    png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(r.limits.pngChunkBytes));
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kMetadataChunks, sizeof kMetadataChunks / kChunkNames);
     if (!colourSpace)
@@ -350,12 +339,73 @@ Attempt Run(Reading& r, bool colourSpace) {
     return Decode(h.png, h.info, r, colourSpace);
 }
 
+// --- The header ---
+
+const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// Bits a pixel takes for a colour type and bit depth; 0 for a pair the
+// format does not define.
+unsigned PngBits(unsigned colourType, unsigned depth) {
+    const bool wide = depth == 8 || depth == 16;
+    switch (colourType) {
+        case 0: return depth == 1 || depth == 2 || depth == 4 || wide ? depth : 0;
+        case 2: return wide ? 3 * depth : 0;
+        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8 ? depth : 0;
+        case 4: return wide ? 2 * depth : 0;
+        case 6: return wide ? 4 * depth : 0;
+        default: return 0;
+    }
+}
+
+bool PngChunkType(const uint8_t* t) {
+    return std::all_of(t, t + 4, [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
 }  // namespace
 
-ReadOutcome PngReader::Read(const PictureFile& file, const PictureHeader&, const PixelCanvas& canvas) const {
+// The image header, then the chunks up to the image data, which is counted:
+// data that cannot inflate to the declared pixels is a damaged file. The
+// walk ends at a chunk the format forbids (a type of other than four
+// letters, a length past 2^31 - 1), at the end of the image data (its chunks
+// are consecutive), or once the data counted could hold the pixels.
+void PngReader::Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const {
+    FileWindow f(file, FileWindow::kDefaultWindow, limits.headerBytes);
+    const uint64_t end = f.Size();
+    uint8_t h[29];
+    if (end < 33 || !f.Read(0, h, sizeof h) || std::memcmp(h, kPngSignature, 8) != 0 || Be32(h + 8) != 13 ||
+        std::memcmp(h + 12, "IHDR", 4) != 0)
+        return;
+    const unsigned bits = PngBits(h[25], h[24]);
+    if (bits == 0 || h[26] != 0 || h[27] != 0 || h[28] > 1) return;
+    if (!header.Declare(Be32(h + 16), Be32(h + 20))) return;
+    // Every pixel's bits, without the filter bytes, is the least any image
+    // of that size inflates to.
+    const uint64_t pixels = static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
+    const uint64_t least = SaturatingMul(pixels / 8, bits) / kMostDeflate;
+    uint64_t data = 0;
+    bool inData = false;
+    for (uint64_t chunk = 33; end - chunk >= 12 && (data == 0 || data < least);) {
+        const uint8_t* c = f.At(chunk, 8);
+        if (c == nullptr) break;
+        const uint64_t length = Be32(c);
+        if (length > INT32_MAX || !PngChunkType(c + 4)) break;
+        if (std::memcmp(c + 4, "IDAT", 4) == 0) {
+            data += std::min(length, end - chunk - 8);  // what the file holds of it
+            inData = true;
+        } else if (inData || std::memcmp(c + 4, "IEND", 4) == 0) {
+            break;
+        }
+        if (end - chunk - 12 < length) break;
+        chunk += 12 + length;
+    }
+    header.cut = data == 0 || least > data;
+}
+
+ReadOutcome PngReader::Read(const PictureFile& file, const PictureHeader&, const PixelCanvas& canvas,
+                            const Limits& limits) const {
     if (canvas.pixels == nullptr || canvas.width == 0 || canvas.height == 0) return ReadOutcome::kDamaged;
     try {
-        Reading reading(file, canvas);
+        Reading reading(file, canvas, limits);
         Attempt attempt = Run(reading, false);
         if (attempt == Attempt::kWithColourSpace) attempt = Run(reading, true);
         switch (attempt) {

@@ -28,7 +28,9 @@ namespace quillfen::standin {
 // palette) is read through.
 class PngReader : public PictureReader {
 public:
-    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const override;
+    void Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const override;
+    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
+                     const Limits& limits) const override;
 };
 
 }  // namespace quillfen::standin

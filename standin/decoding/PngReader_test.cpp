@@ -153,7 +153,7 @@ protected:
         std::vector<uint32_t> pixels(static_cast<size_t>(header.width * header.height));
         const PixelCanvas canvas{pixels.data(), static_cast<uint32_t>(header.width),
                                  static_cast<uint32_t>(header.height)};
-        outcome = PngReader().Read(file, header, canvas);
+        outcome = PngReader().Read(file, header, canvas, Limits{});
         return pixels;
     }
     std::vector<uint32_t> Read(const std::string& path) {
@@ -478,7 +478,7 @@ TEST_F(PngReaderTest, CompressedMetadataIsNotInflated) {
     }
     const Picture p{kRgb, 8, 13, 7};
     const std::string path = Written("bombs.png", Png(p, before, after));
-    PictureDecoder::SetDecodeTimes(1, 30);
+    Limits::SetDecodeTimes(1, 30);
     std::vector<uint32_t> pixels;
     try {
         const auto image = PictureDecoder::ReadPixels(path);
@@ -486,7 +486,7 @@ TEST_F(PngReaderTest, CompressedMetadataIsNotInflated) {
     } catch (const VbError& e) {
         ADD_FAILURE() << e.Description();
     }
-    PictureDecoder::SetDecodeTimes(30, 60);
+    Limits::SetDecodeTimes(30, 60);
     EXPECT_EQ(pixels, Read(Written("plain.png", Png(p))));
 }
 
@@ -580,10 +580,10 @@ TEST_F(PngReaderTest, AReadWithoutMemoryIsOutOfMemory) {
     ReadOutcome outcome = ReadOutcome::kRead;
     {
         const testing::AllocationLimit limit(1024);
-        outcome = PngReader().Read(open.File(), header, canvas);
+        outcome = PngReader().Read(open.File(), header, canvas, Limits{});
     }
     EXPECT_EQ(outcome, ReadOutcome::kNoMemory);
-    EXPECT_EQ(PngReader().Read(open.File(), header, canvas), ReadOutcome::kRead);
+    EXPECT_EQ(PngReader().Read(open.File(), header, canvas, Limits{}), ReadOutcome::kRead);
 }
 
 }  // namespace png_reader

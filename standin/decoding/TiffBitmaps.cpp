@@ -28,7 +28,7 @@ struct Corrections {
     bool turned = false;
 };
 
-Corrections CorrectionsOf(const PictureHeader::TiffSamples& tiff) {
+Corrections CorrectionsOf(const TiffSamples& tiff) {
     Corrections samples;
     samples.opaque = tiff.alpha == 0;
     samples.premultiplied = tiff.alpha == 1;
@@ -454,6 +454,7 @@ struct FreeImageRead {
     const TiffDirectory& d;
     const Corrections& corrections;
     const PixelCanvas& target;
+    const Limits& limits;
     uint16_t photometric;  // as FreeImage's reader took it (a missing one from white)
     uint16_t bits, perPixel;
     DibType type;
@@ -492,7 +493,7 @@ ReadOutcome ReadStrips(const FreeImageRead& f, bool complex) {
         for (uint32_t y = 0; y < f.d.height; y += rps) {
             const uint32_t n = y + rps > f.d.height ? f.d.height - y : rps;
             const uint64_t bytes = static_cast<uint64_t>(n) * srcLine;
-            if (!BandFits(bytes + (asIs ? 0 : dib.pitch * n), f.d.width, n)) return ReadOutcome::kDamaged;
+            if (!f.limits.BandFits(bytes + (asIs ? 0 : dib.pitch * n), f.d.width, n)) return ReadOutcome::kDamaged;
             strip.resize(static_cast<size_t>(bytes));
             if (!asIs) rows.Band(n);
             for (unsigned s = 0; s < (separate ? f.perPixel : 1u); ++s) {
@@ -543,7 +544,7 @@ ReadOutcome ReadTiles(const FreeImageRead& f, bool complex) {
     for (int pass = complex ? 0 : 1; pass < 2; ++pass)
         for (uint32_t y = 0; y < f.d.height; y += th) {
             const uint32_t n = y + th > f.d.height ? f.d.height - y : th;
-            if (!BandFits(tileSize + dib.pitch * n, f.d.width, n)) return ReadOutcome::kDamaged;
+            if (!f.limits.BandFits(tileSize + dib.pitch * n, f.d.width, n)) return ReadOutcome::kDamaged;
             tile.resize(static_cast<size_t>(tileSize));
             rows.Band(n);
             uint64_t rowSize = 0;
@@ -599,7 +600,7 @@ ReadOutcome ReadCmyk(const FreeImageRead& f) {
     for (uint32_t y = 0; y < f.d.height; y += rps) {
         const uint32_t n = y + rps > f.d.height ? f.d.height - y : rps;
         const uint64_t bytes = static_cast<uint64_t>(n) * srcLine;
-        if (!BandFits(bytes + dib.pitch * n, f.d.width, n)) return ReadOutcome::kDamaged;
+        if (!f.limits.BandFits(bytes + dib.pitch * n, f.d.width, n)) return ReadOutcome::kDamaged;
         strip.resize(static_cast<size_t>(bytes));
         alpha.assign(static_cast<size_t>(alphaBpp) * f.d.width * n, 0);
         rows.Band(n);
@@ -690,7 +691,7 @@ ReadOutcome ReadTransparency(const FreeImageRead& f) {
         for (uint32_t y = 0; y < f.d.height; y += rps) {
             const uint32_t n = y + rps > f.d.height ? f.d.height - y : rps;
             const uint64_t bytes = static_cast<uint64_t>(n) * srcLine;
-            if (!BandFits(2 * bytes + dib.pitch * n, f.d.width, n)) return ReadOutcome::kDamaged;
+            if (!f.limits.BandFits(2 * bytes + dib.pitch * n, f.d.width, n)) return ReadOutcome::kDamaged;
             grey.resize(static_cast<size_t>(bytes));
             const auto size = static_cast<tmsize_t>(bytes), line = static_cast<tmsize_t>(srcLine);
             if (units.Strip(y, 0, grey.data(), size, line) < 0) return units.Failure();
@@ -806,7 +807,7 @@ ReadOutcome ReadRgba(const FreeImageRead& f) {
     // allowed no more memory than the rows it gives.
     const uint32_t bandRows = std::min(unitRows, h);
     if (static_cast<uint64_t>(unitSize) > UINT64_MAX / 8 ||
-        !BandFits(static_cast<uint64_t>(unitSize) * planes + (4ull * w + dib.pitch) * bandRows, w, bandRows))
+        !f.limits.BandFits(static_cast<uint64_t>(unitSize) * planes + (4ull * w + dib.pitch) * bandRows, w, bandRows))
         return ReadOutcome::kDamaged;
     for (auto& unit : units) unit.resize(static_cast<size_t>(unitSize));
     for (uint32_t y = 0; y < h; y += unitRows) {
@@ -846,10 +847,10 @@ ReadOutcome ReadRgba(const FreeImageRead& f) {
 
 }  // namespace
 
-ReadOutcome ReadTiffBitmaps(const TiffFile& file, const TiffDirectory& d, const PictureHeader::TiffSamples& header,
-                            const PixelCanvas& target) {
+ReadOutcome ReadTiffBitmaps(const TiffFile& file, const TiffDirectory& d, const TiffSamples& header,
+                            const PixelCanvas& target, const Limits& limits) {
     const Corrections corrections = CorrectionsOf(header);
-    FreeImageRead f{file, d, corrections, target, 0, 0, 0, DibType::kBitmap};
+    FreeImageRead f{file, d, corrections, target, limits, 0, 0, 0, DibType::kBitmap};
     f.photometric = d.photometricTold ? d.photometric : PHOTOMETRIC_MINISWHITE;
     f.bits = d.bitsTold ? d.bits : 1;
     f.perPixel = d.samplesTold ? d.samples : 1;

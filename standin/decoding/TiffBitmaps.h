@@ -1,8 +1,8 @@
 #pragma once
 
-#include "standin/decoding/ImageHeader.h"
 #include "standin/decoding/PictureReader.h"
 #include "standin/decoding/TiffFile.h"
+#include "standin/decoding/TiffReader.h"
 #include "standin/decoding/TiffUnits.h"
 
 namespace quillfen::standin {
@@ -16,7 +16,7 @@ namespace quillfen::standin {
 // band's rows are made as its bitmap's would be, then written into the
 // canvas: the pixels are the same, and none of its bitmaps is held. A kind
 // it made no bitmap of, or did not turn into 32 bits, is not read.
-ReadOutcome ReadTiffBitmaps(const TiffFile& file, const TiffDirectory& d, const PictureHeader::TiffSamples& header,
-                            const PixelCanvas& canvas);
+ReadOutcome ReadTiffBitmaps(const TiffFile& file, const TiffDirectory& d, const TiffSamples& header,
+                            const PixelCanvas& canvas, const Limits& limits);
 
 }  // namespace quillfen::standin

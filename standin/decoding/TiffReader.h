@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "standin/decoding/PictureReader.h"
 
 namespace quillfen::standin {
@@ -17,9 +20,41 @@ namespace quillfen::standin {
 // read it right; and where it did not, the pixels its samples describe.
 // Kinds of samples it could not read are refused (kKindNotRead), and so
 // is a strip or tile libtiff or libjpeg could not read whole (kDamaged).
+// What a TIFF's first directory tells of its samples, which its decoder
+// loses or makes up in part: whether they run from white, and whether one
+// is alpha (ExtraSamples 1, premultiplied, or 2, straight; 0 when there is
+// none, and the picture is opaque); and how they are laid out, which
+// decides the decoder. The Photometric is the one the samples are read by
+// (TiffPhotometric): a file of none is no picture.
+struct TiffSamples {
+    unsigned photometric = 1;
+    bool photometricTold = false;
+    unsigned bits = 1;
+    unsigned perPixel = 1;
+    bool perPixelTold = false;  // SamplesPerPixel given
+    unsigned format = 0;        // SampleFormat; 0 when left out
+    bool tiled = false;
+    bool planes = false;        // each sample in a plane of its own
+    unsigned alpha = 0;
+    unsigned compression = 1;
+    // Its strips or tiles: how many, and the most bytes one decodes to
+    // (both 0 where the data was not measured).
+    uint64_t units = 0;
+    uint64_t unitBytes = 0;
+};
+
+struct TiffLayout : PictureLayout {
+    TiffSamples samples;
+    // The samples as a refusal names them: how many, of what, making what
+    // colour, and how they are laid out.
+    std::string Kind() const override;
+};
+
 class TiffReader : public PictureReader {
 public:
-    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const override;
+    void Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const override;
+    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
+                     const Limits& limits) const override;
     bool Prepare() const override;
 };
 

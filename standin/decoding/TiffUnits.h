@@ -13,7 +13,7 @@
 namespace quillfen::standin {
 
 // What the readers of a TIFF's samples share: the first directory's values,
-// its strips and tiles decoded, the bound on a band of them.
+// its strips and tiles decoded.
 
 // The first directory's values as libtiff reads them; `told` where the
 // directory gives the tag (a reader asking for one it lacks keeps its own
@@ -33,13 +33,6 @@ struct TiffDirectory {
 };
 
 TiffDirectory ReadTiffDirectory(const TiffFunctions& t, TIFF* tif);
-
-// The most a band of strips or tiles may take past 16 bytes a pixel of its
-// rows: strips or tiles far wider or taller than the picture are refused,
-// not held.
-constexpr uint64_t kMostBandExtra = 64ull << 20;
-
-inline bool BandFits(uint64_t bytes, uint32_t width, uint32_t rows) { return bytes <= kMostBandExtra + 16ull * width * rows; }
 
 // A colour of CMYK as FreeImage converted it, in the samples' own range
 // (`most`), rounded down: red = (most - C) * (most - K) / most, and so on.

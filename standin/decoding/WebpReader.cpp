@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "standin/decoding/ReaderTools.h"
 #include "standin/decoding/WebpLibrary.h"
 
 namespace quillfen::standin {
@@ -20,9 +21,6 @@ constexpr uint64_t kMostPayload = 0xFFFFFFFFu - kChunkHeader - 1;
 // The extended header's flags.
 constexpr uint32_t kAnimationFlag = 0x02, kXmpFlag = 0x04, kExifFlag = 0x08, kAlphaFlag = 0x10, kIccpFlag = 0x20;
 
-uint32_t Le16(const uint8_t* p) { return p[0] | uint32_t{p[1]} << 8; }
-uint32_t Le24(const uint8_t* p) { return Le16(p) | uint32_t{p[2]} << 16; }
-uint32_t Le32(const uint8_t* p) { return Le24(p) | uint32_t{p[3]} << 24; }
 void PutLe(uint8_t* p, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -330,31 +328,93 @@ ReadOutcome ImageFile(const PictureFile& file, const Image& image, Bytes& bytes,
 // Premultiplies the decoded frame in place as pictures have always been
 // read (c * a / 255, truncated; libwebp's premultiplying modes round); an
 // image without alpha is opaque whatever its lossless pixels' alpha says.
-// Red and blue are multiplied together, each in 16 bits of a word, and
-// x / 255 is (x + 1 + (x >> 8)) >> 8 for every product of two bytes: no
-// division and no branch, so the loop is vectorised.
-void Premultiply(const PixelCanvas& canvas, uint32_t left, uint32_t top, uint32_t width, uint32_t height, bool alpha) {
+void FinishFrame(const PixelCanvas& canvas, uint32_t left, uint32_t top, uint32_t width, uint32_t height, bool alpha) {
     for (uint32_t y = 0; y < height; ++y) {
         uint32_t* row = canvas.Row(top + y) + left;
-        if (!alpha) {
-            for (uint32_t x = 0; x < width; ++x) row[x] |= 0xFF000000u;
+        if (alpha) {
+            Premultiply(row, width);
             continue;
         }
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t p = row[x], a = p >> 24;
-            uint32_t rb = (p & 0x00FF00FFu) * a, g = ((p >> 8) & 0xFFu) * a;
-            rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-            g = ((g + 1 + (g >> 8)) >> 8) & 0xFFu;
-            row[x] = a << 24 | rb | g << 8;
-        }
+        for (uint32_t x = 0; x < width; ++x) row[x] |= 0xFF000000u;
     }
+}
+
+// --- The header ---
+
+// The size a VP8 or VP8L bitstream declares, from its chunk's header and
+// first bytes (10 at least); false where it declares none.
+bool DeclaredBy(const uint8_t* chunk, long long& width, long long& height) {
+    const uint8_t* d = chunk + 8;
+    if (std::memcmp(chunk, "VP8 ", 4) == 0) {
+        if (d[3] != 0x9D || d[4] != 0x01 || d[5] != 0x2A) return false;
+        width = Le16(d + 6) & 0x3FFF;
+        height = Le16(d + 8) & 0x3FFF;
+        return width > 0 && height > 0;
+    }
+    if (std::memcmp(chunk, "VP8L", 4) == 0) {
+        const uint32_t b = Le32(d + 1);
+        if (d[0] != 0x2F) return false;
+        width = (b & 0x3FFF) + 1;
+        height = ((b >> 14) & 0x3FFF) + 1;
+        return true;
+    }
+    return false;
+}
+
+// A chunk's next one: chunks are padded to an even length.
+uint64_t NextChunk(uint64_t at, const uint8_t* chunk) { return at + 8 + Le32(chunk + 4) + (Le32(chunk + 4) & 1); }
+
+// An animation's first frame, which is what the reader loads, placed on the
+// canvas the header declares: inside it, and of the size its bitstream
+// declares.
+bool FirstFrame(FileWindow& f, uint64_t at, PictureHeader& canvas) {
+    const uint8_t* c = nullptr;
+    for (; (c = f.At(at, 8)) != nullptr && std::memcmp(c, "ANMF", 4) != 0; at = NextChunk(at, c)) {
+    }
+    uint8_t frame[16 + 8 + 10];
+    if (c == nullptr || Le32(c + 4) < 16 + 8 + 10 || !f.Read(at + 8, frame, sizeof frame)) return false;
+    const long long left = 2LL * Le24(frame), top = 2LL * Le24(frame + 3);
+    const long long width = Le24(frame + 6) + 1LL, height = Le24(frame + 9) + 1LL;
+    if (left + width > canvas.width || top + height > canvas.height) return false;
+    // An alpha chunk may come before the bitstream.
+    uint64_t bitstream = at + 8 + 16;
+    if (std::memcmp(frame + 16, "ALPH", 4) == 0) bitstream = NextChunk(bitstream, frame + 16);
+    const uint8_t* b = f.At(bitstream, 18);
+    long long decodedWidth = 0, decodedHeight = 0;
+    if (b == nullptr || !DeclaredBy(b, decodedWidth, decodedHeight) || decodedWidth != width || decodedHeight != height)
+        return false;
+    if (width < canvas.width || height < canvas.height) {
+        canvas.frameLeft = left;
+        canvas.frameTop = top;
+        canvas.frameWidth = width;
+        canvas.frameHeight = height;
+    }
+    return true;
 }
 
 }  // namespace
 
 bool WebpReader::Prepare() const { return WebpFunctions::Get() != nullptr; }
 
-ReadOutcome WebpReader::Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const {
+// The first chunk: a lossy frame's, a lossless bitstream's or the extended
+// format's canvas size; of an animation, where its first frame lies too.
+void WebpReader::Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const {
+    FileWindow f(file, FileWindow::kDefaultWindow, limits.headerBytes);
+    uint8_t h[30];
+    if (!f.Read(0, h, sizeof h)) return;
+    long long width = 0, height = 0;
+    if (std::memcmp(h + 12, "VP8X", 4) != 0) {
+        if (DeclaredBy(h + 12, width, height)) header.Declare(width, height);
+        return;
+    }
+    const uint8_t* d = h + 20;
+    if (!header.Declare(Le24(d + 4) + 1LL, Le24(d + 7) + 1LL)) return;
+    const bool animated = d[0] & 0x02;
+    if (animated && !FirstFrame(f, NextChunk(12, h + 12), header)) header.width = header.height = 0;  // no picture
+}
+
+ReadOutcome WebpReader::Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
+                             const Limits&) const {
     const WebpFunctions* webp = WebpFunctions::Get();
     if (webp == nullptr) return ReadOutcome::kDamaged;
     // Where the first image lies on the canvas: all of it, or an
@@ -411,7 +471,7 @@ ReadOutcome WebpReader::Read(const PictureFile& file, const PictureHeader& heade
     webp->WebPFreeDecBuffer(&out);
     if (status == VP8_STATUS_OUT_OF_MEMORY) return ReadOutcome::kNoMemory;
     if (status != VP8_STATUS_OK) return ReadOutcome::kDamaged;
-    Premultiply(canvas, static_cast<uint32_t>(left), static_cast<uint32_t>(top), static_cast<uint32_t>(width),
+    FinishFrame(canvas, static_cast<uint32_t>(left), static_cast<uint32_t>(top), static_cast<uint32_t>(width),
                 static_cast<uint32_t>(height), config.input.has_alpha != 0);
     return ReadOutcome::kRead;
 }

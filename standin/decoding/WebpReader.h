@@ -12,7 +12,9 @@ namespace quillfen::standin {
 // No metadata chunk (ICCP, EXIF, XMP) is read beyond its header.
 class WebpReader : public PictureReader {
 public:
-    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas) const override;
+    void Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const override;
+    ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
+                     const Limits& limits) const override;
     bool Prepare() const override;
 };
 

@@ -150,7 +150,7 @@ protected:
         EXPECT_TRUE(reader.Prepare());
         const ReadOutcome outcome = reader.Read(
             file.File(), header,
-            PixelCanvas{canvas.data(), static_cast<uint32_t>(header.width), static_cast<uint32_t>(header.height)});
+            PixelCanvas{canvas.data(), static_cast<uint32_t>(header.width), static_cast<uint32_t>(header.height)}, Limits{});
         if (pixels != nullptr) *pixels = std::move(canvas);
         return outcome;
     }
@@ -370,9 +370,9 @@ TEST_F(WebpReaderTest, ADecodeThatRunsOutOfMemoryIsToldSo) {
     std::vector<uint32_t> canvas(static_cast<size_t>(header.width * header.height));
     const PixelCanvas into{canvas.data(), static_cast<uint32_t>(header.width), static_cast<uint32_t>(header.height)};
     // libwebp holds a lossless image's pixels whole: 4.8 MB here.
-    const int status = testing::WithDataHeadroom(1 << 20, [&] { return static_cast<int>(reader.Read(file.File(), header, into)); });
+    const int status = testing::WithDataHeadroom(1 << 20, [&] { return static_cast<int>(reader.Read(file.File(), header, into, Limits{})); });
     EXPECT_EQ(status, static_cast<int>(ReadOutcome::kNoMemory));
-    EXPECT_EQ(reader.Read(file.File(), header, into), ReadOutcome::kRead);
+    EXPECT_EQ(reader.Read(file.File(), header, into, Limits{}), ReadOutcome::kRead);
 }
 
 }  // namespace

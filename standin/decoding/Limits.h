@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+
+#include "standin/decoding/Contained.h"
+
+namespace quillfen::standin {
+
+// What reading a picture may take, in one place: the largest picture
+// inserted, what a header's walk may read, what a decode may take in time
+// and memory, and what each decoder may hold at once. Every reader is
+// handed one; Process() is the process's, the defaults with the decode
+// times the tests and the fuzzer shorten.
+struct Limits {
+    // --- the pictures inserted ---
+    // Sides longer than a drawing surface holds, or more pixels than a
+    // quarter of a gigabyte of 32-bit colour, are too large.
+    long long mostSide = 32767;
+    long long mostPixels = 1LL << 26;
+    bool TooLarge(long long width, long long height) const {
+        return width > mostSide || height > mostSide || width * height > mostPixels;
+    }
+
+    // --- a header's walk ---
+    // The most a header may read of a file. What writers put ahead of the
+    // image data (an ICC profile of a few MB, EXIF and extended XMP of a few
+    // MB more, text chunks, an editor's private chunks) and a large
+    // picture's strip tables stay well below it, and reading it costs a few
+    // tens of milliseconds; past it the header is refused whatever the
+    // file's length.
+    uint64_t headerBytes = 64ull << 20;
+    // The most data blocks of a GIF's extensions before its first image: 32
+    // MB of full blocks, more than any writer puts ahead of it. The decoder
+    // reads blocks one at a time, a microsecond or two each: millions of
+    // one-byte blocks would cost it seconds.
+    unsigned gifBlocks = 1u << 17;
+    // The most strips or tiles of a TIFF measured: 16 x 16 tiles of the
+    // largest picture taken, in four planes, are about a million; a file
+    // declaring more is refused rather than walked. Their tables are read a
+    // window at a time, well within the most a header may read.
+    uint64_t tiffUnits = 1ull << 21;
+
+    // --- a decode apart, in a child process ---
+    unsigned cpuSeconds = 30;
+    unsigned wallSeconds = 60;
+    // Its times, and memory beyond the process's: a reader's working copies
+    // (a band of strips or tiles, a file held whole) at 12 bytes a pixel,
+    // and half a gigabyte for the rest.
+    ChildLimits Child(long long width, long long height) const {
+        ChildLimits child;
+        child.cpuSeconds = cpuSeconds;
+        child.wallSeconds = wallSeconds;
+        child.memoryBytes = 12ull * static_cast<unsigned long long>(width * height) + (512ull << 20);
+        return child;
+    }
+
+    // --- what a decoder may hold ---
+    // libpng, for one chunk it reads (a colour profile inflated): its own
+    // default, so that a chunk it refused before is refused still.
+    uint64_t pngChunkBytes = 8000000;
+    // libjpeg, for a frame of this size: what the coefficients of a file of
+    // several scans take (64 of 2 bytes a block, for each component at most
+    // the frame's blocks and an MCU's more each way) and as much again for
+    // the rest. It bounds nothing an ordinary file needs, but an
+    // environment's JPEGMEM cannot make such a file fail for want of a disk
+    // to spill to, which libjpeg does not have.
+    long JpegMemory(uint64_t width, uint64_t height, unsigned components) const {
+        const uint64_t blocks = (width / 8 + 5) * (height / 8 + 5);
+        return static_cast<long>(2 * blocks * 128 * components + (64ull << 20));
+    }
+    // libtiff, at once, for a picture of this layout: a strip's or tile's
+    // raw data (within the file), a coding's working copy of one decoded
+    // (twice its bytes at most), its tables of strips, and a few megabytes
+    // of colour maps and tables; where the data was not measured (old-style
+    // JPEG: `unitBytes` 0), 16 bytes a pixel.
+    uint64_t TiffAllocation(uint64_t width, uint64_t height, uint64_t units, uint64_t unitBytes, uint64_t fileSize) const;
+    // A band of a TIFF's strips or tiles across the picture, of `bytes`,
+    // beyond 16 bytes a pixel of its rows: strips or tiles far wider or
+    // taller than the picture are refused, not held.
+    uint64_t bandExtraBytes = 64ull << 20;
+    bool BandFits(uint64_t bytes, uint32_t width, uint32_t rows) const {
+        return bytes <= bandExtraBytes + 16ull * width * rows;
+    }
+
+    // The process's limits.
+    static Limits Process();
+    // The decode times of the process's (a test's or the fuzzer's shorter ones).
+    static void SetDecodeTimes(unsigned cpuSeconds, unsigned wallSeconds);
+};
+
+}  // namespace quillfen::standin
