@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -218,24 +219,36 @@ TEST_F(StandinPictureTest, AnInsertReadsTheHeaderOnce) {
     EXPECT_EQ(closes, 1);
 }
 
-// A file the user may not read is refused with the system's reason, not
-// taken for no picture (a superuser reads any file: the insert is made
+// A file the user may not read, or one in a folder the user may not enter,
+// is refused with the system's reason, not taken for no picture nor for a
+// file that is not there (a superuser reads any file: the insert is made
 // without the privilege).
 TEST_F(StandinPictureTest, AFileTheUserMayNotReadIsRefusedWithTheSystemsReason) {
     const std::string png = QuadrantPng(2);
-    ASSERT_EQ(::chmod(png.c_str(), 0), 0);
-    const int status = quillfen::testing::InChildProcess([&] {
-        if (!quillfen::testing::DropCapabilities()) return 2;
-        try {
-            Shapes().AddPicture(png, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1);
-        } catch (const VbError& e) {
-            return e.Number() == 1004 && e.Description() == "Permission denied" ? 0 : 1;
-        }
-        return 3;
-    });
-    EXPECT_EQ(status, 0);  // 1: other words; 3: inserted
-    ASSERT_EQ(::chmod(png.c_str(), 0644), 0);
-    EXPECT_EQ(Shapes().AddPicture(png, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1)->Name(), "Picture 1");
+    const std::string closed = File("closed");
+    ASSERT_TRUE(std::filesystem::create_directory(closed));
+    const std::string inside = closed + "/inside.png";
+    std::filesystem::copy_file(png, inside);
+    const struct {
+        std::string locked;  // made 0 for the insert
+        std::string file;
+    } cases[] = {{png, png}, {closed, inside}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(::chmod(c.locked.c_str(), 0), 0);
+        const int status = quillfen::testing::InChildProcess([&] {
+            if (!quillfen::testing::DropCapabilities()) return 2;
+            try {
+                Shapes().AddPicture(c.file, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1);
+            } catch (const VbError& e) {
+                return e.Number() == 1004 && e.Description() == "Permission denied" ? 0 : 1;
+            }
+            return 3;
+        });
+        EXPECT_EQ(status, 0);  // 1: other words; 3: inserted
+        ASSERT_EQ(::chmod(c.locked.c_str(), 0755), 0);
+    }
+    EXPECT_EQ(Shapes().AddPicture(inside, excel::msoFalse, excel::msoTrue, 0, 0, -1, -1)->Name(), "Picture 1");
 }
 
 // The painted sheet, white, at 2 pixels a point.

@@ -234,8 +234,13 @@ std::shared_ptr<excel::Shape> StandinShapes::AddPicture(const std::string& fileN
     if (linkToFile == excel::msoFalse && saveWithDocument == excel::msoFalse) throw OutOfRange();
     if ((width < 0 && width != -1) || (height < 0 && height != -1)) throw OutOfRange();
     // A folder, a pipe or a device is no file to the host, and is not opened.
+    // A path the system cannot look up for another reason than its absence
+    // (a folder the user may not enter) is told with that reason.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec))
+    const std::filesystem::file_status status = std::filesystem::status(fileName, ec);
+    if (ec && status.type() != std::filesystem::file_type::not_found)
+        throw VbError(vberr::kApplicationDefined, std::strerror(ec.value()));
+    if (status.type() != std::filesystem::file_type::regular)
         throw VbError(vberr::kApplicationDefined, "The specified file wasn't found.");
     // The file is opened once, without waiting on what may have been put in
     // its place since (a FIFO, a device), and both its header and its
