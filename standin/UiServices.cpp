@@ -5,7 +5,7 @@
 #include "standin/WindowManager.h"
 #include "standin/pictures/Clipboard.h"
 #include "standin/pictures/FreeImageLibraries.h"
-#include "standin/decoding/PictureDecoder.h"
+#include "standin/decoding/PictureLoader.h"
 #include "standin/ui/CommonDialogs.h"
 #include "standin/ui/ControlFactory.h"
 #include "standin/ui/DialogHost.h"

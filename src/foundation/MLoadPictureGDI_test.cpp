@@ -5,7 +5,7 @@
 
 #include "platform/os/Picture.h"
 #include "platform/ui/MessageBoxes.h"
-#include "standin/decoding/PictureDecoder.h"
+#include "standin/decoding/PictureLoader.h"
 #include "standin/ui/UiStandins.h"
 #include "support/StandinTest.h"
 

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/os/ImageLoader.h"
 #include "standin/decoding/Contained.h"
 #include "standin/decoding/ImageHeader.h"
 #include "standin/decoding/Limits.h"
@@ -83,17 +82,6 @@ public:
     // decoder's fault); null: the reader's.
     using Decoder = ReadOutcome (*)(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas);
     static void SetDecoder(Decoder decoder);
-};
-
-// The add-in's own pictures, read in the process.
-class PictureLoader : public os::ImageLoader {
-public:
-    std::shared_ptr<os::Picture> Load(const std::string& path) override;
-    // The loader cannot start (a test of the callers' failure path).
-    void SetUnavailable(bool unavailable) { unavailable_ = unavailable; }
-
-private:
-    bool unavailable_ = false;
 };
 
 }  // namespace quillfen::standin

@@ -1,4 +1,5 @@
 #include "standin/decoding/PictureDecoder.h"
+#include "standin/decoding/PictureLoader.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "standin/Host.h"
 #include "standin/pictures/Clipboard.h"
-#include "standin/decoding/PictureDecoder.h"
+#include "standin/decoding/PictureLoader.h"
 #include "standin/ui/CommonDialogs.h"
 #include "standin/ui/ControlFactory.h"
 #include "standin/ui/DialogHost.h"
