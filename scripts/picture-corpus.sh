@@ -225,6 +225,7 @@ def top_down(src, dst):
     off = struct.unpack("<I", data[10:14])[0]
     w, h = struct.unpack("<ii", data[18:26])
     bits = struct.unpack("<H", data[28:30])[0]
+    assert struct.unpack("<I", data[30:34])[0] in (0, 3), src  # no RLE top-down
     stride = ((w * bits + 31) // 32) * 4
     rows = [data[off + i * stride: off + (i + 1) * stride] for i in range(h)]
     data[off:off + stride * h] = b"".join(reversed(rows))
@@ -236,7 +237,7 @@ def rle4(src, dst):
     data = open(src, "rb").read()
     off = struct.unpack("<I", data[10:14])[0]
     w, h = struct.unpack("<ii", data[18:26])
-    assert struct.unpack("<H", data[28:30])[0] == 4
+    assert struct.unpack("<H", data[28:30])[0] == 4 and struct.unpack("<I", data[30:34])[0] == 0, src
     stride = ((w * 4 + 31) // 32) * 4
     out = bytearray()
     for y in range(h):
@@ -275,6 +276,9 @@ def ico(d, o):
     rgba.save(f"{o}/pil-png-entries.ico", sizes=[(16, 16), (32, 32), (48, 48)])
     rgba.save(f"{o}/pil-bmp-entries.ico", sizes=[(16, 16), (32, 32), (48, 48)], bitmap_format="bmp")
     rgb.save(f"{o}/pil-rgb-one.ico", sizes=[(32, 32)])
+    # PIL writes the AND mask after a BMP entry of 24 bits, none after one
+    # of 32.
+    rgb.save(f"{o}/pil-bmp24-entries.ico", sizes=[(16, 16), (32, 32)], bitmap_format="bmp")
 
 def tiff(d, o):
     rgb, rgba = load(d, "rgb-64x48"), load(d, "rgba-64x48")
@@ -347,10 +351,12 @@ for il in none png; do
             -interlace $il "${IMX[@]}" im-grey$b-$n.png
     done
     for b in 8 16; do
-        $IM "$S/rgb-64x48.png" -depth $b -define png:color-type=2 -interlace $il "${IMX[@]}" im-rgb$b-$n.png
-        $IM "$S/rgba-64x48.png" -depth $b -define png:color-type=6 -interlace $il "${IMX[@]}" im-rgba$b-$n.png
-        $IM "$S/rgba-64x48.png" -colorspace Gray -depth $b -define png:color-type=4 -interlace $il "${IMX[@]}" \
-            im-grey-alpha$b-$n.png
+        # (The bit depth told, or 16-bit samples that 8 bits hold are cut
+        # to 8.)
+        d=(-depth $b -define png:bit-depth=$b -interlace $il "${IMX[@]}")
+        $IM "$S/rgb-64x48.png" "${d[@]}" -define png:color-type=2 im-rgb$b-$n.png
+        $IM "$S/rgba-64x48.png" "${d[@]}" -define png:color-type=6 im-rgba$b-$n.png
+        $IM "$S/rgba-64x48.png" -colorspace Gray "${d[@]}" -define png:color-type=4 im-grey-alpha$b-$n.png
     done
     $IM "$S/rgb-64x48.png" -colors 200 -interlace $il "${IMX[@]}" PNG8:im-palette8-$n.png
     $IM "$S/rgba-64x48.png" -interlace $il "${IMX[@]}" PNG8:im-palette8-alpha-$n.png
@@ -366,15 +372,18 @@ for m in 1 3 15 255 65535; do
     pamdepth $m "$S/grey-64x48.pgm" >"$work/g$m.pgm" 2>/dev/null
     pnmtopng "$work/g$m.pgm" >netpbm-grey-maxval$m.png 2>/dev/null
 done
-pamdepth 65535 "$S/rgb-64x48.ppm" 2>/dev/null | pnmtopng >netpbm-rgb16.png 2>/dev/null
-pamdepth 65535 "$S/rgb-64x48.ppm" 2>/dev/null | pnmtopng -transparent=rgb:ffff/0000/0000 >netpbm-rgb16-trns-key.png 2>/dev/null
-pnmtopng -transparent=gray50 "$work/g65535.pgm" >netpbm-grey16-trns-key.png 2>/dev/null
+# (-force: no depth or palette reduction.)
+pamdepth 65535 "$S/rgb-64x48.ppm" 2>/dev/null | pnmtopng -force >netpbm-rgb16.png 2>/dev/null
+pamdepth 65535 "$S/rgb-64x48.ppm" 2>/dev/null | pnmtopng -force -transparent=rgb:ffff/0000/0000 \
+    >netpbm-rgb16-trns-key.png 2>/dev/null
+pnmtopng -force -transparent=gray50 "$work/g65535.pgm" >netpbm-grey16-trns-key.png 2>/dev/null
 pnmtopng -interlace "$S/rgb-64x48.ppm" >netpbm-rgb8-interlaced.png 2>/dev/null
 pnmtopng -alpha="$work/g255.pgm" "$S/rgb-64x48.ppm" >netpbm-rgba8-alpha-map.png 2>/dev/null
 pnmtopng -gamma=0.45455 "$S/rgb-64x48.ppm" >netpbm-rgb8-gama.png 2>/dev/null
 pnmtopng -srgbintent=perceptual "$S/rgb-64x48.ppm" >netpbm-rgb8-srgb.png 2>/dev/null
 pnmtopng -background=rgb:00/80/ff -interlace "$work/g15.pgm" >netpbm-grey4-bkgd-interlaced.png 2>/dev/null
 pnmtopng -compression=0 "$S/rgb-64x48.ppm" >netpbm-rgb8-compression0.png 2>/dev/null
+# (pngcrush with -noreduce keeps the colour type and depth.)
 # gAMA on every colour type, palettes of 4 and 8 bits too: inside libpng's
 # uncorrected band (45455), and outside it (100000, 22727, 50000).
 g_sources=(im-grey1-plain im-grey2-plain im-grey4-plain im-grey8-plain im-grey16-plain im-rgb8-plain
@@ -383,35 +392,41 @@ g_sources=(im-grey1-plain im-grey2-plain im-grey4-plain im-grey8-plain im-grey16
     pil-rgb8-trns-key optipng-palette8-interlaced)
 for s in "${g_sources[@]}"; do
     for g in 100000 45455 22727 50000; do
-        pngcrush -q -replace_gamma $g "$s.png" "gama$g-${s#*-}.png"
+        pngcrush -q -noreduce -replace_gamma $g "$s.png" "gama$g-${s#*-}.png"
     done
     # No gAMA at all (PIL writes none; ImageMagick's removed).
-    [[ $s == im-* ]] && pngcrush -q -rem gAMA -rem cHRM "$s.png" "no-gama-${s#*-}.png"
+    [[ $s == im-* ]] && pngcrush -q -noreduce -rem gAMA -rem cHRM "$s.png" "no-gama-${s#*-}.png"
+done
+# tRNS keys on grey of fewer than 8 bits (and of 16), with a gAMA outside
+# the band too.
+for b in 1 2 4 16; do
+    pngcrush -q -noreduce -trns 0 0 0 0 1 im-grey$b-plain.png trns-key1-grey$b.png
+    pngcrush -q -noreduce -trns 0 0 0 0 1 -replace_gamma 100000 im-grey$b-plain.png trns-key1-gama100000-grey$b.png
 done
 # The band's edges, on a palette and on RGB.
 for g in 43199 43200 47700 47701; do
     for s in pil-palette8 pil-palette4 im-rgb8-plain; do
-        pngcrush -q -replace_gamma $g "$s.png" "gama$g-${s#*-}.png"
+        pngcrush -q -noreduce -replace_gamma $g "$s.png" "gama$g-${s#*-}.png"
     done
 done
 # sRGB, iCCP and cHRM with and without gAMA.
 for s in pil-palette8 im-rgb8-plain im-rgba8-plain pil-grey8; do
-    pngcrush -q -srgb 0 "$s.png" "srgb0-${s#*-}.png"
-    pngcrush -q -rem gAMA -srgb 3 "$s.png" "srgb3-${s#*-}.png"
-    pngcrush -q -replace_gamma 100000 -srgb 1 "$s.png" "srgb1-gama100000-${s#*-}.png"
+    pngcrush -q -noreduce -srgb 0 "$s.png" "srgb0-${s#*-}.png"
+    pngcrush -q -noreduce -rem gAMA -srgb 3 "$s.png" "srgb3-${s#*-}.png"
+    pngcrush -q -noreduce -replace_gamma 100000 -srgb 1 "$s.png" "srgb1-gama100000-${s#*-}.png"
     # An RGB profile (the one made here) only where the colour is RGB.
     [[ $s == *grey* ]] && continue
-    pngcrush -q -rem gAMA -rem cHRM -iccp "$(stat -c %s "$S/srgb.icc")" "sRGB built-in" "$S/srgb.icc" \
+    pngcrush -q -noreduce -rem gAMA -rem cHRM -iccp "$(stat -c %s "$S/srgb.icc")" "sRGB built-in" "$S/srgb.icc" \
         "$s.png" "iccp-${s#*-}.png"
-    pngcrush -q -replace_gamma 22727 -iccp "$(stat -c %s "$S/srgb.icc")" "sRGB built-in" "$S/srgb.icc" \
+    pngcrush -q -noreduce -replace_gamma 22727 -iccp "$(stat -c %s "$S/srgb.icc")" "sRGB built-in" "$S/srgb.icc" \
         "$s.png" "iccp-gama22727-${s#*-}.png"
 done
 # Text before and after the pixels, and IDAT split in many chunks.
 for s in im-rgb8-plain pil-palette8 im-grey-alpha16-plain im-rgba8-interlaced; do
-    pngcrush -q -text b "Title" "before" -ztxt a "Comment" "after the pixels" -itxt a "Author" \
+    pngcrush -q -noreduce -text b "Title" "before" -ztxt a "Comment" "after the pixels" -itxt a "Author" \
         "" "" "after" "$s.png" "text-after-idat-${s#*-}.png"
-    pngcrush -q -max 64 "$s.png" "idat64-${s#*-}.png"
-    pngcrush -q -max 1000 -text a "Note" "after" "$s.png" "idat1000-text-after-${s#*-}.png"
+    pngcrush -q -noreduce -max 64 "$s.png" "idat64-${s#*-}.png"
+    pngcrush -q -noreduce -max 1000 -text a "Note" "after" "$s.png" "idat1000-text-after-${s#*-}.png"
 done
 # Odd sizes from ImageMagick, interlaced too; and the larger ones.
 for z in 1x1 3x5 17x9 333x17 150x1; do
@@ -421,7 +436,7 @@ for z in 1x1 3x5 17x9 333x17 150x1; do
         "${IMX[@]}" im-grey1-$z-interlaced.png
 done
 $IM "$S/rgb-2000x1500.png" -interlace png "${IMX[@]}" im-rgb8-2000x1500-interlaced.png
-$IM "$S/rgb-200x150.png" -depth 16 "${IMX[@]}" im-rgb16-200x150.png
+$IM "$S/rgb-200x150.png" -depth 16 -define png:bit-depth=16 "${IMX[@]}" im-rgb16-200x150.png
 # Made smaller by optipng (its depth and colour-type reductions).
 for s in im-rgb8-plain im-rgba16-plain netpbm-grey-maxval255; do
     optipng -quiet -o2 -out "optipng-${s#*-}.png" "$s.png"
@@ -539,17 +554,17 @@ cd "$out/bmp"
 pyh bmp "$S" .
 R=$S/rgb-64x48.png
 A=$S/rgba-64x48.png
+# (ImageMagick takes the PNG's compression for RLE unless told none; it
+# writes the V4 header for 1 bit, V5 for the others.)
 for h in bmp3 bmp bmp2; do
-    $IM "$R" -monochrome "$h:im-$h-1bit.bmp"
-    $IM "$R" -colors 16 "$h:im-$h-4bit.bmp"
-    $IM "$R" -colors 200 -type Palette "$h:im-$h-8bit.bmp"
-    $IM "$R" "$h:im-$h-24bit.bmp"
-    $IM "$R" -colors 200 -type Palette -compress RLE "$h:im-$h-rle8.bmp"
+    $IM "$R" -monochrome -compress None "$h:im-$h-1bit.bmp"
+    $IM "$R" -colors 16 -compress None "$h:im-$h-4bit.bmp"
+    $IM "$R" -colors 200 -type Palette -compress None "$h:im-$h-8bit.bmp"
+    $IM "$R" -compress None "$h:im-$h-24bit.bmp"
+    [ $h = bmp2 ] || $IM "$R" -colors 200 -type Palette -compress RLE "$h:im-$h-rle8.bmp"
 done
 $IM "$A" -define bmp3:alpha=true bmp3:im-bmp3-32bit-alpha.bmp
 $IM "$A" bmp:im-bmp-32bit-alpha.bmp
-$IM "$A" -define bmp:format=bmp4 bmp:im-bmp4-32bit-alpha.bmp
-$IM "$R" -define bmp:format=bmp4 bmp:im-bmp4-24bit.bmp
 for t in RGB565 RGB555; do
     $IM "$R" -define bmp:subtype=$t bmp:im-bmp-bitfields-$t.bmp
 done
@@ -557,11 +572,11 @@ for t in ARGB4444 ARGB1555 ARGB8888 XRGB8888; do
     $IM "$A" -define bmp:subtype=$t bmp:im-bmp-bitfields-$t.bmp
 done
 for z in 1x1 3x5 17x9 333x17 150x1; do
-    $IM "$S/rgb-$z.png" "bmp3:im-bmp3-24bit-$z.bmp"
-    $IM "$S/rgb-$z.png" -colors 16 "bmp3:im-bmp3-4bit-$z.bmp"
-    $IM "$S/rgb-$z.png" -monochrome "bmp:im-bmp-1bit-$z.bmp"
+    $IM "$S/rgb-$z.png" -compress None "bmp3:im-bmp3-24bit-$z.bmp"
+    $IM "$S/rgb-$z.png" -colors 16 -compress None "bmp3:im-bmp3-4bit-$z.bmp"
+    $IM "$S/rgb-$z.png" -monochrome -compress None "bmp:im-bmp-1bit-$z.bmp"
 done
-$IM "$S/rgb-2000x1500.png" bmp3:im-bmp3-24bit-2000x1500.bmp
+$IM "$S/rgb-2000x1500.png" -compress None bmp3:im-bmp3-24bit-2000x1500.bmp
 $IM "$S/rgb-200x150.png" -colors 200 -type Palette -compress RLE bmp3:im-bmp3-rle8-200x150.bmp
 # netpbm: Windows and OS/2 headers at 1, 4, 8 and 24 bits.
 for b in 1 4 8 24; do
