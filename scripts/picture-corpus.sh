@@ -409,13 +409,22 @@ for g in 43199 43200 47700 47701; do
         pngcrush -q -noreduce -replace_gamma $g "$s.png" "gama$g-${s#*-}.png"
     done
 done
-# sRGB, iCCP and cHRM with and without gAMA.
-for s in pil-palette8 im-rgb8-plain im-rgba8-plain pil-grey8; do
-    pngcrush -q -noreduce -srgb 0 "$s.png" "srgb0-${s#*-}.png"
-    pngcrush -q -noreduce -rem gAMA -srgb 3 "$s.png" "srgb3-${s#*-}.png"
-    pngcrush -q -noreduce -replace_gamma 100000 -srgb 1 "$s.png" "srgb1-gama100000-${s#*-}.png"
-    # An RGB profile (the one made here) only where the colour is RGB.
-    [[ $s == *grey* ]] && continue
+# sRGB alone and with its gAMA (libpng writes no other gAMA beside it),
+# by pnmtopng (pngcrush's -srgb writes none): on a palette (pnmtopng makes
+# one of the 256 colours), RGB, RGBA and grey.
+pngtopam pil-palette8.png >"$work/p8.ppm"
+pngtopam -alpha im-rgba8-plain.png >"$work/a8.pgm"
+for intent in perceptual absolutecolorimetric; do
+    pnmtopng -srgbintent=$intent "$work/p8.ppm" >srgb-$intent-palette8.png 2>/dev/null
+    pnmtopng -srgbintent=$intent "$S/rgb-64x48.ppm" >srgb-$intent-rgb8.png 2>/dev/null
+    pnmtopng -srgbintent=$intent -alpha="$work/a8.pgm" "$S/rgb-64x48.ppm" >srgb-$intent-rgba8.png 2>/dev/null
+    pnmtopng -srgbintent=$intent "$S/grey-64x48.pgm" >srgb-$intent-grey8.png 2>/dev/null
+done
+pnmtopng -srgbintent=perceptual -gamma=0.45455 "$work/p8.ppm" >srgb-gama45455-palette8.png 2>/dev/null
+pnmtopng -srgbintent=perceptual -gamma=0.45455 "$S/rgb-64x48.ppm" >srgb-gama45455-rgb8.png 2>/dev/null
+# iCCP with and without gAMA; an RGB profile (the one made here) only where
+# the colour is RGB.
+for s in pil-palette8 im-rgb8-plain im-rgba8-plain; do
     pngcrush -q -noreduce -rem gAMA -rem cHRM -iccp "$(stat -c %s "$S/srgb.icc")" "sRGB built-in" "$S/srgb.icc" \
         "$s.png" "iccp-${s#*-}.png"
     pngcrush -q -noreduce -replace_gamma 22727 -iccp "$(stat -c %s "$S/srgb.icc")" "sRGB built-in" "$S/srgb.icc" \
