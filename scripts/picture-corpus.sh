@@ -42,6 +42,7 @@ IM=/usr/bin/convert
 PY=/usr/bin/python3
 # No dates in what ImageMagick writes.
 export SOURCE_DATE_EPOCH=0
+# shellcheck disable=SC2054  # the commas are the define's own
 IMX=(-define png:exclude-chunks=date,time +set date:create +set date:modify)
 
 rm -rf "${out:?}"/{png,jpeg,gif,bmp,ico,webp,tiff,fuzz}
@@ -348,18 +349,18 @@ for il in none png; do
     n=${n/none/plain}
     for b in 1 2 4 8 16; do
         $IM "$S/rgb-64x48.png" -colorspace Gray -depth $b -define png:bit-depth=$b -define png:color-type=0 \
-            -interlace $il "${IMX[@]}" im-grey$b-$n.png
+            -interlace $il "${IMX[@]}" "im-grey$b-$n.png"
     done
     for b in 8 16; do
         # (The bit depth told, or 16-bit samples that 8 bits hold are cut
         # to 8.)
-        d=(-depth $b -define png:bit-depth=$b -interlace $il "${IMX[@]}")
-        $IM "$S/rgb-64x48.png" "${d[@]}" -define png:color-type=2 im-rgb$b-$n.png
-        $IM "$S/rgba-64x48.png" "${d[@]}" -define png:color-type=6 im-rgba$b-$n.png
-        $IM "$S/rgba-64x48.png" -colorspace Gray "${d[@]}" -define png:color-type=4 im-grey-alpha$b-$n.png
+        d=(-depth "$b" -define "png:bit-depth=$b" -interlace "$il" "${IMX[@]}")
+        $IM "$S/rgb-64x48.png" "${d[@]}" -define png:color-type=2 "im-rgb$b-$n.png"
+        $IM "$S/rgba-64x48.png" "${d[@]}" -define png:color-type=6 "im-rgba$b-$n.png"
+        $IM "$S/rgba-64x48.png" -colorspace Gray "${d[@]}" -define png:color-type=4 "im-grey-alpha$b-$n.png"
     done
-    $IM "$S/rgb-64x48.png" -colors 200 -interlace $il "${IMX[@]}" PNG8:im-palette8-$n.png
-    $IM "$S/rgba-64x48.png" -interlace $il "${IMX[@]}" PNG8:im-palette8-alpha-$n.png
+    $IM "$S/rgb-64x48.png" -colors 200 -interlace $il "${IMX[@]}" "PNG8:im-palette8-$n.png"
+    $IM "$S/rgba-64x48.png" -interlace $il "${IMX[@]}" "PNG8:im-palette8-alpha-$n.png"
 done
 # The palettes from PIL, interlaced by optipng (which keeps their depth).
 for b in 1 2 4 8; do
