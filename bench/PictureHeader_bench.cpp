@@ -5,7 +5,9 @@
 // answered by the header alone; the insert runs the whole intake as
 // `shape picture` does, and refuses each before any decode. Then GIFs whose
 // whole first image is followed by millions of comment blocks, which are
-// decoded: the insert's time, and the peak memory of the decode's child.
+// decoded: the insert's time, and the peak memory of the decode's child;
+// and a small JPEG without its end marker followed by gigabytes of zeros,
+// whose decode gives up the search for its end after a bounded read.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -24,6 +26,7 @@
 #include "standin/Host.h"
 #include "standin/Worksheet.h"
 #include "standin/decoding/ImageHeader.h"
+#include "tests/support/StandardJpeg.h"
 
 namespace quillfen::bench {
 namespace {
@@ -204,6 +207,17 @@ void PngSmallChunks(benchmark::State& state, void (*run)(benchmark::State&, cons
     run(state, file.Write(Be32(0) + "IEND" + Be32(0xAE426082)).Path());
 }
 
+// A whole 64 x 48 JPEG but for its end marker, then zeros to the length:
+// the decode gives up the search for the end after 64 MB, however long.
+void JpegUnended(benchmark::State& state, void (*run)(benchmark::State&, const std::string*)) {
+    Sample file("unended.jpg");
+    const std::string jpeg = testing::EncodedJpeg(
+        64, 48, 1, JCS_GRAYSCALE, [](jpeg_compress_struct&) {},
+        [](int x, int y, int) { return static_cast<uint8_t>(x * 3 + y * 5); });
+    file.Write(jpeg.substr(0, jpeg.size() - 2));
+    run(state, file.Extend(static_cast<uint64_t>(state.range(0)) << 20).Path());
+}
+
 void HeaderOfJpegFill(benchmark::State& state) { JpegFill(state, ReadTheHeader); }
 void HeaderOfPngZeros(benchmark::State& state) { PngZeros(state, ReadTheHeader); }
 void HeaderOfGifSubBlocks(benchmark::State& state) { GifSubBlocks(state, ReadTheHeader); }
@@ -211,6 +225,7 @@ void HeaderOfPngSmallChunks(benchmark::State& state) { PngSmallChunks(state, Rea
 void InsertJpegFill(benchmark::State& state) { JpegFill(state, InsertThePicture); }
 void InsertPngZeros(benchmark::State& state) { PngZeros(state, InsertThePicture); }
 void InsertGifSubBlocks(benchmark::State& state) { GifSubBlocks(state, InsertThePicture); }
+void InsertJpegUnended(benchmark::State& state) { JpegUnended(state, InsertThePicture); }
 void InsertGifCommentsAfterImage(benchmark::State& state) { GifCommentsAfter(state, InsertThePictureApart); }
 
 // Lengths in MB: 64 MB, 1 GB and 1 TB.
@@ -221,6 +236,7 @@ BENCHMARK(HeaderOfPngSmallChunks)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(InsertJpegFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(InsertPngZeros)->Arg(64)->Arg(1024)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(InsertGifSubBlocks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(InsertJpegUnended)->Arg(64)->Arg(32 << 10)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Argument 1: 16 M one-byte blocks of one comment; 0: 4 M empty comments.
 BENCHMARK(InsertGifCommentsAfterImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 

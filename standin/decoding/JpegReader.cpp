@@ -6,6 +6,7 @@
 // clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
+#include <jpegint.h>
 // clang-format on
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "standin/decoding/DecoderDamage.h"
 #include "standin/decoding/JpegLibrary.h"
@@ -26,58 +28,86 @@ namespace {
 // its stdio source hands it: what is left in its buffer decides where it
 // runs its fast Huffman decoder, which reads a code that is none as a zero
 // without a warning, so windows of another size would hear another share
-// of a damaged file's bad codes. They are read from the file 64 KB at a
-// time.
+// of a damaged file's bad codes. Each is read as it is handed, so that what
+// is read of the file is what libjpeg reads, and a segment it skips is not
+// read at all.
 constexpr size_t kWindow = 4096;
-constexpr size_t kBlock = 16 * kWindow;
 
 // Rows asked of libjpeg at a time: it gives what it has of them, its
 // upsampling's rows at most.
 constexpr JDIMENSION kRowsAtOnce = 16;
 
 // One decode: everything libjpeg's error exit jumps over, kept out of the
-// frame that sets the jump, none of it with a destructor.
+// frame that sets the jump.
 struct Decode {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    jpeg_source_mgr source;
-    jpeg_progress_mgr progress;
-    std::jmp_buf out;
+    Decode(const PictureFile& file, const Limits& limits, const PixelCanvas& canvas)
+        : limits(limits), canvas(canvas), file(file, kWindow) {}
+
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_source_mgr source{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf out{};
     const JpegFunctions* j = nullptr;
-    const PictureFile* file = nullptr;
-    const Limits* limits = nullptr;
+    const Limits& limits;
     PixelCanvas canvas;
+    unsigned components = 0;  // the frame's, as the header measured it
     ReadOutcome outcome = ReadOutcome::kDamaged;
-    // The file's bytes from `blockAt` on, and where the next window starts.
-    uint64_t blockAt = 0;
-    size_t blockLength = 0;
+    FileWindow file;
+    // Where the next window starts.
     uint64_t next = 0;
     bool startOfFile = true;
-    // The scan last noted (libjpeg counts them from 1), and the frame's
-    // components that have had one.
+    // What libjpeg has been handed: in all, and while it reads markers
+    // (segments, what lies between them, the search for the next one)
+    // rather than a scan's coded data; and the most it may be handed in all.
+    uint64_t handed = 0;
+    uint64_t handedToMarkers = 0;
+    uint64_t mostHanded = 0;
+    bool readingMarkers = false;
+    // libjpeg's own readers of markers, called through ours.
+    int (*readMarkers)(j_decompress_ptr) = nullptr;
+    jpeg_marker_parser_method readRestartMarker = nullptr;
+    // The scan last noted (libjpeg counts them from 1), the blocks the scans
+    // noted cover and the most they may, and the frame's components that
+    // have had a scan.
     int scanNoted = 0;
+    uint64_t scanBlocks = 0;
+    uint64_t mostScanBlocks = 0;
     bool scanned[MAX_COMPONENTS] = {};
     JOCTET endMarker[2] = {0xFF, JPEG_EOI};
-    JOCTET block[kBlock];
 };
 
 Decode& Of(j_common_ptr info) { return *static_cast<Decode*>(info->client_data); }
 Decode& Of(j_decompress_ptr info) { return *static_cast<Decode*>(info->client_data); }
+
+[[noreturn]] void Stop(Decode& d, ReadOutcome outcome) {
+    d.outcome = outcome;
+    std::longjmp(d.out, 1);
+}
 
 // --- The file, through libjpeg's source ---
 
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
+// The next window. libjpeg reads the bytes between segments, and a run of
+// fill bytes, one at a time, as far as the file goes: what it is handed
+// while it looks for a marker, and in all beyond what the frame's coded
+// data can take, is bounded, so that a file that goes on without its next
+// marker or its end is refused after a few tens of megabytes read, however
+// long it is.
 boolean FillInput(j_decompress_ptr info) {
     Decode& d = Of(info);
-    if (d.next < d.blockAt || d.next - d.blockAt >= d.blockLength) {
-        d.blockAt = d.next;
-        d.blockLength = d.file->Read(d.next, d.block, kBlock);
+    const uint64_t size = d.file.Size();
+    const size_t n = d.next < size ? static_cast<size_t>(std::min<uint64_t>(kWindow, size - d.next)) : 0;
+    if (n > 0) {
+        if ((d.readingMarkers && d.handedToMarkers + n > d.limits.jpegOutsideData) || d.handed + n > d.mostHanded)
+            Stop(d, ReadOutcome::kRunsOn);
+        d.handed += n;
+        if (d.readingMarkers) d.handedToMarkers += n;
     }
-    const auto in = static_cast<size_t>(d.next - d.blockAt);
-    const size_t n = std::min(kWindow, d.blockLength - in);
-    if (n == 0) {
+    const uint8_t* window = n > 0 ? d.file.At(d.next, n) : nullptr;
+    if (window == nullptr) {
         // As libjpeg's own sources do: an end marker made up, and a warning
         // that the data ended early, which is heard as damage.
         if (d.startOfFile) ERREXIT(info, JERR_INPUT_EMPTY);
@@ -86,7 +116,7 @@ boolean FillInput(j_decompress_ptr info) {
         info->src->bytes_in_buffer = sizeof d.endMarker;
         return TRUE;
     }
-    info->src->next_input_byte = d.block + in;
+    info->src->next_input_byte = window;
     info->src->bytes_in_buffer = n;
     d.next += n;
     d.startOfFile = false;
@@ -117,17 +147,33 @@ void SkipInput(j_decompress_ptr info, long count) {
     source.bytes_in_buffer -= into;
 }
 
+// libjpeg's readers of markers: of the segments up to a scan or the end,
+// and of a restart marker inside a scan's data, each passing over whatever
+// comes before the marker.
+int ReadMarkers(j_decompress_ptr info) {
+    Decode& d = Of(info);
+    d.readingMarkers = true;
+    const int reached = d.readMarkers(info);
+    d.readingMarkers = false;
+    return reached;
+}
+boolean ReadRestartMarker(j_decompress_ptr info) {
+    Decode& d = Of(info);
+    d.readingMarkers = true;
+    const boolean read = d.readRestartMarker(info);
+    d.readingMarkers = false;
+    return read;
+}
+
 // --- What libjpeg reports ---
 
 void OnError(j_common_ptr info) {
     const int code = info->err->msg_code;
     // A marker of no known kind is read past, its segment skipped as stray
-    // bytes, as FreeImage's reader has always let libjpeg do.
+    // bytes, as such pictures have always been read.
     if (code == JERR_UNKNOWN_MARKER) return;
-    Decode& d = Of(info);
-    d.outcome =
-        code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? ReadOutcome::kNoMemory : ReadOutcome::kDamaged;
-    std::longjmp(d.out, 1);
+    Stop(Of(info), code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? ReadOutcome::kNoMemory
+                                                                                : ReadOutcome::kDamaged);
 }
 
 // Every warning is heard, not only the first: a harmless one (stray bytes
@@ -135,26 +181,31 @@ void OnError(j_common_ptr info) {
 void OnMessage(j_common_ptr info, int level) {
     if (level >= 0) return;  // a trace, not a warning
     ++info->err->num_warnings;
-    if (!JpegWarningMadeUp(info->err->msg_code)) return;
-    Decode& d = Of(info);
-    d.outcome = ReadOutcome::kDamaged;
-    std::longjmp(d.out, 1);
+    if (JpegWarningMadeUp(info->err->msg_code)) Stop(Of(info), ReadOutcome::kDamaged);
 }
 
 void Silent(j_common_ptr) {}
 
-// Notes the components of the scan whose header libjpeg read last: a
-// sequential scan's, or a progressive one's when it is the first of their
-// DC. The components are those libjpeg found for the scan's identifiers,
-// which also reads a frame that repeats one.
+// Notes the scan whose header libjpeg read last: the blocks it covers, and
+// the components that have had a scan, a sequential one or a progressive
+// one's first of their DC. The components are those libjpeg found for the
+// scan's identifiers, which also reads a frame that repeats one. libjpeg
+// decodes every scan over all its blocks as it reads it, however little
+// data it holds (an arithmetic-coded scan of none is a pass of zeros): a
+// file whose scans cover the frame's blocks more often than the limits
+// allow is refused before its scan is decoded.
 void NoteScan(Decode& d) {
     const jpeg_decompress_struct& info = d.info;
     if (info.input_scan_number == d.scanNoted) return;
     d.scanNoted = info.input_scan_number;
-    if (info.progressive_mode && (info.Ss != 0 || info.Ah != 0)) return;
-    for (int i = 0; i < info.comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
-        if (const jpeg_component_info* c = info.cur_comp_info[i]; c != nullptr && c->component_index < MAX_COMPONENTS)
-            d.scanned[c->component_index] = true;
+    const bool first = !info.progressive_mode || (info.Ss == 0 && info.Ah == 0);
+    for (int i = 0; i < info.comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+        const jpeg_component_info* c = info.cur_comp_info[i];
+        if (c == nullptr) continue;
+        d.scanBlocks += uint64_t{c->width_in_blocks} * c->height_in_blocks;
+        if (first && c->component_index < MAX_COMPONENTS) d.scanned[c->component_index] = true;
+    }
+    if (d.scanBlocks > d.mostScanBlocks) Stop(d, ReadOutcome::kTooManyScans);
 }
 
 // A file of several scans is read whole as the decode starts, libjpeg
@@ -182,10 +233,22 @@ void Run(Decode& d) {
     j.jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof info);  // keeps err and client_data
     info.src = &d.source;
     info.progress = &d.progress;
+    d.readMarkers = std::exchange(info.marker->read_markers, &ReadMarkers);
+    d.readRestartMarker = std::exchange(info.marker->read_restart_marker, &ReadRestartMarker);
+    d.mostHanded = d.limits.jpegOutsideData;
     // No marker is saved: libjpeg reads JFIF's and Adobe's for the pixels
     // and skips every other segment unread.
     j.jpeg_read_header(&info, TRUE);
-    if (info.image_width != d.canvas.width || info.image_height != d.canvas.height) return;
+    // The frame the header measured, which the decode fills: libjpeg reads
+    // the segments the walk skipped, and may find another.
+    if (info.image_width != d.canvas.width || info.image_height != d.canvas.height ||
+        static_cast<unsigned>(info.num_components) != d.components)
+        return;
+    d.mostHanded += d.limits.JpegMostData(info.image_width, info.image_height,
+                                          static_cast<unsigned>(info.num_components));
+    for (int c = 0; c < info.num_components; ++c)
+        d.mostScanBlocks += uint64_t{info.comp_info[c].width_in_blocks} * info.comp_info[c].height_in_blocks;
+    d.mostScanBlocks *= d.limits.jpegPasses;
     NoteScan(d);
     // Grey, YCbCr or RGB, CMYK or YCCK: the canvas's 0xAARRGGBB in the
     // machine's order, or libjpeg's CMYK. Other frames are of no colour
@@ -196,7 +259,7 @@ void Run(Decode& d) {
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
     info.mem->max_memory_to_use =
-        d.limits->JpegMemory(info.image_width, info.image_height, static_cast<unsigned>(info.num_components));
+        d.limits.JpegMemory(info.image_width, info.image_height, static_cast<unsigned>(info.num_components));
     j.jpeg_start_decompress(&info);
     if (info.output_width != d.canvas.width || info.output_height != d.canvas.height) return;
     // Every scan is in: a component without one is left grey. (libjpeg
@@ -271,16 +334,19 @@ void JpegReader::Measure(const PictureFile& file, const Limits& limits, PictureH
     }
 }
 
-ReadOutcome JpegReader::Read(const PictureFile& file, const PictureHeader&, const PixelCanvas& canvas,
+ReadOutcome JpegReader::Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
                              const Limits& limits) const {
     const JpegFunctions* j = JpegFunctions::Get();
-    if (j == nullptr) return ReadOutcome::kDamaged;
-    const std::unique_ptr<Decode> d(new (std::nothrow) Decode());
-    if (!d) return ReadOutcome::kNoMemory;
+    const auto* layout = header.LayoutAs<JpegLayout>();
+    if (j == nullptr || layout == nullptr) return ReadOutcome::kDamaged;
+    std::unique_ptr<Decode> d;
+    try {
+        d = std::make_unique<Decode>(file, limits, canvas);
+    } catch (const std::bad_alloc&) {
+        return ReadOutcome::kNoMemory;
+    }
     d->j = j;
-    d->file = &file;
-    d->limits = &limits;
-    d->canvas = canvas;
+    d->components = layout->components;
     d->info.client_data = d.get();
     d->info.err = j->jpeg_std_error(&d->errors);
     d->errors.error_exit = &OnError;

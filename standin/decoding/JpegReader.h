@@ -20,8 +20,20 @@ namespace quillfen::standin {
 // grey without a word. libjpeg reads only what it needs of the markers for
 // the pixels (JFIF's and Adobe's); every other segment, Exif, ICC,
 // Photoshop, XMP, comments, is skipped unread.
+//
+// A decode's work is bounded by its picture, not by its file's length:
+// libjpeg reads the bytes between segments and scans, and the search for
+// the end of the picture, a byte at a time, and decodes every scan over all
+// its blocks however little data it holds. What it reads outside the scans'
+// coded data, what it reads in all beyond what the frame's coded data can
+// take, and the times its scans cover the frame's blocks are bounded by the
+// limits (jpegOutsideData, JpegMostData, jpegPasses); past them the file is
+// refused, telling why.
+
 // What a JPEG's frame declares beyond its size: its colour components,
-// which name a frame of a kind not read.
+// which name a frame of a kind not read, and which the frame libjpeg finds
+// has too (the walk skips by their length segments libjpeg reads as stray
+// bytes, so a frame may hide from either).
 struct JpegLayout : PictureLayout {
     unsigned components = 0;
     std::string Kind() const override;

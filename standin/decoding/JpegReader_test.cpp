@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,8 @@
 // clang-format on
 
 #include "runtime/VbError.h"
+#include "standin/decoding/ImageHeader.h"
+#include "standin/decoding/Limits.h"
 #include "standin/decoding/PictureDecoder.h"
 #include "support/DataLimit.h"
 #include "support/PictureFiles.h"
@@ -166,6 +171,46 @@ std::string CutInTheScans(const std::string& jpeg, size_t percent) {
 
 class JpegReaderTest : public testing::PictureFileTest {
 protected:
+    // The pieces at their offsets in a file of `length` bytes, holes of
+    // zeros between them, which cost no disk.
+    std::string Sparse(const std::string& name, const std::vector<std::pair<uint64_t, std::string>>& pieces,
+                       uint64_t length) {
+        const std::string path = Written(name, "");
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(length)), 0);
+        for (const auto& [at, bytes] : pieces)
+            EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+        return path;
+    }
+    // What the reader makes of the file with these limits, in the process.
+    static ReadOutcome ReadWith(const std::string& path, const Limits& limits) {
+        const OpenPicture open(path);
+        const PictureHeader header = ImageHeader::Read(open.File());
+        EXPECT_TRUE(header.Sized() && !header.cut);
+        std::vector<uint32_t> pixels(static_cast<size_t>(header.width * header.height));
+        const PixelCanvas canvas{pixels.data(), static_cast<uint32_t>(header.width), static_cast<uint32_t>(header.height)};
+        return ReaderFor(PictureType::kJpeg)->Read(open.File(), header, canvas, limits);
+    }
+    // The insert's refusal of a file, in the child and in the process alike,
+    // and what the one in the process read of it.
+    static std::string Refusal(const std::string& path, unsigned long long* read = nullptr) {
+        std::string said[2];
+        for (const auto decoding : {PictureDecoder::Decoding::kInProcess, PictureDecoder::Decoding::kApart}) {
+            const unsigned long long before = testing::BytesRead();
+            std::string& message = said[decoding == PictureDecoder::Decoding::kApart];
+            try {
+                message = PictureDecoder::ReadPixels(path, decoding) ? "read" : "no picture";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.Number(), vberr::kApplicationDefined);
+                message = e.Description();
+            }
+            if (read != nullptr && decoding == PictureDecoder::Decoding::kInProcess) *read = testing::BytesRead() - before;
+        }
+        EXPECT_EQ(said[0], said[1]);
+        return said[0];
+    }
+
     // Inserted, in the decoding child and in the process, with libjpeg's
     // standard decode of its pixels, what djpeg shows.
     static void ExpectStandardPixels(const std::string& path) {
@@ -509,6 +554,162 @@ TEST_F(JpegReaderTest, ABaselineJpegIsReadInLittleMemoryAndAProgressiveOneThatCa
     const auto image = PictureDecoder::ReadPixels(coefficients);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->argb[4096u * 4096u - 1], 0xFFFFFFFFu);
+}
+
+}  // namespace quillfen::standin::jpeg_reader_test
+
+namespace quillfen::standin::jpeg_reader_test {
+
+const std::string kRunsOn = "The picture's file holds more than 64 MB of data that is not its picture.";
+constexpr uint64_t kMB = 1 << 20;
+
+// libjpeg reads what lies between a JPEG's segments, and between its scans,
+// a byte at a time, however far it goes: a picture followed by 32 GB of
+// zeros (a sparse file of a few KB) without its end marker, or with it at
+// the very end, or zeros between its frame and its tables, between two
+// scans, or before a restart marker, was read to the end for minutes. The
+// search is given up after 64 MB read, and the file refused, telling why.
+TEST_F(JpegReaderTest, AJpegThatGoesOnWithoutItsNextMarkerIsRefusedAfterABoundedRead) {
+    constexpr uint64_t kLength = 32ull << 30;
+    const std::string baseline = FixtureJpeg({.width = 64, .height = 48});
+    const std::string progressive = FixtureJpeg({.width = 64, .height = 48, .progressive = true});
+    const std::string restarts = FixtureJpeg({.width = 64, .height = 48, .restartRows = 1});
+    const size_t tables = baseline.find("\xFF\xC4");  // the Huffman tables, after the frame
+    const size_t firstScanEnd = ScanDataEnds(progressive).at(0);
+    const size_t rst0 = MarkerFrom(restarts, FirstScanDataAt(restarts), true);
+    ASSERT_TRUE(tables > baseline.find("\xFF\xC0") && rst0 < restarts.size() && ByteAt(restarts, rst0 + 1) == 0xD0);
+    const auto split = [&](const std::string& jpeg, size_t at) {
+        return std::vector<std::pair<uint64_t, std::string>>{{0, jpeg.substr(0, at)}, {kLength - (jpeg.size() - at), jpeg.substr(at)}};
+    };
+    const struct {
+        const char* file;
+        std::vector<std::pair<uint64_t, std::string>> pieces;
+    } cases[] = {
+        {"unended.jpg", {{0, baseline.substr(0, baseline.size() - 2)}}},
+        {"ended-far.jpg", split(baseline, baseline.size() - 2)},
+        {"before-the-tables.jpg", split(baseline, tables)},
+        {"between-scans.jpg", split(progressive, firstScanEnd)},
+        {"before-a-restart.jpg", split(restarts, rst0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        unsigned long long read = 0;
+        EXPECT_EQ(Refusal(Sparse(c.file, c.pieces, kLength), &read), kRunsOn);
+        EXPECT_LE(read, 64 * kMB + 128 * 1024);
+    }
+    // The same pictures whole are read.
+    for (const std::string& whole : {baseline, progressive, restarts})
+        EXPECT_EQ(Refusal(Written("whole.jpg", whole)), "read");
+}
+
+// Segments libjpeg skips (an application's, comments) are passed over
+// without reading them: only the window each one ends in is read. 2000
+// segments of 64 KB after the frame, holes but for their markers, are 128
+// MB of which 8 MB is read; the picture is the one without them.
+TEST_F(JpegReaderTest, SegmentsTheDecoderSkipsAreNotRead) {
+    constexpr int kSegments = 2000;
+    const std::string plain = FixtureJpeg({.width = 64, .height = 48});
+    const size_t tables = plain.find("\xFF\xC4");
+    std::vector<std::pair<uint64_t, std::string>> pieces{{0, plain.substr(0, tables)}};
+    uint64_t at = tables;
+    for (int i = 0; i < kSegments; ++i, at += 2 + 65535)
+        pieces.emplace_back(at, std::string(i % 2 == 0 ? "\xFF\xE1\xFF\xFF" : "\xFF\xFE\xFF\xFF", 4));
+    pieces.emplace_back(at, plain.substr(tables));
+    const std::string path = Sparse("skipped.jpg", pieces, at + plain.size() - tables);
+    const std::vector<uint32_t> want = testing::InsertedPixels(Written("plain.jpg", plain));
+    ASSERT_FALSE(want.empty());
+    const unsigned long long before = testing::BytesRead();
+    const auto image = PictureDecoder::ReadPixels(path, PictureDecoder::Decoding::kInProcess);
+    const unsigned long long read = testing::BytesRead() - before;
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(std::vector<uint32_t>(image->argb.begin(), image->argb.end()) == want);
+    // The header's window; a window for each segment and for the tables
+    // and the scan.
+    EXPECT_LE(read, (64 << 10) + (kSegments + 2) * 4096ull);
+}
+
+// A run of fill bytes (FF) inside a scan's data is read a byte at a time
+// too. What a decode is handed in all is bounded by what the frame's coded
+// data can take beyond what lies outside it: a megabyte of them before a
+// stuffed FF of a 64 x 48 picture's data are read as libjpeg reads them,
+// and refused where the bound is below them.
+TEST_F(JpegReaderTest, FillBytesInsideAScanAreBoundedByThePictureSize) {
+    const std::string plain = FixtureJpeg({.width = 64, .height = 48, .coded = Coded::kGrey});
+    const size_t stuffed = plain.find(std::string("\xFF\0", 2), FirstScanDataAt(plain));
+    ASSERT_LT(stuffed, plain.size() - 2);
+    const std::string path = Written("filled.jpg", plain.substr(0, stuffed) + std::string(kMB, '\xFF') + plain.substr(stuffed));
+    ExpectStandardPixels(path);
+    Limits limits;
+    EXPECT_EQ(ReadWith(path, limits), ReadOutcome::kRead);
+    limits.jpegOutsideData = kMB - limits.JpegMostData(64, 48, 1) - 4096;
+    EXPECT_EQ(ReadWith(path, limits), ReadOutcome::kRunsOn);
+}
+
+// libjpeg decodes each scan over all its blocks however little data it
+// holds (an arithmetic-coded scan of none is a pass of zeros), so a few
+// hundred bytes of empty scans of a large picture held the decode for
+// minutes. Scans covering the frame's blocks more than 32 times are
+// refused, before they are decoded; libjpeg's own progressions (6 passes
+// for grey) and a few scans more are read. The scans repeated refine the
+// DC, which no data leaves undamaged.
+TEST_F(JpegReaderTest, AJpegOfMoreScansThanAPictureNeedsIsRefused) {
+    const std::string progressive =
+        FixtureJpeg({.width = 64, .height = 48, .coded = Coded::kGrey, .progressive = true, .arithmetic = true});
+    std::string refinement;
+    for (size_t at = progressive.find("\xFF\xDA"); at != std::string::npos && refinement.empty();
+         at = progressive.find("\xFF\xDA", at + 2)) {
+        const size_t length = ByteAt(progressive, at + 2) << 8 | ByteAt(progressive, at + 3);
+        // Ss 0, Ah 1.
+        if (ByteAt(progressive, at + length - 1) == 0 && ByteAt(progressive, at + length + 1) >> 4 == 1)
+            refinement = progressive.substr(at, 2 + length);
+    }
+    ASSERT_FALSE(refinement.empty());
+    const auto repeated = [&](const char* file, int times) {
+        std::string scans;
+        for (int i = 0; i < times; ++i) scans += refinement;
+        return Written(file, progressive.substr(0, progressive.size() - 2) + scans + kEoi);
+    };
+    EXPECT_EQ(Refusal(repeated("more-scans.jpg", 6)), "read");
+    EXPECT_EQ(Refusal(repeated("many-scans.jpg", 60)), "The picture is coded in more scans than a picture needs.");
+    Limits limits;
+    limits.jpegPasses = 8;
+    EXPECT_EQ(ReadWith(repeated("more-scans.jpg", 2), limits), ReadOutcome::kRead);
+    EXPECT_EQ(ReadWith(repeated("more-scans.jpg", 3), limits), ReadOutcome::kTooManyScans);
+}
+
+// The header's walk skips a segment of a kind libjpeg does not know by its
+// length, where libjpeg reads it as stray bytes: a segment inside one can
+// hide a frame from either. A file whose frame libjpeg finds is not the one
+// the header measured (the same size, of another number of components) is
+// refused as damaged, not read as the other or refused as a kind the
+// header named wrongly. A header without the walk's layout is none the
+// reader decodes.
+TEST_F(JpegReaderTest, AJpegWhoseDecoderFindsAnotherFrameThanItsHeaderIsRefused) {
+    const std::string colour = FixtureJpeg({.width = 64, .height = 48});
+    const std::string two = FixtureJpeg({.width = 64, .height = 48, .coded = Coded::kTwoComponents});
+    // The start marker; a JPG0 segment the walk skips, and inside it the
+    // start of an application segment that libjpeg skips over the walk's
+    // frame (the first file's segments, whole); then the second file's.
+    const auto hiding = [](const std::string& walked, const std::string& decoded) {
+        const std::string hidden = walked.substr(2);
+        const size_t length = hidden.size() + 2;
+        return "\xFF\xD8" + std::string("\xFF\xF0\x00\x06\xFF\xE1", 6) + static_cast<char>(length >> 8) +
+               static_cast<char>(length & 0xFF) + hidden + decoded.substr(2);
+    };
+    for (const auto& [file, bytes] : {std::pair{"two-decoded.jpg", hiding(colour, two)}, std::pair{"colour-decoded.jpg", hiding(two, colour)}}) {
+        SCOPED_TRACE(file);
+        const std::string path = Written(file, bytes);
+        EXPECT_TRUE(PictureDecoder::IsPicture(path));
+        EXPECT_EQ(Refusal(path), "no picture");
+    }
+    const std::string path = Written("colour.jpg", colour);
+    const OpenPicture open(path);
+    PictureHeader header = ImageHeader::Read(open.File());
+    std::vector<uint32_t> pixels(64 * 48);
+    const PixelCanvas canvas{pixels.data(), 64, 48};
+    EXPECT_EQ(ReaderFor(PictureType::kJpeg)->Read(open.File(), header, canvas, Limits{}), ReadOutcome::kRead);
+    header.layout = nullptr;
+    EXPECT_EQ(ReaderFor(PictureType::kJpeg)->Read(open.File(), header, canvas, Limits{}), ReadOutcome::kDamaged);
 }
 
 }  // namespace quillfen::standin::jpeg_reader_test

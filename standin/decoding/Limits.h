@@ -65,9 +65,27 @@ struct Limits {
     // environment's JPEGMEM cannot make such a file fail for want of a disk
     // to spill to, which libjpeg does not have.
     long JpegMemory(uint64_t width, uint64_t height, unsigned components) const {
-        const uint64_t blocks = (width / 8 + 5) * (height / 8 + 5);
-        return static_cast<long>(2 * blocks * 128 * components + (64ull << 20));
+        return static_cast<long>(2 * JpegBlocks(width, height) * 128 * components + (64ull << 20));
     }
+    // libjpeg, of what it reads of a JPEG outside its scans' coded data:
+    // the tables, the bytes between segments and scans (which it reads one
+    // at a time), the search for the end of the picture; the header's bound.
+    uint64_t jpegOutsideData = 64ull << 20;
+    // ... and the most coded data a frame of this size takes: 1 KB a block
+    // of each component, more than twice the densest Huffman coding of a
+    // block (64 codes of 16 bits with their magnitudes, every byte
+    // stuffed). libjpeg reads a run of fill bytes inside a scan's data one
+    // at a time too.
+    uint64_t JpegMostData(uint64_t width, uint64_t height, unsigned components) const {
+        return JpegBlocks(width, height) * components * 1024;
+    }
+    // ... and the times its scans may cover the frame's blocks, each scan
+    // decoded over all of its components' blocks however little data it
+    // holds: libjpeg's progressions cover them 6 times or fewer.
+    unsigned jpegPasses = 32;
+    // A frame's 8 x 8 blocks of one component at most, with an MCU's more
+    // each way.
+    static uint64_t JpegBlocks(uint64_t width, uint64_t height) { return (width / 8 + 5) * (height / 8 + 5); }
     // libtiff, at once, for a picture of this layout: a strip's or tile's
     // raw data (within the file), a coding's working copy of one decoded
     // (twice its bytes at most), its tables of strips, and a few megabytes

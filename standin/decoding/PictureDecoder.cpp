@@ -29,6 +29,11 @@ VbError TooSlow(unsigned seconds) {
                    "The picture took more than " + std::to_string(seconds) + " s of processor time to decode.");
 }
 
+VbError RunsOn(uint64_t bytes) {
+    return VbError(vberr::kApplicationDefined, "The picture's file holds more than " + std::to_string(bytes >> 20) +
+                                                   " MB of data that is not its picture.");
+}
+
 // Pictures from this size on are written by their decoding child straight
 // into a shared block of their own, which the picture then keeps. Smaller
 // ones (often thousands on a sheet, each block a mapping the process would
@@ -187,7 +192,7 @@ std::shared_ptr<const ImagePixels> PictureDecoder::ReadPixels(const PictureFile&
                 return static_cast<int>(read(target.Pixels()));
             });
             if (child.cpuSecondsUsedUp > 0) throw TooSlow(child.cpuSecondsUsedUp);
-            if (child.answered && child.answer >= 0 && child.answer <= static_cast<int>(ReadOutcome::kKindNotRead))
+            if (child.answered && child.answer >= 0 && child.answer <= static_cast<int>(ReadOutcome::kTooManyScans))
                 outcome = static_cast<ReadOutcome>(child.answer);
             if (outcome == ReadOutcome::kRead) image->argb = target.Take(pixels);
         }
@@ -195,6 +200,9 @@ std::shared_ptr<const ImagePixels> PictureDecoder::ReadPixels(const PictureFile&
             case ReadOutcome::kRead: return image;
             case ReadOutcome::kNoMemory: throw OutOfMemory();
             case ReadOutcome::kKindNotRead: throw VbError(vberr::kApplicationDefined, KindNotRead(header));
+            case ReadOutcome::kRunsOn: throw RunsOn(limits.jpegOutsideData);
+            case ReadOutcome::kTooManyScans:
+                throw VbError(vberr::kApplicationDefined, "The picture is coded in more scans than a picture needs.");
             case ReadOutcome::kDamaged: break;
         }
         return nullptr;

@@ -27,6 +27,10 @@ enum class ReadOutcome : int {
                       // decoder reports data it could not read or fails on it
     kNoMemory = 2,    // the decoder's own memory ran out
     kKindNotRead = 3, // a picture, but of a kind of samples that is not read
+    kRunsOn = 4,      // a file that goes on outside its picture's data for
+                      // more than a file holds there (a JPEG's bytes between
+                      // its segments, or after its image without its end)
+    kTooManyScans = 5,// a JPEG coded in more scans than a picture needs
 };
 
 // A format's reader: measures a picture file's header (Measure), then

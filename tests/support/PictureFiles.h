@@ -47,6 +47,18 @@ private:
     }
 };
 
+// What the process has read from files so far, as the kernel counts it:
+// the same whoever reads, through whatever buffer.
+inline unsigned long long BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    unsigned long long n = 0;
+    while (io >> key >> n)
+        if (key == "rchar:") return n;
+    ADD_FAILURE() << "/proc/self/io tells no reads";
+    return 0;
+}
+
 // The file's pixels as an insert reads them, in the decoding child and in
 // the process alike; none when refused.
 inline std::vector<uint32_t> InsertedPixels(const std::string& path) {
