@@ -187,27 +187,17 @@ public:
         Call(nr, 1);
         Return(verdict);
     }
-    // `nr` allowed where the low word of its argument `arg` has a bit of
-    // `bits`, refused with `verdict` where it has none; where `invert`,
-    // refused where it has one.
-    void OnBits(long nr, int arg, uint32_t bits, uint32_t verdict, bool invert) {
-        Call(nr, 4);
-        Load(ArgWord(arg, false));
-        Put(BPF_JMP | BPF_JSET | BPF_K, bits, 0, 1);
-        Return(invert ? verdict : kAllow);
-        Return(invert ? kAllow : verdict);
-    }
-    // `nr` allowed where the low word of its argument `arg` is `value`,
-    // refused with `verdict` otherwise; where `invert`, the other way.
-    void OnValue(long nr, int arg, uint32_t value, uint32_t verdict, bool invert) {
-        Call(nr, 4);
-        Load(ArgWord(arg, false));
-        Put(BPF_JMP | BPF_JEQ | BPF_K, value, 0, 1);
-        Return(invert ? verdict : kAllow);
-        Return(invert ? kAllow : verdict);
-    }
-    // `nr` allowed where its argument `arg`, a pointer, is null.
-    void OnlyNull(long nr, int arg, uint32_t verdict) {
+    // `nr` answered with `verdict` unless the low word of its argument
+    // `arg` has a bit of `bits`, or where it has one.
+    void UnlessBits(long nr, int arg, uint32_t bits, uint32_t verdict) { OnWord(nr, arg, BPF_JSET, bits, kAllow, verdict); }
+    void IfBits(long nr, int arg, uint32_t bits, uint32_t verdict) { OnWord(nr, arg, BPF_JSET, bits, verdict, kAllow); }
+    // `nr` answered with `verdict` unless the low word of its argument
+    // `arg` is `value`, or where it is.
+    void UnlessValue(long nr, int arg, uint32_t value, uint32_t verdict) { OnWord(nr, arg, BPF_JEQ, value, kAllow, verdict); }
+    void IfValue(long nr, int arg, uint32_t value, uint32_t verdict) { OnWord(nr, arg, BPF_JEQ, value, verdict, kAllow); }
+    // `nr` answered with `verdict` unless its argument `arg`, a pointer, is
+    // null: both its words 0.
+    void UnlessNull(long nr, int arg, uint32_t verdict) {
         Call(nr, 6);
         Load(ArgWord(arg, false));
         Put(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 3);
@@ -240,6 +230,15 @@ private:
     }
     void Load(uint32_t offset) { Put(BPF_LD | BPF_W | BPF_ABS, offset, 0, 0); }
     void Return(uint32_t verdict) { Put(BPF_RET | BPF_K, verdict, 0, 0); }
+    // `nr` answered with `met` where the low word of argument `arg` meets
+    // the test `jump` (BPF_JEQ, BPF_JSET) with `k`, otherwise with `unmet`.
+    void OnWord(long nr, int arg, uint16_t jump, uint32_t k, uint32_t met, uint32_t unmet) {
+        Call(nr, 4);
+        Load(ArgWord(arg, false));
+        Put(BPF_JMP | jump | BPF_K, k, 0, 1);
+        Return(met);
+        Return(unmet);
+    }
     // The rule's `length` instructions that follow, skipped for other calls.
     void Call(long nr, uint8_t length) { Put(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(nr), 0, length); }
 
@@ -274,18 +273,18 @@ bool ForbidEscapes() {
 #endif
              long{SYS_execve}, long{SYS_execveat}})
         filter.Always(nr, refused);
-    filter.OnBits(SYS_clone, 0, CLONE_THREAD, refused, false);
+    filter.UnlessBits(SYS_clone, 0, CLONE_THREAD, refused);
     filter.Always(SYS_clone3, absent);
     // Other processes. A signal goes only to the child itself, as abort()
     // and the sanitizers send theirs; tkill and pidfd_send_signal, which
     // name no process the filter can check, not at all.
     const auto self = static_cast<uint32_t>(::getpid());
     for (const long nr : {long{SYS_kill}, long{SYS_tgkill}, long{SYS_rt_sigqueueinfo}, long{SYS_rt_tgsigqueueinfo}})
-        filter.OnValue(nr, 0, self, refused, false);
+        filter.UnlessValue(nr, 0, self, refused);
     for (const long nr : {long{SYS_tkill}, long{SYS_pidfd_send_signal}, long{SYS_ptrace}, long{SYS_process_vm_readv},
                           long{SYS_process_vm_writev}, long{SYS_pidfd_getfd}})
         filter.Always(nr, refused);
-    filter.OnlyNull(SYS_prlimit64, 2, refused);
+    filter.UnlessNull(SYS_prlimit64, 2, refused);
     filter.Always(SYS_setrlimit, refused);
     // Connections; io_uring, whose operations (open, rename, connect...)
     // no filter sees.
@@ -295,9 +294,9 @@ bool ForbidEscapes() {
     // descriptor the child holds, the picture's, opened to read.
     constexpr uint32_t kWriting = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC;
 #ifdef SYS_open
-    filter.OnBits(SYS_open, 1, kWriting, refused, true);
+    filter.IfBits(SYS_open, 1, kWriting, refused);
 #endif
-    filter.OnBits(SYS_openat, 2, kWriting, refused, true);
+    filter.IfBits(SYS_openat, 2, kWriting, refused);
     filter.Always(SYS_openat2, absent);
     for (const long nr : {
 #ifdef SYS_creat
@@ -312,7 +311,7 @@ bool ForbidEscapes() {
              long{SYS_lremovexattr}, long{SYS_fremovexattr}, long{SYS_removexattrat}, long{SYS_file_setattr}})
         filter.Always(nr, refused);
     // A terminal's input.
-    filter.OnValue(SYS_ioctl, 1, TIOCSTI, refused, true);
+    filter.IfValue(SYS_ioctl, 1, TIOCSTI, refused);
     return filter.Install();
 }
 
@@ -408,6 +407,39 @@ ssize_t ReadReport(int fd, std::string& report) {
     report.append(piece, std::min(static_cast<size_t>(n), kMostReport - std::min(kMostReport, report.size())));
     return n;
 }
+
+#ifdef QF_ADDRESS_SANITIZER
+// A child's report with its frames symbolized. The child may start no
+// symbolizer: its frames name only a module and an offset, after its
+// sanitizer's warnings that it could not. They are symbolized here, in the
+// process it was forked from, where each address holds the same code.
+std::string Symbolized(std::string_view report) {
+    std::string out;
+    while (!report.empty()) {
+        const size_t end = std::min(report.find('\n'), report.size());
+        const std::string_view line = report.substr(0, end);
+        report.remove_prefix(std::min(end + 1, report.size()));
+        if (line.find("WARNING: failed to fork") != std::string_view::npos ||
+            line.find("WARNING: Failed to use and restart external symbolizer") != std::string_view::npos)
+            continue;
+        // "    #3 0x55aba6296605  (/path/program+0xf2605) (BuildId: ...)"
+        const size_t hash = line.find_first_not_of(' ');
+        const size_t pc = hash == std::string_view::npos ? hash : line.find(" 0x", hash);
+        const size_t after = pc == std::string_view::npos ? pc : line.find(' ', pc + 1);
+        if (after == std::string_view::npos || line[hash] != '#' || line.substr(after, 3) != "  (") {
+            out.append(line).append("\n");
+            continue;
+        }
+        char frame[1024] = "";
+        const unsigned long long address = std::strtoull(std::string(line.substr(pc + 1, after - pc - 1)).c_str(), nullptr, 16);
+        __sanitizer_symbolize_pc(reinterpret_cast<void*>(static_cast<uintptr_t>(address)), "%p %F %L", frame, sizeof frame);
+        if (frame[0] == '\0') out.append(line);
+        else out.append(line.substr(0, pc + 1)).append(frame);
+        out.append("\n");
+    }
+    return out;
+}
+#endif
 
 // Whether the child `pid`, not yet waited for, has ended.
 bool Ended(pid_t pid) {
@@ -505,6 +537,9 @@ ChildOutcome RunInChild(const ChildLimits& limits, std::initializer_list<int> ke
     if (reported == Reported::kFault) {
         // Under the sanitizers, a finding: the program ends as it would had
         // the fault been its own, so that a test or a fuzzer fails.
+#ifdef QF_ADDRESS_SANITIZER
+        report = Symbolized(report);
+#endif
         std::fprintf(stderr, "A child process's sanitizer reported a fault of the code it ran:\n%s\n", report.c_str());
         std::abort();
     }

@@ -213,6 +213,24 @@ TEST(ContainedTest, AMemoryErrorInTheChildEndsTheCallerUnderTheSanitizers) {
         EXPECT_DEATH(RunInChild(ChildLimits{}, {}, c.body), std::string("sanitizer reported a fault.*") + c.report);
 }
 
+// As a decoder copies a row past the end of its buffer.
+__attribute__((noinline)) int CopyARowPastTheBlock() {
+    char* block = new char[64];
+    const char row[32] = {};
+    volatile size_t at = 48;
+    std::memcpy(block + at, row, sizeof row);
+    delete[] block;
+    return 0;
+}
+
+// The report names the functions of the fault, though the child
+// may start no symbolizer.
+TEST(ContainedTest, AChildsSanitizerReportNamesTheFunctionsOfTheFault) {
+    if (!quillfen::testing::kAddressSanitizer) GTEST_SKIP() << "only the sanitizers see a memory error";
+    EXPECT_DEATH(RunInChild(ChildLimits{}, {}, CopyARowPastTheBlock),
+                 "heap-buffer-overflow.*#1 0x[0-9a-f]+ in quillfen::standin::.*CopyARowPastTheBlock");
+}
+
 // A child that meets its limits is refused, in every build, and under the
 // sanitizers does not end the caller: an allocation beyond what the
 // allocator makes, or beyond the memory left, and a plain fault, whose
