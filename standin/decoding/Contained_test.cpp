@@ -600,22 +600,30 @@ TEST(ContainedTest, ABodyCannotReachOtherProcessesConnectionsOrFiles) {
     std::filesystem::remove_all(dir);
 }
 
+// Installs in this process, for good, a filter that answers the call `nr`
+// with `error`, where its first argument is `first`, or whatever it is
+// where `first` is negative; false when it cannot.
+bool RefuseInThisProcess(long nr, long first, int error) {
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(nr), 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(first), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<uint32_t>(error)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    // Where any first argument will do, on to the refusal either way.
+    if (first < 0) code[3] = BPF_JUMP(BPF_JMP | BPF_JA, 0, 0, 0);
+    const sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // Where the child cannot be confined, its body is not run, and the outcome
 // says why: here the process may install no filter of its own.
 TEST(ContainedTest, ABodyThatCannotBeConfinedIsNotRun) {
     Shared<int> ran;
     const int status = quillfen::testing::InChildProcess([&] {
-        sock_filter code[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_prctl, 0, 3),
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, PR_SET_SECCOMP, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        const sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
-        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-            return 2;
+        if (!RefuseInThisProcess(SYS_prctl, PR_SET_SECCOMP, EINVAL)) return 2;
         const ChildOutcome outcome = RunInChild(ChildLimits{}, {}, [&] {
             *ran.get() = 1;
             return 0;
@@ -624,6 +632,24 @@ TEST(ContainedTest, ABodyThatCannotBeConfinedIsNotRun) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(*ran.get(), 0);
+}
+
+// Where the system has no descriptors of processes (before Linux 5.3), the
+// child's end is still heard, and its time still kept.
+TEST(ContainedTest, WithoutProcessDescriptorsTheChildIsStillWaitedFor) {
+    const int status = quillfen::testing::InChildProcess([] {
+        if (!RefuseInThisProcess(SYS_pidfd_open, -1, ENOSYS)) return 2;
+        const ChildOutcome answered = RunInChild(ChildLimits{}, {}, [] { return 9; });
+        if (!answered.answered || answered.answer != 9) return 3;
+        ChildLimits limits;
+        limits.wallSeconds = 1;
+        const ChildOutcome slept = RunInChild(limits, {}, [] {
+            ::sleep(3600);
+            return 0;
+        });
+        return !slept.answered && slept.fault == "it ran out of time" ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0) << "3: no answer; 4: not ended at its time";
 }
 
 }  // namespace
