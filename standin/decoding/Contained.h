@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace quillfen::standin {
@@ -30,14 +31,19 @@ struct ChildOutcome {
 
 // Runs `body` in a forked child under `limits`, which nothing the body does
 // can escape: a crash, an abort, an endless loop or memory beyond the limit
-// ends the child, never the caller. Its answer is the child's exit status;
+// ends the child, never the caller. The limits are hard, and the child may
+// not raise them, start a process or a program, act on another process,
+// open a connection or change a file (Contained.cpp has the calls it is
+// refused); threads it may start. Its answer is the child's exit status;
 // what else it gives back it writes into memory shared with the caller
-// (MapSharedBlock). Standard error is closed to the body, so that a
-// decoder's report of a damaged file is not printed, and no core is dumped.
-// Under the sanitizers, a memory error or undefined behaviour they report
-// in the child is the program's fault, not the file's: the report is
-// printed and the caller aborts, so that a test or a fuzzer fails; an
-// allocation they refuse is the child running out of memory.
-ChildOutcome RunInChild(const ChildLimits& limits, const std::function<int()>& body);
+// (MapSharedBlock). It has no descriptor of the caller's but those in
+// `keep` (the file it reads): standard input and output are /dev/null, and
+// standard error, so that a decoder's report of a damaged file is not
+// printed; no core is dumped. Under the sanitizers, a memory error or
+// undefined behaviour they report in the child is the program's fault, not
+// the file's: the report is printed and the caller aborts, so that a test
+// or a fuzzer fails; an allocation they refuse is the child running out of
+// memory. Where the child cannot be confined so, its body is not run.
+ChildOutcome RunInChild(const ChildLimits& limits, std::initializer_list<int> keep, const std::function<int()>& body);
 
 }  // namespace quillfen::standin

@@ -187,7 +187,7 @@ std::shared_ptr<const ImagePixels> PictureDecoder::ReadPixels(const PictureFile&
             outcome = read(image->argb.data());
         } else {
             SharedTarget target(pixels * sizeof(uint32_t));
-            const ChildOutcome child = RunInChild(limits.Child(header.width, header.height), [&] {
+            const ChildOutcome child = RunInChild(limits.Child(header.width, header.height), {file.Descriptor()}, [&] {
                 target.MapForWriting();
                 return static_cast<int>(read(target.Pixels()));
             });
