@@ -300,10 +300,20 @@ ReadOutcome ReadRows(const PictureFile& file, const BitmapLayout& l, const Pixel
 }
 
 
+// The most run-length data a picture of w x h pixels can use: every code
+// moves the cursor on by a pixel or a row, with at most 4 bytes a pixel
+// (a delta of one), and in each row an absolute run past its end (258
+// bytes) and a code that leaves it. Anything more is codes that move it
+// nowhere (runs past a row's end, deltas of nothing), which a file could
+// give for as long as it lasts.
+uint64_t MostRunLengthBytes(uint64_t w, uint64_t h) { return 4 * (w + 66) * h + 4; }
+
 // Run-length data, straight into the canvas. The cursor only moves on
 // through the picture (rows in the file's order), so the pixels it passes
 // over unwritten are written index 0 as it goes. The reading stops once no
-// later code could reach a pixel: past the last row, or at the end of it.
+// later code could reach a pixel: past the last row, or at the end of it;
+// data that goes on past the most its picture can use is damaged, read no
+// further.
 ReadOutcome ReadRuns(const PictureFile& file, const BitmapLayout& l, const PixelCanvas& canvas) {
     const uint64_t w = l.width, h = l.height;
     const bool four = l.runLength == 4;
@@ -318,7 +328,8 @@ ReadOutcome ReadRuns(const PictureFile& file, const BitmapLayout& l, const Pixel
             filledX = std::min(x, w);
         }
     };
-    FileWindow in(file);
+    // Windows are read whole: the last one may go a window past the data used.
+    FileWindow in(file, FileWindow::kDefaultWindow, MostRunLengthBytes(w, h) + FileWindow::kDefaultWindow);
     in.Seek(l.dataAt);
     uint64_t x = 0, y = 0;
     auto done = [&] { return y >= h || (y == h - 1 && x >= w); };

@@ -520,6 +520,38 @@ TEST_F(BmpReaderTest, HostileRunLengthDataStaysInsideThePicture) {
     }
 }
 
+// Run-length data is read only as far as a picture of its size can use:
+// codes that move the cursor nowhere (runs past a row's end, deltas of
+// nothing), which a file can give for as long as it lasts, are damage once
+// the data goes on past that. Data that uses all of it (a delta for every
+// pixel, an absolute run past the end of every row) is read.
+TEST_F(BmpReaderTest, RunLengthDataIsReadNoFurtherThanItsPictureCanUse) {
+    constexpr int kWide = 4096, kRows = 8;
+    // Each row: index 1, deltas of one to the last pixel, an absolute run
+    // of 255 of index 2 there, an end of line; `idle` after the first row's
+    // run, before its end of line.
+    auto data = [&](const std::string& idle) {
+        std::string out;
+        for (int r = 0; r < kRows; ++r) {
+            out += Bytes({1, 1});
+            for (int x = 1; x < kWide - 1; ++x) out += Bytes({0, 2, 1, 0});
+            out += Bytes({0, 255}) + std::string(255, '\x02') + std::string(1, '\0') + (r == 0 ? idle : "") + Bytes({0, 0});
+        }
+        return out;
+    };
+    auto bmp = [&](const std::string& idle) {
+        return Bytes(Bmp{.width = kWide, .height = kRows, .bits = 8, .compression = 1, .palette = Palette(4), .data = data(idle)});
+    };
+    testing::ExpectPixels(Inserted(Written("most.bmp", bmp(""))), kWide, kRows, [&](int x, int) {
+        return Opaque(EntryOf(x == 0 ? 1 : x == kWide - 1 ? 2 : 0));
+    });
+    std::string nowhere;
+    for (int i = 0; i < 20000; ++i) nowhere += Bytes({0, 2, 0, 0, 7, 3});
+    const std::string path = Written("nowhere.bmp", bmp(nowhere));
+    EXPECT_TRUE(PictureDecoder::IsPicture(path));
+    EXPECT_TRUE(Inserted(path).empty());
+}
+
 // A declared size far beyond the data is refused before anything of that
 // size is held: uncompressed rows are measured against the file first, and
 // run-length data of more pixels than an insert takes is too large. Run-
