@@ -40,8 +40,8 @@ inline constexpr uint32_t kBitmapBgra[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
 // data is read as far as it reaches pixels: runs are cut at the end of their
 // row, pixels a run, a delta or an early end-of-bitmap leaves out are index
 // 0, and data the file ends before every pixel is reached, with no
-// end-of-bitmap, is damaged, as is data longer than any of the picture's
-// size uses before it reaches them (codes that move through it nowhere).
+// end-of-bitmap, is damaged, and so is data that goes on past the most a
+// picture of its size can use (codes that move the cursor nowhere).
 ReadOutcome ReadBitmap(const PictureFile& file, const BitmapLayout& layout, const PixelCanvas& canvas);
 
 // A bitmap's row of `width` pixels of `bits` (1, 4, 8, 16, 24 or 32),

@@ -257,7 +257,7 @@ TEST_F(IcoReaderTest, TheDecodeGoesByWhatTheHeadersWalkFound) {
         // The first entry made the second's.
         Written("walked.ico", bytes.substr(0, 6) + bytes.substr(6 + 16, 16) + bytes.substr(6 + 16));
         ASSERT_EQ(IcoReader().Read(open.File(), header, canvas, Limits{}), ReadOutcome::kRead);
-        testing::ExpectPixels(pixels, kW, kH, [&](int, int) { return want; });
+        testing::ExpectPixels(pixels, kW, kH, [colour = want](int, int) { return colour; });
     }
 }
 
