@@ -12,18 +12,12 @@ namespace quillfen::standin {
 
 namespace {
 
-constexpr uint32_t k555[] = {0x7C00, 0x03E0, 0x001F};
 constexpr uint32_t k565[] = {0xF800, 0x07E0, 0x001F};
-// Blue, green, red and alpha, a byte each.
-constexpr uint32_t kBgra[] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
 
 void SetMasks(BitmapLayout& l, const uint32_t* masks, unsigned n) {
     std::fill(std::begin(l.masks), std::end(l.masks), 0u);
     std::copy(masks, masks + n, l.masks);
 }
-
-// ARGB of straight colour, laid over black.
-uint32_t Argb(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return Premultiplied(a, r, g, b); }
 
 // A bitfield's mask: where its value lies and its largest value.
 struct Channel {
@@ -47,152 +41,129 @@ struct Channel {
     }
 };
 
+// The `n` bytes at `at`, or as many of them as the file holds; how many.
+size_t Held(FileWindow& f, uint64_t at, uint8_t* out, size_t n) {
+    const auto held = static_cast<size_t>(std::min<uint64_t>(n, f.Size() - std::min(at, f.Size())));
+    return f.Read(at, out, held) ? held : 0;
+}
+
 // How a palette's entries are read where the file ends in them.
 enum class Entries {
     kWhole,      // whole entries only
-    kBytes,      // what bytes of an entry the file holds (FreeImage's reader of the 40-byte header)
-    kCarriedOn,  // an entry read one at a time into the same three bytes
-                 // (FreeImage's reader of the 12-byte header): the bytes
-                 // the file does not hold are the entry's before it
+    kBytes,      // what bytes of an entry the file holds
+    kCarriedOn,  // an entry read one at a time into the same three bytes:
+                 // the bytes the file does not hold are the entry's before it
 };
 
 // A palette of `count` entries of `stride` bytes (blue, green, red, and a
 // fourth byte left unread) at `at`, laid over the colours no entry gives:
 // greys of 8 bits (index i grey i), black of fewer.
-void ReadPalette(const PictureFile& file, uint64_t at, unsigned count, unsigned stride, Entries entries,
-                 BitmapLayout& l) {
+void ReadPalette(FileWindow& f, uint64_t at, unsigned count, unsigned stride, Entries entries, BitmapLayout& l) {
     uint8_t table[4 * 256], given[4 * 256];
     for (unsigned i = 0; i < 256; ++i) std::memset(table + stride * i, l.bits == 8 ? static_cast<int>(i) : 0, stride);
-    size_t got = file.Read(at, given, size_t{stride} * count);
+    size_t got = Held(f, at, given, size_t{stride} * count);
     if (entries == Entries::kWhole) got -= got % stride;
     std::memcpy(table, given, got);
     if (entries == Entries::kCarriedOn) {
         const uint8_t none[4] = {};
         for (size_t i = got; i < size_t{stride} * count; ++i) table[i] = i < stride ? none[i] : table[i - stride];
     }
-    for (unsigned i = 0; i < 256; ++i) {
-        const uint8_t* e = table + stride * i;
-        l.palette[i] = Argb(e[2], e[1], e[0], 255);
-    }
+    for (unsigned i = 0; i < 256; ++i) l.palette[i] = 0xFF000000u | Le24(table + stride * i);
 }
 
-// The kinds of a 40-byte header FreeImage's reader read: uncompressed rows,
-// and bitfields of no masks or of the masks it reads them by (5-6-5 and
-// 5-5-5, colour in the low three bytes), given after the header.
-bool FreeImageKind(unsigned bits, unsigned compression, const uint32_t* masks) {
-    if (compression == 0) return true;
-    if (compression != 3) return false;
-    const uint32_t r = masks[0], g = masks[1], b = masks[2];
-    if ((r | g | b) == 0) return true;
-    if (bits == 16) return (r == k565[0] && g == k565[1] && b == k565[2]) || (r == k555[0] && g == k555[1] && b == k555[2]);
-    return r == kBgra[0] && g == kBgra[1] && b == kBgra[2];
-}
+// The file header and the information header's fields: a width and a
+// height (negative: rows from the top) as signed 32-bit numbers, OS/2's
+// core header's as unsigned 16-bit ones.
+struct Fields {
+    uint32_t infoSize = 0;
+    uint32_t offBits = 0;  // where the file header says the rows start
+    long long width = 0, height = 0;
+    unsigned planes = 0, bits = 0, compression = 0;
+    uint32_t used = 0;  // colours the palette has; 0: every one the depth has
+};
 
-// OS/2's core header of 12 bytes: sides of 16 bits, rows from the bottom,
-// no compression; a palette of three-byte entries, every one the depth has.
-// As FreeImage's reader reads it, a palette picture's rows start where the
-// file header says (at 0 when it says 0), deeper ones straight after the
+// OS/2's core header of 12 bytes: rows from the bottom, no compression, a
+// palette of three-byte entries, every one the depth has. As these files
+// have always been read, a palette picture's rows start where the file
+// header says (at 0 when it says 0), deeper ones straight after the
 // header, and rows the file lacks are zero bytes.
-bool Core(const PictureFile& file, const uint8_t* h, BitmapLayout& l) {
+void TwelveByteLayout(FileWindow& f, const Fields& h, BitmapLayout& l) {
     constexpr uint64_t kAfter = 14 + 12;
-    l.width = Le16(h + 18);
-    l.height = Le16(h + 20);
-    l.bits = Le16(h + 24);
     l.zeroPastEnd = true;
+    l.dataAt = kAfter;
     switch (l.bits) {
         case 1:
         case 4:
         case 8:
-            ReadPalette(file, kAfter, 1u << l.bits, 3, Entries::kCarriedOn, l);
-            l.dataAt = Le32(h + 10);
-            return true;
-        case 16: SetMasks(l, k555, 3); break;
-        case 24: break;
-        case 32: SetMasks(l, kBgra, 4); break;
-        default: return false;
+            ReadPalette(f, kAfter, 1u << l.bits, 3, Entries::kCarriedOn, l);
+            l.dataAt = h.offBits;
+            break;
+        case 16: SetMasks(l, kBitmap555, 3); break;
+        case 32: SetMasks(l, kBitmapBgra, 4); break;
+        default: break;
     }
-    l.dataAt = kAfter;
-    return true;
 }
 
-// Windows' 40-byte header of the kinds FreeImage's reader read, as it read
-// them: one plane; the colours the header says are used, after it; rows
-// where the file header says (at 0 when it says 0); 16 bits of 5-6-5 only
-// by those masks, else 5-5-5; 32 bits with the fourth byte as alpha.
-bool Windows(const PictureFile& file, const uint8_t* h, const uint32_t* masks, BitmapLayout& l) {
-    const auto width = static_cast<int32_t>(Le32(h + 18)), height = static_cast<int32_t>(Le32(h + 22));
-    const unsigned compression = Le32(h + 30);
-    if (Le16(h + 26) != 1 || width <= 0 || height == 0 || height == INT32_MIN) return false;
-    l.width = static_cast<uint32_t>(width);
-    l.topDown = height < 0;
-    l.height = static_cast<uint32_t>(l.topDown ? -height : height);
-    l.bits = Le16(h + 28);
-    l.dataAt = Le32(h + 10);
+// Whether a 40-byte header is read by the plain rules (PlainFortyByteLayout):
+// uncompressed rows, or bitfields of no masks or of the common ones (5-6-5
+// and 5-5-5, colour in the low three bytes), given after the header.
+bool IsPlainFortyByte(const Fields& h, const uint32_t* masks) {
+    if (h.compression == 0) return true;
+    if (h.compression != 3) return false;
+    if ((masks[0] | masks[1] | masks[2]) == 0) return true;
+    if (h.bits == 16) return std::equal(masks, masks + 3, k565) || std::equal(masks, masks + 3, kBitmap555);
+    return std::equal(masks, masks + 3, kBitmapBgra);
+}
+
+// The 40-byte header most writers write, as its files have always been
+// read: one plane (false for another); the colours the header says are
+// used, after it, and of the last one what bytes the file holds; rows where
+// the file header says (at 0 when it says 0); 16 bits of 5-6-5 only by
+// those masks, else 5-5-5; 32 bits with the fourth byte as alpha, unless it
+// is 0 throughout.
+bool PlainFortyByteLayout(FileWindow& f, const Fields& h, const uint32_t* masks, BitmapLayout& l) {
+    if (h.planes != 1) return false;
+    l.dataAt = h.offBits;
     switch (l.bits) {
         case 1:
         case 4:
         case 8: {
-            if (compression != 0) return false;
-            const uint32_t used = Le32(h + 46), most = 1u << l.bits;
-            ReadPalette(file, 14 + 40, used == 0 || used > most ? most : used, 4, Entries::kBytes, l);
-            return true;
+            const uint32_t most = 1u << l.bits;
+            ReadPalette(f, 14 + 40, h.used == 0 || h.used > most ? most : h.used, 4, Entries::kBytes, l);
+            break;
         }
-        case 16: {
-            const bool is565 = compression == 3 && std::equal(masks, masks + 3, k565);
-            SetMasks(l, is565 ? k565 : k555, 3);
-            return true;
-        }
-        case 24: return compression == 0;
+        case 16: SetMasks(l, h.compression == 3 && std::equal(masks, masks + 3, k565) ? k565 : kBitmap555, 3); break;
         case 32:
-            SetMasks(l, kBgra, 4);
+            SetMasks(l, kBitmapBgra, 4);
             l.noAlphaOpaque = true;
-            return true;
-        default: return false;
+            break;
+        default: break;
     }
+    return true;
 }
 
-// The later headers (V2 to V5, OS/2's 64-byte one), and run-length data and
-// bitfields of any header from 40 bytes: bitfields by their masks, alpha
-// only where a mask gives it (a 32-bit picture without bitfields is
-// opaque); the colours the header says are used, after the header and any
-// masks following it; rows where the file header says, or after the
-// colours when it says 0.
-bool Later(const PictureFile& file, const uint8_t* h, unsigned infoSize, BitmapLayout& l) {
-    if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 && infoSize != 108 && infoSize != 124)
-        return false;
-    const auto width = static_cast<int32_t>(Le32(h + 18)), height = static_cast<int32_t>(Le32(h + 22));
-    if (width <= 0 || height == 0 || height == INT32_MIN) return false;
-    l.width = static_cast<uint32_t>(width);
-    l.topDown = height < 0;
-    l.height = static_cast<uint32_t>(l.topDown ? -height : height);
-    l.bits = Le16(h + 28);
-    const unsigned compression = Le32(h + 30);
-    const bool bitfields = compression == 3 || compression == 6;
+// Every other header from 40 bytes (V2 to V5, OS/2's 64-byte one, and the
+// 40-byte one of run-length data or other bitfields), read by its fields:
+// bitfields by their masks, alpha only where a mask gives it (a 32-bit
+// picture without bitfields is opaque); the colours the header says are
+// used, after the header and any masks following it, whole entries only;
+// rows where the file header says, or after the colours when it says 0.
+// False for a header of no size these are written in, bitfields under the
+// 64-byte header (which are Huffman coding there), and masks that are none:
+// no colour, bits past the depth or apart.
+bool LayoutByFields(FileWindow& f, const Fields& h, const uint8_t* after, BitmapLayout& l) {
+    const uint32_t size = h.infoSize;
+    if (size != 40 && size != 52 && size != 56 && size != 64 && size != 108 && size != 124) return false;
+    if (h.compression == 1) l.runLength = 8;
+    if (h.compression == 2) l.runLength = 4;
+    const bool bitfields = h.compression == 3 || h.compression == 6;
+    if (bitfields && size == 64) return false;
     // A 40-byte header's bitfields follow it: three masks, or four with alpha.
-    const unsigned maskBytes = infoSize == 40 ? (compression == 3 ? 12 : compression == 6 ? 16 : 0) : 0;
-    switch (l.bits) {
-        case 1:
-        case 4:
-        case 8:
-            if (compression == 1 && l.bits == 8) l.runLength = 8;
-            else if (compression == 2 && l.bits == 4) l.runLength = 4;
-            else if (compression != 0) return false;
-            break;
-        case 24:
-            if (compression != 0) return false;
-            break;
-        case 16:
-        case 32:
-            // OS/2's 3 is Huffman coding.
-            if (compression != 0 && !(bitfields && infoSize != 64)) return false;
-            break;
-        default: return false;
-    }
+    const unsigned maskBytes = size == 40 && bitfields ? (h.compression == 3 ? 12 : 16) : 0;
     if (bitfields) {
-        const uint8_t* m = h + 14 + 40;
-        const unsigned count = infoSize == 52 || maskBytes == 12 ? 3 : 4;
+        const unsigned count = size == 52 || maskBytes == 12 ? 3 : 4;
         const uint32_t most = l.bits == 16 ? 0xFFFFu : 0xFFFFFFFFu;
-        const uint32_t masks[4] = {Le32(m), Le32(m + 4), Le32(m + 8), count == 4 ? Le32(m + 12) : 0};
+        const uint32_t masks[4] = {Le32(after), Le32(after + 4), Le32(after + 8), count == 4 ? Le32(after + 12) : 0};
         if ((masks[0] | masks[1] | masks[2]) == 0) return false;
         for (uint32_t mask : masks) {
             Channel c;
@@ -200,41 +171,20 @@ bool Later(const PictureFile& file, const uint8_t* h, unsigned infoSize, BitmapL
         }
         SetMasks(l, masks, 4);
     } else if (l.bits == 16) {
-        SetMasks(l, k555, 3);
+        SetMasks(l, kBitmap555, 3);
     } else if (l.bits == 32) {
-        SetMasks(l, kBgra, 3);
+        SetMasks(l, kBitmapBgra, 3);
     }
-    const uint64_t tableAt = 14 + uint64_t{infoSize} + maskBytes;
+    const uint64_t tableAt = 14 + uint64_t{size} + maskBytes;
     uint64_t tableBytes = 0;
     if (l.bits <= 8) {
-        const uint32_t used = Le32(h + 46), most = 1u << l.bits;
-        const unsigned colours = used == 0 || used > most ? most : used;
-        ReadPalette(file, tableAt, colours, 4, Entries::kWhole, l);
+        const uint32_t most = 1u << l.bits;
+        const unsigned colours = h.used == 0 || h.used > most ? most : h.used;
+        ReadPalette(f, tableAt, colours, 4, Entries::kWhole, l);
         tableBytes = 4 * uint64_t{colours};
     }
-    const uint32_t offBits = Le32(h + 10);
-    l.dataAt = offBits != 0 ? offBits : tableAt + tableBytes;
+    l.dataAt = h.offBits != 0 ? h.offBits : tableAt + tableBytes;
     return true;
-}
-
-// The layout of a BMP file's pixels, from its headers; false for a kind not
-// read.
-bool Describe(const PictureFile& file, BitmapLayout& l) {
-    // The file header, the longest information header, and masks after it.
-    uint8_t h[14 + 124 + 16] = {};
-    const size_t got = file.Read(0, h, sizeof h);
-    if (got < 18) return false;
-    const uint32_t infoSize = Le32(h + 14);
-    if (infoSize == 12) return got >= 14 + 12 && Core(file, h, l);
-    if (got < 14 + 40) return false;
-    if (infoSize == 40) {
-        // The masks after the header, whole, decide which reader read it.
-        uint32_t masks[3] = {};
-        if (got >= 14 + 40 + 12)
-            for (unsigned i = 0; i < 3; ++i) masks[i] = Le32(h + 54 + 4 * i);
-        if (FreeImageKind(Le16(h + 28), Le32(h + 30), masks)) return Windows(file, h, masks, l);
-    }
-    return Later(file, h, infoSize, l);
 }
 
 // A row of the file's pixels as ARGB.
@@ -243,9 +193,9 @@ public:
     explicit RowColours(const BitmapLayout& l) : l_(l) {
         const uint32_t* m = l.masks;
         for (unsigned i = 0; i < 4; ++i) channels_[i].Set(m[i]);
-        const bool bgr = m[0] == kBgra[0] && m[1] == kBgra[1] && m[2] == kBgra[2];
+        const bool bgr = m[0] == kBitmapBgra[0] && m[1] == kBitmapBgra[1] && m[2] == kBitmapBgra[2];
         if (l.bits == 32 && bgr && m[3] == 0) kind_ = kOpaqueBytes;
-        else if (l.bits == 32 && bgr && m[3] == kBgra[3]) kind_ = kAlphaBytes;
+        else if (l.bits == 32 && bgr && m[3] == kBitmapBgra[3]) kind_ = kAlphaBytes;
         else if (l.bits == 32) kind_ = kByMasks;
         else kind_ = kPlain;
         if (l.bits != 16) return;
@@ -284,14 +234,15 @@ public:
                 for (size_t x = 0; x < w; ++x) out[x] = sixteen_[Le16(in + 2 * x)];
                 return;
             case 24:
-                for (size_t x = 0; x < w; ++x, in += 3) out[x] = 0xFF000000u | uint32_t{in[2]} << 16 | uint32_t{in[1]} << 8 | in[0];
+                for (size_t x = 0; x < w; ++x, in += 3) out[x] = 0xFF000000u | Le24(in);
                 return;
             default: break;
         }
         if (kind_ == kOpaqueBytes || (kind_ == kAlphaBytes && !alpha)) {
-            for (size_t x = 0; x < w; ++x, in += 4) out[x] = 0xFF000000u | uint32_t{in[2]} << 16 | uint32_t{in[1]} << 8 | in[0];
+            for (size_t x = 0; x < w; ++x, in += 4) out[x] = 0xFF000000u | Le24(in);
         } else if (kind_ == kAlphaBytes) {
-            for (size_t x = 0; x < w; ++x, in += 4) out[x] = Argb(in[2], in[1], in[0], in[3]);
+            for (size_t x = 0; x < w; ++x) out[x] = Le32(in + 4 * x);
+            Premultiply(out, w);
         } else {
             for (size_t x = 0; x < w; ++x) out[x] = Of(Le32(in + 4 * x));
         }
@@ -303,8 +254,8 @@ private:
     enum Kind { kPlain, kOpaqueBytes, kAlphaBytes, kByMasks };
 
     uint32_t Of(uint32_t pixel) const {
-        return Argb(channels_[0].Of(pixel, 0), channels_[1].Of(pixel, 0), channels_[2].Of(pixel, 0),
-                    channels_[3].Of(pixel, 255));
+        return Premultiplied(channels_[3].Of(pixel, 255), channels_[0].Of(pixel, 0), channels_[1].Of(pixel, 0),
+                             channels_[2].Of(pixel, 0));
     }
 
     const BitmapLayout& l_;
@@ -348,33 +299,21 @@ ReadOutcome ReadRows(const PictureFile& file, const BitmapLayout& l, const Pixel
     return ReadOutcome::kRead;
 }
 
-// The file from an offset on, a byte at a time, read a window at a time.
-class Stream {
-public:
-    Stream(const PictureFile& file, uint64_t at) : file_(file), at_(at), buffer_(new uint8_t[kWindow]) {}
-    bool Next(uint8_t& b) {
-        if (next_ == end_) {
-            end_ = file_.Read(at_, buffer_.get(), kWindow);
-            at_ += end_;
-            next_ = 0;
-            if (end_ == 0) return false;
-        }
-        b = buffer_[next_++];
-        return true;
-    }
 
-private:
-    static constexpr size_t kWindow = 64 << 10;
-    const PictureFile& file_;
-    uint64_t at_;
-    std::unique_ptr<uint8_t[]> buffer_;
-    size_t next_ = 0, end_ = 0;
-};
+// The most run-length data a picture of w x h pixels can use: every code
+// moves the cursor on by a pixel or a row, with at most 4 bytes a pixel
+// (a delta of one), and in each row an absolute run past its end (258
+// bytes) and a code that leaves it. Anything more is codes that move it
+// nowhere (runs past a row's end, deltas of nothing), which a file could
+// give for as long as it lasts.
+uint64_t MostRunLengthBytes(uint64_t w, uint64_t h) { return 4 * (w + 66) * h + 4; }
 
 // Run-length data, straight into the canvas. The cursor only moves on
 // through the picture (rows in the file's order), so the pixels it passes
 // over unwritten are written index 0 as it goes. The reading stops once no
-// later code could reach a pixel: past the last row, or at the end of it.
+// later code could reach a pixel: past the last row, or at the end of it;
+// data that goes on past the most its picture can use is damaged, read no
+// further.
 ReadOutcome ReadRuns(const PictureFile& file, const BitmapLayout& l, const PixelCanvas& canvas) {
     const uint64_t w = l.width, h = l.height;
     const bool four = l.runLength == 4;
@@ -389,7 +328,9 @@ ReadOutcome ReadRuns(const PictureFile& file, const BitmapLayout& l, const Pixel
             filledX = std::min(x, w);
         }
     };
-    Stream in(file, l.dataAt);
+    // Windows are read whole: the last one may go a window past the data used.
+    FileWindow in(file, FileWindow::kDefaultWindow, MostRunLengthBytes(w, h) + FileWindow::kDefaultWindow);
+    in.Seek(l.dataAt);
     uint64_t x = 0, y = 0;
     auto done = [&] { return y >= h || (y == h - 1 && x >= w); };
     // `count` pixels at the cursor, pixel i index `index(i)`, those past the
@@ -444,15 +385,13 @@ ReadOutcome ReadRuns(const PictureFile& file, const BitmapLayout& l, const Pixel
     return ReadOutcome::kRead;
 }
 
-// A bitmap's rows, each padded to four bytes, or 0 when the depth is none.
-uint64_t DibRow(long long width, unsigned bits) {
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
-    return (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
-}
 
 }  // namespace
 
-uint64_t BitmapRowBytes(long long width, unsigned bits) { return DibRow(width, bits); }
+uint64_t BitmapRowBytes(long long width, unsigned bits) {
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
+    return (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+}
 
 ReadOutcome ReadBitmap(const PictureFile& file, const BitmapLayout& layout, const PixelCanvas& canvas) {
     const unsigned bits = layout.bits;
@@ -467,47 +406,75 @@ ReadOutcome ReadBitmap(const PictureFile& file, const BitmapLayout& layout, cons
     }
 }
 
-// The bitmap file header, then the information header: a width and a
-// height (negative: rows from the top) as signed 32-bit numbers, the
-// OS/2 header's as unsigned 16-bit ones. Uncompressed pixels are whole in
-// the file or the file is damaged; run-length ones are read up to its end.
+// The file header, then the information header, in one walk that tells the
+// size, whether the data can hold it, and the layout its pixels are read
+// by. A size is told of a header of 12 bytes or of 40 to 124, of a depth a
+// bitmap has, and of uncompressed rows, bitfields of 16 and 32 bits, or
+// run-length data of 8 and 4 bits; uncompressed rows must be whole in the
+// file, run-length data is read up to its end. Some of these have no
+// layout, and so are damaged to their decode, as they always were: a plain
+// 40-byte header of other than one plane, headers of no size these are
+// written in, bitfields under OS/2's 64-byte header, masks that are none.
 void BmpReader::Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const {
     FileWindow f(file, FileWindow::kDefaultWindow, limits.headerBytes);
-    uint8_t h[14 + 40] = {};
-    if (!f.Read(0, h, 18)) return;
-    const uint32_t headerSize = Le32(h + 14);
-    const uint32_t dataAt = Le32(h + 10);
-    long long width = 0, height = 0;
-    unsigned bits = 0, compression = 0;
-    if (headerSize == 12) {
-        if (!f.Read(18, h + 18, 8)) return;
-        width = Le16(h + 18);
-        height = Le16(h + 20);
-        bits = Le16(h + 24);
-    } else if (headerSize >= 40 && headerSize <= 124) {
-        if (!f.Read(18, h + 18, 36)) return;
-        width = static_cast<int32_t>(Le32(h + 18));
-        height = static_cast<int32_t>(Le32(h + 22));
-        bits = Le16(h + 28);
-        compression = Le32(h + 30);
+    // The file header, the longest information header, and masks after it;
+    // zeros past the file's end.
+    uint8_t b[14 + 124 + 16] = {};
+    const size_t got = Held(f, 0, b, sizeof b);
+    if (got < 18) return;
+    Fields h;
+    h.infoSize = Le32(b + 14);
+    h.offBits = Le32(b + 10);
+    if (h.infoSize == 12) {
+        if (got < 14 + 12) return;
+        h.width = Le16(b + 18);
+        h.height = Le16(b + 20);
+        h.bits = Le16(b + 24);
+    } else if (h.infoSize >= 40 && h.infoSize <= 124) {
+        if (got < 14 + 40) return;
+        h.width = static_cast<int32_t>(Le32(b + 18));
+        h.height = static_cast<int32_t>(Le32(b + 22));
+        h.planes = Le16(b + 26);
+        h.bits = Le16(b + 28);
+        h.compression = Le32(b + 30);
+        h.used = Le32(b + 46);
     } else {
         return;
     }
-    if (height == INT32_MIN) return;
-    const uint64_t row = DibRow(width, bits);
+    if (h.height == INT32_MIN) return;
+    const uint64_t row = BitmapRowBytes(h.width, h.bits);
+    const unsigned bits = h.bits, compression = h.compression;
     const bool runLength = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
     const bool plain = compression == 0 || ((compression == 3 || compression == 6) && (bits == 16 || bits == 32));
-    if (row == 0 || (!plain && !runLength) || !header.Declare(width, height < 0 ? -height : height)) return;
-    const uint64_t start = dataAt != 0 ? dataAt : 14 + headerSize;
-    header.cut = start >= f.Size() || (plain && row * static_cast<uint64_t>(header.height) > f.Size() - start);
+    if (row == 0 || (!plain && !runLength) || !header.Declare(h.width, h.height < 0 ? -h.height : h.height)) return;
+    const uint64_t start = h.offBits != 0 ? h.offBits : 14 + h.infoSize;
+    header.cut = start >= f.Size() || (plain && SaturatingMul(row, static_cast<uint64_t>(header.height)) > f.Size() - start);
+    if (header.cut) return;
+
+    auto layout = std::make_shared<BmpLayout>();
+    BitmapLayout& l = layout->bitmap;
+    l.width = static_cast<uint32_t>(header.width);
+    l.height = static_cast<uint32_t>(header.height);
+    l.topDown = h.height < 0;
+    l.bits = bits;
+    bool read = true;
+    if (h.infoSize == 12) {
+        TwelveByteLayout(f, h, l);
+    } else {
+        // The masks after a 40-byte header, whole, decide how it is read.
+        uint32_t masks[3] = {};
+        if (got >= 14 + 40 + 12)
+            for (unsigned i = 0; i < 3; ++i) masks[i] = Le32(b + 54 + 4 * i);
+        read = h.infoSize == 40 && IsPlainFortyByte(h, masks) ? PlainFortyByteLayout(f, h, masks, l)
+                                                               : LayoutByFields(f, h, b + 54, l);
+    }
+    if (read) header.layout = std::move(layout);
 }
 
 ReadOutcome BmpReader::Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
                             const Limits&) const {
-    BitmapLayout layout;
-    if (!Describe(file, layout) || layout.width != header.width || layout.height != header.height)
-        return ReadOutcome::kDamaged;
-    return ReadBitmap(file, layout, canvas);
+    const BmpLayout* layout = header.LayoutAs<BmpLayout>();
+    return layout != nullptr ? ReadBitmap(file, layout->bitmap, canvas) : ReadOutcome::kDamaged;
 }
 
 }  // namespace quillfen::standin

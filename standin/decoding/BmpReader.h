@@ -16,8 +16,8 @@ struct BitmapLayout {
     unsigned bits = 0;        // 1, 4, 8, 16, 24 or 32
     unsigned runLength = 0;   // 8 or 4: run-length data of that depth; 0: rows
     uint64_t dataAt = 0;      // where the pixels start in the file
-    // Rows the file ends before are read as zero bytes, as FreeImage's
-    // reader of OS/2's core header took them, rather than being damage.
+    // Rows the file ends before are read as zero bytes rather than being
+    // damage, as files of OS/2's core header have always been read.
     bool zeroPastEnd = false;
     // Of 16 and 32 bits: red, green, blue and alpha (0: none, opaque), each
     // scaled to 8 bits (v * 255 / its largest).
@@ -30,17 +30,28 @@ struct BitmapLayout {
     uint32_t palette[256] = {};
 };
 
+// The masks of 16 bits of 5-5-5, and of 32 bits of blue, green, red and
+// alpha a byte each.
+inline constexpr uint32_t kBitmap555[3] = {0x7C00, 0x03E0, 0x001F};
+inline constexpr uint32_t kBitmapBgra[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+
 // Reads the bitmap's pixels from `file` into the canvas, which is its size.
 // Uncompressed rows must all be in the file (but see zeroPastEnd); run-length
 // data is read as far as it reaches pixels: runs are cut at the end of their
 // row, pixels a run, a delta or an early end-of-bitmap leaves out are index
 // 0, and data the file ends before every pixel is reached, with no
-// end-of-bitmap, is damaged.
+// end-of-bitmap, is damaged, and so is data that goes on past the most a
+// picture of its size can use (codes that move the cursor nowhere).
 ReadOutcome ReadBitmap(const PictureFile& file, const BitmapLayout& layout, const PixelCanvas& canvas);
 
 // A bitmap's row of `width` pixels of `bits` (1, 4, 8, 16, 24 or 32),
 // padded to four bytes; 0 for another depth.
 uint64_t BitmapRowBytes(long long width, unsigned bits);
+
+// What a BMP file's measure found of its pixels, for its decode.
+struct BmpLayout : PictureLayout {
+    BitmapLayout bitmap;
+};
 
 // A BMP file of any information header: Windows' of 40 bytes and its later
 // versions (V2 of 52 bytes, V3 of 56, V4 of 108, V5 of 124), OS/2's core

@@ -52,14 +52,15 @@ struct Bmp {
     uint32_t used = 0;                   // colours the header says the palette has
     std::string data = {};
     int64_t offset = -1;                 // where the file header says the rows start; -1: where they do
+    unsigned planes = 1;
 };
 
 std::string Bytes(const Bmp& b) {
     std::string info;
     if (b.info == 12) {
-        info = Le32(12) + Le16(static_cast<uint32_t>(b.width)) + Le16(static_cast<uint32_t>(b.height)) + Le16(1) + Le16(b.bits);
+        info = Le32(12) + Le16(static_cast<uint32_t>(b.width)) + Le16(static_cast<uint32_t>(b.height)) + Le16(b.planes) + Le16(b.bits);
     } else {
-        info = Le32(b.info) + Le32(static_cast<uint32_t>(b.width)) + Le32(static_cast<uint32_t>(b.height)) + Le16(1) +
+        info = Le32(b.info) + Le32(static_cast<uint32_t>(b.width)) + Le32(static_cast<uint32_t>(b.height)) + Le16(b.planes) +
                Le16(b.bits) + Le32(b.compression) + Le32(static_cast<uint32_t>(b.data.size())) + Le32(2835) + Le32(2835) +
                Le32(b.used) + Le32(0);
     }
@@ -519,6 +520,38 @@ TEST_F(BmpReaderTest, HostileRunLengthDataStaysInsideThePicture) {
     }
 }
 
+// Run-length data is read only as far as a picture of its size can use:
+// codes that move the cursor nowhere (runs past a row's end, deltas of
+// nothing), which a file can give for as long as it lasts, are damage once
+// the data goes on past that. Data that uses all of it (a delta for every
+// pixel, an absolute run past the end of every row) is read.
+TEST_F(BmpReaderTest, RunLengthDataIsReadNoFurtherThanItsPictureCanUse) {
+    constexpr int kWide = 4096, kRows = 8;
+    // Each row: index 1, deltas of one to the last pixel, an absolute run
+    // of 255 of index 2 there, an end of line; `idle` after the first row's
+    // run, before its end of line.
+    auto data = [&](const std::string& idle) {
+        std::string out;
+        for (int r = 0; r < kRows; ++r) {
+            out += Bytes({1, 1});
+            for (int x = 1; x < kWide - 1; ++x) out += Bytes({0, 2, 1, 0});
+            out += Bytes({0, 255}) + std::string(255, '\x02') + std::string(1, '\0') + (r == 0 ? idle : "") + Bytes({0, 0});
+        }
+        return out;
+    };
+    auto bmp = [&](const std::string& idle) {
+        return Bytes(Bmp{.width = kWide, .height = kRows, .bits = 8, .compression = 1, .palette = Palette(4), .data = data(idle)});
+    };
+    testing::ExpectPixels(Inserted(Written("most.bmp", bmp(""))), kWide, kRows, [&](int x, int) {
+        return Opaque(EntryOf(x == 0 ? 1 : x == kWide - 1 ? 2 : 0));
+    });
+    std::string nowhere;
+    for (int i = 0; i < 20000; ++i) nowhere += Bytes({0, 2, 0, 0, 7, 3});
+    const std::string path = Written("nowhere.bmp", bmp(nowhere));
+    EXPECT_TRUE(PictureDecoder::IsPicture(path));
+    EXPECT_TRUE(Inserted(path).empty());
+}
+
 // A declared size far beyond the data is refused before anything of that
 // size is held: uncompressed rows are measured against the file first, and
 // run-length data of more pixels than an insert takes is too large. Run-
@@ -562,20 +595,61 @@ TEST_F(BmpReaderTest, DeclaredSizesTheDataDoesNotHoldAreRefused) {
     ASSERT_EQ(Read(Written("whole.bmp", whole)).size(), size_t{kW} * kH);
     EXPECT_TRUE(Read(Written("row-short.bmp", whole.substr(0, whole.size() - 1))).empty());
     EXPECT_FALSE(PictureDecoder::IsPicture(Written("row-short.bmp", whole.substr(0, whole.size() - 1))));
+    // These are told a size their data holds, as they always were, but
+    // their pixels are not read: a plain 40-byte header's planes must be one.
     const std::pair<const char*, Bmp> refused[] = {
         {"bits apart", {.info = 124, .bits = 16, .compression = 3, .masks = {0xF0F0, 0x0F00, 0x000F, 0}}},
         {"past 16 bits", {.info = 124, .bits = 16, .compression = 3, .masks = {0x1F0000, 0x07E0, 0x001F, 0}}},
         {"no colour", {.info = 124, .bits = 32, .compression = 3, .masks = {0, 0, 0, 0xFF000000}}},
         {"OS/2's Huffman coding", {.info = 64, .bits = 32, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF}}},
         {"no such header", {.info = 100, .bits = 24}},
+        {"no such header after 40", {.info = 41, .bits = 24}},
+        {"two planes", {.bits = 24, .planes = 2}},
+        {"no planes of bitfields", {.bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}, .planes = 0}},
     };
     for (auto [name, bmp] : refused) {
         SCOPED_TRACE(name);
         bmp.data = std::string(size_t{kW} * kH * 4, '\x5A');
         const std::string path = Written("refused.bmp", Bytes(bmp));
+        EXPECT_TRUE(PictureDecoder::IsPicture(path));
         EXPECT_TRUE(Read(path).empty());
         EXPECT_TRUE(Inserted(path).empty());
     }
+    // The other headers' planes are not looked at.
+    const Bmp planes[] = {{.info = 124, .data = Rows(24, false, Bgr), .planes = 2},
+                          {.bits = 32, .compression = 6, .masks = {0xFF0000, 0xFF00, 0xFF, 0}, .data = Rows(32, false, Bgra), .planes = 2},
+                          {.info = 12, .data = Rows(24, false, Bgr), .planes = 0}};
+    for (const Bmp& bmp : planes) {
+        SCOPED_TRACE(bmp.info);
+        ExpectPixels(Inserted(Written("planes.bmp", Bytes(bmp))), kColours);
+    }
+}
+
+// The decode goes by what the header's walk found, and walks nothing again:
+// a header made without that walk is damage, and a file whose palette and
+// rows' offset are changed after its header was read is decoded with the
+// palette and offset read with the header.
+TEST_F(BmpReaderTest, TheDecodeGoesByWhatTheHeadersWalkFound) {
+    const std::string bytes = Bytes(Bmp{.bits = 8, .palette = Palette(4), .data = Rows(8, false, Index(4))});
+    const std::string path = Written("walked.bmp", bytes);
+    const OpenPicture open(path);
+    const PictureHeader header = ImageHeader::Read(open.File());
+    ASSERT_TRUE(header.Sized() && !header.cut);
+    std::vector<uint32_t> pixels(size_t{kW} * kH);
+    const PixelCanvas canvas{pixels.data(), kW, kH};
+    PictureHeader made;
+    made.type = PictureType::kBmp;
+    made.width = kW;
+    made.height = kH;
+    EXPECT_EQ(BmpReader().Read(open.File(), made, canvas, Limits{}), ReadOutcome::kDamaged);
+
+    std::string changed = bytes;
+    const uint32_t offset = static_cast<uint8_t>(bytes[10]) | static_cast<uint8_t>(bytes[11]) << 8;
+    changed.replace(10, 4, Le32(offset - 4));
+    for (size_t i = 14 + 40; i < offset; ++i) changed[i] = static_cast<char>(~changed[i]);
+    Written("walked.bmp", changed);
+    ASSERT_EQ(BmpReader().Read(open.File(), header, canvas, Limits{}), ReadOutcome::kRead);
+    ExpectPixels(pixels, kIndexed);
 }
 
 // The pixels go straight into the canvas: a picture of a megapixel, rows

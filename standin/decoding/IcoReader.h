@@ -1,16 +1,30 @@
 #pragma once
 
+#include <cstdint>
+
+#include "standin/decoding/BmpReader.h"
 #include "standin/decoding/PictureReader.h"
 
 namespace quillfen::standin {
+
+// What an icon's measure found of its first image, for its decode: the
+// image's bytes in the file, and the PNG's header as the PNG reader measured
+// it (with the PNG's own layout), or the bitmap's layout within the image.
+struct IcoLayout : PictureLayout {
+    uint64_t at = 0;
+    uint64_t bytes = 0;
+    bool png = false;
+    PictureHeader pngHeader;
+    BitmapLayout bitmap;
+};
 
 // An icon file's first image, as its directory lists it, read from the
 // image's bytes alone (as many as the directory gives it, within the file):
 // a PNG, by the PNG reader; or a bitmap, an information header of 40 bytes
 // with twice the height (the colours, then the transparency mask), read as
-// FreeImage's icon reader read it with its default flags, which leave the
-// mask unread: a palette of every colour the depth has, 16 bits of 5-5-5,
-// 32 bits with the fourth byte as alpha, colour of fewer bits opaque.
+// icons have always been read, the mask unread: a palette of every colour
+// the depth has, 16 bits of 5-5-5, 32 bits with the fourth byte as alpha,
+// colour of fewer bits opaque.
 class IcoReader : public PictureReader {
 public:
     IcoReader() = default;

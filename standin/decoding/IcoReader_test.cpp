@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "standin/decoding/ImageHeader.h"
@@ -228,6 +229,35 @@ TEST_F(IcoReaderTest, APngImageIsReadByThePngReaderFromItsOwnBytes) {
         EXPECT_EQ(reader.header.width, kW);
         EXPECT_EQ(reader.header.height, kH);
         EXPECT_EQ(pixels[0], 0xFF336699u);
+    }
+}
+
+// The decode goes by what the header's walk found, and walks nothing again:
+// a header made without that walk is damage, and an icon whose directory is
+// changed after its header was read to list another image first is decoded
+// from the image the header found, a bitmap or a PNG.
+TEST_F(IcoReaderTest, TheDecodeGoesByWhatTheHeadersWalkFound) {
+    const std::string red = Bitmap(24, [](int, int) { return 0xFF0000u; }), blue = Bitmap(24, [](int, int) { return 0x0000FFu; });
+    const std::string png = PngOf(kW, kH, 0x00FF00);
+    for (const auto& [name, first, want] : {std::tuple{"bitmap", red, 0xFFFF0000u}, std::tuple{"png", png, 0xFF00FF00u}}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = Icon({{first}, {blue}});
+        const std::string path = Written("walked.ico", bytes);
+        const OpenPicture open(path);
+        const PictureHeader header = ImageHeader::Read(open.File());
+        ASSERT_TRUE(header.Sized() && !header.cut);
+        std::vector<uint32_t> pixels(size_t{kW} * kH);
+        const PixelCanvas canvas{pixels.data(), kW, kH};
+        PictureHeader made;
+        made.type = PictureType::kIco;
+        made.width = kW;
+        made.height = kH;
+        EXPECT_EQ(IcoReader().Read(open.File(), made, canvas, Limits{}), ReadOutcome::kDamaged);
+
+        // The first entry made the second's.
+        Written("walked.ico", bytes.substr(0, 6) + bytes.substr(6 + 16, 16) + bytes.substr(6 + 16));
+        ASSERT_EQ(IcoReader().Read(open.File(), header, canvas, Limits{}), ReadOutcome::kRead);
+        testing::ExpectPixels(pixels, kW, kH, [colour = want](int, int) { return colour; });
     }
 }
 

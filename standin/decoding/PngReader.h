@@ -28,6 +28,7 @@ namespace quillfen::standin {
 // palette) is read through.
 class PngReader : public PictureReader {
 public:
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};  // a PNG's first bytes
     void Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const override;
     ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
                      const Limits& limits) const override;
