@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -349,9 +350,10 @@ ReadOutcome ReadOwn(const TiffFile& file, const TiffDirectory& d, OwnLayout& l, 
 // kinds read here, as libtiff reads the directory (which may differ from the
 // header's reading of a strange one); a kind FreeImage's reader of tiles
 // wrote past its bitmap for, read here or refused.
-ReadOutcome ReadTiff(const PictureFile& picture, const PictureHeader& header, const TiffSamples& h,
+ReadOutcome ReadTiff(const PictureFile& picture, const PictureHeader& header, const TiffLayout& layout,
                      const PixelCanvas& canvas, const Limits& limits) {
-    const TiffFile file(picture, limits.TiffAllocation(static_cast<uint64_t>(header.width), static_cast<uint64_t>(header.height),
+    const TiffSamples& h = layout.samples;
+    const TiffFile file(picture, layout.directory, layout.little, limits.TiffAllocation(static_cast<uint64_t>(header.width), static_cast<uint64_t>(header.height),
                                                        h.units, h.unitBytes, picture.Size()));
     if (file.Handle() == nullptr) return file.OutOfMemory() ? ReadOutcome::kNoMemory : ReadOutcome::kDamaged;
     const TiffDirectory d = ReadTiffDirectory(file.Functions(), file.Handle());
@@ -385,6 +387,21 @@ enum TiffField {
 };
 constexpr uint16_t kTiffTags[kTiffFields] = {256, 257, 258, 259, 262, 273, 277, 278, 279, 284, 322, 323, 324, 325, 338, 339, 530};
 
+// The tags that describe a picture's pixels and how they are kept, which
+// libtiff's decoders and its RGBA interface read: the size and layout of
+// the samples and of the strips or tiles, their coding (and a coding's own
+// tags: fax options, the predictor, JPEG's tables and old-style JPEG's, LERC's
+// parameters), the colour map, how YCbCr or CIE L*a*b* samples turn into
+// colour, the orientation, and the old names of the extra samples, the
+// sample format and the depth. libtiff is shown these alone.
+constexpr uint16_t kKeptTags[] = {
+    256, 257, 258, 259, 262, 266, 273, 274, 277, 278, 279, 284, 292, 293, 317, 318, 320, 322, 323, 324, 325,
+    332, 334, 338, 339, 347, 512, 513, 514, 515, 517, 518, 519, 520, 521, 529, 530, 531, 532, 32995, 32996,
+    32997, 32998, 50674};
+
+// libtiff reads no directory of more entries than this.
+constexpr unsigned kMostEntries = 4096;
+
 struct TiffEntry {
     bool present = false;
     unsigned index = 0;  // its place in the directory
@@ -405,9 +422,14 @@ public:
         uint8_t n[2];
         if (!f_.Read(at, n, 2)) return;
         const unsigned entries = U16(n);
+        // libtiff's copy: the kept entries, in their order, repeats too.
+        const bool shown = entries <= kMostEntries;
+        if (shown) directory_.assign(2, 0);
         for (unsigned i = 0; i < entries; ++i) {
             const uint8_t* e = f_.At(at + 2 + 12ull * i, 12);
             if (e == nullptr) return;
+            if (shown && std::binary_search(std::begin(kKeptTags), std::end(kKeptTags), U16(e)))
+                directory_.insert(directory_.end(), e, e + 12);
             const uint16_t* tag = std::find(kTiffTags, kTiffTags + kTiffFields, U16(e));
             // The decoder ignores a tag's repeats: the first one counts.
             if (tag == kTiffTags + kTiffFields || fields_[tag - kTiffTags].present) continue;
@@ -417,6 +439,12 @@ public:
             field.type = U16(e + 2);
             field.count = U32(e + 4);
             std::memcpy(field.value, e + 8, 4);
+        }
+        if (shown) {
+            const size_t kept = (directory_.size() - 2) / 12;
+            directory_[little_ ? 0 : 1] = static_cast<uint8_t>(kept);
+            directory_[little_ ? 1 : 0] = static_cast<uint8_t>(kept >> 8);
+            directory_.resize(directory_.size() + 4, 0);  // no next directory
         }
         uint64_t width = 0, length = 0;
         if (!One(kWidth, width) || !One(kLength, length) || width > INT32_MAX || length > INT32_MAX ||
@@ -457,6 +485,10 @@ public:
         samples.unitBytes = unitBytes_;
         return samples;
     }
+
+    // The first directory as libtiff is to read it: its kept entries and no
+    // next one; none where it has more entries than libtiff reads.
+    std::vector<uint8_t> Directory() { return std::move(directory_); }
 
 private:
     uint32_t U16(const uint8_t* b) const { return little_ ? Le16(b) : Be16(b); }
@@ -610,6 +642,7 @@ private:
     const Limits& limits_;
     TiffEntry fields_[kTiffFields];
     uint64_t units_ = 0, unitBytes_ = 0;
+    std::vector<uint8_t> directory_;
 };
 
 }  // namespace
@@ -663,6 +696,8 @@ void TiffReader::Measure(const PictureFile& file, const Limits& limits, PictureH
     tiff.Read(header);
     auto layout = std::make_shared<TiffLayout>();
     layout->samples = tiff.Samples();
+    layout->little = order == 'I';
+    layout->directory = tiff.Directory();
     if (layout->samples.photometric == kNoPhotometric) header.width = header.height = 0;  // no picture
     header.layout = std::move(layout);
 }
@@ -672,7 +707,7 @@ ReadOutcome TiffReader::Read(const PictureFile& file, const PictureHeader& heade
     const TiffLayout* layout = header.LayoutAs<TiffLayout>();
     if (header.type != PictureType::kTiff || layout == nullptr || TiffFunctions::Get() == nullptr) return ReadOutcome::kDamaged;
     try {
-        return ReadTiff(file, header, layout->samples, canvas, limits);
+        return ReadTiff(file, header, *layout, canvas, limits);
     } catch (const std::bad_alloc&) {
         return ReadOutcome::kNoMemory;
     }

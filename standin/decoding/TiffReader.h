@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "standin/decoding/PictureReader.h"
 
@@ -45,6 +46,9 @@ struct TiffSamples {
 
 struct TiffLayout : PictureLayout {
     TiffSamples samples;
+    bool little = true;  // of the little-endian byte order
+    // The first directory as libtiff is shown it (TiffFile).
+    std::vector<uint8_t> directory;
     // The samples as a refusal names them: how many, of what, making what
     // colour, and how they are laid out.
     std::string Kind() const override;
