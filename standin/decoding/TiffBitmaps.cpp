@@ -504,7 +504,7 @@ ReadOutcome ReadStrips(const FreeImageRead& f, bool complex) {
                     const uint8_t* src = strip.data() + l * srcLine;
                     uint8_t* dst = rows.Row(l);
                     if (separate) {
-                        for (size_t from = 0, to = s * Bpc; from < srcLine; from += Bpc, to += Bpp) {
+                        for (size_t from = 0, to = s * Bpc; from + Bpc <= srcLine; from += Bpc, to += Bpp) {
                             // Past its row, or of a size it did not know.
                             if (to + Bpc > dib.pitch || !AssignPixel(dst + to, src + from, Bpc)) return ReadOutcome::kKindNotRead;
                         }
@@ -586,7 +586,10 @@ ReadOutcome ReadCmyk(const FreeImageRead& f) {
     const auto srcLine = static_cast<size_t>(f.T().TIFFScanlineSize(f.Tif()));
     const unsigned dibBpp = dib.bpp / 8, Bpc = chCount == 0 ? 0 : dibBpp / chCount, srcBpp = unsigned{f.bits} * f.perPixel / 8u;
     const bool separate = f.d.planar == PLANARCONFIG_SEPARATE;
-    if (dibBpp == 0 || (separate && Bpc == 0)) return ReadOutcome::kKindNotRead;
+    // In planes, each ink's sample is read into its channel: a bitmap whose
+    // channels are wider than the samples (8-bit inks marked as floating
+    // point, held as one 64-bit number) is not read.
+    if (dibBpp == 0 || (separate && (Bpc == 0 || Bpc != f.bits / 8u))) return ReadOutcome::kKindNotRead;
     // Of 16-bit samples, or of bitmaps of 3 or 4 bytes a pixel: a channel's
     // size and a pixel's channels in it.
     const bool words = dib.type == DibType::kRgb16 || dib.type == DibType::kRgba16;
@@ -616,7 +619,7 @@ ReadOutcome ReadCmyk(const FreeImageRead& f) {
                 if (separate) {
                     uint8_t* base = toAlpha ? al : dst + s * Bpc;
                     const size_t step = toAlpha ? alphaBpp : dibBpp, limit = toAlpha ? alphaBpp * f.d.width : dib.pitch;
-                    for (size_t from = 0, to = 0; from < srcLine; from += Bpc, to += step)
+                    for (size_t from = 0, to = 0; from + Bpc <= srcLine; from += Bpc, to += step)
                         if (to + Bpc > limit || !AssignPixel(base + to, src + from, Bpc)) return ReadOutcome::kKindNotRead;
                 } else if (srcLine == dib.line) {
                     std::memcpy(dst, src, srcLine);

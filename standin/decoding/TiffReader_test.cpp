@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/VbError.h"
+#include "standin/decoding/ImageHeader.h"
 #include "standin/decoding/PictureDecoder.h"
 #include "standin/decoding/PictureFile.h"
 #include "standin/decoding/TiffFile.h"
@@ -373,6 +374,71 @@ Field FieldOf(const std::string& tiff, uint16_t tag, size_t directory = 0) {
     }
     ADD_FAILURE() << "no tag " << tag;
     return {};
+}
+
+// A little-endian TIFF built byte by byte: the header, a directory of the
+// entries in the order given (values too long for an entry after it), then
+// the units' bytes. The values of an entry of StripOffsets or TileOffsets
+// given as none are the units' offsets.
+struct RawEntry {
+    uint16_t tag, type;  // 3 SHORT, 4 LONG
+    std::vector<uint32_t> values;
+    uint32_t count = 0, at = 0;  // values elsewhere: how many, where (no values given)
+};
+std::string BuiltTiff(const std::vector<RawEntry>& entries, const std::vector<std::string>& units) {
+    auto le = [](uint32_t v, size_t size) {
+        std::string b;
+        for (size_t i = 0; i < size; ++i) b += static_cast<char>(v >> (8 * i));
+        return b;
+    };
+    auto bytesOf = [](const RawEntry& e) { return e.values.size() * (e.type == 3 ? 2 : 4); };
+    const size_t directoryEnd = 8 + 2 + 12 * entries.size() + 4;
+    size_t valuesSize = 0;
+    for (const RawEntry& e : entries) {
+        const size_t n = e.count != 0 ? 0 : e.values.empty() ? 4 * units.size() : bytesOf(e);
+        if (n > 4) valuesSize += n;
+    }
+    std::vector<uint32_t> offsets;
+    size_t at = directoryEnd + valuesSize;
+    for (const std::string& u : units) offsets.push_back(static_cast<uint32_t>(at)), at += u.size();
+    std::string directory = le(static_cast<uint32_t>(entries.size()), 2), values;
+    for (RawEntry e : entries) {
+        if (e.count != 0) {
+            directory += le(e.tag, 2) + le(e.type, 2) + le(e.count, 4) + le(e.at, 4);
+            continue;
+        }
+        if (e.values.empty()) e.values = offsets;
+        std::string v;
+        for (const uint32_t x : e.values) v += le(x, e.type == 3 ? 2 : 4);
+        directory += le(e.tag, 2) + le(e.type, 2) + le(static_cast<uint32_t>(e.values.size()), 4);
+        if (v.size() <= 4) {
+            directory += v + std::string(4 - v.size(), '\0');
+        } else {
+            directory += le(static_cast<uint32_t>(directoryEnd + values.size()), 4);
+            values += v;
+        }
+    }
+    std::string out = std::string("II*\0", 4) + le(8, 4) + directory + le(0, 4) + values;
+    for (const std::string& u : units) out += u;
+    return out;
+}
+
+// CMYK of eight samples of 8 bits marked as floating point, each in a plane
+// of its own, of an odd width: no reader of TIFF inks takes floating point,
+// and it is told so, its planes read no further than they go (the reader
+// once walked each plane two bytes a sample, past its last strip).
+TEST_F(TiffReaderTest, CmykOfFloatingPointSamplesInPlanesIsToldAsNotRead) {
+    std::vector<std::string> planes;
+    for (int p = 0; p < 8; ++p) planes.push_back(std::string(6, static_cast<char>(0x10 * p + 1)));
+    auto each = [](uint32_t v) { return std::vector<uint32_t>(8, v); };
+    const std::string bytes = BuiltTiff({{256, 3, {3}}, {257, 3, {2}}, {258, 3, each(8)}, {259, 3, {1}}, {262, 3, {5}},
+                                         {273, 4, {}}, {277, 3, {8}}, {278, 3, {2}}, {279, 4, each(6)}, {284, 3, {2}},
+                                         {339, 3, each(3)}},
+                                        planes);
+    const std::string path = Written("cmyk-float-planes.tif", bytes);
+    ASSERT_TRUE(PictureDecoder::IsPicture(path));
+    EXPECT_EQ(Raised(path), "1004 The picture is a TIFF of 8 samples of 8-bit floating point numbers (CMYK), each sample in a "
+                            "plane of its own, a kind that cannot be inserted.");
 }
 
 // A strip or tile of these kinds that libtiff cannot read whole is
@@ -791,7 +857,10 @@ TEST_F(TiffReaderTest, LibtiffIsShownNoneOfAFilesMetadata) {
     TIFFClose(tiff);
 
     const OpenPicture open(path);
-    const TiffFile file(open.File(), uint64_t{1} << 30);
+    const PictureHeader header = ImageHeader::Read(open.File());
+    const TiffLayout* layout = header.LayoutAs<TiffLayout>();
+    ASSERT_NE(layout, nullptr);
+    const TiffFile file(open.File(), layout->directory, layout->little, uint64_t{1} << 30);
     ASSERT_NE(file.Handle(), nullptr);
     const TiffFunctions& t = file.Functions();
     uint32_t width = 0, count = 0;
@@ -806,6 +875,42 @@ TEST_F(TiffReaderTest, LibtiffIsShownNoneOfAFilesMetadata) {
     EXPECT_FALSE(t.TIFFGetField(file.Handle(), TIFFTAG_EXIFIFD, &offset));
     EXPECT_FALSE(t.TIFFGetField(file.Handle(), TIFFTAG_GPSIFD, &offset));
     ExpectPixels(Read(path), [](uint32_t x, uint32_t y) { return Straight(GreyOf(x, y), GreyOf(x, y), GreyOf(x, y), 255); });
+}
+
+// libtiff reads a TIFF's bytes as the file holds them, the first
+// directory's own too, where the values of its entries may lie: strip
+// offsets over the twelve bytes of an entry libtiff is not shown
+// (Software, whose count and values are the offsets of the strips after
+// the first), and the depths of three samples over an entry of a tag of
+// no known kind.
+TEST_F(TiffReaderTest, ValuesWithinTheFirstDirectoryReadAsTheFileHoldsThem) {
+    // 4 x 3 grey, a strip a row: the strips' offsets are the Software
+    // entry's bytes, the first at its tag and type (305, 2).
+    constexpr uint32_t kFirst = 305 + (2u << 16);
+    const std::string rows[] = {"\x10\x20\x30\x40", "\x50\x60\x70\x80", "\x90\xA0\xB0\xC0"};
+    const uint32_t software = 8 + 2 + 12 * 9;  // the last of ten entries
+    std::string bytes = BuiltTiff({{256, 3, {4}}, {257, 3, {3}}, {258, 3, {8}}, {259, 3, {1}}, {262, 3, {1}},
+                                   {273, 4, {}, 3, software}, {277, 3, {1}}, {278, 3, {1}}, {279, 4, {4, 4, 4}},
+                                   {305, 2, {}, kFirst + 4, kFirst + 8}},
+                                  {});
+    ASSERT_EQ(Le(bytes, software, 4), kFirst);
+    ASSERT_LT(bytes.size(), kFirst);
+    bytes.resize(kFirst, '\0');
+    bytes += rows[0] + rows[1] + rows[2];
+    const std::vector<uint32_t> got = Read(Written("offsets-over-software.tif", bytes));
+    ASSERT_EQ(got.size(), 12u);
+    for (uint32_t i = 0; i < 12; ++i) {
+        const unsigned g = static_cast<uint8_t>(rows[i / 4][i % 4]);
+        EXPECT_EQ(got[i], Straight(g, g, g, 255)) << i;
+    }
+
+    // 2 x 1 RGB, its three depths of 8 over an entry of tag 8, type 8,
+    // count 8, the first: libtiff reads them as the header's walk does.
+    const uint32_t unknown = 8 + 2;
+    const std::string rgb = BuiltTiff({{8, 8, {}, 8, 0}, {256, 3, {2}}, {257, 3, {1}}, {258, 3, {}, 3, unknown}, {259, 3, {1}},
+                                       {262, 3, {2}}, {273, 4, {}}, {277, 3, {3}}, {279, 4, {6}}},
+                                      {std::string("\x11\x22\x33\xAA\xBB\xCC", 6)});
+    EXPECT_EQ(Read(Written("depths-over-an-entry.tif", rgb)), (std::vector<uint32_t>{0xFF112233u, 0xFFAABBCCu}));
 }
 
 // Only the first image is read: a later one, a second page or a
