@@ -13,11 +13,10 @@ namespace quillfen::standin {
 // The libtiff calls the pictures code makes, looked up in the library by its
 // soname the first time a TIFF is read.
 #define QF_TIFF_FUNCTIONS(X)                                                                                          \
-    X(TIFFSetErrorHandler) X(TIFFSetWarningHandler) X(TIFFClientOpen) X(TIFFClientOpenExt) X(TIFFOpenOptionsAlloc)   \
-    X(TIFFOpenOptionsFree) X(TIFFOpenOptionsSetMaxSingleMemAlloc) X(TIFFOpenOptionsSetErrorHandlerExtR)                \
-    X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFClose) X(TIFFGetField) X(TIFFGetFieldDefaulted) X(TIFFIsTiled)       \
-    X(TIFFScanlineSize) X(TIFFTileRowSize) X(TIFFVStripSize) X(TIFFTileSize) X(TIFFComputeStrip) X(TIFFComputeTile)  \
-    X(TIFFReadEncodedStrip) X(TIFFReadEncodedTile) X(TIFFNumberOfStrips) X(TIFFNumberOfTiles) X(TIFFReadRawStrip)    \
+    X(TIFFClientOpenExt) X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree) X(TIFFOpenOptionsSetMaxSingleMemAlloc)       \
+    X(TIFFOpenOptionsSetErrorHandlerExtR) X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFClose) X(TIFFGetField)         \
+    X(TIFFGetFieldDefaulted) X(TIFFIsTiled) X(TIFFScanlineSize) X(TIFFTileRowSize) X(TIFFVStripSize) X(TIFFTileSize)  \
+    X(TIFFComputeStrip) X(TIFFComputeTile) X(TIFFReadEncodedStrip) X(TIFFReadEncodedTile) X(TIFFReadRawStrip)        \
     X(TIFFReadRawTile) X(TIFFGetStrileByteCount) X(TIFFRGBAImageOK) X(TIFFRGBAImageBegin) X(TIFFRGBAImageEnd)
 
 struct TiffFunctions {
