@@ -638,6 +638,11 @@ private:
         if (offsets == nullptr || offsets->count < units || (counts != nullptr && counts->count < units)) return false;
 
         const uint64_t size = f_.Size();
+        // The most data of compressed units read in all: the file's twice
+        // and 64 MB more, as units that share their data (a writer's one
+        // copy of a blank tile) stay well below it.
+        const uint64_t mostRead = SaturatingMul(2, size) + (64ull << 20);
+        uint64_t read = 0;
         constexpr size_t kBatch = FileWindow::kDefaultWindow / 8;
         std::vector<uint64_t> at(kBatch), got(kBatch);
         for (uint64_t first = 0; first < units; first += kBatch) {
@@ -660,6 +665,10 @@ private:
                 if (counts == nullptr || (units == 1 && !tiled && data == 0 && at[i] != 0)) data = size - at[i];
                 if (data == 0 || data > size - at[i]) return false;
                 if (!Holds(compression, data, need, rows)) return false;
+                // The decoder reads each unit's data whole: units that share
+                // theirs may not have it read over and over.
+                read = read + data < read ? UINT64_MAX : read + data;
+                if (read > mostRead) return false;
             }
         }
         return true;

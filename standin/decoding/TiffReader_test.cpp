@@ -877,6 +877,33 @@ TEST_F(TiffReaderTest, LibtiffIsShownNoneOfAFilesMetadata) {
     ExpectPixels(Read(path), [](uint32_t x, uint32_t y) { return Straight(GreyOf(x, y), GreyOf(x, y), GreyOf(x, y), 255); });
 }
 
+// Compressed strips that share their data are read as many times as they
+// are: a picture whose strips each claim a megabyte of the same data, more
+// in all than twice the file and 64 MB, is refused by its header, not read
+// over and over; strips that share a kilobyte, as a writer's one copy of a
+// blank strip, are read.
+TEST_F(TiffReaderTest, StripsThatShareTheirDataAreReadNoMoreThanTheFileOver) {
+    constexpr uint32_t kRows = 200;
+    auto shared = [&](uint32_t bytes) {
+        const std::string data(bytes, '\x33');
+        std::string file = BuiltTiff({{256, 3, {64}}, {257, 3, {kRows}}, {258, 3, {8}}, {259, 3, {COMPRESSION_ADOBE_DEFLATE}},
+                                      {262, 3, {1}}, {273, 4, std::vector<uint32_t>(kRows, 0)}, {277, 3, {1}}, {278, 3, {1}},
+                                      {279, 4, std::vector<uint32_t>(kRows, bytes)}},
+                                     {});
+        // Every strip's offset the data's, after the tables.
+        const Field offsets = FieldOf(file, TIFFTAG_STRIPOFFSETS);
+        for (uint32_t i = 0; i < kRows; ++i) SetLe(file, offsets.at + 4 * i, 4, static_cast<uint32_t>(file.size()));
+        return file + data;
+    };
+    const std::string path = Written("shared-megabyte.tif", shared(1 << 20));
+    const OpenPicture open(path);
+    EXPECT_TRUE(ImageHeader::Read(open.File()).cut);
+    const OpenPicture blank(Written("shared-kilobyte.tif", shared(1 << 10)));
+    const PictureHeader header = ImageHeader::Read(blank.File());
+    EXPECT_TRUE(header.Sized());
+    EXPECT_FALSE(header.cut);
+}
+
 // libtiff reads a TIFF's bytes as the file holds them, the first
 // directory's own too, where the values of its entries may lie: strip
 // offsets over the twelve bytes of an entry libtiff is not shown
