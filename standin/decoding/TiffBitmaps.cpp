@@ -468,11 +468,10 @@ ReadOutcome ReadStrips(const KindRead& f, bool complex) {
     Magnitudes magnitudes;
     // Complex numbers are scaled by the picture's least and most: a pass
     // to find them, then one to write.
-    for (int pass = complex ? 0 : 1; pass < 2; ++pass)
-        for (uint32_t y = 0; y < f.d.height; y += rps) {
-            const uint32_t n = y + rps > f.d.height ? f.d.height - y : rps;
+    auto bandBytes = [&](uint32_t n) { return SaturatingMul(n, srcLine) + (asIs ? 0 : SaturatingMul(held.pitch, n)); };
+    for (int pass = complex ? 0 : 1; pass < 2; ++pass) {
+        const ReadOutcome read = EachBand(f.d.width, f.d.height, rps, f.limits, bandBytes, [&](uint32_t y, uint32_t n) {
             const uint64_t bytes = static_cast<uint64_t>(n) * srcLine;
-            if (!f.limits.BandFits(bytes + (asIs ? 0 : held.pitch * n), f.d.width, n)) return ReadOutcome::kDamaged;
             strip.resize(static_cast<size_t>(bytes));
             if (!asIs) rows.Band(n);
             for (unsigned s = 0; s < (separate ? f.perPixel : 1u); ++s) {
@@ -498,8 +497,10 @@ ReadOutcome ReadStrips(const KindRead& f, bool complex) {
                 if (pass == 0) magnitudes.Take(row, f.d.width);
                 else rows.FinishRow(y + l, row, complex ? &magnitudes : nullptr);
             }
-            if (y + rps < y) break;
-        }
+            return ReadOutcome::kRead;
+        });
+        if (read != ReadOutcome::kRead) return read;
+    }
     return ReadOutcome::kRead;
 }
 
@@ -520,10 +521,9 @@ ReadOutcome ReadTiles(const KindRead& f, bool complex) {
     std::vector<uint8_t> tile;
     TiffUnits units(f.file, f.d);
     Magnitudes magnitudes;
-    for (int pass = complex ? 0 : 1; pass < 2; ++pass)
-        for (uint32_t y = 0; y < f.d.height; y += th) {
-            const uint32_t n = y + th > f.d.height ? f.d.height - y : th;
-            if (!f.limits.BandFits(tileSize + held.pitch * n, f.d.width, n)) return ReadOutcome::kDamaged;
+    auto bandBytes = [&](uint32_t n) { return tileSize + SaturatingMul(held.pitch, n); };
+    for (int pass = complex ? 0 : 1; pass < 2; ++pass) {
+        const ReadOutcome read = EachBand(f.d.width, f.d.height, th, f.limits, bandBytes, [&](uint32_t y, uint32_t n) {
             tile.resize(static_cast<size_t>(tileSize));
             rows.Band(n);
             uint64_t rowSize = 0;
@@ -541,8 +541,10 @@ ReadOutcome ReadTiles(const KindRead& f, bool complex) {
             if (pass == 0)
                 for (uint32_t k = 0; k < n; ++k) magnitudes.Take(rows.Row(k), f.d.width);
             if (pass == 1) rows.Finish(y, n, false, complex ? &magnitudes : nullptr);
-            if (y + th < y) break;
-        }
+            return ReadOutcome::kRead;
+        });
+        if (read != ReadOutcome::kRead) return read;
+    }
     return ReadOutcome::kRead;
 }
 
@@ -579,10 +581,9 @@ ReadOutcome ReadCmyk(const KindRead& f) {
     Rows rows(held, f.corrections, f.target, f.d.width, f.d.height);
     std::vector<uint8_t> strip, alpha;
     TiffUnits units(f.file, f.d);
-    for (uint32_t y = 0; y < f.d.height; y += rps) {
-        const uint32_t n = y + rps > f.d.height ? f.d.height - y : rps;
+    auto bandBytes = [&](uint32_t n) { return SaturatingMul(n, srcLine) + SaturatingMul(held.pitch, n); };
+    return EachBand(f.d.width, f.d.height, rps, f.limits, bandBytes, [&](uint32_t y, uint32_t n) {
         const uint64_t bytes = static_cast<uint64_t>(n) * srcLine;
-        if (!f.limits.BandFits(bytes + held.pitch * n, f.d.width, n)) return ReadOutcome::kDamaged;
         strip.resize(static_cast<size_t>(bytes));
         alpha.assign(static_cast<size_t>(alphaBytes) * f.d.width * n, 0);
         rows.Band(n);
@@ -645,9 +646,8 @@ ReadOutcome ReadCmyk(const KindRead& f) {
                 for (size_t x = 0; x < f.d.width; ++x) row[8 * x + 6] = row[8 * x + 7] = 0xFF;
         }
         rows.Finish(y, n);
-        if (y + rps < y) break;
-    }
-    return ReadOutcome::kRead;
+        return ReadOutcome::kRead;
+    });
 }
 
 // 8-bit grey or palette of more samples: each pixel's first sample its grey
@@ -665,15 +665,15 @@ ReadOutcome ReadTransparency(const KindRead& f) {
     const uint32_t rps = f.RowsPerStrip();
     std::fill(std::begin(held.table), std::end(held.table), 0xFF);
     held.transparent = true;
-    std::vector<uint8_t> grey, alpha, indices;
+    std::vector<uint8_t> grey, alpha;
     TiffUnits units(f.file, f.d);
     std::optional<Rows> rows;
+    // The grey's strip and, in planes, the alpha's.
+    auto bandBytes = [&](uint32_t n) { return SaturatingMul(2, SaturatingMul(n, srcLine)) + SaturatingMul(held.pitch, n); };
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) rows.emplace(held, f.corrections, f.target, f.d.width, f.d.height);
-        for (uint32_t y = 0; y < f.d.height; y += rps) {
-            const uint32_t n = y + rps > f.d.height ? f.d.height - y : rps;
+        const ReadOutcome read = EachBand(f.d.width, f.d.height, rps, f.limits, bandBytes, [&](uint32_t y, uint32_t n) {
             const uint64_t bytes = static_cast<uint64_t>(n) * srcLine;
-            if (!f.limits.BandFits(2 * bytes + held.pitch * n, f.d.width, n)) return ReadOutcome::kDamaged;
             grey.resize(static_cast<size_t>(bytes));
             const auto size = static_cast<tmsize_t>(bytes), line = static_cast<tmsize_t>(srcLine);
             if (units.Strip(y, 0, grey.data(), size, line) < 0) return units.Failure();
@@ -694,8 +694,9 @@ ReadOutcome ReadTransparency(const KindRead& f) {
                 }
             }
             if (pass == 1) rows->Finish(y, n);
-            if (y + rps < y) break;
-        }
+            return ReadOutcome::kRead;
+        });
+        if (read != ReadOutcome::kRead) return read;
     }
     return ReadOutcome::kRead;
 }

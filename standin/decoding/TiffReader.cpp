@@ -310,10 +310,9 @@ ReadOutcome ReadOwn(const TiffFile& file, const TiffDirectory& d, OwnLayout& l, 
     band.units.resize(static_cast<size_t>(band.planes) * across);
     const Sampler sample{l, band, across};
     TiffUnits units(file, d);
-    for (uint32_t y0 = 0; y0 < l.height; y0 += l.unitRows) {
-        const uint32_t rows = std::min(l.unitRows, l.height - y0);
+    auto bandBytes = [&](uint32_t rows) { return SaturatingMul(SaturatingMul(l.rowBytes, rows), band.units.size()); };
+    return EachBand(l.width, l.height, l.unitRows, limits, bandBytes, [&](uint32_t y0, uint32_t rows) {
         const uint64_t unitBytes = l.rowBytes * rows;
-        if (unitBytes / rows != l.rowBytes || !limits.BandFits(unitBytes * band.units.size(), l.width, rows)) return ReadOutcome::kDamaged;
         for (unsigned p = 0; p < band.planes; ++p)
             for (uint32_t u = 0; u < across; ++u) {
                 std::vector<uint8_t>& unit = band.units[p * across + u];
@@ -328,8 +327,8 @@ ReadOutcome ReadOwn(const TiffFile& file, const TiffDirectory& d, OwnLayout& l, 
             uint32_t* out = target.Row(y0 + r);
             for (uint32_t x = 0; x < l.width; ++x) out[x] = OwnPixel(l, sample, x, r);
         }
-    }
-    return ReadOutcome::kRead;
+        return ReadOutcome::kRead;
+    });
 }
 
 // The kind of samples as the header's walk read the directory: as it

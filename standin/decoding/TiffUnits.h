@@ -2,11 +2,14 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "standin/decoding/Limits.h"
 #include "standin/decoding/PictureReader.h"
+#include "standin/decoding/ReaderTools.h"
 #include "standin/decoding/TiffFile.h"
 #include "standin/decoding/TiffJpeg.h"
 #include "standin/decoding/TiffReader.h"
@@ -41,6 +44,24 @@ bool DirectoryOf(const TiffSamples& s, uint32_t width, uint32_t height, const Ti
 // (`most`), rounded down: red = (most - C) * (most - K) / most, and so on.
 inline unsigned InkColour(uint64_t ink, uint64_t black, unsigned most) {
     return static_cast<unsigned>((most - ink) * (most - black) / most);
+}
+
+// The bands of strips or tiles across a picture of `height` rows, from the
+// top, `unitRows` rows each but the last: `body(y, rows)` reads each, once
+// what the band holds (`bytes(rows)`: its units' bytes and the rows it
+// makes) fits the limits, or the picture is refused (kDamaged). The one
+// loop every kind of samples reads its bands by.
+template <typename Bytes, typename Body>
+ReadOutcome EachBand(uint32_t width, uint32_t height, uint32_t unitRows, const Limits& limits, Bytes&& bytes, Body&& body) {
+    if (unitRows == 0) return ReadOutcome::kDamaged;
+    for (uint32_t y = 0; y < height; y += unitRows) {
+        const uint32_t rows = std::min(unitRows, height - y);
+        if (!limits.BandFits(bytes(rows), width, rows)) return ReadOutcome::kDamaged;
+        const ReadOutcome read = body(y, rows);
+        if (read != ReadOutcome::kRead) return read;
+        if (unitRows >= height - y) break;  // the last: y + unitRows may wrap
+    }
+    return ReadOutcome::kRead;
 }
 
 // Reads a file's strips and tiles, decoded: JPEG ones with TiffJpeg (one
