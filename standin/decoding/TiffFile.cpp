@@ -63,11 +63,16 @@ tmsize_t TiffFile::Read(thandle_t handle, void* buffer, tmsize_t n) {
         if (f->directoryAt_ != 0)
             for (uint64_t i = std::max<uint64_t>(f->at_, 4); i < std::min<uint64_t>(f->at_ + got, 8); ++i)
                 out[i - f->at_] = f->firstOffset_[i - 4];
-    } else if (f->opening_ && f->directoryAt_ != 0 && f->at_ >= f->directoryAt_ &&
-               f->at_ - f->directoryAt_ < f->directory_.size()) {
-        const uint64_t from = f->at_ - f->directoryAt_;
-        got = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), f->directory_.size() - from));
-        std::copy_n(f->directory_.data() + from, got, out);
+    } else if (f->opening_ && f->directoryAt_ != 0 && f->at_ >= f->directoryAt_) {
+        // Only the three reads libtiff makes of a directory, its count, its
+        // entries and the next one's offset, are given its bytes: a value
+        // of the file's that points past its end reads nothing.
+        const uint64_t from = f->at_ - f->directoryAt_, entries = f->directory_.size() - 6;
+        const auto size = static_cast<uint64_t>(n);
+        if ((from == 0 && size == 2) || (from == 2 && size == entries) || (from == 2 + entries && size == 4)) {
+            got = static_cast<size_t>(size);
+            std::copy_n(f->directory_.data() + from, got, out);
+        }
     }
     f->at_ += got;
     return static_cast<tmsize_t>(got);

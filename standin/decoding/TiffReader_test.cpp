@@ -938,6 +938,20 @@ TEST_F(TiffReaderTest, ValuesWithinTheFirstDirectoryReadAsTheFileHoldsThem) {
                                        {262, 3, {2}}, {273, 4, {}}, {277, 3, {3}}, {279, 4, {6}}},
                                       {std::string("\x11\x22\x33\xAA\xBB\xCC", 6)});
     EXPECT_EQ(Read(Written("depths-over-an-entry.tif", rgb)), (std::vector<uint32_t>{0xFF112233u, 0xFFAABBCCu}));
+
+    // A 1-bit palette whose colour map points past the file's end, where
+    // libtiff finds the directory it is shown: it reads no colour map
+    // there, and the file is no picture (not one of a kind not read).
+    std::string palette = BuiltTiff({{256, 3, {8}}, {257, 3, {1}}, {258, 3, {1}}, {259, 3, {1}}, {262, 3, {3}},
+                                     {273, 4, {}}, {277, 3, {1}}, {279, 4, {1}}, {320, 3, {}, 6, 0}},
+                                    {std::string(1, '\x5A')});
+    if (palette.size() % 2 != 0) palette += '\0';
+    const Field map = FieldOf(palette, 320);
+    SetLe(palette, map.entry + 8, 4, static_cast<uint32_t>(palette.size()));
+    const std::string past = Written("colour-map-past-the-end.tif", palette);
+    EXPECT_TRUE(PictureDecoder::IsPicture(past));
+    EXPECT_EQ(Raised(past), "");
+    EXPECT_TRUE(Read(past).empty());
 }
 
 // Only the first image is read: a later one, a second page or a
