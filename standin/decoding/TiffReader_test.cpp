@@ -504,18 +504,18 @@ TEST_F(TiffReaderTest, AStripOrTileItsDecoderCannotReadWholeIsRefused) {
     EXPECT_TRUE(Read(Written("grey-alpha-planes-jpeg-stray-cut.tif", strayed(true))).empty());
 }
 
-// Kinds FreeImage's reader of tiles (samples interleaved) copies into a
-// bitmap narrower than the file's pixels, writing past it, are read here
+// Kinds whose tiles (samples interleaved) a row format narrower than their
+// pixels would hold, once written past it, are read here
 // with their own pixels, the same as in strips: grey and alpha of 8 bits
 // without a Photometric (from black, as the header reads it), 16-bit grey
 // and colour with more extra samples than an alpha, 8-bit colour too,
 // and floating-point grey with alpha; in strips as well, 16-bit grey with
-// extra samples, which FreeImage took for colour, and deep grey with
+// extra samples, once taken for colour, and deep grey with
 // alpha, which it refused. Those of no kind read here are refused: of a
 // Photometric of no known value, or of no colour of the samples there
 // are, as no picture; of one whose colour takes more samples than there
 // are, or of one not read, as samples of a kind not read.
-TEST_F(TiffReaderTest, TiledKindsFreeImageWritesPastAreReadHereOrRefused) {
+TEST_F(TiffReaderTest, TiledKindsOfRowsNarrowerThanTheirPixelsAreReadHereOrRefused) {
     const SampleOf straight = [](uint32_t x, uint32_t y, unsigned s) {
         return s == 0 ? GreyOf(x, y) : s == 1 ? AlphaOf(x, y) : Noise(x, y, s);
     };
@@ -611,7 +611,7 @@ TEST_F(TiffReaderTest, TiledKindsFreeImageWritesPastAreReadHereOrRefused) {
 
 // A TIFF without a Photometric is read as readers commonly read it, the
 // header and the decoders alike: one colour sample grey from black (of 8
-// bits, which FreeImage read from white, and of 16), three RGB, counting
+// bits, once read from white, and of 16), three RGB, counting
 // the colour samples from the file's own ExtraSamples (libtiff takes all
 // but one for extra samples): colour with an alpha sample, and one more,
 // in strips and tiles, is colour at each pixel's alpha. One whose colour
@@ -717,11 +717,11 @@ TEST_F(TiffReaderTest, DepthsAndSampleCountsFarPastAnyKindAreToldAsNotRead) {
     }
 }
 
-// Grey of fewer than 8 bits with extra samples, whose bytes FreeImage took
+// Grey of fewer than 8 bits with extra samples, whose bytes were once taken
 // for samples of 8 or 16 bits of grey or 5-6-5 colour, is read as its
 // samples describe it: grey and alpha of 4 bits each, or of 1 bit and 4
 // bits with three more samples, each by its range, in strips and tiles.
-// Grey of 1 or 4 bits in one plane, which FreeImage refused, is the same
+// Grey of 1 or 4 bits in one plane, once refused, is the same
 // as interleaved.
 TEST_F(TiffReaderTest, GreyOfFewerThanEightBitsIsReadByItsRange) {
     const SampleOf nibbles = [](uint32_t x, uint32_t y, unsigned s) {
@@ -759,7 +759,7 @@ TEST_F(TiffReaderTest, GreyOfFewerThanEightBitsIsReadByItsRange) {
     for (const auto& c : cases) ExpectWritten(c);
 }
 
-// Colour and CMYK of signed 8-bit samples, which FreeImage read as
+// Colour and CMYK of signed 8-bit samples, once read as
 // unsigned, are read from their least value (black, or no ink), as signed
 // grey is; an alpha sample by its bits, as an alpha always is.
 TEST_F(TiffReaderTest, SignedColourAndInksAreReadFromTheirLeastValue) {
@@ -791,8 +791,8 @@ TEST_F(TiffReaderTest, SignedColourAndInksAreReadFromTheirLeastValue) {
     for (const auto& c : cases) ExpectWritten(c);
 }
 
-// A TIFF of samples of a kind not read (FreeImage's reader made no bitmap
-// of them, and the decode was told "Out of memory") is told so, naming
+// A TIFF of samples of a kind not read (no row format holds them, and the
+// decode was once told "Out of memory") is told so, naming
 // them: 32-bit unsigned colour, 64- and 128-bit grey, signed 16-bit colour
 // and inks.
 TEST_F(TiffReaderTest, SamplesOfAKindNotReadAreToldSoNotOutOfMemory) {
@@ -955,7 +955,7 @@ TEST_F(TiffReaderTest, ValuesWithinTheFirstDirectoryReadAsTheFileHoldsThem) {
 }
 
 // Only the first image is read: a later one, a second page or a
-// sub-directory's reduced image, as the thumbnail FreeImage loaded with its
+// sub-directory's reduced image, as a thumbnail kept with its
 // Exif, whose strips its decoder cannot read whole, is no damage.
 TEST_F(TiffReaderTest, OnlyTheFirstImageIsReadDamageInALaterOneIsNone) {
     for (const bool sub : {false, true}) {
