@@ -35,7 +35,7 @@ std::string_view MessageStart(const jpeg_error_mgr& errors, int code) {
 // it: its codecs' (LZWDecode, ZIPPreDecode, DumpModeDecode ...; libjpeg's
 // messages through its JPEG codec), the reading of strips and tiles, the
 // assembling of their samples. Not the reading of the directory and its
-// tags, which also reports on tags FreeImage asks for and the file lacks.
+// tags, which also reports on tags asked for that the file lacks.
 bool ReadsStripsOrTiles(std::string_view module) {
     static constexpr std::string_view kReaders[] = {"TIFFFill",        "TIFFReadEncoded", "TIFFReadRaw",
                                                     "TIFFReadScanline", "TIFFReadTile",    "TIFFStart",

@@ -14,7 +14,7 @@ namespace quillfen::standin {
 
 namespace {
 
-// The corrections made to what FreeImage's reader gave, from what the
+// The corrections made to the rows as their kind lays them, from what the
 // header tells: a picture without an alpha sample is opaque; premultiplied
 // alpha is not multiplied again; deep grey running from white is turned;
 // two 16-bit samples of grey and alpha, handed over as four bytes of
@@ -38,38 +38,41 @@ Corrections CorrectionsOf(const TiffSamples& tiff) {
     return samples;
 }
 
-enum class DibType { kBitmap, kUint16, kInt16, kUint32, kInt32, kFloat, kDouble, kComplex, kRgb16, kRgba16, kRgbf, kRgbaf };
+enum class RowType { kBitmap, kUint16, kInt16, kUint32, kInt32, kFloat, kDouble, kComplex, kRgb16, kRgba16 };
 
 // A 24- or 32-bit pixel's bytes, in the machine's order.
 constexpr int kBlue = 0, kGreen = 1, kRed = 2, kAlpha = 3;
 
-// A bitmap of FreeImage's: its type, bits a pixel, row lengths, palette
-// (bytes blue, green, red) and transparency table.
-struct Dib {
-    DibType type = DibType::kBitmap;
+// The row format a kind's pixels are laid in before they become ARGB: its
+// type, bits a pixel, row lengths, palette (bytes blue, green, red) and
+// transparency table. The pixels a file has always given are those of
+// these rows: each of a pixel's first samples' bytes taken as the format's
+// own (a depth it does not have read as one it has).
+struct RowFormat {
+    RowType type = RowType::kBitmap;
     unsigned bpp = 0;
     size_t line = 0, pitch = 0;
     uint8_t palette[256][3] = {};
     bool transparent = false;
     uint8_t table[256] = {};
-    // Of 24 or 32 bits: a TIFF's samples as they come, red first (FreeImage's
-    // generic readers swapped red and blue into its own order).
+    // Of 24 or 32 bits: a TIFF's samples as they come, red first (the
+    // rows made of YCbCr, L*a*b* or inks are blue first).
     bool redFirst = false;
 
-    bool HasPalette() const { return type == DibType::kBitmap && bpp <= 8; }
+    bool HasPalette() const { return type == RowType::kBitmap && bpp <= 8; }
     unsigned Colours() const { return HasPalette() ? 1u << bpp : 0; }
 };
 
-// How FreeImage's reader loaded a kind.
-enum class Method { kRgba, kTransparency, kCmyk, kStrips, kTiles, kLogLuv, kHalfFloat };
+// Which loop reads a kind's strips or tiles into its rows.
+enum class RowReader { kRgba, kTransparency, kCmyk, kStrips, kTiles };
 
-// The bits a pixel, as FreeImage held them: in 16 bits. Multiplied in
+// The bits a pixel, held in 16 bits. Multiplied in
 // unsigned, as two 16-bit values promoted to int can overflow it.
 uint16_t PixelBits(uint16_t bits, uint16_t samples) { return static_cast<uint16_t>(unsigned{bits} * samples); }
 
-// The bits a pixel FreeImage took: one of its allowed depths, and of a
-// sample's bits of the Photometric.
-bool FreeImageDepth(uint16_t photometric, uint16_t bits, uint16_t samples) {
+// Whether a kind's pixels are of a depth read here: one of the row
+// formats' depths, and a sample's bits read of its Photometric.
+bool DepthRead(uint16_t photometric, uint16_t bits, uint16_t samples) {
     switch (PixelBits(bits, samples)) {
         case 1: case 4: case 8: case 16: case 24: case 32: case 48: case 64: case 96: case 128: break;
         default: return false;
@@ -87,116 +90,111 @@ bool FreeImageDepth(uint16_t photometric, uint16_t bits, uint16_t samples) {
     }
 }
 
-DibType FreeImageType(const TiffDirectory& d, uint16_t bits, uint16_t samples) {
+// None for floating-point colour, which is not read.
+std::optional<RowType> RowTypeOf(const TiffDirectory& d, uint16_t bits, uint16_t samples) {
     const uint16_t bpp = PixelBits(bits, samples);
     if (!d.formatTold) {
-        if (samples == 1) return bpp == 16 ? DibType::kUint16 : bpp == 32 ? DibType::kUint32 : DibType::kBitmap;
-        if (samples == 3) return bpp == 48 ? DibType::kRgb16 : DibType::kBitmap;
-        if (samples >= 4 && bits == 16) return DibType::kRgba16;
-        return DibType::kBitmap;
+        if (samples == 1) return bpp == 16 ? RowType::kUint16 : bpp == 32 ? RowType::kUint32 : RowType::kBitmap;
+        if (samples == 3) return bpp == 48 ? RowType::kRgb16 : RowType::kBitmap;
+        if (samples >= 4 && bits == 16) return RowType::kRgba16;
+        return RowType::kBitmap;
     }
     switch (d.format) {
         case SAMPLEFORMAT_UINT:
             switch (bpp) {
-                case 16: return samples == 2 ? DibType::kBitmap : DibType::kUint16;
-                case 32: return samples == 4 ? DibType::kBitmap : DibType::kUint32;
-                case 48: return samples == 3 ? DibType::kRgb16 : DibType::kBitmap;
-                case 64: return samples == 4 ? DibType::kRgba16 : DibType::kBitmap;
-                default: return DibType::kBitmap;
+                case 16: return samples == 2 ? RowType::kBitmap : RowType::kUint16;
+                case 32: return samples == 4 ? RowType::kBitmap : RowType::kUint32;
+                case 48: return samples == 3 ? RowType::kRgb16 : RowType::kBitmap;
+                case 64: return samples == 4 ? RowType::kRgba16 : RowType::kBitmap;
+                default: return RowType::kBitmap;
             }
         case SAMPLEFORMAT_INT:
             switch (bpp) {
-                case 16: return samples == 3 ? DibType::kBitmap : DibType::kInt16;
-                case 32: return DibType::kInt32;
-                default: return DibType::kBitmap;
+                case 16: return samples == 3 ? RowType::kBitmap : RowType::kInt16;
+                case 32: return RowType::kInt32;
+                default: return RowType::kBitmap;
             }
         case SAMPLEFORMAT_IEEEFP:
             switch (bpp) {
-                case 32: return DibType::kFloat;
-                case 48: return samples == 3 && bits == 16 ? DibType::kRgbf : DibType::kBitmap;
-                case 64: return samples == 2 ? DibType::kFloat : DibType::kDouble;
-                case 96: return DibType::kRgbf;
-                default: return bpp >= 128 ? DibType::kRgbaf : DibType::kBitmap;
+                case 32: return RowType::kFloat;
+                case 48: return samples == 3 && bits == 16 ? std::nullopt : std::optional(RowType::kBitmap);
+                case 64: return samples == 2 ? RowType::kFloat : RowType::kDouble;
+                case 96: return std::nullopt;
+                default: return bpp >= 128 ? std::nullopt : std::optional(RowType::kBitmap);
             }
-        case SAMPLEFORMAT_COMPLEXIEEEFP: return bpp == 128 ? DibType::kComplex : DibType::kBitmap;
-        default: return DibType::kBitmap;
+        case SAMPLEFORMAT_COMPLEXIEEEFP: return bpp == 128 ? RowType::kComplex : RowType::kBitmap;
+        default: return RowType::kBitmap;
     }
 }
 
-Method FreeImageMethod(const TiffDirectory& d, DibType type) {
-    // FreeImage asked for these again, taking a tag left out for 65535.
+RowReader RowReaderOf(const TiffDirectory& d) {
+    // A tag left out is taken for 65535.
     const uint16_t photometric = d.photometricTold ? d.photometric : 0xFFFF;
     const uint16_t samples = d.samplesTold ? d.samples : 0xFFFF, bits = d.bitsTold ? d.bits : 0xFFFF;
-    Method method = Method::kStrips;
+    RowReader method = RowReader::kStrips;
     switch (photometric) {
-        case PHOTOMETRIC_RGB:
-            if (type == DibType::kRgbf && samples == 3 && bits == 16) method = Method::kHalfFloat;
-            break;
         case PHOTOMETRIC_YCBCR:
         case PHOTOMETRIC_CIELAB:
         case PHOTOMETRIC_ICCLAB:
-        case PHOTOMETRIC_ITULAB: method = Method::kRgba; break;
-        case PHOTOMETRIC_LOGLUV: method = Method::kLogLuv; break;
+        case PHOTOMETRIC_ITULAB: method = RowReader::kRgba; break;
         case PHOTOMETRIC_SEPARATED:
-            if (!d.tiled) method = Method::kCmyk;
+            if (!d.tiled) method = RowReader::kCmyk;
             break;
         case PHOTOMETRIC_MINISWHITE:
         case PHOTOMETRIC_MINISBLACK:
         case PHOTOMETRIC_PALETTE:
-            if (samples > 1 && bits == 8) method = Method::kTransparency;
+            if (samples > 1 && bits == 8) method = RowReader::kTransparency;
             break;
         default: break;
     }
-    return method == Method::kStrips && d.tiled ? Method::kTiles : method;
+    return method == RowReader::kStrips && d.tiled ? RowReader::kTiles : method;
 }
 
-// The bitmap FreeImage made for a kind; none where it made none.
-std::optional<Dib> FreeImageBitmap(DibType type, uint32_t width, unsigned bits, unsigned samples) {
-    Dib dib;
-    dib.type = type;
+// The row format of a kind; none for a kind not read.
+std::optional<RowFormat> RowFormatOf(RowType type, uint32_t width, unsigned bits, unsigned samples) {
+    RowFormat held;
+    held.type = type;
     const unsigned bpp = bits * samples;
     switch (type) {
-        case DibType::kBitmap:
+        case RowType::kBitmap:
             if (bpp == 16) {
                 // 8 bits and 8 of alpha, held as 8 (16: 5-6-5 colour)
-                dib.bpp = samples == 2 && bits == 8 ? 8 : 16;
+                held.bpp = samples == 2 && bits == 8 ? 8 : 16;
             } else if (bpp <= 32) {
-                dib.bpp = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32 ? bpp : 8;
+                held.bpp = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32 ? bpp : 8;
             } else {
                 return std::nullopt;
             }
             break;
-        case DibType::kUint16: case DibType::kInt16: dib.bpp = 16; break;
-        case DibType::kUint32: case DibType::kInt32: case DibType::kFloat: dib.bpp = 32; break;
-        case DibType::kDouble: dib.bpp = 64; break;
-        case DibType::kComplex: dib.bpp = 128; break;
-        case DibType::kRgb16: dib.bpp = 48; break;
-        case DibType::kRgba16: dib.bpp = 64; break;
-        case DibType::kRgbf: dib.bpp = 96; break;
-        case DibType::kRgbaf: dib.bpp = 128; break;
+        case RowType::kUint16: case RowType::kInt16: held.bpp = 16; break;
+        case RowType::kUint32: case RowType::kInt32: case RowType::kFloat: held.bpp = 32; break;
+        case RowType::kDouble: held.bpp = 64; break;
+        case RowType::kComplex: held.bpp = 128; break;
+        case RowType::kRgb16: held.bpp = 48; break;
+        case RowType::kRgba16: held.bpp = 64; break;
     }
-    dib.line = (static_cast<size_t>(width) * dib.bpp + 7) / 8;
-    dib.pitch = (dib.line + 3) & ~size_t{3};
+    held.line = (static_cast<size_t>(width) * held.bpp + 7) / 8;
+    held.pitch = (held.line + 3) & ~size_t{3};
     // Of 8 bits, a grey palette until one is set.
-    if (dib.type == DibType::kBitmap && dib.bpp == 8)
-        for (unsigned i = 0; i < 256; ++i) dib.palette[i][0] = dib.palette[i][1] = dib.palette[i][2] = static_cast<uint8_t>(i);
-    return dib;
+    if (held.type == RowType::kBitmap && held.bpp == 8)
+        for (unsigned i = 0; i < 256; ++i) held.palette[i][0] = held.palette[i][1] = held.palette[i][2] = static_cast<uint8_t>(i);
+    return held;
 }
 
-// The palette FreeImage's reader set; false where it wrote one its bitmap
+// The palette of a kind's rows; false where it has one its rows cannot hold
 // lacks (and failed).
-bool FreeImagePalette(const TiffFunctions& t, TIFF* tif, uint16_t photometric, uint16_t bits, Dib& dib) {
-    auto grey = [&](unsigned i, uint8_t v) { dib.palette[i][0] = dib.palette[i][1] = dib.palette[i][2] = v; };
+bool SetPalette(const std::vector<uint16_t>& map, uint16_t photometric, uint16_t bits, RowFormat& held) {
+    auto grey = [&](unsigned i, uint8_t v) { held.palette[i][0] = held.palette[i][1] = held.palette[i][2] = v; };
     switch (photometric) {
         case PHOTOMETRIC_MINISBLACK:
         case PHOTOMETRIC_MINISWHITE: {
             const bool white = photometric == PHOTOMETRIC_MINISWHITE;
             if (bits == 1) {
-                if (!dib.HasPalette()) return false;
+                if (!held.HasPalette()) return false;
                 grey(0, white ? 255 : 0);
                 grey(1, white ? 0 : 255);
             } else if (bits == 4 || bits == 8) {
-                const unsigned n = dib.Colours();
+                const unsigned n = held.Colours();
                 for (unsigned i = 0; i < n; ++i) {
                     const auto v = static_cast<uint8_t>(i * (255 / (n - 1)));
                     grey(i, white ? static_cast<uint8_t>(255 - v) : v);
@@ -205,36 +203,15 @@ bool FreeImagePalette(const TiffFunctions& t, TIFF* tif, uint16_t photometric, u
             return true;
         }
         case PHOTOMETRIC_PALETTE: {
-            uint16_t* map[3] = {};
-            if (!dib.HasPalette() || !t.TIFFGetField(tif, TIFFTAG_COLORMAP, &map[0], &map[1], &map[2]) || !map[0] ||
-                !map[1] || !map[2])
-                return false;
             const unsigned n = bits < 8 ? 1u << bits : 256u;
-            bool wide = false;
-            for (unsigned i = 0; i < n; ++i) wide = wide || map[0][i] >= 256 || map[1][i] >= 256 || map[2][i] >= 256;
+            if (!held.HasPalette() || map.size() != 3 * size_t{n}) return false;
+            const bool wide = std::any_of(map.begin(), map.end(), [](uint16_t v) { return v >= 256; });
             for (unsigned i = 0; i < n; ++i)
-                for (int c = 0; c < 3; ++c)
-                    dib.palette[i][2 - c] = static_cast<uint8_t>(wide ? map[c][i] * 255L / 65535 : map[c][i]);
+                for (unsigned c = 0; c < 3; ++c)
+                    held.palette[i][2 - c] = static_cast<uint8_t>(wide ? map[c * n + i] * 255L / 65535 : map[c * n + i]);
             return true;
         }
         default: return true;
-    }
-}
-
-// Whether FreeImage turned a bitmap of the type into 32 bits.
-bool Converts(const Dib& dib) {
-    switch (dib.type) {
-        case DibType::kBitmap:
-        case DibType::kRgb16:
-        case DibType::kRgba16:
-        case DibType::kUint16:
-        case DibType::kInt16:
-        case DibType::kUint32:
-        case DibType::kInt32:
-        case DibType::kFloat:
-        case DibType::kDouble:
-        case DibType::kComplex: return true;
-        default: return false;
     }
 }
 
@@ -245,7 +222,7 @@ T Load(const uint8_t* p) {
     return v;
 }
 
-// A deep grey sample in 8 bits by its type's whole range, as FreeImage
+// A deep grey sample in 8 bits by its type's whole range, as 16-bit
 // reads 16-bit colour (the high byte), so that grey and colour agree;
 // floating point from 0 to 1, beyond it clamped and NaN black.
 uint8_t Grey8(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
@@ -264,7 +241,7 @@ uint8_t DeepSample(const uint8_t* row, uint32_t x) {
 }
 
 // The complex numbers' magnitudes, scaled from the least to the most of
-// the picture's to 0 to 255, as FreeImage turned them into 8 bits.
+// the picture's to 0 to 255.
 struct Magnitudes {
     double least = 255, most = 0;
 
@@ -273,7 +250,8 @@ struct Magnitudes {
         return std::sqrt(re * re + im * im);
     }
     void Take(const uint8_t* row, uint32_t width) {
-        // FreeImage's pairwise search, comparisons that skip NaN included.
+        // A pairwise search, whose comparisons skip NaN: a picture's least
+        // and most are those it has always been scaled by.
         double rowMost = Of(row, 0), rowLeast = rowMost;
         for (uint32_t i = width % 2; i < width; i += 2) {
             double a = Of(row, i), b = i + 1 < width ? Of(row, i + 1) : a;
@@ -293,15 +271,15 @@ struct Magnitudes {
     }
 };
 
-// A row of a bitmap in FreeImage's 32 bits (blue, green, red, alpha),
+// A row of a kind's format, made 32 bits (blue, green, red, alpha),
 // corrected, into the canvas's premultiplied ARGB.
 class Finisher {
 public:
-    Finisher(const Dib& dib, const Corrections& corrections, uint32_t width) : dib_(dib), fix_(corrections), width_(width) {
-        red_ = dib.redFirst ? 0 : kRed;
-        blue_ = dib.redFirst ? 2 : kBlue;
+    Finisher(const RowFormat& held, const Corrections& corrections, uint32_t width) : held_(held), fix_(corrections), width_(width) {
+        red_ = held.redFirst ? 0 : kRed;
+        blue_ = held.redFirst ? 2 : kBlue;
         // Of a palette, each index's pixel once.
-        if (dib.type == DibType::kBitmap && dib.bpp <= 8)
+        if (held.type == RowType::kBitmap && held.bpp <= 8)
             for (unsigned i = 0; i < 256; ++i) {
                 uint8_t p[4];
                 Indexed(p, i);
@@ -311,8 +289,8 @@ public:
 
     void Row(const uint8_t* in, uint32_t* out, const Magnitudes* magnitudes = nullptr) const {
         const bool plain = fix_.opaque && !fix_.turned;
-        if (dib_.type == DibType::kBitmap) {
-            switch (dib_.bpp) {
+        if (held_.type == RowType::kBitmap) {
+            switch (held_.bpp) {
                 case 1:
                     for (uint32_t x = 0; x < width_; ++x) out[x] = indexed_[in[x / 8] >> (7 - x % 8) & 1];
                     return;
@@ -326,7 +304,7 @@ public:
                 case 32:
                     if (!plain || fix_.greyAlpha16) break;
                     // Opaque: the colour as it is.
-                    for (uint32_t x = 0; x < width_; ++x, in += dib_.bpp / 8)
+                    for (uint32_t x = 0; x < width_; ++x, in += held_.bpp / 8)
                         out[x] = 0xFF000000u | uint32_t{in[red_]} << 16 | uint32_t{in[kGreen]} << 8 | in[blue_];
                     return;
                 default: break;
@@ -347,13 +325,13 @@ private:
     void DeepGreyPixel(uint8_t* p, uint8_t v) const { Grey(p, fix_.fromWhite ? static_cast<uint8_t>(255 - v) : v); }
 
     void Indexed(uint8_t* p, unsigned i) const {
-        Put(p, dib_.palette[i][2], dib_.palette[i][1], dib_.palette[i][0], dib_.transparent ? dib_.table[i] : 255);
+        Put(p, held_.palette[i][2], held_.palette[i][1], held_.palette[i][0], held_.transparent ? held_.table[i] : 255);
     }
 
     void Pixel(const uint8_t* in, uint32_t x, uint8_t* p, const Magnitudes* magnitudes) const {
-        switch (dib_.type) {
-            case DibType::kBitmap:
-                switch (dib_.bpp) {
+        switch (held_.type) {
+            case RowType::kBitmap:
+                switch (held_.bpp) {
                     case 16: {
                         const uint16_t v = Load<uint16_t>(in + 2 * x);
                         Put(p, static_cast<uint8_t>((v >> 11 & 0x1F) * 0xFF / 0x1F), static_cast<uint8_t>((v >> 5 & 0x3F) * 0xFF / 0x3F),
@@ -376,19 +354,19 @@ private:
                         return;
                     }
                 }
-            case DibType::kRgb16:
+            case RowType::kRgb16:
                 Put(p, in[6 * x + 1], in[6 * x + 3], in[6 * x + 5], 255);
                 return;
-            case DibType::kRgba16:
+            case RowType::kRgba16:
                 Put(p, in[8 * x + 1], in[8 * x + 3], in[8 * x + 5], in[8 * x + 7]);
                 return;
-            case DibType::kUint16: DeepGreyPixel(p, DeepSample<uint16_t>(in, x)); return;
-            case DibType::kInt16: DeepGreyPixel(p, DeepSample<int16_t>(in, x)); return;
-            case DibType::kUint32: DeepGreyPixel(p, DeepSample<uint32_t>(in, x)); return;
-            case DibType::kInt32: DeepGreyPixel(p, DeepSample<int32_t>(in, x)); return;
-            case DibType::kFloat: DeepGreyPixel(p, Grey8(static_cast<double>(Load<float>(in + 4 * x)))); return;
-            case DibType::kDouble: DeepGreyPixel(p, Grey8(Load<double>(in + 8 * x))); return;
-            case DibType::kComplex: Grey(p, magnitudes->Scaled(Magnitudes::Of(in, x))); return;
+            case RowType::kUint16: DeepGreyPixel(p, DeepSample<uint16_t>(in, x)); return;
+            case RowType::kInt16: DeepGreyPixel(p, DeepSample<int16_t>(in, x)); return;
+            case RowType::kUint32: DeepGreyPixel(p, DeepSample<uint32_t>(in, x)); return;
+            case RowType::kInt32: DeepGreyPixel(p, DeepSample<int32_t>(in, x)); return;
+            case RowType::kFloat: DeepGreyPixel(p, Grey8(static_cast<double>(Load<float>(in + 4 * x)))); return;
+            case RowType::kDouble: DeepGreyPixel(p, Grey8(Load<double>(in + 8 * x))); return;
+            case RowType::kComplex: Grey(p, magnitudes->Scaled(Magnitudes::Of(in, x))); return;
             default: Put(p, 0, 0, 0, 0); return;
         }
     }
@@ -402,16 +380,16 @@ private:
         return a << 24 | over(p[kRed]) << 16 | over(p[kGreen]) << 8 | over(p[kBlue]);
     }
 
-    const Dib& dib_;
+    const RowFormat& held_;
     const Corrections& fix_;
     uint32_t width_;
     int red_ = kRed, blue_ = kBlue;
     uint32_t indexed_[256] = {};
 };
 
-// FreeImage's AssignPixel: the first `bytes` of a pixel, for the sizes it
-// knew; false for another, on which it stopped the program.
-bool AssignPixel(uint8_t* to, const uint8_t* from, unsigned bytes) {
+// The first `bytes` of a pixel, of a row format's sizes; false for another
+// (a kind not read).
+bool CopyBytes(uint8_t* to, const uint8_t* from, unsigned bytes) {
     switch (bytes) {
         case 1: case 2: case 3: case 4: case 6: case 8: case 12: case 16: std::memcpy(to, from, bytes); return true;
         default: return false;
@@ -421,15 +399,15 @@ bool AssignPixel(uint8_t* to, const uint8_t* from, unsigned bytes) {
 // The rows of a band, as they are made, and the canvas they go to.
 class Rows {
 public:
-    Rows(const Dib& dib, const Corrections& corrections, const PixelCanvas& target, uint32_t width, uint32_t height)
-        : dib_(dib), finisher_(dib, corrections, width), target_(target), height_(height) {}
+    Rows(const RowFormat& held, const Corrections& corrections, const PixelCanvas& target, uint32_t width, uint32_t height)
+        : held_(held), finisher_(held, corrections, width), target_(target), height_(height) {}
 
     // A band of `rows` rows of the bitmap, zeroed.
     uint8_t* Band(uint32_t rows) {
-        band_.assign(dib_.pitch * rows, 0);
+        band_.assign(held_.pitch * rows, 0);
         return band_.data();
     }
-    uint8_t* Row(uint32_t r) { return band_.data() + dib_.pitch * r; }
+    uint8_t* Row(uint32_t r) { return band_.data() + held_.pitch * r; }
     // Hands the band's rows over as the picture's rows from y0 (downwards,
     // or upwards from the bottom when `upsideDown`).
     void Finish(uint32_t y0, uint32_t rows, bool upsideDown = false, const Magnitudes* magnitudes = nullptr) {
@@ -441,76 +419,76 @@ public:
     }
 
 private:
-    const Dib& dib_;
+    const RowFormat& held_;
     Finisher finisher_;
     const PixelCanvas& target_;
     uint32_t height_;
     std::vector<uint8_t> band_;
 };
 
-// Everything a FreeImage path needs.
-struct FreeImageRead {
+// Everything a kind's loop needs.
+struct KindRead {
     const TiffFile& file;
+    const TiffSamples& header;
     const TiffDirectory& d;
     const Corrections& corrections;
     const PixelCanvas& target;
     const Limits& limits;
-    uint16_t photometric;  // as FreeImage's reader took it (a missing one from white)
+    uint16_t photometric;  // a missing one taken as from white (the header's corrections turn it)
     uint16_t bits, perPixel;
-    DibType type;
+    RowType type;
 
     const TiffFunctions& T() const { return file.Functions(); }
     TIFF* Tif() const { return file.Handle(); }
     uint32_t RowsPerStrip() const { return d.rowsTold ? d.rowsPerStrip : UINT32_MAX; }
 };
 
-// The strips as FreeImage's generic reader laid them in its bitmap: the
+// The strips laid in their kind's rows: the
 // first four samples of a pixel (its bytes as they come), the rest left;
 // in planes, each sample's bytes in its place.
-ReadOutcome ReadStrips(const FreeImageRead& f, bool complex) {
-    const unsigned chCount = std::min<unsigned>(f.perPixel, 4);
-    std::optional<Dib> made = FreeImageBitmap(f.type, f.d.width, f.bits, chCount);
-    if (!made || !Converts(*made) || !FreeImagePalette(f.T(), f.Tif(), f.photometric, f.bits, *made)) return ReadOutcome::kKindNotRead;
+ReadOutcome ReadStrips(const KindRead& f, bool complex) {
+    const unsigned samplesHeld = std::min<unsigned>(f.perPixel, 4);
+    std::optional<RowFormat> made = RowFormatOf(f.type, f.d.width, f.bits, samplesHeld);
+    if (!made || !SetPalette(f.header.colourMap, f.photometric, f.bits, *made)) return ReadOutcome::kKindNotRead;
     made->redFirst = true;
-    const Dib& dib = *made;
+    const RowFormat& held = *made;
     const auto srcLine = static_cast<size_t>(f.T().TIFFScanlineSize(f.Tif()));
-    const unsigned Bpp = dib.bpp / 8, srcBpp = unsigned{f.bits} * f.perPixel / 8u;
+    const unsigned heldBytes = held.bpp / 8, filePixelBytes = unsigned{f.bits} * f.perPixel / 8u;
     const bool separate = f.d.planar == PLANARCONFIG_SEPARATE;
-    const unsigned Bpc = f.bits / 8u;
-    // Where FreeImage's loops would not end.
-    if ((!separate && srcLine != dib.line && Bpp == 0) || (separate && (Bpc == 0 || Bpp == 0))) return ReadOutcome::kKindNotRead;
+    const unsigned sampleBytes = f.bits / 8u;
+    // Where a pixel's bytes would be none.
+    if ((!separate && srcLine != held.line && heldBytes == 0) || (separate && (sampleBytes == 0 || heldBytes == 0))) return ReadOutcome::kKindNotRead;
     const uint32_t rps = f.RowsPerStrip();
     // Rows of samples of the bitmap's own length are its rows as they are:
     // read from the strip, not copied.
-    const bool asIs = !separate && srcLine == dib.line;
-    Rows rows(dib, f.corrections, f.target, f.d.width, f.d.height);
+    const bool asIs = !separate && srcLine == held.line;
+    Rows rows(held, f.corrections, f.target, f.d.width, f.d.height);
     std::vector<uint8_t> strip;
     TiffUnits units(f.file, f.d);
     Magnitudes magnitudes;
     // Complex numbers are scaled by the picture's least and most: a pass
     // to find them, then one to write.
-    for (int pass = complex ? 0 : 1; pass < 2; ++pass)
-        for (uint32_t y = 0; y < f.d.height; y += rps) {
-            const uint32_t n = y + rps > f.d.height ? f.d.height - y : rps;
+    auto bandBytes = [&](uint32_t n) { return SaturatingMul(n, srcLine) + (asIs ? 0 : SaturatingMul(held.pitch, n)); };
+    for (int pass = complex ? 0 : 1; pass < 2; ++pass) {
+        const ReadOutcome read = EachBand(f.d.width, f.d.height, rps, f.limits, bandBytes, [&](uint32_t y, uint32_t n) {
             const uint64_t bytes = static_cast<uint64_t>(n) * srcLine;
-            if (!f.limits.BandFits(bytes + (asIs ? 0 : dib.pitch * n), f.d.width, n)) return ReadOutcome::kDamaged;
             strip.resize(static_cast<size_t>(bytes));
             if (!asIs) rows.Band(n);
             for (unsigned s = 0; s < (separate ? f.perPixel : 1u); ++s) {
                 if (units.Strip(y, static_cast<uint16_t>(s), strip.data(), static_cast<tmsize_t>(bytes), static_cast<tmsize_t>(srcLine)) < 0)
                     return units.Failure();
-                if (asIs || (separate && s >= chCount)) break;
+                if (asIs || (separate && s >= samplesHeld)) break;
                 for (uint32_t l = 0; l < n; ++l) {
                     const uint8_t* src = strip.data() + l * srcLine;
                     uint8_t* dst = rows.Row(l);
                     if (separate) {
-                        for (size_t from = 0, to = s * Bpc; from < srcLine; from += Bpc, to += Bpp) {
+                        for (size_t from = 0, to = s * sampleBytes; from + sampleBytes <= srcLine; from += sampleBytes, to += heldBytes) {
                             // Past its row, or of a size it did not know.
-                            if (to + Bpc > dib.pitch || !AssignPixel(dst + to, src + from, Bpc)) return ReadOutcome::kKindNotRead;
+                            if (to + sampleBytes > held.pitch || !CopyBytes(dst + to, src + from, sampleBytes)) return ReadOutcome::kKindNotRead;
                         }
                     } else {
-                        for (size_t to = 0, from = 0; to < dib.line && from + Bpp <= srcLine; to += Bpp, from += srcBpp)
-                            if (!AssignPixel(dst + to, src + from, Bpp)) return ReadOutcome::kKindNotRead;
+                        for (size_t to = 0, from = 0; to < held.line && from + heldBytes <= srcLine; to += heldBytes, from += filePixelBytes)
+                            if (!CopyBytes(dst + to, src + from, heldBytes)) return ReadOutcome::kKindNotRead;
                     }
                 }
             }
@@ -519,32 +497,33 @@ ReadOutcome ReadStrips(const FreeImageRead& f, bool complex) {
                 if (pass == 0) magnitudes.Take(row, f.d.width);
                 else rows.FinishRow(y + l, row, complex ? &magnitudes : nullptr);
             }
-            if (y + rps < y) break;
-        }
+            return ReadOutcome::kRead;
+        });
+        if (read != ReadOutcome::kRead) return read;
+    }
     return ReadOutcome::kRead;
 }
 
-// The tiles as FreeImage's reader of tiles laid them in its bitmap: each
+// The tiles laid in their kind's rows: each
 // tile's rows copied whole into their place (samples interleaved only).
-ReadOutcome ReadTiles(const FreeImageRead& f, bool complex) {
+ReadOutcome ReadTiles(const KindRead& f, bool complex) {
     if (f.d.planar == PLANARCONFIG_SEPARATE) return ReadOutcome::kKindNotRead;
-    std::optional<Dib> made = FreeImageBitmap(f.type, f.d.width, f.bits, f.perPixel);
-    if (!made || !Converts(*made) || !FreeImagePalette(f.T(), f.Tif(), f.photometric, f.bits, *made)) return ReadOutcome::kKindNotRead;
+    std::optional<RowFormat> made = RowFormatOf(f.type, f.d.width, f.bits, f.perPixel);
+    if (!made || !SetPalette(f.header.colourMap, f.photometric, f.bits, *made)) return ReadOutcome::kKindNotRead;
     made->redFirst = true;
-    const Dib& dib = *made;
+    const RowFormat& held = *made;
     const uint32_t tw = f.d.tileWidth, th = f.d.tileRows;
     if (tw == 0 || th == 0) return ReadOutcome::kDamaged;
     const auto tileSize = static_cast<uint64_t>(f.T().TIFFTileSize(f.Tif()));
     const auto tileRowSize = static_cast<uint64_t>(f.T().TIFFTileRowSize(f.Tif()));
     const auto imageRowSize = static_cast<uint64_t>(f.T().TIFFScanlineSize(f.Tif()));
-    Rows rows(dib, f.corrections, f.target, f.d.width, f.d.height);
+    Rows rows(held, f.corrections, f.target, f.d.width, f.d.height);
     std::vector<uint8_t> tile;
     TiffUnits units(f.file, f.d);
     Magnitudes magnitudes;
-    for (int pass = complex ? 0 : 1; pass < 2; ++pass)
-        for (uint32_t y = 0; y < f.d.height; y += th) {
-            const uint32_t n = y + th > f.d.height ? f.d.height - y : th;
-            if (!f.limits.BandFits(tileSize + dib.pitch * n, f.d.width, n)) return ReadOutcome::kDamaged;
+    auto bandBytes = [&](uint32_t n) { return tileSize + SaturatingMul(held.pitch, n); };
+    for (int pass = complex ? 0 : 1; pass < 2; ++pass) {
+        const ReadOutcome read = EachBand(f.d.width, f.d.height, th, f.limits, bandBytes, [&](uint32_t y, uint32_t n) {
             tile.resize(static_cast<size_t>(tileSize));
             rows.Band(n);
             uint64_t rowSize = 0;
@@ -553,80 +532,84 @@ ReadOutcome ReadTiles(const FreeImageRead& f, bool complex) {
                 if (units.Tile(x, y, 0, tile.data(), -1, static_cast<tmsize_t>(tileRowSize)) < 0)
                     return units.Failure();
                 const uint64_t srcLine = x + tw > f.d.width ? imageRowSize - rowSize : tileRowSize;
-                const uint64_t copied = std::min<uint64_t>(dib.pitch, srcLine);
+                const uint64_t copied = std::min<uint64_t>(held.pitch, srcLine);
                 // Past its row, or past the tile's.
-                if (rowSize + copied > dib.pitch || copied > tileRowSize) return ReadOutcome::kKindNotRead;
+                if (rowSize + copied > held.pitch || copied > tileRowSize) return ReadOutcome::kKindNotRead;
                 for (uint32_t k = 0; k < n; ++k) std::memcpy(rows.Row(k) + rowSize, tile.data() + k * tileRowSize, copied);
                 if (x + tw < x) break;
             }
             if (pass == 0)
                 for (uint32_t k = 0; k < n; ++k) magnitudes.Take(rows.Row(k), f.d.width);
             if (pass == 1) rows.Finish(y, n, false, complex ? &magnitudes : nullptr);
-            if (y + th < y) break;
-        }
+            return ReadOutcome::kRead;
+        });
+        if (read != ReadOutcome::kRead) return read;
+    }
     return ReadOutcome::kRead;
 }
 
-// CMYK in strips as FreeImage's reader of CMYK read it: its first four
+// CMYK in strips: its first four
 // samples laid as the generic reader lays them, an alpha sample apart, then
 // turned into colour by its formula in the samples' range, and the fourth
 // channel (black) left out.
-ReadOutcome ReadCmyk(const FreeImageRead& f) {
+ReadOutcome ReadCmyk(const KindRead& f) {
     const bool cmyka = f.perPixel > 4;
-    const unsigned chCount = std::min<unsigned>(f.perPixel, 4);
-    std::optional<Dib> made = FreeImageBitmap(f.type, f.d.width, f.bits, chCount);
-    // Complex numbers in inks: refused (FreeImage refused those it read).
-    if (!made || !Converts(*made) || made->type == DibType::kComplex) return ReadOutcome::kKindNotRead;
-    const Dib& dib = *made;
+    const unsigned samplesHeld = std::min<unsigned>(f.perPixel, 4);
+    std::optional<RowFormat> made = RowFormatOf(f.type, f.d.width, f.bits, samplesHeld);
+    // Complex numbers in inks: refused.
+    if (!made || made->type == RowType::kComplex) return ReadOutcome::kKindNotRead;
+    const RowFormat& held = *made;
     // The alpha apart, of 8 or 16 bits, set in the bitmap's fourth channel
     // where it is one of the same size.
-    const unsigned alphaBpp = cmyka && (f.bits == 8 || f.bits == 16) ? f.bits / 8u : 0;
-    const bool alphaKept = (alphaBpp == 2 && dib.type == DibType::kRgba16) ||
-                           (alphaBpp == 1 && dib.type == DibType::kBitmap && dib.bpp == 32);
+    const unsigned alphaBytes = cmyka && (f.bits == 8 || f.bits == 16) ? f.bits / 8u : 0;
+    const bool alphaKept = (alphaBytes == 2 && held.type == RowType::kRgba16) ||
+                           (alphaBytes == 1 && held.type == RowType::kBitmap && held.bpp == 32);
     const auto srcLine = static_cast<size_t>(f.T().TIFFScanlineSize(f.Tif()));
-    const unsigned dibBpp = dib.bpp / 8, Bpc = chCount == 0 ? 0 : dibBpp / chCount, srcBpp = unsigned{f.bits} * f.perPixel / 8u;
+    const unsigned pixelBytes = held.bpp / 8, sampleBytes = samplesHeld == 0 ? 0 : pixelBytes / samplesHeld, filePixelBytes = unsigned{f.bits} * f.perPixel / 8u;
     const bool separate = f.d.planar == PLANARCONFIG_SEPARATE;
-    if (dibBpp == 0 || (separate && Bpc == 0)) return ReadOutcome::kKindNotRead;
+    // In planes, each ink's sample is read into its channel: a bitmap whose
+    // channels are wider than the samples (8-bit inks marked as floating
+    // point, held as one 64-bit number) is not read.
+    if (pixelBytes == 0 || (separate && (sampleBytes == 0 || sampleBytes != f.bits / 8u))) return ReadOutcome::kKindNotRead;
     // Of 16-bit samples, or of bitmaps of 3 or 4 bytes a pixel: a channel's
     // size and a pixel's channels in it.
-    const bool words = dib.type == DibType::kRgb16 || dib.type == DibType::kRgba16;
-    const bool converted = words || (dib.type == DibType::kBitmap && dibBpp > 2);
+    const bool words = held.type == RowType::kRgb16 || held.type == RowType::kRgba16;
+    const bool converted = words || (held.type == RowType::kBitmap && pixelBytes > 2);
     const size_t channel = words ? 2 : 1;
-    const size_t channels = dib.line / f.d.width / channel;
+    const size_t channels = held.line / f.d.width / channel;
     const uint32_t rps = f.RowsPerStrip();
-    Rows rows(dib, f.corrections, f.target, f.d.width, f.d.height);
+    Rows rows(held, f.corrections, f.target, f.d.width, f.d.height);
     std::vector<uint8_t> strip, alpha;
     TiffUnits units(f.file, f.d);
-    for (uint32_t y = 0; y < f.d.height; y += rps) {
-        const uint32_t n = y + rps > f.d.height ? f.d.height - y : rps;
+    auto bandBytes = [&](uint32_t n) { return SaturatingMul(n, srcLine) + SaturatingMul(held.pitch, n); };
+    return EachBand(f.d.width, f.d.height, rps, f.limits, bandBytes, [&](uint32_t y, uint32_t n) {
         const uint64_t bytes = static_cast<uint64_t>(n) * srcLine;
-        if (!f.limits.BandFits(bytes + dib.pitch * n, f.d.width, n)) return ReadOutcome::kDamaged;
         strip.resize(static_cast<size_t>(bytes));
-        alpha.assign(static_cast<size_t>(alphaBpp) * f.d.width * n, 0);
+        alpha.assign(static_cast<size_t>(alphaBytes) * f.d.width * n, 0);
         rows.Band(n);
         for (unsigned s = 0; s < (separate ? f.perPixel : 1u); ++s) {
             if (units.Strip(y, static_cast<uint16_t>(s), strip.data(), static_cast<tmsize_t>(bytes), static_cast<tmsize_t>(srcLine)) < 0)
                 return units.Failure();
-            const bool toAlpha = separate && s >= chCount;
-            if (toAlpha && !(alphaBpp != 0 && s == chCount)) break;
+            const bool toAlpha = separate && s >= samplesHeld;
+            if (toAlpha && !(alphaBytes != 0 && s == samplesHeld)) break;
             for (uint32_t l = 0; l < n; ++l) {
                 const uint8_t* src = strip.data() + l * srcLine;
                 uint8_t* dst = rows.Row(l);
-                uint8_t* al = alpha.data() + static_cast<size_t>(l) * alphaBpp * f.d.width;
+                uint8_t* al = alpha.data() + static_cast<size_t>(l) * alphaBytes * f.d.width;
                 if (separate) {
-                    uint8_t* base = toAlpha ? al : dst + s * Bpc;
-                    const size_t step = toAlpha ? alphaBpp : dibBpp, limit = toAlpha ? alphaBpp * f.d.width : dib.pitch;
-                    for (size_t from = 0, to = 0; from < srcLine; from += Bpc, to += step)
-                        if (to + Bpc > limit || !AssignPixel(base + to, src + from, Bpc)) return ReadOutcome::kKindNotRead;
-                } else if (srcLine == dib.line) {
+                    uint8_t* base = toAlpha ? al : dst + s * sampleBytes;
+                    const size_t step = toAlpha ? alphaBytes : pixelBytes, limit = toAlpha ? alphaBytes * f.d.width : held.pitch;
+                    for (size_t from = 0, to = 0; from + sampleBytes <= srcLine; from += sampleBytes, to += step)
+                        if (to + sampleBytes > limit || !CopyBytes(base + to, src + from, sampleBytes)) return ReadOutcome::kKindNotRead;
+                } else if (srcLine == held.line) {
                     std::memcpy(dst, src, srcLine);
                 } else {
-                    for (size_t to = 0, from = 0, a = 0; to < dib.line && from + srcBpp <= srcLine; to += dibBpp, from += srcBpp) {
-                        if (alphaBpp != 0) {
-                            std::memcpy(dst + to, src + from, dibBpp);
-                            std::memcpy(al + a, src + from + dibBpp, alphaBpp);
-                            a += alphaBpp;
-                        } else if (!AssignPixel(dst + to, src + from, dibBpp)) {
+                    for (size_t to = 0, from = 0, a = 0; to < held.line && from + filePixelBytes <= srcLine; to += pixelBytes, from += filePixelBytes) {
+                        if (alphaBytes != 0) {
+                            std::memcpy(dst + to, src + from, pixelBytes);
+                            std::memcpy(al + a, src + from + pixelBytes, alphaBytes);
+                            a += alphaBytes;
+                        } else if (!CopyBytes(dst + to, src + from, pixelBytes)) {
                             return ReadOutcome::kKindNotRead;
                         }
                     }
@@ -659,39 +642,38 @@ ReadOutcome ReadCmyk(const FreeImageRead& f) {
                 }
             }
             // Without its alpha kept, the fourth channel is left out.
-            if (!alphaKept && dib.type == DibType::kRgba16)
+            if (!alphaKept && held.type == RowType::kRgba16)
                 for (size_t x = 0; x < f.d.width; ++x) row[8 * x + 6] = row[8 * x + 7] = 0xFF;
         }
         rows.Finish(y, n);
-        if (y + rps < y) break;
-    }
-    return ReadOutcome::kRead;
+        return ReadOutcome::kRead;
+    });
 }
 
-// 8-bit grey or palette of more samples, as FreeImage's reader of them read
-// it: each pixel's first sample its grey or index, and each grey's or
-// index's alpha the last second sample its rows gave it. Two passes: the
+// 8-bit grey or palette of more samples: each pixel's first sample its grey
+// or index, and each grey's or index's alpha the last second sample its rows
+// gave it (a picture whose greys come at many alphas shows each at one). Two passes: the
 // alphas, then the pixels.
-ReadOutcome ReadTransparency(const FreeImageRead& f) {
-    std::optional<Dib> made = FreeImageBitmap(f.type, f.d.width, f.bits, std::min<unsigned>(2, f.perPixel));
-    if (!made || !Converts(*made) || !made->HasPalette() || !FreeImagePalette(f.T(), f.Tif(), f.photometric, f.bits, *made))
+ReadOutcome ReadTransparency(const KindRead& f) {
+    std::optional<RowFormat> made = RowFormatOf(f.type, f.d.width, f.bits, std::min<unsigned>(2, f.perPixel));
+    if (!made || !made->HasPalette() || !SetPalette(f.header.colourMap, f.photometric, f.bits, *made))
         return ReadOutcome::kKindNotRead;
-    Dib& dib = *made;
+    RowFormat& held = *made;
     if (f.d.tiled) return ReadOutcome::kDamaged;  // strips asked of tiles
     const auto srcLine = static_cast<size_t>(f.T().TIFFScanlineSize(f.Tif()));
     const bool separate = f.d.planar == PLANARCONFIG_SEPARATE;
     const uint32_t rps = f.RowsPerStrip();
-    std::fill(std::begin(dib.table), std::end(dib.table), 0xFF);
-    dib.transparent = true;
-    std::vector<uint8_t> grey, alpha, indices;
+    std::fill(std::begin(held.table), std::end(held.table), 0xFF);
+    held.transparent = true;
+    std::vector<uint8_t> grey, alpha;
     TiffUnits units(f.file, f.d);
     std::optional<Rows> rows;
+    // The grey's strip and, in planes, the alpha's.
+    auto bandBytes = [&](uint32_t n) { return SaturatingMul(2, SaturatingMul(n, srcLine)) + SaturatingMul(held.pitch, n); };
     for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) rows.emplace(dib, f.corrections, f.target, f.d.width, f.d.height);
-        for (uint32_t y = 0; y < f.d.height; y += rps) {
-            const uint32_t n = y + rps > f.d.height ? f.d.height - y : rps;
+        if (pass == 1) rows.emplace(held, f.corrections, f.target, f.d.width, f.d.height);
+        const ReadOutcome read = EachBand(f.d.width, f.d.height, rps, f.limits, bandBytes, [&](uint32_t y, uint32_t n) {
             const uint64_t bytes = static_cast<uint64_t>(n) * srcLine;
-            if (!f.limits.BandFits(2 * bytes + dib.pitch * n, f.d.width, n)) return ReadOutcome::kDamaged;
             grey.resize(static_cast<size_t>(bytes));
             const auto size = static_cast<tmsize_t>(bytes), line = static_cast<tmsize_t>(srcLine);
             if (units.Strip(y, 0, grey.data(), size, line) < 0) return units.Failure();
@@ -702,24 +684,25 @@ ReadOutcome ReadTransparency(const FreeImageRead& f) {
             if (pass == 1) rows->Band(n);
             for (uint32_t l = 0; l < n; ++l) {
                 const size_t at = l * srcLine;
-                const size_t count = std::min(separate ? srcLine : srcLine / f.perPixel, dib.pitch);
+                const size_t count = std::min(separate ? srcLine : srcLine / f.perPixel, held.pitch);
                 for (size_t x = 0; x < count; ++x) {
                     // Interleaved: the next byte, past the row's last pixel
                     // the next row's first.
                     const size_t g = separate ? at + x : at + x * f.perPixel;
-                    if (pass == 0) dib.table[grey[g]] = separate ? alpha[g] : g + 1 < bytes ? grey[g + 1] : 0;
+                    if (pass == 0) held.table[grey[g]] = separate ? alpha[g] : g + 1 < bytes ? grey[g + 1] : 0;
                     else rows->Row(l)[x] = grey[g];
                 }
             }
             if (pass == 1) rows->Finish(y, n);
-            if (y + rps < y) break;
-        }
+            return ReadOutcome::kRead;
+        });
+        if (read != ReadOutcome::kRead) return read;
     }
     return ReadOutcome::kRead;
 }
 
 // Which way libtiff's RGBA interface laid the picture, asked for it from
-// the bottom left (as FreeImage asked): the rows from the top or the
+// the bottom left: the rows from the top or the
 // bottom, mirrored or not. A transposed orientation is read as the flip it
 // includes.
 struct Orientation {
@@ -739,12 +722,12 @@ Orientation FromBottomLeft(uint16_t orientation) {
     }
 }
 
-// YCbCr and CIE L*a*b* samples, as FreeImage's reader read them: through
+// YCbCr and CIE L*a*b* samples: through
 // libtiff's RGBA interface, which turns them into colour, the picture as it
-// gave it (of four samples with the alpha it made) laid in FreeImage's
-// bitmap. The interface's own routines turn the samples of each band of
+// gave it (of four samples with the alpha it made) laid in their kind's
+// rows. The interface's own routines turn the samples of each band of
 // strips or tiles, read here.
-ReadOutcome ReadRgba(const FreeImageRead& f) {
+ReadOutcome ReadRgba(const KindRead& f) {
     const TiffFunctions& t = f.T();
     TIFF* tif = f.Tif();
     char message[1024] = "";
@@ -752,11 +735,11 @@ ReadOutcome ReadRgba(const FreeImageRead& f) {
     if (!t.TIFFRGBAImageOK(tif, message) || !t.TIFFRGBAImageBegin(&img, tif, 1, message)) return ReadOutcome::kKindNotRead;
     const std::unique_ptr<TIFFRGBAImage, void (*)(TIFFRGBAImage*)> end(&img, t.TIFFRGBAImageEnd);
     const unsigned perPixel = std::min<unsigned>(f.perPixel, 4);
-    std::optional<Dib> made = FreeImageBitmap(f.type, f.d.width, f.bits, perPixel);
-    if (!made || !Converts(*made) || made->type == DibType::kComplex || img.put.any == nullptr) return ReadOutcome::kKindNotRead;
-    const Dib& dib = *made;
+    std::optional<RowFormat> made = RowFormatOf(f.type, f.d.width, f.bits, perPixel);
+    if (!made || made->type == RowType::kComplex || img.put.any == nullptr) return ReadOutcome::kKindNotRead;
+    const RowFormat& held = *made;
     const size_t step = perPixel == 4 ? 4 : 3;
-    if (dib.line < step * f.d.width) return ReadOutcome::kKindNotRead;  // past its rows
+    if (held.line < step * f.d.width) return ReadOutcome::kKindNotRead;  // past its rows
     const Orientation o = FromBottomLeft(img.orientation);
     const uint32_t w = f.d.width, h = f.d.height;
     const bool contig = img.isContig != 0;
@@ -765,7 +748,7 @@ ReadOutcome ReadRgba(const FreeImageRead& f) {
                                  ? 1
                                  : 3;
     const unsigned planes = contig ? 1 : (img.alpha != 0 ? 4 : 3);
-    Rows rows(dib, f.corrections, f.target, w, h);
+    Rows rows(held, f.corrections, f.target, w, h);
     std::vector<uint32_t> raster;
     std::vector<std::vector<uint8_t>> units(planes);
     TiffUnits reader(f.file, f.d);
@@ -807,7 +790,7 @@ ReadOutcome ReadRgba(const FreeImageRead& f) {
     // allowed no more memory than the rows it gives.
     const uint32_t bandRows = std::min(unitRows, h);
     if (static_cast<uint64_t>(unitSize) > UINT64_MAX / 8 ||
-        !f.limits.BandFits(static_cast<uint64_t>(unitSize) * planes + (4ull * w + dib.pitch) * bandRows, w, bandRows))
+        !f.limits.BandFits(static_cast<uint64_t>(unitSize) * planes + (4ull * w + held.pitch) * bandRows, w, bandRows))
         return ReadOutcome::kDamaged;
     for (auto& unit : units) unit.resize(static_cast<size_t>(unitSize));
     for (uint32_t y = 0; y < h; y += unitRows) {
@@ -850,23 +833,23 @@ ReadOutcome ReadRgba(const FreeImageRead& f) {
 ReadOutcome ReadTiffBitmaps(const TiffFile& file, const TiffDirectory& d, const TiffSamples& header,
                             const PixelCanvas& target, const Limits& limits) {
     const Corrections corrections = CorrectionsOf(header);
-    FreeImageRead f{file, d, corrections, target, limits, 0, 0, 0, DibType::kBitmap};
+    KindRead f{file, header, d, corrections, target, limits, 0, 0, 0, RowType::kBitmap};
     f.photometric = d.photometricTold ? d.photometric : PHOTOMETRIC_MINISWHITE;
     f.bits = d.bitsTold ? d.bits : 1;
     f.perPixel = d.samplesTold ? d.samples : 1;
     // LogLuv it read into floating-point colour, which it did not turn
     // into 32 bits.
-    if (f.photometric == PHOTOMETRIC_LOGLUV || !FreeImageDepth(f.photometric, f.bits, f.perPixel)) return ReadOutcome::kKindNotRead;
-    f.type = FreeImageType(d, f.bits, f.perPixel);
-    const bool complex = f.type == DibType::kComplex;
-    switch (FreeImageMethod(d, f.type)) {
-        case Method::kRgba: return ReadRgba(f);
-        case Method::kTransparency: return ReadTransparency(f);
-        case Method::kCmyk: return ReadCmyk(f);
-        case Method::kStrips: return ReadStrips(f, complex);
-        case Method::kTiles: return ReadTiles(f, complex);
-        case Method::kLogLuv:
-        case Method::kHalfFloat: break;
+    if (f.photometric == PHOTOMETRIC_LOGLUV || !DepthRead(f.photometric, f.bits, f.perPixel)) return ReadOutcome::kKindNotRead;
+    const std::optional<RowType> type = RowTypeOf(d, f.bits, f.perPixel);
+    if (!type) return ReadOutcome::kKindNotRead;
+    f.type = *type;
+    const bool complex = f.type == RowType::kComplex;
+    switch (RowReaderOf(d)) {
+        case RowReader::kRgba: return ReadRgba(f);
+        case RowReader::kTransparency: return ReadTransparency(f);
+        case RowReader::kCmyk: return ReadCmyk(f);
+        case RowReader::kStrips: return ReadStrips(f, complex);
+        case RowReader::kTiles: return ReadTiles(f, complex);
     }
     return ReadOutcome::kKindNotRead;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -19,31 +20,24 @@ namespace quillfen::standin {
 namespace {
 
 // ==========================================================================
-// The kinds FreeImage's reader got wrong, read here:
+// The kinds read sample by sample, each pixel from its own samples:
 // - 8-bit grey (from black or from white) or palette with more than one
-//   sample, or without SamplesPerPixel: FreeImage kept a single alpha for
-//   each grey or index (the last one its rows gave it) and could not read
-//   them in tiles; and 8-bit signed grey, which it read as unsigned;
-// - 16-bit grey with more than one extra sample, which FreeImage took for
-//   colour, or signed with one, which it read as unsigned; and deep grey
-//   (32 or 64 bits) with extra samples, which it refused or, in tiles,
-//   wrote past its bitmap;
-// - CMYK of 8 or 16 bits in tiles, whose inks FreeImage handed back as
-//   colours, and with an alpha sample (strips too), which it refused;
-// - colour of 8 or 16 bits with more than one extra sample in tiles, which
-//   FreeImage refused or wrote past its bitmap;
-// - tiles with their samples in planes, which it refused: grey of 8 or 16
-//   bits (and of one sample of 32 bits, or floating point of 32 or 64),
-//   palette, colour of 8 or 16 bits, CMYK;
-// - grey of 1 or 4 bits with extra samples, whose bytes FreeImage took for
-//   grey or colour samples of 8 or 16 bits;
-// - colour and CMYK of signed 8-bit samples, which FreeImage read as
-//   unsigned.
+//   sample, or without SamplesPerPixel, in strips or tiles, each pixel at
+//   its own alpha; and 8-bit signed grey;
+// - 16-bit grey with more than one extra sample, or signed with one; and
+//   deep grey (32 or 64 bits) with extra samples;
+// - CMYK of 8 or 16 bits in tiles, and with an alpha sample;
+// - colour of 8 or 16 bits with more than one extra sample;
+// - tiles with their samples in planes: grey of 8 or 16 bits (and of one
+//   sample of 32 bits, or floating point of 32 or 64), palette, colour of 8
+//   or 16 bits, CMYK;
+// - grey of 1 or 4 bits with extra samples, each by its range;
+// - colour and CMYK of signed 8-bit samples.
 // Strips or tiles, samples interleaved or in planes. The samples are read
-// as FreeImage read those of the kinds it read right: 16 or 32 bits by
-// their high byte, signed ones from their least value (black), floating
-// point from 0 to 1, CMYK converted by its formula, red = (max - C) *
-// (max - K) / max and so on; grey of fewer bits by its range.
+// as the other kinds' are: 16 or 32 bits by their high byte, signed ones
+// from their least value (black), floating point from 0 to 1, CMYK
+// converted by its formula, red = (max - C) * (max - K) / max and so on;
+// grey of fewer bits by its range.
 // ==========================================================================
 
 enum class OwnKind { kGrey, kPalette, kRgb, kCmyk };
@@ -181,16 +175,13 @@ uint32_t OwnPixel(const OwnLayout& l, const Sampler& sample, uint32_t x, uint32_
     return static_cast<uint32_t>(a << 24 | over(red) << 16 | over(green) << 8 | over(blue));
 }
 
-// The colour map in 8 bits, as FreeImage read it: 16-bit values scaled
-// down, unless none is above 255 (a writer's 8-bit values), taken as they
-// are.
-bool OwnPalette(const TiffFunctions& t, TIFF* tif, OwnLayout& l) {
-    uint16_t* map[3] = {};
-    if (!t.TIFFGetField(tif, TIFFTAG_COLORMAP, &map[0], &map[1], &map[2]) || !map[0] || !map[1] || !map[2]) return false;
-    bool wide = false;
-    for (int c = 0; c < 3; ++c) wide = wide || std::any_of(map[c], map[c] + 256, [](uint16_t v) { return v >= 256; });
+// The colour map in 8 bits: 16-bit values scaled down, unless none is above
+// 255 (a writer's 8-bit values), taken as they are.
+bool OwnPalette(const std::vector<uint16_t>& map, OwnLayout& l) {
+    if (map.size() != 3 * 256) return false;
+    const bool wide = std::any_of(map.begin(), map.end(), [](uint16_t v) { return v >= 256; });
     for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 256; ++i) l.palette[c][i] = static_cast<uint8_t>(wide ? map[c][i] * 255L / 65535 : map[c][i]);
+        for (int i = 0; i < 256; ++i) l.palette[c][i] = static_cast<uint8_t>(wide ? map[c * 256 + i] * 255L / 65535 : map[c * 256 + i]);
     return true;
 }
 
@@ -204,20 +195,18 @@ struct TiffSampleLayout {
     bool planes = false;    // each sample in a plane of its own
 };
 
-// The kinds the reader the add-in used before got wrong, read here sample
-// by sample (DescribeOwn); the others are laid as that reader laid them
-// (TiffBitmaps).
+// The kinds read here sample by sample (DescribeOwn); the others are laid
+// in their kind's rows (TiffBitmaps).
 bool ReadsTiffSamples(const TiffSampleLayout& k) {
     const unsigned samples = k.perPixel == 0 ? 1 : k.perPixel;
-    // FreeImage's reader takes a missing SamplesPerPixel for many samples.
+    // A missing SamplesPerPixel is taken for many samples.
     const bool many = k.perPixel != 1;
     const bool planeTiles = k.tiled && k.planes;
     const bool whole = k.format == 0 || k.format == SAMPLEFORMAT_UINT;
     const bool integer = whole || k.format == SAMPLEFORMAT_INT;
     const bool real = k.format == SAMPLEFORMAT_IEEEFP;
     const bool deepBits = (k.bits == 32 && (integer || real)) || (k.bits == 64 && real);
-    // Signed colour and inks of 8 bits, which FreeImage read as unsigned
-    // (in planes in tiles it refused them).
+    // Signed colour and inks of 8 bits (in planes in tiles, not read).
     const bool signedEight = k.bits == 8 && k.format == SAMPLEFORMAT_INT && !planeTiles;
     switch (k.photometric) {
         case PHOTOMETRIC_MINISBLACK:
@@ -229,8 +218,8 @@ bool ReadsTiffSamples(const TiffSampleLayout& k) {
             const bool deep = deepBits && (samples > 1 || planeTiles);
             const bool sixteen =
                 k.bits == 16 && integer && (samples > 2 || planeTiles || (samples > 1 && k.format == SAMPLEFORMAT_INT));
-            // Fewer bits with extra samples, of the counts FreeImage took
-            // for bytes of grey or colour, interleaved.
+            // Fewer bits with extra samples, of the counts whose bytes the
+            // rows would take for grey or colour, interleaved.
             const bool narrow = !k.planes && integer && ((k.bits == 4 && (samples == 2 || samples == 4)) || (k.bits == 1 && samples == 4));
             return eight || deep || sixteen || narrow || (planeTiles && k.bits == 8 && integer);
         }
@@ -258,14 +247,13 @@ bool BitmapsTakeTiffSamples(const TiffSampleLayout& k) {
 
 // What the directory tells of the samples, where they are of a kind read
 // here (false: they are not).
-bool DescribeOwn(const TiffDirectory& d, const TiffSamples& header, const TiffFunctions& t, TIFF* tif,
-                 OwnLayout& l) {
+bool DescribeOwn(const TiffDirectory& d, const TiffSamples& header, OwnLayout& l) {
     const unsigned perPixel = d.samplesTold ? d.samples : 0;
     l.perPixel = perPixel == 0 ? 1 : perPixel;
     // Without a Photometric, the colour samples are those the file's own
     // ExtraSamples leaves, as the header counts them: libtiff takes all but
     // one for extra samples.
-    const unsigned photometric = d.photometricTold ? TiffPhotometric(true, d.photometric, l.perPixel, d.extras) : header.photometric;
+    const unsigned photometric = d.photometricTold ? TiffPhotometric(true, d.photometric, l.perPixel, 0) : header.photometric;
     const unsigned bits = d.bitsTold ? d.bits : 0;
     const TiffSampleLayout kind{photometric, bits, perPixel, d.formatTold ? d.format : 0u, d.tiled,
                                 d.planar == PLANARCONFIG_SEPARATE};
@@ -287,12 +275,11 @@ bool DescribeOwn(const TiffDirectory& d, const TiffSamples& header, const TiffFu
         default: l.kind = OwnKind::kCmyk, l.colours = 4; break;
     }
     // The first extra sample is the alpha, when it is one.
-    if (l.perPixel > l.colours && d.extras > 0 &&
-        (d.extraTypes[0] == EXTRASAMPLE_ASSOCALPHA || d.extraTypes[0] == EXTRASAMPLE_UNASSALPHA)) {
+    if (l.perPixel > l.colours && (d.firstExtra == EXTRASAMPLE_ASSOCALPHA || d.firstExtra == EXTRASAMPLE_UNASSALPHA)) {
         l.alpha = true;
-        l.premultiplied = d.extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
+        l.premultiplied = d.firstExtra == EXTRASAMPLE_ASSOCALPHA;
     }
-    return l.kind != OwnKind::kPalette || OwnPalette(t, tif, l);
+    return l.kind != OwnKind::kPalette || OwnPalette(header.colourMap, l);
 }
 
 // The kinds read here, a band of strips or tiles at a time, each pixel from
@@ -323,10 +310,9 @@ ReadOutcome ReadOwn(const TiffFile& file, const TiffDirectory& d, OwnLayout& l, 
     band.units.resize(static_cast<size_t>(band.planes) * across);
     const Sampler sample{l, band, across};
     TiffUnits units(file, d);
-    for (uint32_t y0 = 0; y0 < l.height; y0 += l.unitRows) {
-        const uint32_t rows = std::min(l.unitRows, l.height - y0);
+    auto bandBytes = [&](uint32_t rows) { return SaturatingMul(SaturatingMul(l.rowBytes, rows), band.units.size()); };
+    return EachBand(l.width, l.height, l.unitRows, limits, bandBytes, [&](uint32_t y0, uint32_t rows) {
         const uint64_t unitBytes = l.rowBytes * rows;
-        if (unitBytes / rows != l.rowBytes || !limits.BandFits(unitBytes * band.units.size(), l.width, rows)) return ReadOutcome::kDamaged;
         for (unsigned p = 0; p < band.planes; ++p)
             for (uint32_t u = 0; u < across; ++u) {
                 std::vector<uint8_t>& unit = band.units[p * across + u];
@@ -341,35 +327,36 @@ ReadOutcome ReadOwn(const TiffFile& file, const TiffDirectory& d, OwnLayout& l, 
             uint32_t* out = target.Row(y0 + r);
             for (uint32_t x = 0; x < l.width; ++x) out[x] = OwnPixel(l, sample, x, r);
         }
-    }
-    return ReadOutcome::kRead;
+        return ReadOutcome::kRead;
+    });
 }
 
-// The kind of samples as the header tells it, and, of tiles and of the
-// kinds read here, as libtiff reads the directory (which may differ from the
-// header's reading of a strange one); a kind FreeImage's reader of tiles
-// wrote past its bitmap for, read here or refused.
-ReadOutcome ReadTiff(const PictureFile& picture, const PictureHeader& header, const TiffSamples& h,
+// The kind of samples as the header's walk read the directory: as it
+// tells the Photometric, or, of tiles and of the kinds read here, as
+// libtiff keeps it (a palette without the colour map it reads is grey);
+// a kind whose rows would be narrower than its tiles' pixels, read here or
+// refused.
+ReadOutcome ReadTiff(const PictureFile& picture, const PictureHeader& header, const TiffLayout& layout,
                      const PixelCanvas& canvas, const Limits& limits) {
-    const TiffFile file(picture, limits.TiffAllocation(static_cast<uint64_t>(header.width), static_cast<uint64_t>(header.height),
+    const TiffSamples& h = layout.samples;
+    const TiffFile file(picture, layout.directory, layout.little, limits.TiffAllocation(static_cast<uint64_t>(header.width), static_cast<uint64_t>(header.height),
                                                        h.units, h.unitBytes, picture.Size()));
     if (file.Handle() == nullptr) return file.OutOfMemory() ? ReadOutcome::kNoMemory : ReadOutcome::kDamaged;
-    const TiffDirectory d = ReadTiffDirectory(file.Functions(), file.Handle());
-    if (d.width != canvas.width || d.height != canvas.height) return ReadOutcome::kDamaged;
+    TiffDirectory d;
+    if (!DirectoryOf(h, canvas.width, canvas.height, file, d)) return ReadOutcome::kDamaged;
     const TiffSampleLayout kind{h.photometric, h.bits, h.perPixelTold ? h.perPixel : 0, h.format, h.tiled, h.planes};
     const bool own = ReadsTiffSamples(kind);
     if (!own && !BitmapsTakeTiffSamples(kind)) return ReadOutcome::kKindNotRead;
     if (own || h.tiled) {
         OwnLayout l;
-        if (DescribeOwn(d, h, file.Functions(), file.Handle(), l)) return ReadOwn(file, d, l, canvas, limits);
-        const unsigned photometric = d.photometricTold ? TiffPhotometric(true, d.photometric, d.samples, d.extras) : h.photometric;
+        if (DescribeOwn(d, h, l)) return ReadOwn(file, d, l, canvas, limits);
+        const unsigned photometric = d.photometricTold ? TiffPhotometric(true, d.photometric, d.samples, 0) : h.photometric;
         const TiffSampleLayout read{photometric, d.bitsTold ? d.bits : 0u, d.samplesTold ? d.samples : 0u,
                                     d.formatTold ? d.format : 0u, d.tiled, d.planar == PLANARCONFIG_SEPARATE};
         if (photometric == kNoPhotometric) return ReadOutcome::kDamaged;
         if (!BitmapsTakeTiffSamples(read)) return ReadOutcome::kKindNotRead;
     }
-    // A picture of one sample in planes is the same as one interleaved,
-    // which FreeImage's reader read, and in planes read only of 8 bits.
+    // A picture of one sample in planes is the same as one interleaved.
     TiffDirectory asRead = d;
     if (asRead.samples <= 1) asRead.planar = PLANARCONFIG_CONTIG;
     return ReadTiffBitmaps(file, asRead, h, canvas, limits);
@@ -380,10 +367,26 @@ ReadOutcome ReadTiff(const PictureFile& picture, const PictureHeader& header, co
 // The fields of the first directory the size and the data depend on.
 enum TiffField {
     kWidth, kLength, kBitsPerSample, kCompression, kPhotometric, kStripOffsets, kSamplesPerPixel, kRowsPerStrip,
-    kStripByteCounts, kPlanar, kTileWidth, kTileLength, kTileOffsets, kTileByteCounts, kExtraSamples, kSampleFormat,
-    kSubsampling, kTiffFields
+    kStripByteCounts, kPlanar, kColourMap, kTileWidth, kTileLength, kTileOffsets, kTileByteCounts, kExtraSamples,
+    kSampleFormat, kSubsampling, kMatteing, kDataType, kTiffFields
 };
-constexpr uint16_t kTiffTags[kTiffFields] = {256, 257, 258, 259, 262, 273, 277, 278, 279, 284, 322, 323, 324, 325, 338, 339, 530};
+constexpr uint16_t kTiffTags[kTiffFields] = {256, 257, 258, 259, 262, 273, 277, 278, 279, 284, 320,
+                                             322, 323, 324, 325, 338, 339, 530, 32995, 32996};
+
+// The tags that describe a picture's pixels and how they are kept, which
+// libtiff's decoders and its RGBA interface read: the size and layout of
+// the samples and of the strips or tiles, their coding (and a coding's own
+// tags: fax options, the predictor, JPEG's tables and old-style JPEG's, LERC's
+// parameters), the colour map, how YCbCr or CIE L*a*b* samples turn into
+// colour, the orientation, and the old names of the extra samples, the
+// sample format and the depth. libtiff is shown these alone.
+constexpr uint16_t kKeptTags[] = {
+    256, 257, 258, 259, 262, 266, 273, 274, 277, 278, 279, 284, 292, 293, 317, 318, 320, 322, 323, 324, 325,
+    332, 334, 338, 339, 347, 512, 513, 514, 515, 517, 518, 519, 520, 521, 529, 530, 531, 532, 32995, 32996,
+    32997, 32998, 50674};
+
+// libtiff reads no directory of more entries than this.
+constexpr unsigned kMostEntries = 4096;
 
 struct TiffEntry {
     bool present = false;
@@ -405,9 +408,14 @@ public:
         uint8_t n[2];
         if (!f_.Read(at, n, 2)) return;
         const unsigned entries = U16(n);
+        // libtiff's copy: the kept entries, in their order, repeats too.
+        const bool shown = entries <= kMostEntries;
+        if (shown) directory_.assign(2, 0);
         for (unsigned i = 0; i < entries; ++i) {
             const uint8_t* e = f_.At(at + 2 + 12ull * i, 12);
             if (e == nullptr) return;
+            if (shown && std::binary_search(std::begin(kKeptTags), std::end(kKeptTags), U16(e)))
+                directory_.insert(directory_.end(), e, e + 12);
             const uint16_t* tag = std::find(kTiffTags, kTiffTags + kTiffFields, U16(e));
             // The decoder ignores a tag's repeats: the first one counts.
             if (tag == kTiffTags + kTiffFields || fields_[tag - kTiffTags].present) continue;
@@ -417,6 +425,12 @@ public:
             field.type = U16(e + 2);
             field.count = U32(e + 4);
             std::memcpy(field.value, e + 8, 4);
+        }
+        if (shown) {
+            const size_t kept = (directory_.size() - 2) / 12;
+            directory_[little_ ? 0 : 1] = static_cast<uint8_t>(kept);
+            directory_[little_ ? 1 : 0] = static_cast<uint8_t>(kept >> 8);
+            directory_.resize(directory_.size() + 4, 0);  // no next directory
         }
         uint64_t width = 0, length = 0;
         if (!One(kWidth, width) || !One(kLength, length) || width > INT32_MAX || length > INT32_MAX ||
@@ -455,8 +469,67 @@ public:
             samples.alpha = static_cast<unsigned>(v);
         samples.units = units_;
         samples.unitBytes = unitBytes_;
+        KeptValues(samples);
         return samples;
     }
+
+    // The values libtiff keeps of the directory, as it reads them.
+    void KeptValues(TiffSamples& samples) {
+        uint64_t v = 0;
+        samples.bitsTold = fields_[kBitsPerSample].present;
+        samples.formatTold = fields_[kSampleFormat].present;
+        // The older name of the sample format, read after it.
+        if (fields_[kDataType].present && Values(fields_[kDataType], 0, 1, &v) && v <= 3) {
+            static const unsigned kFormats[] = {4, 2, 1, 3};
+            samples.format = kFormats[v];
+            samples.formatTold = true;
+        }
+        if (One(kRowsPerStrip, v) && v != 0) {
+            samples.rowsPerStrip = static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX));
+            samples.rowsTold = true;
+        }
+        if (One(kTileWidth, v)) samples.tileWidth = static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX));
+        if (One(kTileLength, v)) samples.tileRows = static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX));
+        // ExtraSamples libtiff drops: more than the samples, or of a kind it
+        // does not know; Matteing, after it, is one of premultiplied alpha.
+        const TiffEntry& extras = fields_[kExtraSamples];
+        if (extras.present && extras.count >= 1 && extras.count <= samples.perPixel) {
+            std::vector<uint64_t> kinds(static_cast<size_t>(extras.count));
+            if (Values(extras, 0, kinds.size(), kinds.data()) &&
+                std::all_of(kinds.begin(), kinds.end(), [](uint64_t k) { return k <= 2; }))
+                samples.extraKept = static_cast<unsigned>(kinds[0]);
+        }
+        if (One(kMatteing, v)) samples.extraKept = v != 0 ? 1 : 0;
+        samples.photometricGivenTold = samples.photometricTold;
+        uint64_t given = 0;
+        if (One(kPhotometric, given)) samples.photometricGiven = static_cast<unsigned>(std::min<uint64_t>(given, UINT32_MAX));
+        if (samples.compression == 6 && (!samples.photometricTold || samples.photometricGiven == 2)) {
+            samples.photometricGiven = 6;  // old-style JPEG's samples are YCbCr
+            samples.photometricGivenTold = true;
+        }
+        // A palette's colour map, of 1 << bits values each of red, green and
+        // blue; without one, libtiff reads 8 bits or more as grey (or RGB).
+        if (samples.photometricGivenTold && samples.photometricGiven == 3) {
+            const TiffEntry& map = fields_[kColourMap];
+            const bool counted = samples.bitsTold && samples.bits <= 24 && map.present && map.count == 3ull << samples.bits;
+            std::vector<uint64_t> values;
+            bool read = counted && (samples.bits > 8 || [&] {
+                values.resize(static_cast<size_t>(map.count));
+                return Values(map, 0, values.size(), values.data()) &&
+                       std::all_of(values.begin(), values.end(), [](uint64_t c) { return c <= 0xFFFF; });
+            }());
+            if (read && samples.bits > 8) read = map.type == 3 && map.count * 2 <= f_.Size() && U32(map.value) <= f_.Size() - map.count * 2;
+            if (read) {
+                samples.colourMap.assign(values.begin(), values.end());
+            } else if (samples.bits >= 8) {
+                samples.photometricGiven = samples.perPixel == 3 ? 2 : 1;
+            }
+        }
+    }
+
+    // The first directory as libtiff is to read it: its kept entries and no
+    // next one; none where it has more entries than libtiff reads.
+    std::vector<uint8_t> Directory() { return std::move(directory_); }
 
 private:
     uint32_t U16(const uint8_t* b) const { return little_ ? Le16(b) : Be16(b); }
@@ -564,6 +637,11 @@ private:
         if (offsets == nullptr || offsets->count < units || (counts != nullptr && counts->count < units)) return false;
 
         const uint64_t size = f_.Size();
+        // The most data of compressed units read in all: the file's twice
+        // and 64 MB more, as units that share their data (a writer's one
+        // copy of a blank tile) stay well below it.
+        const uint64_t mostRead = SaturatingMul(2, size) + (64ull << 20);
+        uint64_t read = 0;
         constexpr size_t kBatch = FileWindow::kDefaultWindow / 8;
         std::vector<uint64_t> at(kBatch), got(kBatch);
         for (uint64_t first = 0; first < units; first += kBatch) {
@@ -586,6 +664,10 @@ private:
                 if (counts == nullptr || (units == 1 && !tiled && data == 0 && at[i] != 0)) data = size - at[i];
                 if (data == 0 || data > size - at[i]) return false;
                 if (!Holds(compression, data, need, rows)) return false;
+                // The decoder reads each unit's data whole: units that share
+                // theirs may not have it read over and over.
+                read = read + data < read ? UINT64_MAX : read + data;
+                if (read > mostRead) return false;
             }
         }
         return true;
@@ -610,6 +692,7 @@ private:
     const Limits& limits_;
     TiffEntry fields_[kTiffFields];
     uint64_t units_ = 0, unitBytes_ = 0;
+    std::vector<uint8_t> directory_;
 };
 
 }  // namespace
@@ -663,6 +746,8 @@ void TiffReader::Measure(const PictureFile& file, const Limits& limits, PictureH
     tiff.Read(header);
     auto layout = std::make_shared<TiffLayout>();
     layout->samples = tiff.Samples();
+    layout->little = order == 'I';
+    layout->directory = tiff.Directory();
     if (layout->samples.photometric == kNoPhotometric) header.width = header.height = 0;  // no picture
     header.layout = std::move(layout);
 }
@@ -672,7 +757,7 @@ ReadOutcome TiffReader::Read(const PictureFile& file, const PictureHeader& heade
     const TiffLayout* layout = header.LayoutAs<TiffLayout>();
     if (header.type != PictureType::kTiff || layout == nullptr || TiffFunctions::Get() == nullptr) return ReadOutcome::kDamaged;
     try {
-        return ReadTiff(file, header, layout->samples, canvas, limits);
+        return ReadTiff(file, header, *layout, canvas, limits);
     } catch (const std::bad_alloc&) {
         return ReadOutcome::kNoMemory;
     }

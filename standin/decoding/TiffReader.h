@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "standin/decoding/PictureReader.h"
 
@@ -13,13 +14,13 @@ namespace quillfen::standin {
 // heard (TiffJpeg). A band of strips or tiles across the picture is held at
 // a time, and written into the canvas as it is read.
 //
-// Each kind of samples gives the pixels FreeImage's reader gave, with the
-// corrections made around it (an alpha sample read as each pixel's own, a
-// picture without one opaque, premultiplied colour not multiplied again,
-// deep grey by its type's range, CMYK by its formula), where that reader
-// read it right; and where it did not, the pixels its samples describe.
-// Kinds of samples it could not read are refused (kKindNotRead), and so
-// is a strip or tile libtiff or libjpeg could not read whole (kDamaged).
+// Each kind of samples gives the pixels it has always given: an alpha
+// sample read as each pixel's own, a picture without one opaque,
+// premultiplied colour not multiplied again, deep grey by its type's range,
+// CMYK by its formula; and odd kinds whose samples' bytes were taken for
+// another depth, as they were.
+// Kinds of samples not read are refused (kKindNotRead), and so is a strip
+// or tile libtiff or libjpeg could not read whole (kDamaged).
 // What a TIFF's first directory tells of its samples, which its decoder
 // loses or makes up in part: whether they run from white, and whether one
 // is alpha (ExtraSamples 1, premultiplied, or 2, straight; 0 when there is
@@ -41,10 +42,33 @@ struct TiffSamples {
     // (both 0 where the data was not measured).
     uint64_t units = 0;
     uint64_t unitBytes = 0;
+
+    // The directory's values as libtiff keeps them, which its decode goes
+    // by (`...Told` where the directory gives them). The Photometric given,
+    // which libtiff takes for grey (or RGB, of three samples) where a
+    // palette has no colour map it reads, and for YCbCr in old-style JPEG
+    // where none or RGB is given.
+    unsigned photometricGiven = 0;
+    bool photometricGivenTold = false;
+    bool bitsTold = false;
+    bool formatTold = false;  // SampleFormat, or the older DataType
+    uint32_t rowsPerStrip = UINT32_MAX;
+    bool rowsTold = false;
+    uint32_t tileWidth = 0, tileRows = 0;
+    // The first extra sample's kind, where libtiff keeps the ExtraSamples
+    // (of no more samples than there are, each of a kind it knows); 0 for
+    // none.
+    unsigned extraKept = 0;
+    // The colour map libtiff reads, of a palette of 8 bits or fewer: the
+    // reds, the greens, the blues (1 << bits each); empty without one.
+    std::vector<uint16_t> colourMap;
 };
 
 struct TiffLayout : PictureLayout {
     TiffSamples samples;
+    bool little = true;  // of the little-endian byte order
+    // The first directory as libtiff is shown it (TiffFile).
+    std::vector<uint8_t> directory;
     // The samples as a refusal names them: how many, of what, making what
     // colour, and how they are laid out.
     std::string Kind() const override;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/VbError.h"
+#include "standin/decoding/ImageHeader.h"
 #include "standin/decoding/PictureDecoder.h"
 #include "standin/decoding/PictureFile.h"
 #include "standin/decoding/TiffFile.h"
@@ -375,6 +376,71 @@ Field FieldOf(const std::string& tiff, uint16_t tag, size_t directory = 0) {
     return {};
 }
 
+// A little-endian TIFF built byte by byte: the header, a directory of the
+// entries in the order given (values too long for an entry after it), then
+// the units' bytes. The values of an entry of StripOffsets or TileOffsets
+// given as none are the units' offsets.
+struct RawEntry {
+    uint16_t tag, type;  // 3 SHORT, 4 LONG
+    std::vector<uint32_t> values;
+    uint32_t count = 0, at = 0;  // values elsewhere: how many, where (no values given)
+};
+std::string BuiltTiff(const std::vector<RawEntry>& entries, const std::vector<std::string>& units) {
+    auto le = [](uint32_t v, size_t size) {
+        std::string b;
+        for (size_t i = 0; i < size; ++i) b += static_cast<char>(v >> (8 * i));
+        return b;
+    };
+    auto bytesOf = [](const RawEntry& e) { return e.values.size() * (e.type == 3 ? 2 : 4); };
+    const size_t directoryEnd = 8 + 2 + 12 * entries.size() + 4;
+    size_t valuesSize = 0;
+    for (const RawEntry& e : entries) {
+        const size_t n = e.count != 0 ? 0 : e.values.empty() ? 4 * units.size() : bytesOf(e);
+        if (n > 4) valuesSize += n;
+    }
+    std::vector<uint32_t> offsets;
+    size_t at = directoryEnd + valuesSize;
+    for (const std::string& u : units) offsets.push_back(static_cast<uint32_t>(at)), at += u.size();
+    std::string directory = le(static_cast<uint32_t>(entries.size()), 2), values;
+    for (RawEntry e : entries) {
+        if (e.count != 0) {
+            directory += le(e.tag, 2) + le(e.type, 2) + le(e.count, 4) + le(e.at, 4);
+            continue;
+        }
+        if (e.values.empty()) e.values = offsets;
+        std::string v;
+        for (const uint32_t x : e.values) v += le(x, e.type == 3 ? 2 : 4);
+        directory += le(e.tag, 2) + le(e.type, 2) + le(static_cast<uint32_t>(e.values.size()), 4);
+        if (v.size() <= 4) {
+            directory += v + std::string(4 - v.size(), '\0');
+        } else {
+            directory += le(static_cast<uint32_t>(directoryEnd + values.size()), 4);
+            values += v;
+        }
+    }
+    std::string out = std::string("II*\0", 4) + le(8, 4) + directory + le(0, 4) + values;
+    for (const std::string& u : units) out += u;
+    return out;
+}
+
+// CMYK of eight samples of 8 bits marked as floating point, each in a plane
+// of its own, of an odd width: no reader of TIFF inks takes floating point,
+// and it is told so, its planes read no further than they go (the reader
+// once walked each plane two bytes a sample, past its last strip).
+TEST_F(TiffReaderTest, CmykOfFloatingPointSamplesInPlanesIsToldAsNotRead) {
+    std::vector<std::string> planes;
+    for (int p = 0; p < 8; ++p) planes.push_back(std::string(6, static_cast<char>(0x10 * p + 1)));
+    auto each = [](uint32_t v) { return std::vector<uint32_t>(8, v); };
+    const std::string bytes = BuiltTiff({{256, 3, {3}}, {257, 3, {2}}, {258, 3, each(8)}, {259, 3, {1}}, {262, 3, {5}},
+                                         {273, 4, {}}, {277, 3, {8}}, {278, 3, {2}}, {279, 4, each(6)}, {284, 3, {2}},
+                                         {339, 3, each(3)}},
+                                        planes);
+    const std::string path = Written("cmyk-float-planes.tif", bytes);
+    ASSERT_TRUE(PictureDecoder::IsPicture(path));
+    EXPECT_EQ(Raised(path), "1004 The picture is a TIFF of 8 samples of 8-bit floating point numbers (CMYK), each sample in a "
+                            "plane of its own, a kind that cannot be inserted.");
+}
+
 // A strip or tile of these kinds that libtiff cannot read whole is
 // refused: its byte count cut to a tenth (its data still in the file), or
 // 64 of its bytes zeroed where its decoder reports them; the same file
@@ -438,18 +504,18 @@ TEST_F(TiffReaderTest, AStripOrTileItsDecoderCannotReadWholeIsRefused) {
     EXPECT_TRUE(Read(Written("grey-alpha-planes-jpeg-stray-cut.tif", strayed(true))).empty());
 }
 
-// Kinds FreeImage's reader of tiles (samples interleaved) copies into a
-// bitmap narrower than the file's pixels, writing past it, are read here
+// Kinds whose tiles (samples interleaved) a row format narrower than their
+// pixels would hold, once written past it, are read here
 // with their own pixels, the same as in strips: grey and alpha of 8 bits
 // without a Photometric (from black, as the header reads it), 16-bit grey
 // and colour with more extra samples than an alpha, 8-bit colour too,
 // and floating-point grey with alpha; in strips as well, 16-bit grey with
-// extra samples, which FreeImage took for colour, and deep grey with
+// extra samples, once taken for colour, and deep grey with
 // alpha, which it refused. Those of no kind read here are refused: of a
 // Photometric of no known value, or of no colour of the samples there
 // are, as no picture; of one whose colour takes more samples than there
 // are, or of one not read, as samples of a kind not read.
-TEST_F(TiffReaderTest, TiledKindsFreeImageWritesPastAreReadHereOrRefused) {
+TEST_F(TiffReaderTest, TiledKindsOfRowsNarrowerThanTheirPixelsAreReadHereOrRefused) {
     const SampleOf straight = [](uint32_t x, uint32_t y, unsigned s) {
         return s == 0 ? GreyOf(x, y) : s == 1 ? AlphaOf(x, y) : Noise(x, y, s);
     };
@@ -545,7 +611,7 @@ TEST_F(TiffReaderTest, TiledKindsFreeImageWritesPastAreReadHereOrRefused) {
 
 // A TIFF without a Photometric is read as readers commonly read it, the
 // header and the decoders alike: one colour sample grey from black (of 8
-// bits, which FreeImage read from white, and of 16), three RGB, counting
+// bits, once read from white, and of 16), three RGB, counting
 // the colour samples from the file's own ExtraSamples (libtiff takes all
 // but one for extra samples): colour with an alpha sample, and one more,
 // in strips and tiles, is colour at each pixel's alpha. One whose colour
@@ -651,11 +717,11 @@ TEST_F(TiffReaderTest, DepthsAndSampleCountsFarPastAnyKindAreToldAsNotRead) {
     }
 }
 
-// Grey of fewer than 8 bits with extra samples, whose bytes FreeImage took
+// Grey of fewer than 8 bits with extra samples, whose bytes were once taken
 // for samples of 8 or 16 bits of grey or 5-6-5 colour, is read as its
 // samples describe it: grey and alpha of 4 bits each, or of 1 bit and 4
 // bits with three more samples, each by its range, in strips and tiles.
-// Grey of 1 or 4 bits in one plane, which FreeImage refused, is the same
+// Grey of 1 or 4 bits in one plane, once refused, is the same
 // as interleaved.
 TEST_F(TiffReaderTest, GreyOfFewerThanEightBitsIsReadByItsRange) {
     const SampleOf nibbles = [](uint32_t x, uint32_t y, unsigned s) {
@@ -693,7 +759,7 @@ TEST_F(TiffReaderTest, GreyOfFewerThanEightBitsIsReadByItsRange) {
     for (const auto& c : cases) ExpectWritten(c);
 }
 
-// Colour and CMYK of signed 8-bit samples, which FreeImage read as
+// Colour and CMYK of signed 8-bit samples, once read as
 // unsigned, are read from their least value (black, or no ink), as signed
 // grey is; an alpha sample by its bits, as an alpha always is.
 TEST_F(TiffReaderTest, SignedColourAndInksAreReadFromTheirLeastValue) {
@@ -725,8 +791,8 @@ TEST_F(TiffReaderTest, SignedColourAndInksAreReadFromTheirLeastValue) {
     for (const auto& c : cases) ExpectWritten(c);
 }
 
-// A TIFF of samples of a kind not read (FreeImage's reader made no bitmap
-// of them, and the decode was told "Out of memory") is told so, naming
+// A TIFF of samples of a kind not read (no row format holds them, and the
+// decode was once told "Out of memory") is told so, naming
 // them: 32-bit unsigned colour, 64- and 128-bit grey, signed 16-bit colour
 // and inks.
 TEST_F(TiffReaderTest, SamplesOfAKindNotReadAreToldSoNotOutOfMemory) {
@@ -791,7 +857,10 @@ TEST_F(TiffReaderTest, LibtiffIsShownNoneOfAFilesMetadata) {
     TIFFClose(tiff);
 
     const OpenPicture open(path);
-    const TiffFile file(open.File(), uint64_t{1} << 30);
+    const PictureHeader header = ImageHeader::Read(open.File());
+    const TiffLayout* layout = header.LayoutAs<TiffLayout>();
+    ASSERT_NE(layout, nullptr);
+    const TiffFile file(open.File(), layout->directory, layout->little, uint64_t{1} << 30);
     ASSERT_NE(file.Handle(), nullptr);
     const TiffFunctions& t = file.Functions();
     uint32_t width = 0, count = 0;
@@ -808,8 +877,85 @@ TEST_F(TiffReaderTest, LibtiffIsShownNoneOfAFilesMetadata) {
     ExpectPixels(Read(path), [](uint32_t x, uint32_t y) { return Straight(GreyOf(x, y), GreyOf(x, y), GreyOf(x, y), 255); });
 }
 
+// Compressed strips that share their data are read as many times as they
+// are: a picture whose strips each claim a megabyte of the same data, more
+// in all than twice the file and 64 MB, is refused by its header, not read
+// over and over; strips that share a kilobyte, as a writer's one copy of a
+// blank strip, are read.
+TEST_F(TiffReaderTest, StripsThatShareTheirDataAreReadNoMoreThanTheFileOver) {
+    constexpr uint32_t kRows = 200;
+    auto shared = [&](uint32_t bytes) {
+        const std::string data(bytes, '\x33');
+        std::string file = BuiltTiff({{256, 3, {64}}, {257, 3, {kRows}}, {258, 3, {8}}, {259, 3, {COMPRESSION_ADOBE_DEFLATE}},
+                                      {262, 3, {1}}, {273, 4, std::vector<uint32_t>(kRows, 0)}, {277, 3, {1}}, {278, 3, {1}},
+                                      {279, 4, std::vector<uint32_t>(kRows, bytes)}},
+                                     {});
+        // Every strip's offset the data's, after the tables.
+        const Field offsets = FieldOf(file, TIFFTAG_STRIPOFFSETS);
+        for (uint32_t i = 0; i < kRows; ++i) SetLe(file, offsets.at + 4 * i, 4, static_cast<uint32_t>(file.size()));
+        return file + data;
+    };
+    const std::string path = Written("shared-megabyte.tif", shared(1 << 20));
+    const OpenPicture open(path);
+    EXPECT_TRUE(ImageHeader::Read(open.File()).cut);
+    const OpenPicture blank(Written("shared-kilobyte.tif", shared(1 << 10)));
+    const PictureHeader header = ImageHeader::Read(blank.File());
+    EXPECT_TRUE(header.Sized());
+    EXPECT_FALSE(header.cut);
+}
+
+// libtiff reads a TIFF's bytes as the file holds them, the first
+// directory's own too, where the values of its entries may lie: strip
+// offsets over the twelve bytes of an entry libtiff is not shown
+// (Software, whose count and values are the offsets of the strips after
+// the first), and the depths of three samples over an entry of a tag of
+// no known kind.
+TEST_F(TiffReaderTest, ValuesWithinTheFirstDirectoryReadAsTheFileHoldsThem) {
+    // 4 x 3 grey, a strip a row: the strips' offsets are the Software
+    // entry's bytes, the first at its tag and type (305, 2).
+    constexpr uint32_t kFirst = 305 + (2u << 16);
+    const std::string rows[] = {"\x10\x20\x30\x40", "\x50\x60\x70\x80", "\x90\xA0\xB0\xC0"};
+    const uint32_t software = 8 + 2 + 12 * 9;  // the last of ten entries
+    std::string bytes = BuiltTiff({{256, 3, {4}}, {257, 3, {3}}, {258, 3, {8}}, {259, 3, {1}}, {262, 3, {1}},
+                                   {273, 4, {}, 3, software}, {277, 3, {1}}, {278, 3, {1}}, {279, 4, {4, 4, 4}},
+                                   {305, 2, {}, kFirst + 4, kFirst + 8}},
+                                  {});
+    ASSERT_EQ(Le(bytes, software, 4), kFirst);
+    ASSERT_LT(bytes.size(), kFirst);
+    bytes.resize(kFirst, '\0');
+    bytes += rows[0] + rows[1] + rows[2];
+    const std::vector<uint32_t> got = Read(Written("offsets-over-software.tif", bytes));
+    ASSERT_EQ(got.size(), 12u);
+    for (uint32_t i = 0; i < 12; ++i) {
+        const unsigned g = static_cast<uint8_t>(rows[i / 4][i % 4]);
+        EXPECT_EQ(got[i], Straight(g, g, g, 255)) << i;
+    }
+
+    // 2 x 1 RGB, its three depths of 8 over an entry of tag 8, type 8,
+    // count 8, the first: libtiff reads them as the header's walk does.
+    const uint32_t unknown = 8 + 2;
+    const std::string rgb = BuiltTiff({{8, 8, {}, 8, 0}, {256, 3, {2}}, {257, 3, {1}}, {258, 3, {}, 3, unknown}, {259, 3, {1}},
+                                       {262, 3, {2}}, {273, 4, {}}, {277, 3, {3}}, {279, 4, {6}}},
+                                      {std::string("\x11\x22\x33\xAA\xBB\xCC", 6)});
+    EXPECT_EQ(Read(Written("depths-over-an-entry.tif", rgb)), (std::vector<uint32_t>{0xFF112233u, 0xFFAABBCCu}));
+
+    // A 1-bit palette whose colour map points past the file's end, where
+    // libtiff finds the directory it is shown: it reads no colour map
+    // there, and the file is no picture (not one of a kind not read).
+    std::string palette = BuiltTiff({{256, 3, {8}}, {257, 3, {1}}, {258, 3, {1}}, {259, 3, {1}}, {262, 3, {3}},
+                                     {273, 4, {}}, {277, 3, {1}}, {279, 4, {1}}, {320, 3, {}, 6, 0}},
+                                    {std::string(1, '\x5A')});
+    if (palette.size() % 2 != 0) palette += '\0';
+    const Field map = FieldOf(palette, 320);
+    SetLe(palette, map.entry + 8, 4, static_cast<uint32_t>(palette.size()));
+    const std::string past = Written("colour-map-past-the-end.tif", palette);
+    EXPECT_TRUE(PictureDecoder::IsPicture(past));
+    EXPECT_EQ(Raised(past), "");
+    EXPECT_TRUE(Read(past).empty());
+}
+
 // Only the first image is read: a later one, a second page or a
-// sub-directory's reduced image, as the thumbnail FreeImage loaded with its
+// sub-directory's reduced image, as a thumbnail kept with its
 // Exif, whose strips its decoder cannot read whole, is no damage.
 TEST_F(TiffReaderTest, OnlyTheFirstImageIsReadDamageInALaterOneIsNone) {
     for (const bool sub : {false, true}) {

@@ -7,22 +7,51 @@
 
 namespace quillfen::standin {
 
-TiffDirectory ReadTiffDirectory(const TiffFunctions& t, TIFF* tif) {
-    TiffDirectory d;
-    t.TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &d.width);
-    t.TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &d.height);
-    d.photometricTold = t.TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &d.photometric) != 0;
-    t.TIFFGetField(tif, TIFFTAG_COMPRESSION, &d.compression);
-    d.bitsTold = t.TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &d.bits) != 0;
-    d.samplesTold = t.TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &d.samples) != 0;
-    d.formatTold = t.TIFFGetField(tif, TIFFTAG_SAMPLEFORMAT, &d.format) != 0;
-    d.rowsTold = t.TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &d.rowsPerStrip) != 0;
-    t.TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &d.planar);
-    if (!t.TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &d.extras, &d.extraTypes) || d.extraTypes == nullptr) d.extras = 0;
-    d.tiled = t.TIFFIsTiled(tif) != 0;
-    if (d.tiled && (!t.TIFFGetField(tif, TIFFTAG_TILEWIDTH, &d.tileWidth) || !t.TIFFGetField(tif, TIFFTAG_TILELENGTH, &d.tileRows)))
-        d.tileWidth = d.tileRows = 0;
-    return d;
+bool DirectoryOf(const TiffSamples& s, uint32_t width, uint32_t height, const TiffFile& file, TiffDirectory& d) {
+    d.width = width, d.height = height;
+    d.photometricTold = s.photometricGivenTold;
+    d.photometric = static_cast<uint16_t>(s.photometricGiven);
+    d.compression = static_cast<uint16_t>(s.compression);
+    d.bitsTold = s.bitsTold;
+    d.bits = static_cast<uint16_t>(s.bits);
+    d.samplesTold = s.perPixelTold;
+    d.samples = static_cast<uint16_t>(s.perPixel);
+    // Old-style JPEG's samples are of 8 bits, and three of YCbCr, where
+    // the directory does not say.
+    if (s.compression == COMPRESSION_OJPEG) {
+        if (!d.bitsTold) d.bitsTold = true, d.bits = 8;
+        if (!d.samplesTold && d.photometric == PHOTOMETRIC_YCBCR) d.samplesTold = true, d.samples = 3;
+    }
+    d.formatTold = s.formatTold;
+    d.format = static_cast<uint16_t>(s.formatTold ? s.format : SAMPLEFORMAT_UINT);
+    d.planar = s.planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG;
+    d.firstExtra = static_cast<uint16_t>(s.extraKept);
+    d.tiled = s.tiled;
+    if (d.tiled) d.tileWidth = s.tileWidth, d.tileRows = s.tileRows;
+    d.rowsTold = s.rowsTold;
+    d.rowsPerStrip = s.rowsPerStrip;
+    const TiffFunctions& t = file.Functions();
+    TIFF* tif = file.Handle();
+    // libtiff cuts a lone uncompressed strip of interleaved samples into
+    // strips of a few rows, which it reads apart: its rows per strip are
+    // then its own, asked of it.
+    uint32_t rows = 0;
+    if (!d.tiled && !s.planes && s.compression == COMPRESSION_NONE && s.units == 1 &&
+        t.TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &rows))
+        d.rowsTold = true, d.rowsPerStrip = rows;
+    // libtiff decodes the strips by its own reading of the directory it is
+    // shown, which is the one read here: where it reads a size or a layout
+    // otherwise (a value of a type it takes otherwise), its strips are not
+    // the picture's.
+    uint32_t w = 0, h = 0;
+    uint16_t bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG;
+    t.TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    t.TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    t.TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    t.TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    t.TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    return w == width && h == height && bits == d.bits && samples == d.samples && planar == d.planar &&
+           (t.TIFFIsTiled(tif) != 0) == d.tiled;
 }
 
 tmsize_t TiffUnits::Strip(uint32_t row, uint16_t plane, uint8_t* out, tmsize_t size, tmsize_t rowBytes) {

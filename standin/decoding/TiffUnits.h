@@ -2,20 +2,24 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "standin/decoding/Limits.h"
 #include "standin/decoding/PictureReader.h"
+#include "standin/decoding/ReaderTools.h"
 #include "standin/decoding/TiffFile.h"
 #include "standin/decoding/TiffJpeg.h"
+#include "standin/decoding/TiffReader.h"
 
 namespace quillfen::standin {
 
 // What the readers of a TIFF's samples share: the first directory's values,
 // its strips and tiles decoded.
 
-// The first directory's values as libtiff reads them; `told` where the
+// The first directory's values as libtiff keeps them; `told` where the
 // directory gives the tag (a reader asking for one it lacks keeps its own
 // default).
 struct TiffDirectory {
@@ -26,18 +30,38 @@ struct TiffDirectory {
     uint16_t bits = 1, samples = 1, format = SAMPLEFORMAT_UINT;
     uint16_t planar = PLANARCONFIG_CONTIG;
     uint32_t rowsPerStrip = UINT32_MAX;
-    uint16_t extras = 0;
-    const uint16_t* extraTypes = nullptr;  // libtiff's
+    uint16_t firstExtra = 0;  // the first extra sample's kind (EXTRASAMPLE_...), 0 without one
     bool tiled = false;
     uint32_t tileWidth = 0, tileRows = 0;
 };
 
-TiffDirectory ReadTiffDirectory(const TiffFunctions& t, TIFF* tif);
+// The first directory's values, as the header's walk read them (`s`) and
+// libtiff reads the same directory; false where libtiff reads the
+// picture's size or its samples' layout otherwise.
+bool DirectoryOf(const TiffSamples& s, uint32_t width, uint32_t height, const TiffFile& file, TiffDirectory& d);
 
-// A colour of CMYK as FreeImage converted it, in the samples' own range
+// A colour of CMYK as inks have always been read, in the samples' own range
 // (`most`), rounded down: red = (most - C) * (most - K) / most, and so on.
 inline unsigned InkColour(uint64_t ink, uint64_t black, unsigned most) {
     return static_cast<unsigned>((most - ink) * (most - black) / most);
+}
+
+// The bands of strips or tiles across a picture of `height` rows, from the
+// top, `unitRows` rows each but the last: `body(y, rows)` reads each, once
+// what the band holds (`bytes(rows)`: its units' bytes and the rows it
+// makes) fits the limits, or the picture is refused (kDamaged). The one
+// loop every kind of samples reads its bands by.
+template <typename Bytes, typename Body>
+ReadOutcome EachBand(uint32_t width, uint32_t height, uint32_t unitRows, const Limits& limits, Bytes&& bytes, Body&& body) {
+    if (unitRows == 0) return ReadOutcome::kDamaged;
+    for (uint32_t y = 0; y < height; y += unitRows) {
+        const uint32_t rows = std::min(unitRows, height - y);
+        if (!limits.BandFits(bytes(rows), width, rows)) return ReadOutcome::kDamaged;
+        const ReadOutcome read = body(y, rows);
+        if (read != ReadOutcome::kRead) return read;
+        if (unitRows >= height - y) break;  // the last: y + unitRows may wrap
+    }
+    return ReadOutcome::kRead;
 }
 
 // Reads a file's strips and tiles, decoded: JPEG ones with TiffJpeg (one

@@ -18,7 +18,7 @@ namespace quillfen::standin {
 #define QF_FREEIMAGE_FUNCTIONS(X)                                                                     \
     X(FreeImage_SetOutputMessage) X(FreeImage_FIFSupportsExportBPP) X(FreeImage_Unload)               \
     X(FreeImage_Allocate) X(FreeImage_ConvertFromRawBitsEx) X(FreeImage_ConvertTo24Bits)              \
-    X(FreeImage_ConvertTo32Bits) X(FreeImage_ColorQuantize) X(FreeImage_Rescale) X(FreeImage_HasPixels)  \
+    X(FreeImage_ColorQuantize) X(FreeImage_Rescale) X(FreeImage_HasPixels)                            \
     X(FreeImage_GetImageType) X(FreeImage_GetBPP) X(FreeImage_GetWidth) X(FreeImage_GetHeight)        \
     X(FreeImage_GetPitch) X(FreeImage_GetBits) X(FreeImage_GetScanLine) X(FreeImage_GetDotsPerMeterX) \
     X(FreeImage_GetDotsPerMeterY) X(FreeImage_SetDotsPerMeterX) X(FreeImage_SetDotsPerMeterY)         \
