@@ -74,11 +74,17 @@ unsigned PngBits(unsigned colourType, unsigned depth) {
 
 // --- What libpng is handed ---
 
-// The most of the file handed to libpng from the picture's last row on,
-// beyond that row's own bytes and an eighth more (more than any coding of
-// them takes): the end of the image data's stream and the chunks up to the
-// end chunk, beside those jumped over. A writer leaves a few bytes there
-// (the stream's last code and its checksum). libpng inflates a stream that
+// While the rows are read, the most of the file handed to libpng: twice the
+// rows' bytes as the file keeps them (filter bytes and all), more than any
+// coding of them takes with its chunks' heads, and a megabyte. Image data
+// of more (empty blocks, chunks of no data), which costs libpng time and
+// gives no pixel, is refused as damaged.
+constexpr uint64_t kMostDataBeyondRows = 1 << 20;
+// From the picture's last row on, the most of the file handed to libpng or
+// walked beyond that row's own bytes and an eighth more: the end of the
+// image data's stream, and the chunks up to the end chunk (of those jumped
+// over, their heads). A writer leaves a few bytes there (the stream's last
+// code and its checksum, a chunk or two). libpng inflates a stream that
 // goes on, only to drop it, at up to a thousand times its bytes, so a file
 // that leaves more than this (64 MB inflated, a fraction of a second's
 // work) is refused as damaged.
@@ -114,15 +120,16 @@ public:
         end_ = kHeadBytes;
         emptyAt_ = sizeof empty_;
         wholeLeft_ = mostWhole_;
-        lastRow_ = false;
-        leftAfterPixels_ = 0;
+        left_ = UINT64_MAX;
     }
-    // The picture's last row, of `rowBytes` in the file, is read next: what
-    // follows it only ends the file.
-    void LastRow(uint64_t rowBytes) {
-        lastRow_ = true;
-        leftAfterPixels_ = rowBytes + rowBytes / 8 + kMostAfterPixels;
+    // The picture's rows, of `bytes` in the file, are read next.
+    void Rows(uint64_t bytes) {
+        const uint64_t twice = SaturatingMul(bytes, 2);
+        left_ = twice > UINT64_MAX - kMostDataBeyondRows ? UINT64_MAX : twice + kMostDataBeyondRows;
     }
+    // Its last row, of `rowBytes`, is read next: what follows it only ends
+    // the file.
+    void LastRow(uint64_t rowBytes) { left_ = rowBytes + rowBytes / 8 + kMostAfterPixels; }
 
     // The next `n` bytes; false where the file ends before them.
     bool Read(png_bytep out, size_t n) {
@@ -140,11 +147,8 @@ public:
                 continue;
             }
             const size_t take = static_cast<size_t>(std::min<uint64_t>(n, end_ - at_));
-            if (lastRow_) {
-                if (take > leftAfterPixels_) return false;
-                leftAfterPixels_ -= take;
-            }
-            if (!file_.Read(at_, out, take)) return false;
+            if (take > left_ || !file_.Read(at_, out, take)) return false;
+            left_ -= take;
             at_ += take;
             out += take;
             n -= take;
@@ -195,7 +199,8 @@ private:
         for (int i = 0; i < 4; ++i) empty_[8 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
         emptyAt_ = 0;
         do {
-            if (chunk.End() > file_.Size()) return false;
+            if (chunk.End() > file_.Size() || left_ < 12) return false;
+            left_ -= 12;
             at_ = end_ = chunk.End();
         } while (ChunkAt(file_, at_, chunk) && WayOf(chunk) == Way::kJumped);
         return true;
@@ -209,8 +214,7 @@ private:
     uint8_t empty_[12] = {};     // a chunk standing for a run jumped over
     size_t emptyAt_ = sizeof empty_;
     uint64_t wholeLeft_ = 0;
-    bool lastRow_ = false;
-    uint64_t leftAfterPixels_ = 0;
+    uint64_t left_ = 0;  // of the file, to hand or to walk
 };
 
 void ReadData(png_structp png, png_bytep out, size_t n) {
@@ -495,6 +499,7 @@ Attempt Decode(png_structp png, png_infop info, Reading& r, bool colourSpace) {
         if (PNG_PASS_COLS(canvas.width, pass) != 0) rowsLeft += PNG_PASS_ROWS(canvas.height, pass);
     const uint64_t fileRowBytes =
         (uint64_t{canvas.width} * PngBits(png_get_color_type(png, info), png_get_bit_depth(png, info)) + 7) / 8 + 1;
+    r.feed.Rows(SaturatingMul(fileRowBytes, canvas.height));
     auto readRow = [&](png_bytep out) {
         if (--rowsLeft == 0) r.feed.LastRow(fileRowBytes);
         png_read_row(png, out, nullptr);

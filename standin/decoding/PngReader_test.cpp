@@ -561,9 +561,9 @@ std::string Noise(size_t n) {
 // the add-in always has: a CRC error in an ancillary chunk, image data that
 // goes on a little past the pixels, bytes after the end. Chunks jumped over
 // unread keep their place: image data broken by one is refused, and one
-// the file cuts short is damage as the file's end cut short is. Image data
-// that goes on far past the pixels, which libpng would inflate only to drop
-// it, is refused.
+// the file cuts short is damage as the file's end cut short is. A file
+// whose image data or chunks go on far beyond what its rows take, which
+// libpng would inflate or walk only to drop them, is refused.
 TEST_F(PngReaderTest, DamagedFilesAreRefusedAndHarmlessFlawsReadThrough) {
     const Picture p{kRgba, 8, 21, 11};
     const std::string scanlines = Scanlines(p), data = Deflated(scanlines);
@@ -615,6 +615,20 @@ TEST_F(PngReaderTest, DamagedFilesAreRefusedAndHarmlessFlawsReadThrough) {
         {"stream goes on far", head + Chunk("IDAT", Deflated(scanlines + Noise(100 << 10))) + end,
          ReadOutcome::kDamaged},
         {"far more image data after", head + Chunk("IDAT", data) + Chunk("IDAT", Noise(100 << 10)) + end,
+         ReadOutcome::kDamaged},
+        {"text after by the thousand",
+         [&] {
+             std::string out = head + Chunk("IDAT", data);
+             for (int i = 0; i < 10000; ++i) out += Chunk("tEXt", "");
+             return out + end;
+         }(),
+         ReadOutcome::kDamaged},
+        {"image data in empty chunks by the hundred thousand",
+         [&] {
+             std::string out = head;
+             for (int i = 0; i < 100000; ++i) out += Chunk("IDAT", "");
+             return out + Chunk("IDAT", data) + end;
+         }(),
          ReadOutcome::kDamaged},
     };
     for (const auto& c : cases) {
