@@ -99,15 +99,15 @@ constexpr uint64_t kMostAfterPixels = 64 << 10;
 // chunk, after which nothing is read. A chunk jumped over that the file
 // cuts short ends the file there, as libpng reading it through would find.
 //
-// What makes the pixels is before the image data: a tRNS or gAMA chunk,
-// and in a file whose gAMA matters an sRGB, cHRM or iCCP chunk, each of a
-// length libpng can take (a longer one it drops unused). The chunks handed
-// whole other than the image data take at most libpng's own limit on one
-// chunk (`limits.pngChunkBytes`) together: past it an ancillary one is
-// jumped over and a critical one is damage, which libpng would otherwise
-// read through only to refuse. The image data starts where the header
-// found it: a file whose chunks lead elsewhere is not the one measured, and
-// ends there.
+// The ancillary chunks that make the pixels come before the image data: a
+// tRNS or gAMA chunk, and in a file whose gAMA matters an sRGB, cHRM or
+// iCCP chunk, each of a length libpng can take (a longer one it drops
+// unused). The chunks handed whole other than the image data take at most
+// libpng's own limit on one chunk (`limits.pngChunkBytes`) together: past
+// it an ancillary one is jumped over, and a critical one (no palette takes
+// more than 768 bytes) ends the file as damaged. The image data starts
+// where the header found it: a file whose chunks lead elsewhere is not the
+// one measured, and ends there.
 class Feed {
 public:
     // Raises std::bad_alloc.

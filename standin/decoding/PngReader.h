@@ -35,7 +35,9 @@ struct PngLayout : PictureLayout {
 // image data's stream, a chunk out of its place), data that ends before the
 // pixels or the end chunk do. What it only warns of (an ancillary chunk's
 // CRC, image data that goes on a little past the pixels, palette indices
-// past the palette) is read through.
+// past the palette) is read through. A file whose image data or chunks go
+// on far beyond what its rows take is damaged too: the decode's work is
+// bounded by the picture, not by the file's length.
 class PngReader : public PictureReader {
 public:
     void Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const override;
