@@ -241,8 +241,6 @@ void Failed(png_structp png, png_const_charp message) {
 // Warnings (a benign error, an ancillary chunk's CRC) lose no pixel.
 void Warned(png_structp, png_const_charp) {}
 
-// --- Gamma ---
-
 // The ancillary chunks libpng knows whose content never changes the pixels,
 // and the colour-space chunks where they change nothing, are handed to it
 // empty (Feed): it is told to drop them as it drops unknown chunks, not to
@@ -252,6 +250,8 @@ constexpr png_byte kMetadataChunks[] = "bKGD\0eXIf\0hIST\0iTXt\0oFFs\0pCAL\0pHYs
 // for sRGB, replace the file's gamma, and one it finds invalid cancels it.
 constexpr png_byte kColourSpaceChunks[] = "cHRM\0iCCP\0sRGB";
 constexpr int kChunkNames = 5;
+
+// --- Gamma ---
 
 // The screen gamma the file's gAMA is corrected for.
 constexpr double kScreenGamma = 2.2;
