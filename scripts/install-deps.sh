@@ -9,13 +9,37 @@ pkgs=(g++ clang libclang-rt-14-dev cmake ccache unzip pkg-config libgtest-dev li
       libfreeimage-dev libjpeg-dev libtiff-dev libwebp-dev libcairo2-dev libfreetype-dev libfontconfig-dev
       fonts-liberation fonts-crosextra-carlito fonts-wine fonts-dejavu-core fonts-ipafont-gothic
       libpugixml-dev nlohmann-json3-dev libgsf-1-dev libpng-dev zlib1g-dev libicu-dev)
+# The libraries that decode the pictures a user inserts, files from anywhere:
+# their security updates are the point, so they are kept at the archive's
+# current versions, runtime and headers together (a -dev package requires
+# its library's very version).
+decoders=(libpng16-16 libpng-dev libjpeg62-turbo libjpeg62-turbo-dev libtiff6 libtiff-dev libwebp7 libwebp-dev)
+# One question to dpkg for all of them (it names only those it knows).
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${pkgs[@]}" "${decoders[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ {printf "%s ", $1}' || true)"
 missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+for p in "${pkgs[@]}" "${decoders[@]}"; do
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
+# Where a package is missing, or the lists were last refreshed more than a
+# day ago (a stamp, set once the decoders are current), the lists are
+# refreshed, what is missing installed, and each decoder whose installed
+# version is not the lists' candidate upgraded with its fellows. Runs after
+# that on the same day ask nothing of apt: CI and the tests run this on
+# every build.
+stamp="${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/quillfen/decoders-current"
+if [ ${#missing[@]} -gt 0 ] || [ -z "$(find "$stamp" -mmin -1440 2>/dev/null)" ]; then
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+  if [ ${#missing[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+  fi
+  mapfile -t outdated < <(apt-cache policy "${decoders[@]}" |
+    awk '/^[^ ]/ {p = $1; sub(/:$/, "", p)} /^ +Installed:/ {i = $2} /^ +Candidate:/ {if (i != $2) print p}')
+  if [ ${#outdated[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --only-upgrade "${outdated[@]}"
+  fi
+  mkdir -p "$(dirname "$stamp")"
+  touch "$stamp"
 fi
 
 # The ECMA-376 preset shape definitions, taken from a Debian package's jar

@@ -1,14 +1,18 @@
 #include "standin/decoding/PngReader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "runtime/VbError.h"
@@ -306,13 +310,13 @@ uint32_t Corrected(uint32_t v) {
 
 // A file's gAMA is corrected for a screen of 2.2, as the add-in always
 // has: colour, not alpha, and a value within 5% of the screen's (0.45455,
-// the sRGB one) not at all. Palettes of 4 and 8 bits are read uncorrected,
-// one of 2 bits, whose indices libpng spreads to a byte each, corrected;
-// grey of 4 bits is corrected in 4 bits.
+// the sRGB one) not at all. A palette's entries are corrected as every
+// other colour type's samples are, at every depth, indices past the
+// palette (grey of their value) not; grey of 4 bits is corrected in 4 bits.
 TEST_F(PngReaderTest, AGammaIsCorrectedForTheScreen) {
-    auto entry = [](uint32_t i, bool corrected) {
-        return corrected ? Argb(Corrected(EntryRed(i)), Corrected(EntryGreen(i)), Corrected(EntryBlue(i)))
-                         : Argb(EntryRed(i), EntryGreen(i), EntryBlue(i));
+    auto entry = [](uint32_t i, bool corrected, uint32_t a = 255) {
+        return corrected ? Argb(Corrected(EntryRed(i)), Corrected(EntryGreen(i)), Corrected(EntryBlue(i)), a)
+                         : Argb(EntryRed(i), EntryGreen(i), EntryBlue(i), a);
     };
     const Kind kinds[] = {
         {"rgb 8", kRgb, 8, Gama(100000),
@@ -333,11 +337,20 @@ TEST_F(PngReaderTest, AGammaIsCorrectedForTheScreen) {
         {"grey 4", kGrey, 4, Gama(100000),
          [](const Picture& p, int x, int y) { return Grey((Corrected(p.At(x, y, 0) * 17) >> 4) * 17); }},
         {"palette 8", kPalette, 8, Gama(100000) + Plte(256),
-         [=](const Picture& p, int x, int y) { return entry(p.At(x, y, 0), false); }},
+         [=](const Picture& p, int x, int y) { return entry(p.At(x, y, 0), true); }},
         {"palette 4", kPalette, 4, Gama(100000) + Plte(16),
-         [=](const Picture& p, int x, int y) { return entry(p.At(x, y, 0), false); }},
+         [=](const Picture& p, int x, int y) { return entry(p.At(x, y, 0), true); }},
         {"palette 2", kPalette, 2, Gama(100000) + Plte(4),
          [=](const Picture& p, int x, int y) { return entry(p.At(x, y, 0), true); }},
+        {"palette 1", kPalette, 1, Gama(100000) + Plte(2),
+         [=](const Picture& p, int x, int y) { return entry(p.At(x, y, 0), true); }},
+        {"palette 8 at the screen's", kPalette, 8, Gama(45455) + Plte(256),
+         [=](const Picture& p, int x, int y) { return entry(p.At(x, y, 0), false); }},
+        {"palette 4 short, table", kPalette, 4, Gama(100000) + Plte(10) + Trns(3),
+         [=](const Picture& p, int x, int y) {
+             const uint32_t i = p.At(x, y, 0), a = i < 3 ? EntryAlpha(i) : 255;
+             return i < 10 ? entry(i, true, a) : Grey(i, a);
+         }},
     };
     for (const Kind& kind : kinds)
         for (const bool interlaced : {false, true}) {
@@ -346,6 +359,45 @@ TEST_F(PngReaderTest, AGammaIsCorrectedForTheScreen) {
             ExpectPixels(Read(Written("gamma.png", Png(p, kind.chunks))), 13, 7,
                          [&](int x, int y) { return kind.want(p, x, y); });
         }
+}
+
+// A palette's entries are corrected exactly as libpng corrects the same
+// colours where it gives them itself (a palette expanded to RGB), for gAMA
+// values across libpng's range and either side of the ones it leaves
+// uncorrected, whatever libpng's own palette comes back as.
+TEST_F(PngReaderTest, APaletteIsCorrectedAsLibpngCorrectsItsColours) {
+    // Every value of each channel, each entry once.
+    std::string entries;
+    for (uint32_t i = 0; i < 256; ++i)
+        entries += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i * 7 % 256)};
+    const Picture p{kPalette, 8, 16, 16, false, [](int x, int y, unsigned) { return static_cast<uint32_t>(y * 16 + x); }};
+    const uint32_t gammas[] = {16,    1000,  30000, 43181, 43182,  43199,  43200,    45455,    47700,
+                               47701, 47727, 47728, 70000, 100000, 250000, 12799999, 12800000, 625000000};
+    for (const uint32_t gamma : gammas) {
+        SCOPED_TRACE(gamma);
+        const std::string path = Written("palette.png", Png(p, Gama(gamma) + Chunk("PLTE", entries)));
+        std::vector<png_byte> rgb(16 * 16 * 3);
+        {
+            std::FILE* f = std::fopen(path.c_str(), "rb");
+            ASSERT_NE(f, nullptr);
+            png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+            png_infop info = png_create_info_struct(png);
+            png_init_io(png, f);
+            png_read_info(png, info);
+            double fileGamma = 0;
+            ASSERT_NE(png_get_gAMA(png, info, &fileGamma), 0u);
+            png_set_expand(png);
+            png_set_gamma(png, 2.2, fileGamma);
+            png_read_update_info(png, info);
+            for (int y = 0; y < 16; ++y) png_read_row(png, rgb.data() + y * 16 * 3, nullptr);
+            png_destroy_read_struct(&png, &info, nullptr);
+            std::fclose(f);
+        }
+        ExpectPixels(Read(path), 16, 16, [&](int x, int y) {
+            const png_byte* s = rgb.data() + (y * 16 + x) * 3;
+            return Argb(s[0], s[1], s[2]);
+        });
+    }
 }
 
 // 16-bit samples are corrected in 16 bits, then read by their high byte:
@@ -395,9 +447,9 @@ std::string Profile(const std::string& space) {
 // The colour-space chunks change the pixels as they always have, only
 // where the file has a gAMA that matters: an sRGB chunk replaces it, and an
 // invalid chromaticity or profile (one of grey on colour) cancels it; a
-// valid profile leaves it. Without one they change nothing.
+// valid profile leaves it. Without one they change nothing. A palette's
+// correction goes by them as every other colour type's does.
 TEST_F(PngReaderTest, TheColourSpaceChunksReplaceOrCancelAGammaAsBefore) {
-    const Picture p{kRgb, 8, 13, 7};
     const std::string srgb = Chunk("sRGB", std::string(1, '\0'));
     const std::string chromaticity = Chunk("cHRM", std::string(32, '\0'));
     const struct {
@@ -415,15 +467,20 @@ TEST_F(PngReaderTest, TheColourSpaceChunksReplaceOrCancelAGammaAsBefore) {
         {"sRGB, grey profile, chromaticity", srgb + Profile("GRAY") + chromaticity, false},
     };
     for (const auto& c : cases)
-        for (const bool interlaced : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (interlaced ? " interlaced" : ""));
-            Picture q = p;
-            q.interlaced = interlaced;
-            ExpectPixels(Read(Written("space.png", Png(q, c.chunks))), 13, 7, [&](int x, int y) {
-                auto v = [&](unsigned ch) { return c.corrected ? Corrected(q.At(x, y, ch)) : q.At(x, y, ch); };
-                return Argb(v(0), v(1), v(2));
-            });
-        }
+        for (const bool indexed : {false, true})
+            for (const bool interlaced : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (indexed ? " palette" : " rgb") + (interlaced ? " interlaced" : ""));
+                const Picture p{indexed ? kPalette : kRgb, 8, 13, 7, interlaced};
+                auto v = [&](uint32_t sample) { return c.corrected ? Corrected(sample) : sample; };
+                ExpectPixels(Read(Written("space.png", Png(p, c.chunks + (indexed ? Plte(256) : "")))), 13, 7,
+                             [&](int x, int y) {
+                                 if (indexed) {
+                                     const uint32_t i = p.At(x, y, 0);
+                                     return Argb(v(EntryRed(i)), v(EntryGreen(i)), v(EntryBlue(i)));
+                                 }
+                                 return Argb(v(p.At(x, y, 0)), v(p.At(x, y, 1)), v(p.At(x, y, 2)));
+                             });
+            }
 }
 
 // --- What is not read ---
@@ -492,12 +549,25 @@ TEST_F(PngReaderTest, CompressedMetadataIsNotInflated) {
 
 // --- Damage ---
 
+// Bytes that do not compress.
+std::string Noise(size_t n) {
+    std::string out(n, '\0');
+    uint32_t seed = 11;
+    for (char& c : out) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    return out;
+}
+
 // What libpng refuses is damage; what it only warns of is read through, as
 // the add-in always has: a CRC error in an ancillary chunk, image data that
-// goes on past the pixels, bytes after the end.
+// goes on a little past the pixels, bytes after the end. Chunks jumped over
+// unread keep their place: image data broken by one is refused, and one
+// the file cuts short is damage as the file's end cut short is. A file
+// whose image data or chunks go on far beyond what its rows take, which
+// libpng would inflate or walk only to drop them, is refused.
 TEST_F(PngReaderTest, DamagedFilesAreRefusedAndHarmlessFlawsReadThrough) {
     const Picture p{kRgba, 8, 21, 11};
     const std::string scanlines = Scanlines(p), data = Deflated(scanlines);
+    const std::string text = Text("tEXt", "Comment", "a picture");
     const std::string head = kSignature + Header(p), end = Chunk("IEND", "");
     auto withCrc = [](std::string chunk, uint32_t crc) { return chunk.replace(chunk.size() - 4, 4, Be32(crc)); };
     std::string corrupt = data;
@@ -537,6 +607,29 @@ TEST_F(PngReaderTest, DamagedFilesAreRefusedAndHarmlessFlawsReadThrough) {
         {"more image data after", head + Chunk("IDAT", data) + Chunk("IDAT", Deflated("more")) + end,
          ReadOutcome::kRead},
         {"bytes after the end", head + Chunk("IDAT", data) + end + "trailing bytes", ReadOutcome::kRead},
+        {"text between image data", head + Chunk("IDAT", data.substr(0, 40)) + text + Chunk("IDAT", data.substr(40)) + end,
+         ReadOutcome::kDamaged},
+        {"text between image data and more", head + Chunk("IDAT", data) + text + Chunk("IDAT", Deflated("more")) + end,
+         ReadOutcome::kRead},
+        {"text cut", head + Chunk("IDAT", data) + text.substr(0, 20), ReadOutcome::kDamaged},
+        {"stream goes on far", head + Chunk("IDAT", Deflated(scanlines + Noise(100 << 10))) + end,
+         ReadOutcome::kDamaged},
+        {"far more image data after", head + Chunk("IDAT", data) + Chunk("IDAT", Noise(100 << 10)) + end,
+         ReadOutcome::kDamaged},
+        {"text after by the thousand",
+         [&] {
+             std::string out = head + Chunk("IDAT", data);
+             for (int i = 0; i < 10000; ++i) out += Chunk("tEXt", "");
+             return out + end;
+         }(),
+         ReadOutcome::kDamaged},
+        {"image data in empty chunks by the hundred thousand",
+         [&] {
+             std::string out = head;
+             for (int i = 0; i < 100000; ++i) out += Chunk("IDAT", "");
+             return out + Chunk("IDAT", data) + end;
+         }(),
+         ReadOutcome::kDamaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,6 +644,103 @@ TEST_F(PngReaderTest, DamagedFilesAreRefusedAndHarmlessFlawsReadThrough) {
     // A palette picture without its palette.
     const Picture indexed{kPalette, 8, 21, 11};
     EXPECT_TRUE(InsertedPixels(Written("no palette.png", Png(indexed))).empty());
+}
+
+// --- Files far longer than their pictures ---
+
+// What reading the file has taken from files so far (read(2) and pread(2)
+// alike, holes of a sparse file too).
+unsigned long long BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    unsigned long long n = 0;
+    while (io >> key >> n)
+        if (key == "rchar:") return n;
+    ADD_FAILURE() << "/proc/self/io tells no reads";
+    return 0;
+}
+
+// Chunks of nearly 2 GB each (holes: the file costs no disk), before the
+// image data, after it or after the end, are jumped over by their lengths,
+// never read: the picture is read taking a few windows of the file however
+// long it is. One that libpng would refuse (image data broken by a chunk,
+// image data going on past the pixels, a critical chunk it does not know,
+// a chunk the file cuts short) is refused as before, reading as little.
+TEST_F(PngReaderTest, ChunksOfGigabytesAreNotRead) {
+    constexpr uint32_t kHuge = 0x7FFFFFF0;
+    const Picture p{kRgb, 8, 21, 11};
+    const std::string data = Deflated(Scanlines(p)), end = Chunk("IEND", "");
+    // A chunk's head, then a hole to its end (its data and CRC).
+    struct Huge {
+        const char* type;
+    };
+    using Part = std::variant<std::string, Huge>;
+    const std::string head = kSignature + Header(p), idat = Chunk("IDAT", data);
+    const struct {
+        const char* name;
+        std::vector<Part> parts;
+        ReadOutcome outcome;
+        bool corrected = false;  // the file's gAMA of 1.0 corrected
+    } cases[] = {
+        {"text before", {head, Huge{"tEXt"}, Huge{"zTXt"}, Huge{"quIt"}, idat, end}, ReadOutcome::kRead},
+        {"text after", {head, idat, Huge{"tEXt"}, Huge{"eXIf"}, Huge{"quIt"}, end}, ReadOutcome::kRead},
+        {"text after the end", {head, idat, end, Huge{"tEXt"}, Huge{"tEXt"}}, ReadOutcome::kRead},
+        {"transparency too long", {head, Huge{"tRNS"}, idat, end}, ReadOutcome::kRead},
+        {"profile too long", {head, Gama(100000), Huge{"iCCP"}, idat, end}, ReadOutcome::kRead, true},
+        {"text between image data",
+         {head, Chunk("IDAT", data.substr(0, 40)), Huge{"tEXt"}, Chunk("IDAT", data.substr(40)), end},
+         ReadOutcome::kDamaged},
+        {"image data after the stream", {head, idat, Huge{"IDAT"}, end}, ReadOutcome::kDamaged},
+        {"text, image data after the stream", {head, idat, Huge{"tEXt"}, Huge{"IDAT"}, end}, ReadOutcome::kDamaged},
+        {"unknown critical chunk", {head, Huge{"QUIL"}, idat, end}, ReadOutcome::kDamaged},
+        {"text the file cuts", {head, idat, Huge{"tEXt"}}, ReadOutcome::kDamaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("huge.png");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        uint64_t at = 0;
+        for (const Part& part : c.parts) {
+            const std::string bytes =
+                std::holds_alternative<std::string>(part) ? std::get<std::string>(part) : Be32(kHuge) + std::get<Huge>(part).type;
+            ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)), static_cast<ssize_t>(bytes.size()));
+            at += bytes.size() + (std::holds_alternative<Huge>(part) ? uint64_t{kHuge} + 4 : 0);
+        }
+        // The last chunk cut short by a megabyte where it is a hole.
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(std::holds_alternative<Huge>(c.parts.back()) ? at - (1 << 20) : at)), 0);
+        ::close(fd);
+        const OpenPicture open(path);
+        const PictureHeader header = ImageHeader::Read(open.File());
+        ASSERT_TRUE(header.Sized() && !header.cut);
+        std::vector<uint32_t> pixels(21 * 11);
+        const unsigned long long before = BytesRead();
+        const ReadOutcome outcome = PngReader().Read(open.File(), header, PixelCanvas{pixels.data(), 21, 11}, Limits{});
+        EXPECT_LT(BytesRead() - before, 1u << 20);
+        EXPECT_EQ(outcome, c.outcome);
+        if (c.outcome == ReadOutcome::kRead)
+            ExpectPixels(pixels, 21, 11, [&](int x, int y) {
+                auto v = [&](unsigned ch) { return c.corrected ? Corrected(p.At(x, y, ch)) : p.At(x, y, ch); };
+                return Argb(v(0), v(1), v(2));
+            });
+    }
+}
+
+// The decode goes by its header's measure: a header made by hand, or
+// measured of another file whose image data starts elsewhere, is no
+// header of the file, and nothing is read.
+TEST_F(PngReaderTest, AReadGoesByItsFilesMeasure) {
+    const Picture p{kRgb, 8, 13, 7};
+    const OpenPicture plain(Written("plain.png", Png(p))), text(Written("text.png", Png(p, Text("tEXt", "a", "b"))));
+    std::vector<uint32_t> pixels(13 * 7);
+    const PixelCanvas canvas{pixels.data(), 13, 7};
+    PictureHeader byHand;
+    byHand.type = PictureType::kPng;
+    ASSERT_TRUE(byHand.Declare(13, 7));
+    EXPECT_EQ(PngReader().Read(plain.File(), byHand, canvas, Limits{}), ReadOutcome::kDamaged);
+    EXPECT_EQ(PngReader().Read(plain.File(), ImageHeader::Read(text.File()), canvas, Limits{}), ReadOutcome::kDamaged);
+    EXPECT_EQ(PngReader().Read(text.File(), ImageHeader::Read(plain.File()), canvas, Limits{}), ReadOutcome::kDamaged);
+    EXPECT_EQ(PngReader().Read(plain.File(), ImageHeader::Read(plain.File()), canvas, Limits{}), ReadOutcome::kRead);
 }
 
 // --- The reader's own file and memory ---
