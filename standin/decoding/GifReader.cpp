@@ -127,13 +127,16 @@ inline void Copy(const uint32_t* in, uint32_t* out, uint32_t n, const uint32_t* 
 // written, pixels past them left out. The data ends early at its end code,
 // at the end of its sub-blocks and at a code no encoder writes: one past
 // the next entry of the table, or other than a literal first after a
-// clear. The table grows by one entry with each code after the first since
-// a clear, to 4096 entries, and then goes on full at 12 bits until a clear;
-// the codes grow a bit each time its next entry reaches 2 to their bits
-// (from a least code size of 1, whose first entries already fill the 2
-// bits it starts at, they never grow, and only literal codes give pixels).
-// An entry stands for pixels already written: it is written again from
-// where they are.
+// clear; and past more clears than the image has pixels, and a table's
+// entries to spare, since an encoder clears the table at the start and
+// then after codes of pixels (more is data made to hold the decode without
+// a pixel). The table grows by one entry with each code after the first
+// since a clear, to 4096 entries, and then goes on full at 12 bits until a
+// clear; the codes grow a bit each time its next entry reaches 2 to their
+// bits (from a least code size of 1, whose first entries already fill the
+// 2 bits it starts at, they never grow, and only literal codes give
+// pixels). An entry stands for pixels already written: it is written again
+// from where they are.
 bool Decode(Codes& codes, unsigned least, const uint32_t* colours, uint32_t* pixels, uint32_t total) {
     const unsigned clear = 1u << least, end = clear + 1;
     // Where each code's pixels are, and how many.
@@ -149,10 +152,11 @@ bool Decode(Codes& codes, unsigned least, const uint32_t* colours, uint32_t* pix
     bool first = true;
     const uint32_t* previous = nullptr;
     uint32_t previousLength = 0;
+    uint64_t clears = uint64_t{total} + kCodes;
     while (out != last) {
         if (!codes.Next(size, code)) return false;
         if (code - clear <= 1) {
-            if (code == end) return false;
+            if (code == end || clears-- == 0) return false;
             size = least + 1;
             next = clear + 2;
             first = true;

@@ -23,9 +23,10 @@ namespace quillfen::standin {
 // frames, comments, stray bytes, the end of the file) is never read. The
 // image is refused when its LZW data, up to its end code, the end of its
 // sub-blocks or of the file, or a code no encoder writes, gives fewer
-// pixels than it declares; a read that comes back short is the end of the
-// file, so a file cut shorter while it is read is refused at once unless
-// every pixel was already had.
+// pixels than it declares, and when it clears its table more often than an
+// encoder would for its pixels; a read that comes back short is the end of
+// the file, so a file cut shorter while it is read is refused at once
+// unless every pixel was already had.
 class GifReader : public PictureReader {
 public:
     void Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const override;

@@ -331,6 +331,34 @@ TEST_F(GifReaderTest, AnImageWhoseDataGivesFewerPixelsThanItDeclaresIsRefused) {
     EXPECT_TRUE(Inserted("none.gif", Bytes(none)).empty());
 }
 
+// An encoder clears its table at the start and then after codes of pixels,
+// so an image's data clears it at most as often as the image has pixels:
+// a clear before every code is read. Data that clears it more often, by
+// more than a table's entries, is refused at the clear too many: a 1 x 1
+// image whose one pixel comes after millions of clears held its decode for
+// seconds (5 a gigabyte of two-bit clears) bounded only by the file's
+// length.
+TEST_F(GifReaderTest, DataThatClearsItsTableMoreOftenThanItHasPixelsIsRefused) {
+    const std::vector<uint32_t> colours = Colours(4, 3);
+    std::vector<unsigned> everyCode;
+    for (unsigned i = 0; i < 100; ++i) everyCode.insert(everyCode.end(), {4, i % 4});
+    everyCode.push_back(5);
+    const Gif cleared{.global = colours, .width = 100, .least = 2, .data = SubBlocks(Pack(2, everyCode))};
+    ExpectPixels(Inserted("cleared.gif", Bytes(cleared)), 100, 1, [&](int x, int) { return Opaque(colours[x % 4]); });
+    for (const unsigned clears : {4097u, 4098u}) {
+        SCOPED_TRACE(std::to_string(clears) + " clears");
+        std::vector<unsigned> codes(clears, 4);
+        codes.insert(codes.end(), {3, 5});
+        const Gif gif{.global = colours, .width = 1, .least = 2, .data = SubBlocks(Pack(2, codes))};
+        const std::vector<uint32_t> read = Inserted("clears.gif", Bytes(gif));
+        if (clears > 1 + 4096) {
+            EXPECT_TRUE(read.empty());
+            continue;
+        }
+        ExpectPixels(read, 1, 1, [&](int, int) { return Opaque(colours[3]); });
+    }
+}
+
 // A file without a whole image is refused: by its header, which declares
 // no size, where the file ends before the image's descriptor or a block
 // before it is none the format has; by the decode, where the image's size
