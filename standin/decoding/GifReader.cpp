@@ -137,7 +137,10 @@ inline void Copy(const uint32_t* in, uint32_t* out, uint32_t n, const uint32_t* 
 // 2 bits it starts at, they never grow, and only literal codes give
 // pixels). An entry stands for pixels already written: it is written again
 // from where they are.
-bool Decode(Codes& codes, unsigned least, const uint32_t* colours, uint32_t* pixels, uint32_t total) {
+// Kept out of the reader's Read: inlined there, beside its handling of
+// memory running out, the loop keeps fewer of its values in registers and
+// runs a tenth more instructions.
+[[gnu::noinline]] bool Decode(Codes& codes, unsigned least, const uint32_t* colours, uint32_t* pixels, uint32_t total) {
     const unsigned clear = 1u << least, end = clear + 1;
     // Where each code's pixels are, and how many.
     std::array<const uint32_t*, kCodes> from;

@@ -36,16 +36,24 @@ uint64_t DiskSize(uint64_t payload) { return kChunkHeader + ((payload + 1) & ~ui
 
 enum class ChunkKind { kVp8x, kIccp, kAnim, kAnmf, kAlph, kImage, kExif, kXmp, kUnknown };
 
+constexpr uint32_t TagOf(const char (&tag)[5]) {
+    return uint32_t{static_cast<uint8_t>(tag[0])} << 24 | uint32_t{static_cast<uint8_t>(tag[1])} << 16 |
+           uint32_t{static_cast<uint8_t>(tag[2])} << 8 | static_cast<uint8_t>(tag[3]);
+}
+
 ChunkKind KindOf(const uint8_t* tag) {
-    static const struct {
-        char tag[5];
-        ChunkKind kind;
-    } kKnown[] = {{"VP8X", ChunkKind::kVp8x}, {"ICCP", ChunkKind::kIccp}, {"ANIM", ChunkKind::kAnim},
-                  {"ANMF", ChunkKind::kAnmf}, {"ALPH", ChunkKind::kAlph}, {"VP8 ", ChunkKind::kImage},
-                  {"VP8L", ChunkKind::kImage}, {"EXIF", ChunkKind::kExif}, {"XMP ", ChunkKind::kXmp}};
-    for (const auto& known : kKnown)
-        if (std::memcmp(tag, known.tag, 4) == 0) return known.kind;
-    return ChunkKind::kUnknown;
+    switch (Be32(tag)) {
+        case TagOf("VP8X"): return ChunkKind::kVp8x;
+        case TagOf("ICCP"): return ChunkKind::kIccp;
+        case TagOf("ANIM"): return ChunkKind::kAnim;
+        case TagOf("ANMF"): return ChunkKind::kAnmf;
+        case TagOf("ALPH"): return ChunkKind::kAlph;
+        case TagOf("VP8 "):
+        case TagOf("VP8L"): return ChunkKind::kImage;
+        case TagOf("EXIF"): return ChunkKind::kExif;
+        case TagOf("XMP "): return ChunkKind::kXmp;
+        default: return ChunkKind::kUnknown;
+    }
 }
 
 // What a bitstream's chunk declares by its first bytes (`d`, 10 of its
@@ -161,7 +169,7 @@ public:
                 Take(true);
                 break;
             default:
-                if (partial_ || !Other(at, tag, disk)) return false;
+                if (partial_ || !Other(at, kind, disk)) return false;
                 break;
         }
         at += disk;
@@ -250,8 +258,8 @@ private:
 
     // A chunk that is no image's: counted, and the extended header's
     // features and canvas noted.
-    bool Other(uint64_t at, const uint8_t* tag, uint64_t disk) {
-        switch (KindOf(tag)) {
+    bool Other(uint64_t at, ChunkKind kind, uint64_t disk) {
+        switch (kind) {
             case ChunkKind::kVp8x: {
                 if (disk < kChunkHeader + kVp8xPayload) return false;
                 const uint8_t* d = f_.At(at, kChunkHeader + kVp8xPayload);
