@@ -1,9 +1,11 @@
 // Reading a picture's header, on files made to cost time: long runs of
 // JPEG fill bytes, a PNG whose chunks run into zeros (sparse files, so the
 // length costs no disk), a GIF whose image comes after millions of one-byte
-// comment blocks, and a PNG of many small image data chunks. Each is
-// answered by the header alone; the insert runs the whole intake as
-// `shape picture` does, and refuses each before any decode. Then GIFs whose
+// comment blocks, a PNG of many small image data chunks, and a WebP whose
+// chunks run on into gigabytes of zeros. Each is answered by the header
+// alone; the insert runs the whole intake as `shape picture` does, and
+// refuses each before any decode (the WebP's decoding child refuses it
+// reading nothing, as its header kept no image of it). Then GIFs whose
 // whole first image is followed by millions of comment blocks, which are
 // decoded: the insert's time, and the peak memory of the decode's child;
 // and a small JPEG without its end marker followed by gigabytes of zeros,
@@ -218,14 +220,30 @@ void JpegUnended(benchmark::State& state, void (*run)(benchmark::State&, const s
     run(state, file.Extend(static_cast<uint64_t>(state.range(0)) << 20).Path());
 }
 
+// A 1 x 1 lossless WebP whose RIFF goes on for 4 GB of zeros (a hole), each
+// 8 of them an empty chunk of no known kind: the walk over its chunks stops
+// at what a header may read.
+void WebpZeros(benchmark::State& state, void (*run)(benchmark::State&, const std::string*)) {
+    Sample file("zeros.webp");
+    const auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    const std::string lossless("\x2F\x00\x00\x00\x00\x07\x50\xB2\x22\x57\xA6\xFF\x81\x88\xE8\x7F\x00\x00", 18);
+    constexpr uint64_t kLength = 0xFFFFFFFEull;  // the most a RIFF holds, 8 bytes a chunk after the image's
+    file.Write("RIFF" + le32(static_cast<uint32_t>(kLength - 8)) + "WEBP" + "VP8L" + le32(17) + lossless);
+    run(state, file.Extend(kLength).Path());
+}
+
 void HeaderOfJpegFill(benchmark::State& state) { JpegFill(state, ReadTheHeader); }
 void HeaderOfPngZeros(benchmark::State& state) { PngZeros(state, ReadTheHeader); }
 void HeaderOfGifSubBlocks(benchmark::State& state) { GifSubBlocks(state, ReadTheHeader); }
 void HeaderOfPngSmallChunks(benchmark::State& state) { PngSmallChunks(state, ReadTheHeader); }
+void HeaderOfWebpZeros(benchmark::State& state) { WebpZeros(state, ReadTheHeader); }
 void InsertJpegFill(benchmark::State& state) { JpegFill(state, InsertThePicture); }
 void InsertPngZeros(benchmark::State& state) { PngZeros(state, InsertThePicture); }
 void InsertGifSubBlocks(benchmark::State& state) { GifSubBlocks(state, InsertThePicture); }
 void InsertJpegUnended(benchmark::State& state) { JpegUnended(state, InsertThePicture); }
+void InsertWebpZeros(benchmark::State& state) { WebpZeros(state, InsertThePicture); }
 void InsertGifCommentsAfterImage(benchmark::State& state) { GifCommentsAfter(state, InsertThePictureApart); }
 
 // Lengths in MB: 64 MB, 1 GB and 1 TB.
@@ -233,10 +251,12 @@ BENCHMARK(HeaderOfJpegFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(HeaderOfPngZeros)->Arg(64)->Arg(1024)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(HeaderOfGifSubBlocks)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(HeaderOfPngSmallChunks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HeaderOfWebpZeros)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(InsertJpegFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(InsertPngZeros)->Arg(64)->Arg(1024)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(InsertGifSubBlocks)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(InsertJpegUnended)->Arg(64)->Arg(32 << 10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(InsertWebpZeros)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Argument 1: 16 M one-byte blocks of one comment; 0: 4 M empty comments.
 BENCHMARK(InsertGifCommentsAfterImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 

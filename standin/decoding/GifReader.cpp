@@ -14,74 +14,17 @@ namespace quillfen::standin {
 
 namespace {
 
-// The file is read a window at a time; the image's data is gathered from
-// its sub-blocks a piece at a time.
-constexpr size_t kWindow = 64 << 10;
+// The image's data is gathered from its sub-blocks a piece at a time.
 constexpr size_t kPiece = 16 << 10;
 // LZW codes are at most 12 bits.
 constexpr unsigned kCodes = 4096;
 constexpr unsigned kMostCodeBits = 12;
 
-// The file's bytes in order, read by offset a window at a time. The end of
-// the file ends them, and so does a read that comes back short: the file
-// was cut meanwhile, and nothing past it is waited for.
-class Bytes {
-public:
-    Bytes(const PictureFile& file, uint8_t* window) : file_(file), window_(window) {}
-
-    uint64_t Offset() const { return at_ + pos_; }
-    bool Byte(uint8_t& b) {
-        if (pos_ == length_ && !Fill()) return false;
-        b = window_[pos_++];
-        return true;
-    }
-    // Up to `n` bytes, as many as the window holds (filled again when it
-    // holds none); 0 at the end.
-    size_t Some(uint8_t* out, size_t n) {
-        if (pos_ == length_ && !Fill()) return 0;
-        n = std::min(n, length_ - pos_);
-        std::memcpy(out, window_ + pos_, n);
-        pos_ += n;
-        return n;
-    }
-    bool Take(uint8_t* out, size_t n) {
-        for (size_t k = 0; n > 0; out += k, n -= k)
-            if ((k = Some(out, n)) == 0) return false;
-        return true;
-    }
-    void Skip(size_t n) {
-        if (n <= length_ - pos_) {
-            pos_ += n;
-            return;
-        }
-        at_ = Offset() + n;
-        pos_ = length_ = 0;
-    }
-
-private:
-    bool Fill() {
-        if (cut_) return false;
-        at_ += length_;
-        pos_ = 0;
-        const uint64_t size = file_.Size();
-        const size_t want = at_ < size ? static_cast<size_t>(std::min<uint64_t>(kWindow, size - at_)) : 0;
-        length_ = want > 0 ? file_.Read(at_, window_, want) : 0;
-        cut_ = length_ < want;
-        return length_ > 0;
-    }
-
-    const PictureFile& file_;
-    uint8_t* window_;
-    uint64_t at_ = 0;  // where the window starts in the file
-    size_t pos_ = 0, length_ = 0;
-    bool cut_ = false;
-};
-
 // The image's data: the bytes of its sub-blocks run together, up to the
 // empty one or the end of the file.
 class Data {
 public:
-    explicit Data(Bytes& bytes) : bytes_(bytes) {}
+    explicit Data(FileWindow& bytes) : bytes_(bytes) {}
 
     // Up to `n` bytes of it; 0 at its end.
     size_t Fill(uint8_t* out, size_t n) {
@@ -89,7 +32,7 @@ public:
         while (got < n && !ended_) {
             if (left_ == 0) {
                 uint8_t length = 0;
-                if (!bytes_.Byte(length) || length == 0) {
+                if (!bytes_.Next(length) || length == 0) {
                     ended_ = true;
                     break;
                 }
@@ -104,7 +47,7 @@ public:
     }
 
 private:
-    Bytes& bytes_;
+    FileWindow& bytes_;
     unsigned left_ = 0;  // of the sub-block being read
     bool ended_ = false;
 };
@@ -184,14 +127,20 @@ inline void Copy(const uint32_t* in, uint32_t* out, uint32_t n, const uint32_t* 
 // written, pixels past them left out. The data ends early at its end code,
 // at the end of its sub-blocks and at a code no encoder writes: one past
 // the next entry of the table, or other than a literal first after a
-// clear. The table grows by one entry with each code after the first since
-// a clear, to 4096 entries, and then goes on full at 12 bits until a clear;
-// the codes grow a bit each time its next entry reaches 2 to their bits
-// (from a least code size of 1, whose first entries already fill the 2
-// bits it starts at, they never grow, and only literal codes give pixels).
-// An entry stands for pixels already written: it is written again from
-// where they are.
-bool Decode(Codes& codes, unsigned least, const uint32_t* colours, uint32_t* pixels, uint32_t total) {
+// clear; and past more clears than the image has pixels, and a table's
+// entries to spare, since an encoder clears the table at the start and
+// then after codes of pixels (more is data made to hold the decode without
+// a pixel). The table grows by one entry with each code after the first
+// since a clear, to 4096 entries, and then goes on full at 12 bits until a
+// clear; the codes grow a bit each time its next entry reaches 2 to their
+// bits (from a least code size of 1, whose first entries already fill the
+// 2 bits it starts at, they never grow, and only literal codes give
+// pixels). An entry stands for pixels already written: it is written again
+// from where they are.
+// Kept out of the reader's Read: inlined there, beside its handling of
+// memory running out, the loop keeps fewer of its values in registers and
+// runs a tenth more instructions.
+[[gnu::noinline]] bool Decode(Codes& codes, unsigned least, const uint32_t* colours, uint32_t* pixels, uint32_t total) {
     const unsigned clear = 1u << least, end = clear + 1;
     // Where each code's pixels are, and how many.
     std::array<const uint32_t*, kCodes> from;
@@ -206,10 +155,11 @@ bool Decode(Codes& codes, unsigned least, const uint32_t* colours, uint32_t* pix
     bool first = true;
     const uint32_t* previous = nullptr;
     uint32_t previousLength = 0;
+    uint64_t clears = uint64_t{total} + kCodes;
     while (out != last) {
         if (!codes.Next(size, code)) return false;
         if (code - clear <= 1) {
-            if (code == end) return false;
+            if (code == end || clears-- == 0) return false;
             size = least + 1;
             next = clear + 2;
             first = true;
@@ -284,18 +234,44 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 
 uint32_t Rgb(const uint8_t* entry) { return kOpaque | uint32_t{entry[0]} << 16 | uint32_t{entry[1]} << 8 | entry[2]; }
 
+// The entries of the colour table that a screen's or an image's flags
+// declare.
+unsigned TableEntries(uint8_t flags) { return (flags & 0x80) != 0 ? 2u << (flags & 7) : 0; }
+
+// The pixel of each index of an image whose colours are the `entries` of
+// `table` (none: greys), held in as many bits as the table's size needs of
+// 1, 4 and 8: entries past the table are black, or with 8 bits the grey of
+// their number. The transparent index of a graphic control extension's
+// `fields` (flags, a delay of two bytes, the index), when its flag is set
+// and it is below 2 to those bits, is transparent black.
+std::array<uint32_t, 256> IndexColours(const uint8_t* table, unsigned entries, const uint8_t* fields) {
+    const unsigned bits = entries == 0 ? 8 : entries <= 2 ? 1 : entries <= 16 ? 4 : 8;
+    std::array<uint32_t, 256> palette;
+    for (unsigned i = 0; i < palette.size(); ++i) palette[i] = bits == 8 ? kOpaque | i * 0x010101u : kOpaque;
+    for (unsigned i = 0; i < entries; ++i) palette[i] = Rgb(table + 3 * i);
+    if (fields != nullptr && (fields[0] & 1) != 0 && fields[3] < 1u << bits) palette[fields[3]] = 0;
+    std::array<uint32_t, 256> colours;
+    for (unsigned i = 0; i < colours.size(); ++i) colours[i] = palette[i & ((1u << bits) - 1)];
+    return colours;
+}
+
 }  // namespace
 
 // The first image, which is what the reader loads (at its own size, not the
 // screen's), declared by its descriptor after any extensions; its data
-// counted until it could hold the image.
+// counted until it could hold the image. On the way, what its decode goes
+// by: its colours, with the transparent index of the last graphic control
+// extension before it, its code size and where its data starts.
 void GifReader::Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const {
     FileWindow f(file, FileWindow::kDefaultWindow, limits.headerBytes);
     uint8_t h[13];
     if (!f.Read(0, h, sizeof h)) return;
-    uint64_t at = 13;
-    if (h[10] & 0x80) at += 3ull << ((h[10] & 7) + 1);  // the global colour table
+    uint8_t global[3 * 256];
+    const unsigned globalEntries = TableEntries(h[10]);
+    if (globalEntries != 0 && !f.Read(13, global, 3 * globalEntries)) return;
+    uint64_t at = 13 + 3 * globalEntries;
     unsigned blocks = 0;
+    uint64_t control = 0;  // the last graphic control extension's first sub-block
     while (true) {
         uint8_t b = 0;
         if (!f.Byte(at, b)) return;
@@ -303,8 +279,11 @@ void GifReader::Measure(const PictureFile& file, const Limits& limits, PictureHe
         if (b != 0x21) return;  // the trailer before any image, or no block the format has
         // Introducer and label, then data blocks up to an empty one, which
         // closes them and is not counted; an extension of none counts one,
-        // for the decoder's time on it.
+        // for the walk's time on it.
+        uint8_t label = 0;
+        if (!f.Byte(at + 1, label)) return;
         at += 2;
+        if (label == 0xF9) control = at;
         const unsigned before = blocks;
         for (uint8_t n = 1; n != 0; at += 1u + n)
             if (!f.Byte(at, n) || (n != 0 && ++blocks > limits.gifBlocks)) return;
@@ -313,85 +292,56 @@ void GifReader::Measure(const PictureFile& file, const Limits& limits, PictureHe
     uint8_t d[10];
     if (!f.Read(at, d, sizeof d) || !header.Declare(Le16(d + 5), Le16(d + 7))) return;
     at += sizeof d;
-    if (d[9] & 0x80) at += 3ull << ((d[9] & 7) + 1);  // the local colour table
-    const uint64_t least = static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height) / kMostLzw;
-    uint64_t data = 0;
+    // The image's own colour table, its code size, then its data.
+    uint8_t local[3 * 256];
+    const unsigned localEntries = TableEntries(d[9]);
+    bool decodable = localEntries == 0 || f.Read(at, local, 3 * localEntries);
+    at += 3 * localEntries;
+    uint8_t least = 0;
+    decodable = decodable && f.Byte(at, least) && least >= 1 && least <= kMostCodeBits - 1;
+    const uint64_t data = at + 1;
+    const uint64_t needed = static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height) / kMostLzw;
+    uint64_t bytes = 0;
     uint8_t n = 0;
-    for (at += 1; data < least && f.Byte(at, n) && n != 0; at += 1u + n) data += n;  // after the code size
-    header.cut = least > data;
+    for (at = data; bytes < needed && f.Byte(at, n) && n != 0; at += 1u + n) bytes += n;
+    header.cut = needed > bytes;
+
+    // A graphic control extension's fields are read at their places whatever
+    // the length of its sub-block says.
+    uint8_t fields[4];
+    decodable = decodable && (control == 0 || f.Read(control + 1, fields, sizeof fields));
+    if (!decodable) return;
+    auto layout = std::make_shared<GifLayout>();
+    layout->data = data;
+    layout->leastCodeSize = least;
+    layout->interlaced = (d[9] & 0x40) != 0;
+    layout->colours = localEntries != 0 ? IndexColours(local, localEntries, control != 0 ? fields : nullptr)
+                                        : IndexColours(global, globalEntries, control != 0 ? fields : nullptr);
+    header.layout = std::move(layout);
 }
 
-ReadOutcome GifReader::Read(const PictureFile& file, const PictureHeader&, const PixelCanvas& canvas,
+// The image's data from where the header's walk found it: literal codes
+// (below the clear code) are indices cut to the table's bits.
+ReadOutcome GifReader::Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
                             const Limits&) const {
-    const std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kWindow + kPiece]);
-    if (!buffer) return ReadOutcome::kNoMemory;
-    Bytes bytes(file, buffer.get());
-
-    // The screen and its colour table.
-    uint8_t screen[13];
-    uint8_t global[3 * 256];
-    if (!bytes.Take(screen, sizeof screen)) return ReadOutcome::kDamaged;
-    const unsigned globalEntries = (screen[10] & 0x80) != 0 ? 2u << (screen[10] & 7) : 0;
-    if (!bytes.Take(global, 3 * globalEntries)) return ReadOutcome::kDamaged;
-
-    // Extensions up to the first image's descriptor, each of a label and
-    // data sub-blocks up to an empty one; of a graphic control extension,
-    // the last one's fields are read from where its sub-blocks start.
-    uint64_t control = 0;
-    for (uint8_t introducer = 0;;) {
-        if (!bytes.Byte(introducer)) return ReadOutcome::kDamaged;
-        if (introducer == 0x2C) break;
-        uint8_t label = 0;
-        if (introducer != 0x21 || !bytes.Byte(label)) return ReadOutcome::kDamaged;
-        if (label == 0xF9) control = bytes.Offset();
-        uint8_t n = 0;
-        do {
-            if (!bytes.Byte(n)) return ReadOutcome::kDamaged;
-            bytes.Skip(n);
-        } while (n != 0);
+    const GifLayout* layout = header.LayoutAs<GifLayout>();
+    if (layout == nullptr) return ReadOutcome::kDamaged;
+    try {
+        FileWindow bytes(file);
+        bytes.Seek(layout->data);
+        const std::unique_ptr<uint8_t[]> piece(new uint8_t[kPiece]);
+        std::array<uint32_t, kCodes / 2 + 8> colours{};
+        for (unsigned code = 0; code < 1u << layout->leastCodeSize; ++code) colours[code] = layout->colours[code & 0xFF];
+        Data data(bytes);
+        Codes codes(data, piece.get());
+        if (!Decode(codes, layout->leastCodeSize, colours.data(), canvas.pixels, canvas.width * canvas.height))
+            return ReadOutcome::kDamaged;
+        // An interlaced image's rows, decoded in the order they come.
+        if (layout->interlaced && !PlaceInterlacedRows(canvas)) return ReadOutcome::kNoMemory;
+        return ReadOutcome::kRead;
+    } catch (const std::bad_alloc&) {
+        return ReadOutcome::kNoMemory;
     }
-
-    // The image's descriptor: its place on the screen, its size, its flags.
-    uint8_t image[9];
-    if (!bytes.Take(image, sizeof image)) return ReadOutcome::kDamaged;
-    const uint32_t width = image[4] | image[5] << 8, height = image[6] | image[7] << 8;
-    if (width != canvas.width || height != canvas.height) return ReadOutcome::kDamaged;
-    const uint8_t flags = image[8];
-
-    // Its colours, from its own table or else the screen's, held in as
-    // many bits as the table's size needs of 1, 4 and 8. Entries past the
-    // table are black, or with 8 bits the grey of their number, as are the
-    // colours of an image without a table.
-    uint8_t local[3 * 256];
-    const unsigned localEntries = (flags & 0x80) != 0 ? 2u << (flags & 7) : 0;
-    if (!bytes.Take(local, 3 * localEntries)) return ReadOutcome::kDamaged;
-    const unsigned entries = localEntries != 0 ? localEntries : globalEntries;
-    const uint8_t* table = localEntries != 0 ? local : global;
-    const unsigned bits = entries == 0 ? 8 : entries <= 2 ? 1 : entries <= 16 ? 4 : 8;
-    std::array<uint32_t, 256> palette;
-    for (unsigned i = 0; i < palette.size(); ++i) palette[i] = bits == 8 ? kOpaque | i * 0x010101u : kOpaque;
-    for (unsigned i = 0; i < entries; ++i) palette[i] = Rgb(table + 3 * i);
-    // The transparent index, when the graphic control extension has one
-    // below 2 to those bits: its fields, read whatever the length of its
-    // sub-block, are flags, a delay of two bytes and the index.
-    if (control != 0) {
-        uint8_t fields[4];
-        if (file.Read(control + 1, fields, sizeof fields) != sizeof fields) return ReadOutcome::kDamaged;
-        if ((fields[0] & 1) != 0 && fields[3] < 1u << bits) palette[fields[3]] = 0;
-    }
-
-    // The LZW data: its least code size, then its sub-blocks. Each literal
-    // code is an index cut to the table's bits.
-    uint8_t least = 0;
-    if (!bytes.Byte(least) || least < 1 || least > kMostCodeBits - 1) return ReadOutcome::kDamaged;
-    std::array<uint32_t, kCodes / 2 + 8> colours{};
-    for (unsigned code = 0; code < 1u << least; ++code) colours[code] = palette[code & ((1u << bits) - 1)];
-    Data data(bytes);
-    Codes codes(data, buffer.get() + kWindow);
-    if (!Decode(codes, least, colours.data(), canvas.pixels, canvas.width * canvas.height)) return ReadOutcome::kDamaged;
-    // An interlaced image's rows, decoded in the order they come.
-    if ((flags & 0x40) != 0 && !PlaceInterlacedRows(canvas)) return ReadOutcome::kNoMemory;
-    return ReadOutcome::kRead;
 }
 
 }  // namespace quillfen::standin

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "standin/decoding/PictureReader.h"
 
 namespace quillfen::standin {
@@ -15,18 +18,33 @@ namespace quillfen::standin {
 // 2 to those bits, transparent black. An interlaced image's rows are laid
 // where they belong.
 //
-// The blocks before the image are walked; what follows the image's data
-// (more frames, comments, stray bytes, the end of the file) is never read.
-// The image is refused when its LZW data, up to its end code, the end of its
+// The header's walk goes over the blocks before the image once and keeps
+// what the decode needs (GifLayout); what follows the image's data (more
+// frames, comments, stray bytes, the end of the file) is never read. The
+// image is refused when its LZW data, up to its end code, the end of its
 // sub-blocks or of the file, or a code no encoder writes, gives fewer
-// pixels than it declares; a read that comes back short is the end of the
-// file, so a file cut shorter while it is read is refused at once unless
-// every pixel was already had.
+// pixels than it declares, and when it clears its table more often than an
+// encoder would for its pixels; a read that comes back short is the end of
+// the file, so a file cut shorter while it is read is refused at once
+// unless every pixel was already had.
 class GifReader : public PictureReader {
 public:
     void Measure(const PictureFile& file, const Limits& limits, PictureHeader& header) const override;
     ReadOutcome Read(const PictureFile& file, const PictureHeader& header, const PixelCanvas& canvas,
                      const Limits& limits) const override;
+};
+
+// What the header's walk found of the first image that its decode goes by;
+// none where the image cannot be decoded though its size is declared (its
+// colour table, code size or graphic control cut off, a code size no
+// encoder writes).
+struct GifLayout : PictureLayout {
+    uint64_t data = 0;  // the first of its LZW data's sub-blocks, after its least code size
+    unsigned leastCodeSize = 0;
+    bool interlaced = false;
+    // The pixel of each index as the data's literal codes give it: cut to
+    // the table's bits, its colour or black or grey, or transparent black.
+    std::array<uint32_t, 256> colours{};
 };
 
 }  // namespace quillfen::standin

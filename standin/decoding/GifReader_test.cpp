@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -185,16 +187,13 @@ protected:
     std::vector<uint32_t> Inserted(const std::string& name, const std::string& bytes) const {
         return InsertedPixels(Written(name, bytes));
     }
-    // The reader alone on `bytes`, for a header that declares width x
-    // height.
-    ReadOutcome ReadAlone(const std::string& bytes, uint32_t width, uint32_t height, std::vector<uint32_t>& pixels) const {
-        const std::string path = Written("alone.gif", bytes);
-        const OpenPicture file(path);
+    // The header of `bytes` as ImageHeader reads it, and the reader's
+    // outcome for it.
+    ReadOutcome ReadMeasured(const std::string& bytes, PictureHeader& header, std::vector<uint32_t>& pixels) const {
+        const OpenPicture file(Written("measured.gif", bytes));
+        header = ImageHeader::Read(file.File());
+        const auto width = static_cast<uint32_t>(header.width), height = static_cast<uint32_t>(header.height);
         pixels.assign(size_t{width} * height, 0);
-        PictureHeader header;
-        header.type = PictureType::kGif;
-        header.width = width;
-        header.height = height;
         return GifReader().Read(file.File(), header, PixelCanvas{pixels.data(), width, height}, Limits{});
     }
 };
@@ -332,10 +331,42 @@ TEST_F(GifReaderTest, AnImageWhoseDataGivesFewerPixelsThanItDeclaresIsRefused) {
     EXPECT_TRUE(Inserted("none.gif", Bytes(none)).empty());
 }
 
-// What the reader itself is given of a file that has changed since its
-// header was read refuses it: no image, no data, a code size no encoder
-// writes, blocks of no known kind, an image of another size.
-TEST_F(GifReaderTest, AFileWithoutAWholeImageOfTheHeadersSizeIsDamaged) {
+// An encoder clears its table at the start and then after codes of pixels,
+// so an image's data clears it at most as often as the image has pixels:
+// a clear before every code is read. Data that clears it more often, by
+// more than a table's entries, is refused at the clear too many: a 1 x 1
+// image whose one pixel comes after millions of clears held its decode for
+// seconds (5 a gigabyte of two-bit clears) bounded only by the file's
+// length.
+TEST_F(GifReaderTest, DataThatClearsItsTableMoreOftenThanItHasPixelsIsRefused) {
+    const std::vector<uint32_t> colours = Colours(4, 3);
+    std::vector<unsigned> everyCode;
+    for (unsigned i = 0; i < 100; ++i) everyCode.insert(everyCode.end(), {4, i % 4});
+    everyCode.push_back(5);
+    const Gif cleared{.global = colours, .width = 100, .least = 2, .data = SubBlocks(Pack(2, everyCode))};
+    ExpectPixels(Inserted("cleared.gif", Bytes(cleared)), 100, 1, [&](int x, int) { return Opaque(colours[x % 4]); });
+    for (const unsigned clears : {4097u, 4098u}) {
+        SCOPED_TRACE(std::to_string(clears) + " clears");
+        std::vector<unsigned> codes(clears, 4);
+        codes.insert(codes.end(), {3, 5});
+        const Gif gif{.global = colours, .width = 1, .least = 2, .data = SubBlocks(Pack(2, codes))};
+        const std::vector<uint32_t> read = Inserted("clears.gif", Bytes(gif));
+        if (clears > 1 + 4096) {
+            EXPECT_TRUE(read.empty());
+            continue;
+        }
+        ExpectPixels(read, 1, 1, [&](int, int) { return Opaque(colours[3]); });
+    }
+}
+
+// A file without a whole image is refused: by its header, which declares
+// no size, where the file ends before the image's descriptor or a block
+// before it is none the format has; by the decode, where the image's size
+// is declared but its colour table, code size or data are not there or its
+// code size is one no encoder writes, of which its header's walk kept
+// nothing to decode by. A header that the reader did not measure (built by
+// hand) is refused too.
+TEST_F(GifReaderTest, AFileWithoutAWholeImageIsRefused) {
     const Gif good{.global = Colours(4, 1), .width = 3, .height = 2, .least = 2,
                    .data = SubBlocks(Pack(2, {4, 0, 1, 2, 3, 2, 1, 5}))};
     auto changed = [&](auto change) {
@@ -344,9 +375,19 @@ TEST_F(GifReaderTest, AFileWithoutAWholeImageOfTheHeadersSizeIsDamaged) {
         return Bytes(gif);
     };
     const std::string whole = Bytes(good);
+    const std::string local = changed([](Gif& g) { g.local = Colours(4, 2); });
+    PictureHeader header;
     std::vector<uint32_t> pixels;
-    ASSERT_EQ(ReadAlone(whole, 3, 2, pixels), ReadOutcome::kRead);
-    const std::pair<const char*, std::string> cases[] = {
+    ASSERT_EQ(ReadMeasured(whole, header, pixels), ReadOutcome::kRead);
+    PictureHeader unmeasured;
+    unmeasured.type = PictureType::kGif;
+    unmeasured.width = 3;
+    unmeasured.height = 2;
+    EXPECT_EQ(GifReader().Read(OpenPicture(Written("unmeasured.gif", whole)).File(), unmeasured,
+                               PixelCanvas{pixels.data(), 3, 2}, Limits{}),
+              ReadOutcome::kDamaged);
+
+    const std::pair<const char*, std::string> noSize[] = {
         {"empty", ""},
         {"the screen alone", whole.substr(0, 13)},
         {"cut in the colour table", whole.substr(0, 20)},
@@ -354,14 +395,55 @@ TEST_F(GifReaderTest, AFileWithoutAWholeImageOfTheHeadersSizeIsDamaged) {
         {"a block of no known kind", changed([](Gif& g) { g.before = "\x22"; })},
         {"cut in an extension", changed([](Gif& g) { g.before = "\x21\xFE\x05hel"; }).substr(0, 13 + 12 + 6)},
         {"cut in the descriptor", whole.substr(0, 13 + 12 + 5)},
+    };
+    for (const auto& [name, bytes] : noSize) {
+        ReadMeasured(bytes, header, pixels);
+        EXPECT_FALSE(header.Sized()) << name;
+    }
+    const std::pair<const char*, std::string> damaged[] = {
+        {"cut in its own colour table", local.substr(0, 13 + 12 + 10 + 7)},
         {"no code size", whole.substr(0, 13 + 12 + 10)},
         {"no data", changed([](Gif& g) { g.data = std::string(1, '\0'); })},
         {"code size 0", changed([](Gif& g) { g.least = 0; })},
         {"code size 12", changed([](Gif& g) { g.least = 12; })},
-        {"another width", changed([](Gif& g) { g.width = 2; })},
-        {"another height", changed([](Gif& g) { g.height = 3; })},
     };
-    for (const auto& [name, bytes] : cases) EXPECT_EQ(ReadAlone(bytes, 3, 2, pixels), ReadOutcome::kDamaged) << name;
+    for (const auto& [name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        const ReadOutcome outcome = ReadMeasured(bytes, header, pixels);
+        ASSERT_TRUE(header.Sized() && !header.cut);
+        EXPECT_EQ(outcome, ReadOutcome::kDamaged);
+    }
+}
+
+// The decode goes by what the header's walk found: the image's colours,
+// the transparent index of the graphic control before it among them, its
+// code size, rows and where its data starts. Nothing before its data is
+// read again: changed after the header was read, the image is read as it
+// was measured.
+TEST_F(GifReaderTest, TheDecodeGoesByWhatTheHeadersWalkFound) {
+    constexpr unsigned kW = 20, kH = 10;
+    const std::vector<uint32_t> colours = Colours(16, 5);
+    const std::vector<unsigned> indices = Indices(kW * kH, 16, 3);
+    std::vector<unsigned> stored;
+    for (const auto& [first, step] : {std::pair{0u, 8u}, {4u, 8u}, {2u, 4u}, {1u, 2u}})
+        for (unsigned y = first; y < kH; y += step) stored.insert(stored.end(), &indices[y * kW], &indices[(y + 1) * kW]);
+    const Gif gif{.global = colours, .before = Control(1, 6) + std::string("\x21\xFE\x03" "abc\0", 7), .width = kW,
+                  .height = kH, .interlaced = true, .least = 4, .data = SubBlocks(Pack(4, Lzw(4, stored)))};
+    const std::string bytes = Bytes(gif);
+    const std::string path = Written("measured.gif", bytes);
+    const OpenPicture file(path);
+    const PictureHeader header = ImageHeader::Read(file.File());
+    ASSERT_TRUE(header.Sized() && !header.cut);
+    const size_t data = bytes.size() - gif.data.size() - gif.after.size();
+    std::string changed = bytes;
+    std::fill(changed.begin() + 6, changed.begin() + static_cast<std::ptrdiff_t>(data), '\xEE');
+    Written("measured.gif", changed);
+    std::vector<uint32_t> pixels(kW * kH);
+    ASSERT_EQ(GifReader().Read(file.File(), header, PixelCanvas{pixels.data(), kW, kH}, Limits{}), ReadOutcome::kRead);
+    ExpectPixels(pixels, kW, kH, [&](int x, int y) {
+        const unsigned index = indices[static_cast<size_t>(y) * kW + static_cast<size_t>(x)];
+        return index == 6 ? 0u : Opaque(colours[index]);
+    });
 }
 
 // An image's colours are those of its own table, or else the screen's, or

@@ -647,7 +647,9 @@ TEST_F(ImageHeaderTest, ARepeatedTiffTagCountsAsTheDecoderCountsIt) {
 // An animation's canvas is the picture's size; its first frame, which the
 // decoder gives, is placed on it: inside it, of the size its bitstream
 // declares, or the file is damaged. A still picture, or a frame as large as
-// the canvas, has no frame apart.
+// the canvas, has no frame apart. The first frame is found by the chunks'
+// sizes alone, past a chunk that runs beyond the RIFF's end too (which
+// makes the file damaged, not its header).
 TEST_F(ImageHeaderTest, AnAnimatedWebpsFirstFrameIsPlacedOnItsCanvas) {
     const std::string lossless = StillChunks(Encoded(dir_, FIF_WEBP, WEBP_LOSSLESS, 50, 50));
     const std::string lossy = StillChunks(Encoded(dir_, FIF_WEBP, 0, 50, 50));
@@ -655,6 +657,9 @@ TEST_F(ImageHeaderTest, AnAnimatedWebpsFirstFrameIsPlacedOnItsCanvas) {
     ASSERT_EQ(lossy.substr(0, 4), "VP8 ");
     const std::string anim = RiffChunk("ANIM", std::string(6, '\0'));
     const std::string iccp = RiffChunk("ICCP", std::string(3 << 20, '\x11'));
+    const std::string head = Vp8x(0x02, 100, 100) + anim;
+    const std::string pastRiff = "RIFF" + Le(4 + head.size(), 4) + "WEBP" + head + RiffChunk("UNKN", "abcd") +
+                                 Anmf(10, 20, 50, 50, lossless);
     struct Case {
         const char* file;
         std::string bytes;
@@ -669,6 +674,7 @@ TEST_F(ImageHeaderTest, AnAnimatedWebpsFirstFrameIsPlacedOnItsCanvas) {
         {"beyond.webp", Riff(Vp8x(0x02, 100, 100) + anim + Anmf(60, 10, 50, 50, lossless)), 0, 0, 0, 0},
         {"other.webp", Riff(Vp8x(0x02, 100, 100) + anim + Anmf(10, 10, 40, 50, lossless)), 0, 0, 0, 0},
         {"noframe.webp", Riff(Vp8x(0x02, 100, 100) + anim), 0, 0, 0, 0},
+        {"past-riff.webp", pastRiff, 100, 10, 20, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/Picture.h"
@@ -598,15 +599,16 @@ void ExpectFrameOnCanvas(const ImagePixels& image) {
 
 // An animated picture's first frame smaller than its canvas is read at the
 // canvas's size, laid where the header places it, the rest transparent; a
-// frame the canvas cannot hold is damage.
+// frame the canvas cannot hold is damage, and so is a header that its
+// reader did not measure (built by hand: no layout of the walk).
 TEST_F(PictureDecoderTest, AnAnimatedPicturesFirstFrameIsLaidOnItsTransparentCanvas) {
     const std::string path = Written("animated.webp", AnimatedWebp((dir_ / "still.webp").string()));
-    PictureHeader header;
-    header.type = PictureType::kWebp;
-    header.width = header.height = 100;
-    header.frameLeft = header.frameTop = 10;
-    header.frameWidth = header.frameHeight = 50;
     const OpenPicture file(path);
+    const PictureHeader header = ImageHeader::Read(file.File());
+    ASSERT_EQ(header.type, PictureType::kWebp);
+    ASSERT_EQ(std::make_pair(header.width, header.height), std::make_pair(100LL, 100LL));
+    ASSERT_EQ(std::make_pair(header.frameLeft, header.frameTop), std::make_pair(10LL, 10LL));
+    ASSERT_EQ(std::make_pair(header.frameWidth, header.frameHeight), std::make_pair(50LL, 50LL));
     const auto image = PictureDecoder::ReadPixels(file.File(), header);
     ASSERT_TRUE(image);
     ExpectFrameOnCanvas(*image);
@@ -620,6 +622,10 @@ TEST_F(PictureDecoderTest, AnAnimatedPicturesFirstFrameIsLaidOnItsTransparentCan
     PictureHeader other = header;
     other.frameWidth = 40;
     EXPECT_EQ(PictureDecoder::ReadPixels(file.File(), other), nullptr);
+    PictureHeader unmeasured = header;
+    unmeasured.layout = nullptr;
+    EXPECT_EQ(PictureDecoder::ReadPixels(file.File(), unmeasured), nullptr);
+    EXPECT_EQ(PictureDecoder::ReadPixels(file.File(), unmeasured, PictureDecoder::Decoding::kInProcess), nullptr);
 }
 
 // The same read from the file alone, once its header tells the frame.

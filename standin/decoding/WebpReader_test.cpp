@@ -1,6 +1,7 @@
 #include "standin/decoding/WebpReader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <webp/decode.h>
 #include <webp/encode.h>
 
@@ -346,6 +347,12 @@ TEST_F(WebpReaderTest, FilesAreTakenOrRefusedByTheirChunksAsAlways) {
         {"two-bitstreams-in-a-frame.webp", Riff(Vp8x(0x12, 16, 8) + kAnim + Anmf(0, 0, 16, 8, image + bitstream)), false},
         {"second-frame-unreadable.webp",
          Riff(Vp8x(0x12, 16, 8) + kAnim + Anmf(0, 0, 16, 8, image) + Anmf(0, 0, 16, 8, badHeader)), false},
+        // A chunk past the RIFF's end before the first frame, which the
+        // header finds after it all the same.
+        {"chunk-past-the-riff.webp",
+         Riff(Vp8x(0x12, 16, 8) + kAnim).substr(0, 4) + Le(4 + 18 + 14, 4) + "WEBP" + Vp8x(0x12, 16, 8) + kAnim +
+             Chunk("UNKN", "abcd") + Anmf(0, 0, 16, 8, image),
+         false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -354,6 +361,61 @@ TEST_F(WebpReaderTest, FilesAreTakenOrRefusedByTheirChunksAsAlways) {
         EXPECT_EQ(outcome, row.taken ? ReadOutcome::kRead : ReadOutcome::kDamaged);
         if (row.taken) {
             EXPECT_EQ(pixels, LibwebpPixels(file));
+        }
+    }
+}
+
+// The walk over the chunks is the header's, and reads no more of the file
+// than a header may (Limits::headerBytes): a file whose chunks go on past
+// that is refused, though its header declares its size and places its
+// first frame. Megabytes of zeros after an image (a hole: 8 of them to
+// each empty chunk) are walked within the bound, more are not (4 GB of
+// them held the decode for the 30 s it may take); an animation's frames
+// cost the walk little more than their headers, so thousands of them, as a
+// long animation has, are walked well within it.
+TEST_F(WebpReaderTest, TheChunksAreWalkedWithinWhatAHeaderMayRead) {
+    const Picture picture = Pattern(16, 8, false), placed = Pattern(16, 8, true);
+    const std::string still = Encoded(picture, {.lossless = true});
+    const std::string first = ImageChunks(Encoded(placed, {.lossless = true})), padding = Chunk("UNKN", std::string(1500, 'p'));
+    std::string frames = Vp8x(0x12, 40, 30) + kAnim + Anmf(2, 4, 16, 8, first + padding);
+    for (int i = 0; i < 3000; ++i) frames += Anmf(0, 0, 16, 8, ImageChunks(still) + padding);
+    const std::string animation = Riff(frames);
+    ASSERT_GT(animation.size(), 4u << 20);
+    const auto length = static_cast<uint32_t>(still.size() + (4u << 20));
+    const std::string zeros = Written("zeros.webp", "RIFF" + Le(length - 8, 4) + still.substr(8));
+    ASSERT_EQ(::truncate(zeros.c_str(), length), 0);
+    Limits small;
+    small.headerBytes = 1 << 20;
+    const WebpReader reader;
+    ASSERT_TRUE(reader.Prepare());
+    struct Row {
+        const char* name;
+        std::string path;
+        long long frameLeft;
+        std::vector<uint32_t> frame;
+    };
+    const Row rows[] = {
+        {"zeros", zeros, 0, Premultiplied(picture.argb)},
+        {"animation", Written("animation.webp", animation), 2, Premultiplied(placed.argb)},
+    };
+    for (const Row& row : rows) {
+        for (const Limits& limits : {Limits{}, small}) {
+            const bool within = limits.headerBytes > small.headerBytes;
+            SCOPED_TRACE(std::string(row.name) + (within ? ", within the bound" : ", past it"));
+            const OpenPicture file(row.path);
+            const PictureHeader header = ImageHeader::Read(file.File(), limits);
+            ASSERT_TRUE(header.Sized() && !header.cut);
+            EXPECT_EQ(header.frameLeft, row.frameLeft);
+            std::vector<uint32_t> canvas(static_cast<size_t>(header.width * header.height));
+            const PixelCanvas into{canvas.data(), static_cast<uint32_t>(header.width), static_cast<uint32_t>(header.height)};
+            const ReadOutcome outcome = reader.Read(file.File(), header, into, limits);
+            EXPECT_EQ(outcome, within ? ReadOutcome::kRead : ReadOutcome::kDamaged);
+            if (outcome != ReadOutcome::kRead) continue;
+            testing::ExpectPixels(canvas, static_cast<int>(header.width), static_cast<int>(header.height), [&](int x, int y) {
+                const int fx = x - static_cast<int>(row.frameLeft), fy = y - (row.frameLeft != 0 ? 4 : 0);
+                if (fx < 0 || fy < 0 || fx >= 16 || fy >= 8) return 0u;
+                return row.frame[static_cast<size_t>(fy * 16 + fx)];
+            });
         }
     }
 }
