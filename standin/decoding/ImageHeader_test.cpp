@@ -31,18 +31,6 @@ std::string Be(uint64_t v, int n) {
     return b;
 }
 
-// What the process has read from files so far, as the kernel counts it:
-// the same whoever reads, through whatever buffer.
-unsigned long long BytesRead() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    unsigned long long n = 0;
-    while (io >> key >> n)
-        if (key == "rchar:") return n;
-    ADD_FAILURE() << "/proc/self/io tells no reads";
-    return 0;
-}
-
 // --- files of each kind, written out by field ---
 
 std::string PngChunk(const std::string& type, const std::string& data) {
@@ -223,9 +211,9 @@ protected:
     }
     // The header, and what reading it took from the file.
     PictureHeader Read(const std::string& path, unsigned long long* read = nullptr) {
-        const unsigned long long before = BytesRead();
+        const unsigned long long before = testing::BytesRead();
         const PictureHeader header = ImageHeader::Read(path);
-        if (read != nullptr) *read = BytesRead() - before;
+        if (read != nullptr) *read = testing::BytesRead() - before;
         return header;
     }
     // The decoder's own size for the file: 0 x 0 when it takes none.

@@ -24,7 +24,6 @@ static_assert(std::endian::native == std::endian::little,
 
 // --- The file's chunks, as the header and the decode walk them ---
 
-const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // The signature and the image header chunk, whose data is 13 bytes.
 constexpr uint64_t kHeadBytes = 8 + 12 + 13;
 

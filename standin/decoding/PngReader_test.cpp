@@ -648,18 +648,6 @@ TEST_F(PngReaderTest, DamagedFilesAreRefusedAndHarmlessFlawsReadThrough) {
 
 // --- Files far longer than their pictures ---
 
-// What reading the file has taken from files so far (read(2) and pread(2)
-// alike, holes of a sparse file too).
-unsigned long long BytesRead() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    unsigned long long n = 0;
-    while (io >> key >> n)
-        if (key == "rchar:") return n;
-    ADD_FAILURE() << "/proc/self/io tells no reads";
-    return 0;
-}
-
 // Chunks of nearly 2 GB each (holes: the file costs no disk), before the
 // image data, after it or after the end, are jumped over by their lengths,
 // never read: the picture is read taking a few windows of the file however
@@ -714,9 +702,9 @@ TEST_F(PngReaderTest, ChunksOfGigabytesAreNotRead) {
         const PictureHeader header = ImageHeader::Read(open.File());
         ASSERT_TRUE(header.Sized() && !header.cut);
         std::vector<uint32_t> pixels(21 * 11);
-        const unsigned long long before = BytesRead();
+        const unsigned long long before = testing::BytesRead();
         const ReadOutcome outcome = PngReader().Read(open.File(), header, PixelCanvas{pixels.data(), 21, 11}, Limits{});
-        EXPECT_LT(BytesRead() - before, 1u << 20);
+        EXPECT_LT(testing::BytesRead() - before, 1u << 20);
         EXPECT_EQ(outcome, c.outcome);
         if (c.outcome == ReadOutcome::kRead)
             ExpectPixels(pixels, 21, 11, [&](int x, int y) {
