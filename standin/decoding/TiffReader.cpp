@@ -492,8 +492,10 @@ public:
         if (One(kTileLength, v)) samples.tileRows = static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX));
         // ExtraSamples libtiff drops: more than the samples, or of a kind it
         // does not know; Matteing, after it, is one of premultiplied alpha.
+        // libtiff counts samples in 16 bits: a count past that is no
+        // picture's, and is not taken into memory.
         const TiffEntry& extras = fields_[kExtraSamples];
-        if (extras.present && extras.count >= 1 && extras.count <= samples.perPixel) {
+        if (extras.present && extras.count >= 1 && extras.count <= std::min<uint64_t>(samples.perPixel, UINT16_MAX)) {
             std::vector<uint64_t> kinds(static_cast<size_t>(extras.count));
             if (Values(extras, 0, kinds.size(), kinds.data()) &&
                 std::all_of(kinds.begin(), kinds.end(), [](uint64_t k) { return k <= 2; }))

@@ -717,6 +717,35 @@ TEST_F(TiffReaderTest, DepthsAndSampleCountsFarPastAnyKindAreToldAsNotRead) {
     }
 }
 
+// A directory that gives its picture four billion samples a pixel, and as
+// many extra samples, is measured without taking the extra samples' kinds
+// into memory (32 GB of them once): the header is read in the memory a
+// header takes, and the file refused as no picture of a kind read.
+TEST_F(TiffReaderTest, ASampleCountPastAnyPicturesIsNotTakenIntoMemory) {
+    const auto le = [](uint64_t v, int n) {
+        std::string b;
+        for (int i = 0; i < n; ++i) b += static_cast<char>(v >> (8 * i));
+        return b;
+    };
+    const auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        return le(tag, 2) + le(type, 2) + le(count, 4) + le(value, 4);
+    };
+    constexpr uint32_t kHuge = 0xFFFF0001;
+    const uint32_t pixel = 8 + 2 + 7 * 12 + 4;
+    const std::string bytes = std::string("II*\0", 4) + le(8, 4) + le(7, 2) + entry(TIFFTAG_IMAGEWIDTH, 3, 1, 1) +
+                              entry(TIFFTAG_IMAGELENGTH, 3, 1, 1) + entry(TIFFTAG_BITSPERSAMPLE, 3, 1, 8) +
+                              entry(TIFFTAG_STRIPOFFSETS, 4, 1, pixel) + entry(TIFFTAG_SAMPLESPERPIXEL, 4, 1, kHuge) +
+                              entry(TIFFTAG_STRIPBYTECOUNTS, 4, 1, 1) + entry(TIFFTAG_EXTRASAMPLES, 3, kHuge, 0) + le(0, 4) +
+                              std::string(1, '\x80');
+    const std::string path = Written("samples.tif", bytes);
+    {
+        const OpenPicture open(path);
+        testing::AllocationLimit limit(64 << 20);
+        EXPECT_NO_THROW(ImageHeader::Read(open.File()));
+    }
+    EXPECT_TRUE(Read(path).empty());
+}
+
 // Grey of fewer than 8 bits with extra samples, whose bytes were once taken
 // for samples of 8 or 16 bits of grey or 5-6-5 colour, is read as its
 // samples describe it: grey and alpha of 4 bits each, or of 1 bit and 4
