@@ -50,7 +50,7 @@ constexpr int kBlue = 0, kGreen = 1, kRed = 2, kAlpha = 3;
 // own (a depth it does not have read as one it has).
 struct RowFormat {
     RowType type = RowType::kBitmap;
-    unsigned bpp = 0;
+    unsigned pixelBits = 0;
     size_t line = 0, pitch = 0;
     uint8_t palette[256][3] = {};
     bool transparent = false;
@@ -59,8 +59,8 @@ struct RowFormat {
     // rows made of YCbCr, L*a*b* or inks are blue first).
     bool redFirst = false;
 
-    bool HasPalette() const { return type == RowType::kBitmap && bpp <= 8; }
-    unsigned Colours() const { return HasPalette() ? 1u << bpp : 0; }
+    bool HasPalette() const { return type == RowType::kBitmap && pixelBits <= 8; }
+    unsigned Colours() const { return HasPalette() ? 1u << pixelBits : 0; }
 };
 
 // Which loop reads a kind's strips or tiles into its rows.
@@ -92,16 +92,16 @@ bool DepthRead(uint16_t photometric, uint16_t bits, uint16_t samples) {
 
 // None for floating-point colour, which is not read.
 std::optional<RowType> RowTypeOf(const TiffDirectory& d, uint16_t bits, uint16_t samples) {
-    const uint16_t bpp = PixelBits(bits, samples);
+    const uint16_t pixelBits = PixelBits(bits, samples);
     if (!d.formatTold) {
-        if (samples == 1) return bpp == 16 ? RowType::kUint16 : bpp == 32 ? RowType::kUint32 : RowType::kBitmap;
-        if (samples == 3) return bpp == 48 ? RowType::kRgb16 : RowType::kBitmap;
+        if (samples == 1) return pixelBits == 16 ? RowType::kUint16 : pixelBits == 32 ? RowType::kUint32 : RowType::kBitmap;
+        if (samples == 3) return pixelBits == 48 ? RowType::kRgb16 : RowType::kBitmap;
         if (samples >= 4 && bits == 16) return RowType::kRgba16;
         return RowType::kBitmap;
     }
     switch (d.format) {
         case SAMPLEFORMAT_UINT:
-            switch (bpp) {
+            switch (pixelBits) {
                 case 16: return samples == 2 ? RowType::kBitmap : RowType::kUint16;
                 case 32: return samples == 4 ? RowType::kBitmap : RowType::kUint32;
                 case 48: return samples == 3 ? RowType::kRgb16 : RowType::kBitmap;
@@ -109,20 +109,20 @@ std::optional<RowType> RowTypeOf(const TiffDirectory& d, uint16_t bits, uint16_t
                 default: return RowType::kBitmap;
             }
         case SAMPLEFORMAT_INT:
-            switch (bpp) {
+            switch (pixelBits) {
                 case 16: return samples == 3 ? RowType::kBitmap : RowType::kInt16;
                 case 32: return RowType::kInt32;
                 default: return RowType::kBitmap;
             }
         case SAMPLEFORMAT_IEEEFP:
-            switch (bpp) {
+            switch (pixelBits) {
                 case 32: return RowType::kFloat;
                 case 48: return samples == 3 && bits == 16 ? std::nullopt : std::optional(RowType::kBitmap);
                 case 64: return samples == 2 ? RowType::kFloat : RowType::kDouble;
                 case 96: return std::nullopt;
-                default: return bpp >= 128 ? std::nullopt : std::optional(RowType::kBitmap);
+                default: return pixelBits >= 128 ? std::nullopt : std::optional(RowType::kBitmap);
             }
-        case SAMPLEFORMAT_COMPLEXIEEEFP: return bpp == 128 ? RowType::kComplex : RowType::kBitmap;
+        case SAMPLEFORMAT_COMPLEXIEEEFP: return pixelBits == 128 ? RowType::kComplex : RowType::kBitmap;
         default: return RowType::kBitmap;
     }
 }
@@ -154,29 +154,29 @@ RowReader RowReaderOf(const TiffDirectory& d) {
 std::optional<RowFormat> RowFormatOf(RowType type, uint32_t width, unsigned bits, unsigned samples) {
     RowFormat held;
     held.type = type;
-    const unsigned bpp = bits * samples;
+    const unsigned pixelBits = bits * samples;
     switch (type) {
         case RowType::kBitmap:
-            if (bpp == 16) {
+            if (pixelBits == 16) {
                 // 8 bits and 8 of alpha, held as 8 (16: 5-6-5 colour)
-                held.bpp = samples == 2 && bits == 8 ? 8 : 16;
-            } else if (bpp <= 32) {
-                held.bpp = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32 ? bpp : 8;
+                held.pixelBits = samples == 2 && bits == 8 ? 8 : 16;
+            } else if (pixelBits <= 32) {
+                held.pixelBits = pixelBits == 1 || pixelBits == 4 || pixelBits == 8 || pixelBits == 24 || pixelBits == 32 ? pixelBits : 8;
             } else {
                 return std::nullopt;
             }
             break;
-        case RowType::kUint16: case RowType::kInt16: held.bpp = 16; break;
-        case RowType::kUint32: case RowType::kInt32: case RowType::kFloat: held.bpp = 32; break;
-        case RowType::kDouble: held.bpp = 64; break;
-        case RowType::kComplex: held.bpp = 128; break;
-        case RowType::kRgb16: held.bpp = 48; break;
-        case RowType::kRgba16: held.bpp = 64; break;
+        case RowType::kUint16: case RowType::kInt16: held.pixelBits = 16; break;
+        case RowType::kUint32: case RowType::kInt32: case RowType::kFloat: held.pixelBits = 32; break;
+        case RowType::kDouble: held.pixelBits = 64; break;
+        case RowType::kComplex: held.pixelBits = 128; break;
+        case RowType::kRgb16: held.pixelBits = 48; break;
+        case RowType::kRgba16: held.pixelBits = 64; break;
     }
-    held.line = (static_cast<size_t>(width) * held.bpp + 7) / 8;
+    held.line = (static_cast<size_t>(width) * held.pixelBits + 7) / 8;
     held.pitch = (held.line + 3) & ~size_t{3};
     // Of 8 bits, a grey palette until one is set.
-    if (held.type == RowType::kBitmap && held.bpp == 8)
+    if (held.type == RowType::kBitmap && held.pixelBits == 8)
         for (unsigned i = 0; i < 256; ++i) held.palette[i][0] = held.palette[i][1] = held.palette[i][2] = static_cast<uint8_t>(i);
     return held;
 }
@@ -266,7 +266,7 @@ struct Magnitudes {
         const double lo = most == least ? 0 : least, hi = most == least ? 255 : most;
         const double scaled = 255 / (hi - lo) * (v - lo) + 0.5;
         // What is no number (a magnitude that is none, or of an infinite
-        // range) came out 0, as the processor turned it into a byte.
+        // range) shows black.
         return scaled >= 0 && scaled < 256 ? static_cast<uint8_t>(scaled) : 0;
     }
 };
@@ -279,7 +279,7 @@ public:
         red_ = held.redFirst ? 0 : kRed;
         blue_ = held.redFirst ? 2 : kBlue;
         // Of a palette, each index's pixel once.
-        if (held.type == RowType::kBitmap && held.bpp <= 8)
+        if (held.type == RowType::kBitmap && held.pixelBits <= 8)
             for (unsigned i = 0; i < 256; ++i) {
                 uint8_t p[4];
                 Indexed(p, i);
@@ -290,7 +290,7 @@ public:
     void Row(const uint8_t* in, uint32_t* out, const Magnitudes* magnitudes = nullptr) const {
         const bool plain = fix_.opaque && !fix_.turned;
         if (held_.type == RowType::kBitmap) {
-            switch (held_.bpp) {
+            switch (held_.pixelBits) {
                 case 1:
                     for (uint32_t x = 0; x < width_; ++x) out[x] = indexed_[in[x / 8] >> (7 - x % 8) & 1];
                     return;
@@ -304,7 +304,7 @@ public:
                 case 32:
                     if (!plain || fix_.greyAlpha16) break;
                     // Opaque: the colour as it is.
-                    for (uint32_t x = 0; x < width_; ++x, in += held_.bpp / 8)
+                    for (uint32_t x = 0; x < width_; ++x, in += held_.pixelBits / 8)
                         out[x] = 0xFF000000u | uint32_t{in[red_]} << 16 | uint32_t{in[kGreen]} << 8 | in[blue_];
                     return;
                 default: break;
@@ -331,7 +331,7 @@ private:
     void Pixel(const uint8_t* in, uint32_t x, uint8_t* p, const Magnitudes* magnitudes) const {
         switch (held_.type) {
             case RowType::kBitmap:
-                switch (held_.bpp) {
+                switch (held_.pixelBits) {
                     case 16: {
                         const uint16_t v = Load<uint16_t>(in + 2 * x);
                         Put(p, static_cast<uint8_t>((v >> 11 & 0x1F) * 0xFF / 0x1F), static_cast<uint8_t>((v >> 5 & 0x3F) * 0xFF / 0x3F),
@@ -453,11 +453,11 @@ ReadOutcome ReadStrips(const KindRead& f, bool complex) {
     made->redFirst = true;
     const RowFormat& held = *made;
     const auto srcLine = static_cast<size_t>(f.T().TIFFScanlineSize(f.Tif()));
-    const unsigned heldBytes = held.bpp / 8, filePixelBytes = unsigned{f.bits} * f.perPixel / 8u;
+    const unsigned rowPixelBytes = held.pixelBits / 8, filePixelBytes = unsigned{f.bits} * f.perPixel / 8u;
     const bool separate = f.d.planar == PLANARCONFIG_SEPARATE;
     const unsigned sampleBytes = f.bits / 8u;
     // Where a pixel's bytes would be none.
-    if ((!separate && srcLine != held.line && heldBytes == 0) || (separate && (sampleBytes == 0 || heldBytes == 0))) return ReadOutcome::kKindNotRead;
+    if ((!separate && srcLine != held.line && rowPixelBytes == 0) || (separate && (sampleBytes == 0 || rowPixelBytes == 0))) return ReadOutcome::kKindNotRead;
     const uint32_t rps = f.RowsPerStrip();
     // Rows of samples of the bitmap's own length are its rows as they are:
     // read from the strip, not copied.
@@ -482,13 +482,13 @@ ReadOutcome ReadStrips(const KindRead& f, bool complex) {
                     const uint8_t* src = strip.data() + l * srcLine;
                     uint8_t* dst = rows.Row(l);
                     if (separate) {
-                        for (size_t from = 0, to = s * sampleBytes; from + sampleBytes <= srcLine; from += sampleBytes, to += heldBytes) {
+                        for (size_t from = 0, to = s * sampleBytes; from + sampleBytes <= srcLine; from += sampleBytes, to += rowPixelBytes) {
                             // Past its row, or of a size it did not know.
                             if (to + sampleBytes > held.pitch || !CopyBytes(dst + to, src + from, sampleBytes)) return ReadOutcome::kKindNotRead;
                         }
                     } else {
-                        for (size_t to = 0, from = 0; to < held.line && from + heldBytes <= srcLine; to += heldBytes, from += filePixelBytes)
-                            if (!CopyBytes(dst + to, src + from, heldBytes)) return ReadOutcome::kKindNotRead;
+                        for (size_t to = 0, from = 0; to < held.line && from + rowPixelBytes <= srcLine; to += rowPixelBytes, from += filePixelBytes)
+                            if (!CopyBytes(dst + to, src + from, rowPixelBytes)) return ReadOutcome::kKindNotRead;
                     }
                 }
             }
@@ -549,7 +549,7 @@ ReadOutcome ReadTiles(const KindRead& f, bool complex) {
 }
 
 // CMYK in strips: its first four
-// samples laid as the generic reader lays them, an alpha sample apart, then
+// samples laid as ReadStrips lays them, an alpha sample apart, then
 // turned into colour by its formula in the samples' range, and the fourth
 // channel (black) left out.
 ReadOutcome ReadCmyk(const KindRead& f) {
@@ -563,9 +563,9 @@ ReadOutcome ReadCmyk(const KindRead& f) {
     // where it is one of the same size.
     const unsigned alphaBytes = cmyka && (f.bits == 8 || f.bits == 16) ? f.bits / 8u : 0;
     const bool alphaKept = (alphaBytes == 2 && held.type == RowType::kRgba16) ||
-                           (alphaBytes == 1 && held.type == RowType::kBitmap && held.bpp == 32);
+                           (alphaBytes == 1 && held.type == RowType::kBitmap && held.pixelBits == 32);
     const auto srcLine = static_cast<size_t>(f.T().TIFFScanlineSize(f.Tif()));
-    const unsigned pixelBytes = held.bpp / 8, sampleBytes = samplesHeld == 0 ? 0 : pixelBytes / samplesHeld, filePixelBytes = unsigned{f.bits} * f.perPixel / 8u;
+    const unsigned pixelBytes = held.pixelBits / 8, sampleBytes = samplesHeld == 0 ? 0 : pixelBytes / samplesHeld, filePixelBytes = unsigned{f.bits} * f.perPixel / 8u;
     const bool separate = f.d.planar == PLANARCONFIG_SEPARATE;
     // In planes, each ink's sample is read into its channel: a bitmap whose
     // channels are wider than the samples (8-bit inks marked as floating
@@ -837,8 +837,7 @@ ReadOutcome ReadTiffBitmaps(const TiffFile& file, const TiffDirectory& d, const 
     f.photometric = d.photometricTold ? d.photometric : PHOTOMETRIC_MINISWHITE;
     f.bits = d.bitsTold ? d.bits : 1;
     f.perPixel = d.samplesTold ? d.samples : 1;
-    // LogLuv it read into floating-point colour, which it did not turn
-    // into 32 bits.
+    // LogLuv is colour of floating point, which has no 32-bit row.
     if (f.photometric == PHOTOMETRIC_LOGLUV || !DepthRead(f.photometric, f.bits, f.perPixel)) return ReadOutcome::kKindNotRead;
     const std::optional<RowType> type = RowTypeOf(d, f.bits, f.perPixel);
     if (!type) return ReadOutcome::kKindNotRead;

@@ -40,10 +40,10 @@ namespace {
 // grey of fewer bits by its range.
 // ==========================================================================
 
-enum class OwnKind { kGrey, kPalette, kRgb, kCmyk };
+enum class SampleColour { kGrey, kPalette, kRgb, kCmyk };
 
-struct OwnLayout {
-    OwnKind kind = OwnKind::kGrey;
+struct SampleLayout {
+    SampleColour kind = SampleColour::kGrey;
     uint32_t width = 0, height = 0;
     unsigned bits = 8;        // a sample's: below 8 (grey), 8, 16, 32 or 64
     unsigned perPixel = 1;    // samples
@@ -64,7 +64,7 @@ struct OwnLayout {
 // A band of strips or tiles: the rows y0.. of every one across the
 // picture, in each plane the pixels need (the first ones: the colour
 // samples, then the alpha), or the one plane of interleaved samples.
-struct OwnBand {
+struct SampleBand {
     unsigned planes = 1;
     std::vector<std::vector<uint8_t>> units;  // [plane * across + unit across]
 };
@@ -72,8 +72,8 @@ struct OwnBand {
 // The sample `s` of the pixel at `x` of row `r` of the band, as it is
 // stored (libtiff has put it in the machine's byte order).
 struct Sampler {
-    const OwnLayout& l;
-    const OwnBand& band;
+    const SampleLayout& l;
+    const SampleBand& band;
     uint32_t across;
 
     uint64_t operator()(uint32_t x, uint32_t r, unsigned s) const {
@@ -105,7 +105,7 @@ struct Sampler {
 // A grey sample of 32 or 64 bits in 8, as deep grey is read: whole numbers
 // by their high byte (signed ones from their least value), floating point
 // from 0 to 1, beyond it clamped and NaN black.
-unsigned DeepGrey(const OwnLayout& l, uint64_t v) {
+unsigned DeepGrey(const SampleLayout& l, uint64_t v) {
     if (l.isFloat) {
         double real = 0;
         if (l.bits == 32) {
@@ -126,15 +126,15 @@ unsigned DeepGrey(const OwnLayout& l, uint64_t v) {
 
 // A sample of 16 bits or fewer from its least value: signed ones moved up
 // by half their range.
-uint64_t Unsigned(const OwnLayout& l, uint64_t v) { return l.isSigned ? v ^ (1u << (l.bits - 1)) : v; }
+uint64_t Unsigned(const SampleLayout& l, uint64_t v) { return l.isSigned ? v ^ (1u << (l.bits - 1)) : v; }
 
 // A sample of fewer than 8 bits in 8, by its range.
 unsigned Widened(uint64_t v, unsigned bits) { return static_cast<unsigned>(v * 255 / ((1u << bits) - 1)); }
 
-uint32_t OwnPixel(const OwnLayout& l, const Sampler& sample, uint32_t x, uint32_t r) {
+uint32_t PixelOfSamples(const SampleLayout& l, const Sampler& sample, uint32_t x, uint32_t r) {
     unsigned red = 0, green = 0, blue = 0;
     switch (l.kind) {
-        case OwnKind::kGrey: {
+        case SampleColour::kGrey: {
             unsigned v = 0;
             if (l.bits < 8) v = Widened(Unsigned(l, sample(x, r, 0)), l.bits);
             else if (l.bits > 16) v = DeepGrey(l, sample(x, r, 0));
@@ -143,19 +143,19 @@ uint32_t OwnPixel(const OwnLayout& l, const Sampler& sample, uint32_t x, uint32_
             red = green = blue = v;
             break;
         }
-        case OwnKind::kRgb: {
+        case SampleColour::kRgb: {
             const unsigned shift = l.bits - 8;
             red = static_cast<unsigned>(Unsigned(l, sample(x, r, 0)) >> shift);
             green = static_cast<unsigned>(Unsigned(l, sample(x, r, 1)) >> shift);
             blue = static_cast<unsigned>(Unsigned(l, sample(x, r, 2)) >> shift);
             break;
         }
-        case OwnKind::kPalette: {
+        case SampleColour::kPalette: {
             const auto i = static_cast<size_t>(sample(x, r, 0));
             red = l.palette[0][i], green = l.palette[1][i], blue = l.palette[2][i];
             break;
         }
-        case OwnKind::kCmyk: {
+        case SampleColour::kCmyk: {
             const unsigned most = l.bits == 8 ? 0xFF : 0xFFFF, shift = l.bits - 8;
             const uint64_t black = Unsigned(l, sample(x, r, 3));
             red = InkColour(Unsigned(l, sample(x, r, 0)), black, most) >> shift;
@@ -177,7 +177,7 @@ uint32_t OwnPixel(const OwnLayout& l, const Sampler& sample, uint32_t x, uint32_
 
 // The colour map in 8 bits: 16-bit values scaled down, unless none is above
 // 255 (a writer's 8-bit values), taken as they are.
-bool OwnPalette(const std::vector<uint16_t>& map, OwnLayout& l) {
+bool EightBitPalette(const std::vector<uint16_t>& map, SampleLayout& l) {
     if (map.size() != 3 * 256) return false;
     const bool wide = std::any_of(map.begin(), map.end(), [](uint16_t v) { return v >= 256; });
     for (int c = 0; c < 3; ++c)
@@ -186,7 +186,7 @@ bool OwnPalette(const std::vector<uint16_t>& map, OwnLayout& l) {
 }
 
 // What a TIFF's first directory tells that decides how it is read.
-struct TiffSampleLayout {
+struct SampleShape {
     unsigned photometric = kNoPhotometric;  // as TiffPhotometric reads it
     unsigned bits = 0;
     unsigned perPixel = 0;  // 0: SamplesPerPixel left out
@@ -195,9 +195,9 @@ struct TiffSampleLayout {
     bool planes = false;    // each sample in a plane of its own
 };
 
-// The kinds read here sample by sample (DescribeOwn); the others are laid
+// The kinds read here sample by sample (DescribeSamples); the others are laid
 // in their kind's rows (TiffBitmaps).
-bool ReadsTiffSamples(const TiffSampleLayout& k) {
+bool ReadBySampleTakes(const SampleShape& k) {
     const unsigned samples = k.perPixel == 0 ? 1 : k.perPixel;
     // A missing SamplesPerPixel is taken for many samples.
     const bool many = k.perPixel != 1;
@@ -234,20 +234,20 @@ bool ReadsTiffSamples(const TiffSampleLayout& k) {
     }
 }
 
-// Whether the kinds laid as the earlier reader laid them include this one:
-// not interleaved tiles of the sample shapes it held in a narrower bitmap
-// than the file's pixels, and wrote past.
-bool BitmapsTakeTiffSamples(const TiffSampleLayout& k) {
+// Whether a kind's rows hold its pixels: interleaved tiles of these shapes
+// would be laid in rows narrower than the tiles' pixels, and are read by
+// sample or refused.
+bool RowsHoldTheSamples(const SampleShape& k) {
     if (!k.tiled || k.planes) return true;
     const unsigned samples = k.perPixel == 0 ? 1 : k.perPixel;
-    // Two signed 8-bit samples it held in 16 bits.
+    // Two 8-bit samples held in 8 bits; two signed ones are held in 16.
     return !((k.bits == 8 && samples == 2 && k.format != SAMPLEFORMAT_INT) || (k.bits == 16 && samples > 4) ||
              (k.bits == 32 && samples == 2));
 }
 
 // What the directory tells of the samples, where they are of a kind read
 // here (false: they are not).
-bool DescribeOwn(const TiffDirectory& d, const TiffSamples& header, OwnLayout& l) {
+bool DescribeSamples(const TiffDirectory& d, const TiffSamples& header, SampleLayout& l) {
     const unsigned perPixel = d.samplesTold ? d.samples : 0;
     l.perPixel = perPixel == 0 ? 1 : perPixel;
     // Without a Photometric, the colour samples are those the file's own
@@ -255,9 +255,9 @@ bool DescribeOwn(const TiffDirectory& d, const TiffSamples& header, OwnLayout& l
     // one for extra samples.
     const unsigned photometric = d.photometricTold ? TiffPhotometric(true, d.photometric, l.perPixel, 0) : header.photometric;
     const unsigned bits = d.bitsTold ? d.bits : 0;
-    const TiffSampleLayout kind{photometric, bits, perPixel, d.formatTold ? d.format : 0u, d.tiled,
+    const SampleShape kind{photometric, bits, perPixel, d.formatTold ? d.format : 0u, d.tiled,
                                 d.planar == PLANARCONFIG_SEPARATE};
-    if (photometric == kNoPhotometric || !ReadsTiffSamples(kind)) return false;
+    if (photometric == kNoPhotometric || !ReadBySampleTakes(kind)) return false;
     l.tiled = kind.tiled;
     l.separate = kind.planes;
     l.bits = bits;
@@ -266,25 +266,25 @@ bool DescribeOwn(const TiffDirectory& d, const TiffSamples& header, OwnLayout& l
     switch (photometric) {
         case PHOTOMETRIC_MINISBLACK:
         case PHOTOMETRIC_MINISWHITE:
-            l.kind = OwnKind::kGrey;
+            l.kind = SampleColour::kGrey;
             l.fromWhite = photometric == PHOTOMETRIC_MINISWHITE;
             l.colours = 1;
             break;
-        case PHOTOMETRIC_PALETTE: l.kind = OwnKind::kPalette, l.colours = 1; break;
-        case PHOTOMETRIC_RGB: l.kind = OwnKind::kRgb, l.colours = 3; break;
-        default: l.kind = OwnKind::kCmyk, l.colours = 4; break;
+        case PHOTOMETRIC_PALETTE: l.kind = SampleColour::kPalette, l.colours = 1; break;
+        case PHOTOMETRIC_RGB: l.kind = SampleColour::kRgb, l.colours = 3; break;
+        default: l.kind = SampleColour::kCmyk, l.colours = 4; break;
     }
     // The first extra sample is the alpha, when it is one.
     if (l.perPixel > l.colours && (d.firstExtra == EXTRASAMPLE_ASSOCALPHA || d.firstExtra == EXTRASAMPLE_UNASSALPHA)) {
         l.alpha = true;
         l.premultiplied = d.firstExtra == EXTRASAMPLE_ASSOCALPHA;
     }
-    return l.kind != OwnKind::kPalette || OwnPalette(header.colourMap, l);
+    return l.kind != SampleColour::kPalette || EightBitPalette(header.colourMap, l);
 }
 
 // The kinds read here, a band of strips or tiles at a time, each pixel from
 // its samples.
-ReadOutcome ReadOwn(const TiffFile& file, const TiffDirectory& d, OwnLayout& l, const PixelCanvas& target,
+ReadOutcome ReadBySample(const TiffFile& file, const TiffDirectory& d, SampleLayout& l, const PixelCanvas& target,
                     const Limits& limits) {
     const TiffFunctions& t = file.Functions();
     TIFF* tif = file.Handle();
@@ -304,7 +304,7 @@ ReadOutcome ReadOwn(const TiffFile& file, const TiffDirectory& d, OwnLayout& l, 
     const uint64_t samples = l.separate ? 1 : l.perPixel;
     if (l.rowBytes * 8 / l.bits / samples < l.unitWidth) return ReadOutcome::kDamaged;
 
-    OwnBand band;
+    SampleBand band;
     if (l.separate) band.planes = l.alpha ? l.colours + 1 : l.colours;
     const uint32_t across = (l.width - 1) / l.unitWidth + 1;
     band.units.resize(static_cast<size_t>(band.planes) * across);
@@ -325,7 +325,7 @@ ReadOutcome ReadOwn(const TiffFile& file, const TiffDirectory& d, OwnLayout& l, 
             }
         for (uint32_t r = 0; r < rows; ++r) {
             uint32_t* out = target.Row(y0 + r);
-            for (uint32_t x = 0; x < l.width; ++x) out[x] = OwnPixel(l, sample, x, r);
+            for (uint32_t x = 0; x < l.width; ++x) out[x] = PixelOfSamples(l, sample, x, r);
         }
         return ReadOutcome::kRead;
     });
@@ -344,17 +344,17 @@ ReadOutcome ReadTiff(const PictureFile& picture, const PictureHeader& header, co
     if (file.Handle() == nullptr) return file.OutOfMemory() ? ReadOutcome::kNoMemory : ReadOutcome::kDamaged;
     TiffDirectory d;
     if (!DirectoryOf(h, canvas.width, canvas.height, file, d)) return ReadOutcome::kDamaged;
-    const TiffSampleLayout kind{h.photometric, h.bits, h.perPixelTold ? h.perPixel : 0, h.format, h.tiled, h.planes};
-    const bool own = ReadsTiffSamples(kind);
-    if (!own && !BitmapsTakeTiffSamples(kind)) return ReadOutcome::kKindNotRead;
-    if (own || h.tiled) {
-        OwnLayout l;
-        if (DescribeOwn(d, h, l)) return ReadOwn(file, d, l, canvas, limits);
+    const SampleShape kind{h.photometric, h.bits, h.perPixelTold ? h.perPixel : 0, h.format, h.tiled, h.planes};
+    const bool bySample = ReadBySampleTakes(kind);
+    if (!bySample && !RowsHoldTheSamples(kind)) return ReadOutcome::kKindNotRead;
+    if (bySample || h.tiled) {
+        SampleLayout l;
+        if (DescribeSamples(d, h, l)) return ReadBySample(file, d, l, canvas, limits);
         const unsigned photometric = d.photometricTold ? TiffPhotometric(true, d.photometric, d.samples, 0) : h.photometric;
-        const TiffSampleLayout read{photometric, d.bitsTold ? d.bits : 0u, d.samplesTold ? d.samples : 0u,
+        const SampleShape read{photometric, d.bitsTold ? d.bits : 0u, d.samplesTold ? d.samples : 0u,
                                     d.formatTold ? d.format : 0u, d.tiled, d.planar == PLANARCONFIG_SEPARATE};
         if (photometric == kNoPhotometric) return ReadOutcome::kDamaged;
-        if (!BitmapsTakeTiffSamples(read)) return ReadOutcome::kKindNotRead;
+        if (!RowsHoldTheSamples(read)) return ReadOutcome::kKindNotRead;
     }
     // A picture of one sample in planes is the same as one interleaved.
     TiffDirectory asRead = d;
