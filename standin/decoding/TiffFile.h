@@ -15,7 +15,7 @@ namespace quillfen::standin {
 #define QF_TIFF_FUNCTIONS(X)                                                                                          \
     X(TIFFClientOpenExt) X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree) X(TIFFOpenOptionsSetMaxSingleMemAlloc)       \
     X(TIFFOpenOptionsSetErrorHandlerExtR) X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFClose) X(TIFFGetField)         \
-    X(TIFFGetFieldDefaulted) X(TIFFIsTiled) X(TIFFScanlineSize) X(TIFFTileRowSize) X(TIFFVStripSize) X(TIFFTileSize)  \
+    X(TIFFGetFieldDefaulted) X(TIFFIsTiled) X(TIFFScanlineSize) X(TIFFTileRowSize) X(TIFFVStripSize) X(TIFFVTileSize) X(TIFFTileSize)  \
     X(TIFFComputeStrip) X(TIFFComputeTile) X(TIFFReadEncodedStrip) X(TIFFReadEncodedTile) X(TIFFReadRawStrip)        \
     X(TIFFReadRawTile) X(TIFFGetStrileByteCount) X(TIFFRGBAImageOK) X(TIFFRGBAImageBegin) X(TIFFRGBAImageEnd)
 

@@ -840,12 +840,16 @@ ReadOutcome ReadTiles(const KindRead& f, bool complex) {
     auto bandBytes = [&](uint32_t n) { return tileSize + SaturatingMul(held.pitch, n); };
     for (int pass = complex ? 0 : 1; pass < 2; ++pass) {
         const ReadOutcome read = EachBand(f.d.width, f.d.height, th, f.limits, bandBytes, [&](uint32_t y, uint32_t n) {
-            tile.resize(static_cast<size_t>(tileSize));
+            // A band of fewer rows than a tile's (the last) is decoded no
+            // further than its rows: a tile far taller than the picture,
+            // across a wide one, would be decoded whole over and over.
+            const uint64_t read = n < th ? tileRowSize * n : tileSize;
+            tile.resize(static_cast<size_t>(read));
             rows.Band(n);
             uint64_t rowSize = 0;
             for (uint32_t x = 0; x < f.d.width; x += tw, rowSize += tileRowSize) {
                 std::fill(tile.begin(), tile.end(), 0);
-                if (units.Tile(x, y, 0, tile.data(), -1, static_cast<tmsize_t>(tileRowSize)) < 0)
+                if (units.Tile(x, y, 0, tile.data(), n < th ? static_cast<tmsize_t>(read) : -1, static_cast<tmsize_t>(tileRowSize)) < 0)
                     return units.Failure();
                 const uint64_t srcLine = x + tw > f.d.width ? imageRowSize - rowSize : tileRowSize;
                 const uint64_t copied = std::min<uint64_t>(held.pitch, srcLine);
@@ -1069,12 +1073,14 @@ ReadOutcome ReadRgba(const KindRead& f) {
     std::vector<std::vector<uint8_t>> units(planes);
     TiffUnits reader(f.file, f.d);
     // Reads plane p of the unit at x, y into its buffer as the interface
-    // reads it: a tile whole as its byte count holds it, and so the first
+    // reads it: a tile whole as its byte count holds it (of a band of fewer
+    // rows, its rows), and so the first
     // strip (whose buffer it then allocates), the others by their rows.
+    tmsize_t tileSize = 0;
     auto read = [&](unsigned p, uint32_t x, uint32_t y, tmsize_t size, tmsize_t rowBytes) -> tmsize_t {
         if (!contig && colours == 1 && (p == 1 || p == 2)) return size;  // the grey's own plane
         const auto plane = static_cast<uint16_t>(p == 3 ? colours : p);
-        if (f.d.tiled) return reader.Tile(x, y, plane, units[p].data(), -1, rowBytes);
+        if (f.d.tiled) return reader.Tile(x, y, plane, units[p].data(), size < tileSize ? size : -1, rowBytes);
         return reader.Strip(y, plane, units[p].data(), y == 0 && p == 0 ? -1 : size, rowBytes);
     };
     auto pointers = [&](size_t at) {
@@ -1097,6 +1103,7 @@ ReadOutcome ReadRgba(const KindRead& f) {
         unitSize = t.TIFFVStripSize(tif, unitRows);
     }
     if (unitWidth == 0 || unitRows == 0 || unitSize <= 0 || rowBytes <= 0) return ReadOutcome::kDamaged;
+    if (f.d.tiled) tileSize = unitSize;
     uint16_t hSub = 2, vSub = 2;
     t.TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &hSub, &vSub);
     if (vSub == 0) return ReadOutcome::kDamaged;
@@ -1108,14 +1115,23 @@ ReadOutcome ReadRgba(const KindRead& f) {
     if (static_cast<uint64_t>(unitSize) > UINT64_MAX / 8 ||
         !f.limits.BandFits(static_cast<uint64_t>(unitSize) * planes + (4ull * w + held.pitch) * bandRows, w, bandRows))
         return ReadOutcome::kDamaged;
-    for (auto& unit : units) unit.resize(static_cast<size_t>(unitSize));
+    // Tiles of more rows than a band's are decoded no further than the
+    // band's rows (in whole blocks of subsampled YCbCr): a tile far taller
+    // than the picture, across a wide one, is not decoded whole over and
+    // over.
+    auto bandSize = [&](uint32_t n) {
+        if (!f.d.tiled) return static_cast<tmsize_t>(RoundedRows(n)) * rowBytes;
+        return n < unitRows ? std::min(t.TIFFVTileSize(tif, RoundedRows(n)), unitSize) : unitSize;
+    };
+    for (auto& unit : units) unit.resize(static_cast<size_t>(f.d.tiled && h < unitRows ? bandSize(h) : unitSize));
     for (uint32_t y = 0; y < h; y += unitRows) {
         const uint32_t n = std::min(unitRows, h - y);
         raster.assign(static_cast<size_t>(w) * n, 0);
         for (uint32_t x = 0; x < w; x += unitWidth) {
             // Of a strip, its rows, the last as many more as make whole blocks
-            // of subsampled YCbCr; of a tile, all.
-            const tmsize_t size = f.d.tiled ? unitSize : static_cast<tmsize_t>(RoundedRows(n)) * rowBytes;
+            // of subsampled YCbCr; of a tile, all but past the picture's.
+            const tmsize_t size = bandSize(n);
+            if (size <= 0) return ReadOutcome::kDamaged;
             for (unsigned p = 0; p < planes; ++p)
                 if (read(p, x, y, size, rowBytes) < 0) return reader.Failure();
             // The rightmost tile is clipped.
