@@ -843,13 +843,14 @@ ReadOutcome ReadTiles(const KindRead& f, bool complex) {
             // A band of fewer rows than a tile's (the last) is decoded no
             // further than its rows: a tile far taller than the picture,
             // across a wide one, would be decoded whole over and over.
-            const uint64_t read = n < th ? tileRowSize * n : tileSize;
+            const bool part = n < th && units.DecodesPart();
+            const uint64_t read = part ? tileRowSize * n : tileSize;
             tile.resize(static_cast<size_t>(read));
             rows.Band(n);
             uint64_t rowSize = 0;
             for (uint32_t x = 0; x < f.d.width; x += tw, rowSize += tileRowSize) {
                 std::fill(tile.begin(), tile.end(), 0);
-                if (units.Tile(x, y, 0, tile.data(), n < th ? static_cast<tmsize_t>(read) : -1, static_cast<tmsize_t>(tileRowSize)) < 0)
+                if (units.Tile(x, y, 0, tile.data(), part ? static_cast<tmsize_t>(read) : -1, static_cast<tmsize_t>(tileRowSize)) < 0)
                     return units.Failure();
                 const uint64_t srcLine = x + tw > f.d.width ? imageRowSize - rowSize : tileRowSize;
                 const uint64_t copied = std::min<uint64_t>(held.pitch, srcLine);
@@ -1121,7 +1122,7 @@ ReadOutcome ReadRgba(const KindRead& f) {
     // over.
     auto bandSize = [&](uint32_t n) {
         if (!f.d.tiled) return static_cast<tmsize_t>(RoundedRows(n)) * rowBytes;
-        return n < unitRows ? std::min(t.TIFFVTileSize(tif, RoundedRows(n)), unitSize) : unitSize;
+        return n < unitRows && reader.DecodesPart() ? std::min(t.TIFFVTileSize(tif, RoundedRows(n)), unitSize) : unitSize;
     };
     for (auto& unit : units) unit.resize(static_cast<size_t>(f.d.tiled && h < unitRows ? bandSize(h) : unitSize));
     for (uint32_t y = 0; y < h; y += unitRows) {
