@@ -294,10 +294,7 @@ private:
         if (offsets == nullptr || offsets->count < units || (counts != nullptr && counts->count < units)) return false;
 
         const uint64_t size = f_.Size();
-        // The most data of compressed units read in all: the file's twice
-        // and 64 MB more, as units that share their data (a writer's one
-        // copy of a blank tile) stay well below it.
-        const uint64_t mostRead = SaturatingMul(2, size) + (64ull << 20);
+        const uint64_t mostRead = TiffMostRead(size);
         uint64_t read = 0;
         constexpr size_t kBatch = FileWindow::kDefaultWindow / 8;
         std::vector<uint64_t> at(kBatch), got(kBatch);

@@ -753,6 +753,38 @@ TEST_F(TiffReaderTest, TilesFarTallerThanThePictureAreDecodedNoFurtherThanItsRow
     }
 }
 
+// Uncompressed tiles far taller than the picture, all at one stretch of
+// the file: libtiff reads a tile whole for the rows a band wants of it, so
+// the file's data is read no more than it may be in all (twice the file's
+// twice and 64 MB): across a wide picture, refused as no picture, not read
+// over and over; across a narrow one, inserted.
+TEST_F(TiffReaderTest, UncompressedTilesReadOverAndOverAreRefused) {
+    constexpr uint32_t kRows = 16, kTile = 16, kTileRows = 1u << 18;
+    const std::string zeros(size_t{kTile} * kTileRows, '\0');
+    for (const uint32_t width : {4096u, 64u}) {
+        SCOPED_TRACE(width);
+        const uint32_t across = width / kTile;
+        auto built = [&](uint32_t at) {
+            return BuiltTiff({{256, 4, {width}}, {257, 4, {kRows}}, {258, 3, {8}}, {259, 3, {COMPRESSION_NONE}},
+                              {262, 3, {PHOTOMETRIC_MINISBLACK}}, {277, 3, {1}}, {322, 4, {kTile}}, {323, 4, {kTileRows}},
+                              {324, 4, std::vector<uint32_t>(across, at)},
+                              {325, 4, std::vector<uint32_t>(across, static_cast<uint32_t>(zeros.size()))}},
+                             {zeros});
+        };
+        const std::string first = built(0);
+        const std::string path = Written("shared-tall-tiles.tif", built(static_cast<uint32_t>(first.size() - zeros.size())));
+        ASSERT_TRUE(PictureDecoder::IsPicture(path));
+        EXPECT_TRUE(Raised(path).empty());
+        const std::vector<uint32_t> pixels = Read(path);
+        if (width > 64) {
+            EXPECT_TRUE(pixels.empty());
+        } else {
+            ASSERT_EQ(pixels.size(), size_t{width} * kRows);
+            EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p == 0xFF000000u; }));
+        }
+    }
+}
+
 // Sample depths and counts far past any kind read, whose product does not
 // fit an int, are told as samples of a kind not read, in the decoding child
 // and in the process alike.
