@@ -918,9 +918,11 @@ ReadOutcome ReadCmyk(const KindRead& f) {
                 uint8_t* dst = rows.Row(l);
                 uint8_t* al = alpha.data() + static_cast<size_t>(l) * alphaBytes * f.d.width;
                 if (separate) {
-                    uint8_t* base = toAlpha ? al : dst + s * sampleBytes;
+                    // Each sample at its place in its pixel, or in the alpha's
+                    // row: the bound checks the place itself.
+                    uint8_t* base = toAlpha ? al : dst;
                     const size_t step = toAlpha ? alphaBytes : pixelBytes, limit = toAlpha ? alphaBytes * f.d.width : held.pitch;
-                    for (size_t from = 0, to = 0; from + sampleBytes <= srcLine; from += sampleBytes, to += step)
+                    for (size_t from = 0, to = toAlpha ? 0 : s * sampleBytes; from + sampleBytes <= srcLine; from += sampleBytes, to += step)
                         if (to + sampleBytes > limit || !CopyBytes(base + to, src + from, sampleBytes)) return ReadOutcome::kKindNotRead;
                 } else if (srcLine == held.line) {
                     std::memcpy(dst, src, srcLine);
