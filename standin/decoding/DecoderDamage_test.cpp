@@ -134,7 +134,9 @@ protected:
 // top), as ARGB; it ends at the first strip or tile it cannot read, or,
 // not `stopping`, goes on past it with its rows made up. None when it fails.
 std::vector<uint32_t> LibtiffPixels(const std::string& path, bool stopping = true) {
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    // Not mapped: read into its own buffers, which its decoders may load
+    // from at any alignment.
+    TIFF* tiff = TIFFOpen(path.c_str(), "rm");
     if (tiff == nullptr) return {};
     uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);

@@ -22,6 +22,7 @@ TiffFile::TiffFile(const PictureFile& file, const std::vector<uint8_t>& director
     : file_(file), directory_(directory), functions_(TiffFunctions::Get()) {
     const uint64_t size = file_.Size();
     end_ = size;
+    mostRead_ = SaturatingMul(2, TiffMostRead(size));
     if (functions_ == nullptr || size == 0) return;
     if (!directory_.empty()) {
         // At the next even offset past the file's end. A directory's offset
@@ -74,6 +75,11 @@ tmsize_t TiffFile::Read(thandle_t handle, void* buffer, tmsize_t n) {
             std::copy_n(f->directory_.data() + from, got, out);
         }
     }
+    if (f->read_ + got > f->mostRead_) {
+        f->damaged_ = true;
+        return 0;
+    }
+    f->read_ += got;
     f->at_ += got;
     return static_cast<tmsize_t>(got);
 }

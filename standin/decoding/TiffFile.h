@@ -7,6 +7,7 @@
 
 #include "standin/SharedLibrary.h"
 #include "standin/decoding/PictureFile.h"
+#include "standin/decoding/ReaderTools.h"
 
 namespace quillfen::standin {
 
@@ -15,7 +16,7 @@ namespace quillfen::standin {
 #define QF_TIFF_FUNCTIONS(X)                                                                                          \
     X(TIFFClientOpenExt) X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree) X(TIFFOpenOptionsSetMaxSingleMemAlloc)       \
     X(TIFFOpenOptionsSetErrorHandlerExtR) X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFClose) X(TIFFGetField)         \
-    X(TIFFGetFieldDefaulted) X(TIFFIsTiled) X(TIFFScanlineSize) X(TIFFTileRowSize) X(TIFFVStripSize) X(TIFFTileSize)  \
+    X(TIFFGetFieldDefaulted) X(TIFFIsTiled) X(TIFFScanlineSize) X(TIFFTileRowSize) X(TIFFVStripSize) X(TIFFVTileSize) X(TIFFTileSize)  \
     X(TIFFComputeStrip) X(TIFFComputeTile) X(TIFFReadEncodedStrip) X(TIFFReadEncodedTile) X(TIFFReadRawStrip)        \
     X(TIFFReadRawTile) X(TIFFGetStrileByteCount) X(TIFFRGBAImageOK) X(TIFFRGBAImageBegin) X(TIFFRGBAImageEnd)
 
@@ -26,6 +27,11 @@ struct TiffFunctions {
     // when the library or one of them cannot be had.
     static const TiffFunctions* Get();
 };
+
+// The most data of a file's compressed strips or tiles read in all: the
+// file's twice and 64 MB more, as units that share their data (a writer's
+// one copy of a blank tile) stay well below it.
+inline uint64_t TiffMostRead(uint64_t fileSize) { return SaturatingMul(2, fileSize) + (64ull << 20); }
 
 // A TIFF file's first directory opened with libtiff, read by offset through
 // a PictureFile (never mapped nor written). libtiff is shown the file as it
@@ -38,9 +44,14 @@ struct TiffFunctions {
 // of no known kind) libtiff never sees, so never reads, and no directory
 // after it; and a value or a strip anywhere in the file, the directory's
 // own bytes too, reads as the file holds it. Each of its allocations is
-// bounded by `mostAlloc`. What libtiff reports of this file is heard by this
-// object alone, as it reads: whether a strip's or a tile's data could not be
-// read whole (its pixels then partly made up), or memory could not be had.
+// bounded by `mostAlloc`, and all it reads by twice TiffMostRead (a reader
+// may read the data twice over): past that the file reads as ending, and
+// is damaged. libtiff reads an uncompressed tile whole for the rows a band
+// wants of it: tiles far taller than the picture, sharing their data, are
+// then refused, not read over and over. What libtiff reports of this file
+// is heard by this object alone, as it reads: whether a strip's or a
+// tile's data could not be read whole (its pixels then partly made up), or
+// memory could not be had.
 // It is opened without a name: some of libtiff's decoders report damage
 // under the file's name, which is then empty.
 class TiffFile {
@@ -57,7 +68,8 @@ public:
     const TiffFunctions& Functions() const { return *functions_; }
     // The file's size, as libtiff is shown it.
     uint64_t Size() const { return end_; }
-    // Whether libtiff reported a strip or a tile it could not read whole.
+    // Whether libtiff reported a strip or a tile it could not read whole,
+    // or read more than it may.
     bool Damaged() const { return damaged_; }
     // Whether it reported memory it could not have.
     bool OutOfMemory() const { return outOfMemory_; }
@@ -79,6 +91,7 @@ private:
 
     PictureFile file_;
     uint64_t at_ = 0;
+    uint64_t read_ = 0, mostRead_ = 0;  // read in all, and the most it may
     uint64_t end_ = 0;  // the file's size, or the directory's offset where it reaches past it
     const std::vector<uint8_t>& directory_;
     uint64_t directoryAt_ = 0;  // past the file's end; 0: the file's own

@@ -692,6 +692,99 @@ TEST_F(TiffReaderTest, TilesFarLargerThanThePictureAreRefusedNotHeld) {
     }
 }
 
+// Tiles far taller than the picture, across a wide one, all sharing one
+// stretch of deflated data (which the header lets through: the file is
+// small, its data read no more than twice over): each is decoded no
+// further than the picture's rows, not whole once for every tile across,
+// so the work is that of the picture's pixels, not of 48 or 64 MB a tile.
+// Of grey, laid in its rows, and of CIE L*a*b*, read through libtiff's
+// colour interface.
+TEST_F(TiffReaderTest, TilesFarTallerThanThePictureAreDecodedNoFurtherThanItsRows) {
+    constexpr uint32_t kWidth = 4096, kRows = 16, kTile = 16;
+    const struct {
+        const char* name;
+        uint16_t photometric, perPixel;
+        uint32_t tileRows;
+    } cases[] = {{"grey", PHOTOMETRIC_MINISBLACK, 1, 4u << 20}, {"lab", PHOTOMETRIC_CIELAB, 3, 1u << 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One tile of zeros, deflated by libtiff.
+        const std::string one = Path(std::string(c.name) + "-one-tile.tif");
+        TIFF* tiff = TIFFOpen(one.c_str(), "wl");
+        ASSERT_NE(tiff, nullptr);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kTile);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, c.tileRows);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, c.perPixel);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, c.photometric);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kTile);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, c.tileRows);
+        std::vector<uint8_t> zeros(size_t{kTile} * c.tileRows * c.perPixel);
+        ASSERT_GT(TIFFWriteEncodedTile(tiff, 0, zeros.data(), static_cast<tmsize_t>(zeros.size())), 0);
+        TIFFClose(tiff);
+        std::ifstream in(one, std::ios::binary);
+        const std::string written(std::istreambuf_iterator<char>(in), {});
+        const Field offset = FieldOf(written, TIFFTAG_TILEOFFSETS), count = FieldOf(written, TIFFTAG_TILEBYTECOUNTS);
+        const std::string data = written.substr(Le(written, offset.at, offset.size), Le(written, count.at, count.size));
+        auto built = [&](uint32_t at) {
+            const std::vector<uint32_t> offsets(kWidth / kTile, at), counts(kWidth / kTile, static_cast<uint32_t>(data.size()));
+            return BuiltTiff({{256, 4, {kWidth}}, {257, 4, {kRows}}, {258, 3, std::vector<uint32_t>(c.perPixel, 8)},
+                              {259, 3, {COMPRESSION_ADOBE_DEFLATE}}, {262, 3, {c.photometric}}, {277, 3, {c.perPixel}},
+                              {322, 4, {kTile}}, {323, 4, {c.tileRows}}, {324, 4, offsets}, {325, 4, counts}},
+                             {data});
+        };
+        const std::string first = built(0);
+        const std::string path = Written(std::string(c.name) + "-tall-tiles.tif", built(static_cast<uint32_t>(first.size() - data.size())));
+        try {
+            std::shared_ptr<const ImagePixels> image;
+            {
+                // Decoded whole, a tile would take 48 or 64 MB.
+                const testing::AllocationLimit limit(8 << 20);
+                image = PictureDecoder::ReadPixels(path, PictureDecoder::Decoding::kInProcess);
+            }
+            ASSERT_NE(image, nullptr);
+            // All black, as its one tile of zeros.
+            EXPECT_TRUE(std::all_of(image->argb.begin(), image->argb.end(), [](uint32_t p) { return p == 0xFF000000u; }));
+            EXPECT_NE(PictureDecoder::ReadPixels(path), nullptr);
+        } catch (const VbError& e) {
+            ADD_FAILURE() << e.Description();
+        }
+    }
+}
+
+// Uncompressed tiles far taller than the picture, all at one stretch of
+// the file: libtiff reads a tile whole for the rows a band wants of it, so
+// the file's data is read no more than it may be in all (twice the file's
+// twice and 64 MB): across a wide picture, refused as no picture, not read
+// over and over; across a narrow one, inserted.
+TEST_F(TiffReaderTest, UncompressedTilesReadOverAndOverAreRefused) {
+    constexpr uint32_t kRows = 16, kTile = 16, kTileRows = 1u << 18;
+    const std::string zeros(size_t{kTile} * kTileRows, '\0');
+    for (const uint32_t width : {4096u, 64u}) {
+        SCOPED_TRACE(width);
+        const uint32_t across = width / kTile;
+        auto built = [&](uint32_t at) {
+            return BuiltTiff({{256, 4, {width}}, {257, 4, {kRows}}, {258, 3, {8}}, {259, 3, {COMPRESSION_NONE}},
+                              {262, 3, {PHOTOMETRIC_MINISBLACK}}, {277, 3, {1}}, {322, 4, {kTile}}, {323, 4, {kTileRows}},
+                              {324, 4, std::vector<uint32_t>(across, at)},
+                              {325, 4, std::vector<uint32_t>(across, static_cast<uint32_t>(zeros.size()))}},
+                             {zeros});
+        };
+        const std::string first = built(0);
+        const std::string path = Written("shared-tall-tiles.tif", built(static_cast<uint32_t>(first.size() - zeros.size())));
+        ASSERT_TRUE(PictureDecoder::IsPicture(path));
+        EXPECT_TRUE(Raised(path).empty());
+        const std::vector<uint32_t> pixels = Read(path);
+        if (width > 64) {
+            EXPECT_TRUE(pixels.empty());
+        } else {
+            ASSERT_EQ(pixels.size(), size_t{width} * kRows);
+            EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p == 0xFF000000u; }));
+        }
+    }
+}
+
 // Sample depths and counts far past any kind read, whose product does not
 // fit an int, are told as samples of a kind not read, in the decoding child
 // and in the process alike.

@@ -79,6 +79,10 @@ public:
     tmsize_t Strip(uint32_t row, uint16_t plane, uint8_t* out, tmsize_t size, tmsize_t rowBytes);
     // The tile at x, y in plane `plane`, as TIFFReadEncodedTile decodes it.
     tmsize_t Tile(uint32_t x, uint32_t y, uint16_t plane, uint8_t* out, tmsize_t size, tmsize_t rowBytes);
+    // Whether a strip's or tile's first rows can be decoded alone: not of
+    // PackBits, whose runs may cross from a row into the next (libtiff
+    // reports the run cut at the rows asked for as damage).
+    bool DecodesPart() const { return d_.compression != COMPRESSION_PACKBITS; }
     // Why the last read failed.
     ReadOutcome Failure() const { return file_.OutOfMemory() || noMemory_ ? ReadOutcome::kNoMemory : ReadOutcome::kDamaged; }
 

@@ -1,4 +1,4 @@
-#include "standin/decoding/TiffBitmaps.h"
+#include "standin/decoding/TiffPixels.h"
 
 #include <tiffio.h>
 
@@ -13,6 +13,322 @@
 namespace quillfen::standin {
 
 namespace {
+
+// ==========================================================================
+// The kinds read sample by sample, each pixel from its own samples:
+// - 8-bit grey (from black or from white) or palette with more than one
+//   sample, or without SamplesPerPixel, in strips or tiles, each pixel at
+//   its own alpha; and 8-bit signed grey;
+// - 16-bit grey with more than one extra sample, or signed with one; and
+//   deep grey (32 or 64 bits) with extra samples;
+// - CMYK of 8 or 16 bits in tiles, and with an alpha sample;
+// - colour of 8 or 16 bits with more than one extra sample;
+// - tiles with their samples in planes: grey of 8 or 16 bits (and of one
+//   sample of 32 bits, or floating point of 32 or 64), palette, colour of 8
+//   or 16 bits, CMYK;
+// - grey of 1 or 4 bits with extra samples, each by its range;
+// - colour and CMYK of signed 8-bit samples.
+// Strips or tiles, samples interleaved or in planes. The samples are read
+// as the other kinds' are: 16 or 32 bits by their high byte, signed ones
+// from their least value (black), floating point from 0 to 1, CMYK
+// converted by its formula, red = (max - C) * (max - K) / max and so on;
+// grey of fewer bits by its range.
+// ==========================================================================
+
+enum class SampleColour { kGrey, kPalette, kRgb, kCmyk };
+
+struct SampleLayout {
+    SampleColour kind = SampleColour::kGrey;
+    uint32_t width = 0, height = 0;
+    unsigned bits = 8;        // a sample's: below 8 (grey), 8, 16, 32 or 64
+    unsigned perPixel = 1;    // samples
+    bool separate = false;    // each sample in a plane of its own
+    bool tiled = false;
+    uint32_t unitWidth = 0;   // a strip's or tile's pixels across, and rows
+    uint32_t unitRows = 0;
+    uint64_t rowBytes = 0;    // of a strip's or tile's row, in one plane
+    unsigned colours = 1;     // samples before the alpha sample, when there is one
+    bool alpha = false;
+    bool premultiplied = false;
+    bool fromWhite = false;
+    bool isSigned = false;
+    bool isFloat = false;
+    uint8_t palette[3][256] = {};
+};
+
+// A band of strips or tiles: the rows y0.. of every one across the
+// picture, in each plane the pixels need (the first ones: the colour
+// samples, then the alpha), or the one plane of interleaved samples.
+struct SampleBand {
+    unsigned planes = 1;
+    std::vector<std::vector<uint8_t>> units;  // [plane * across + unit across]
+};
+
+// The sample `s` of the pixel at `x` of row `r` of the band, as it is
+// stored (libtiff has put it in the machine's byte order).
+struct Sampler {
+    const SampleLayout& l;
+    const SampleBand& band;
+    uint32_t across;
+
+    uint64_t operator()(uint32_t x, uint32_t r, unsigned s) const {
+        const uint32_t unit = x / l.unitWidth, in = x % l.unitWidth;
+        size_t plane = 0;
+        uint64_t index = in;  // of the sample in its row
+        if (l.separate) plane = s;
+        else index = index * l.perPixel + s;
+        const uint8_t* row = band.units[plane * across + unit].data() + static_cast<size_t>(r) * l.rowBytes;
+        if (l.bits < 8) {
+            const uint64_t bit = index * l.bits;
+            const unsigned shift = 8 - l.bits - static_cast<unsigned>(bit % 8);
+            return row[bit / 8] >> shift & ((1u << l.bits) - 1);
+        }
+        const uint8_t* p = row + index * (l.bits / 8);
+        if (l.bits == 8) return p[0];
+        if (l.bits == 16) return Load<uint16_t>(p);
+        if (l.bits == 32) return Load<uint32_t>(p);
+        return Load<uint64_t>(p);
+    }
+    template <typename T>
+    static T Load(const uint8_t* p) {
+        T v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+};
+
+// A grey sample of 32 or 64 bits in 8, as deep grey is read: whole numbers
+// by their high byte (signed ones from their least value), floating point
+// from 0 to 1, beyond it clamped and NaN black.
+unsigned DeepGrey(const SampleLayout& l, uint64_t v) {
+    if (l.isFloat) {
+        double real = 0;
+        if (l.bits == 32) {
+            float f;
+            const auto bits = static_cast<uint32_t>(v);
+            std::memcpy(&f, &bits, sizeof f);
+            real = f;
+        } else {
+            std::memcpy(&real, &v, sizeof real);
+        }
+        if (!(real > 0)) return 0;
+        if (real >= 1) return 255;
+        return static_cast<unsigned>(real * 255 + 0.5);
+    }
+    if (l.isSigned) v ^= 0x80000000u;
+    return static_cast<unsigned>(v >> 24 & 0xFF);
+}
+
+// A sample of 16 bits or fewer from its least value: signed ones moved up
+// by half their range.
+uint64_t Unsigned(const SampleLayout& l, uint64_t v) { return l.isSigned ? v ^ (1u << (l.bits - 1)) : v; }
+
+// A sample of fewer than 8 bits in 8, by its range.
+unsigned Widened(uint64_t v, unsigned bits) { return static_cast<unsigned>(v * 255 / ((1u << bits) - 1)); }
+
+uint32_t PixelOfSamples(const SampleLayout& l, const Sampler& sample, uint32_t x, uint32_t r) {
+    unsigned red = 0, green = 0, blue = 0;
+    switch (l.kind) {
+        case SampleColour::kGrey: {
+            unsigned v = 0;
+            if (l.bits < 8) v = Widened(Unsigned(l, sample(x, r, 0)), l.bits);
+            else if (l.bits > 16) v = DeepGrey(l, sample(x, r, 0));
+            else v = static_cast<unsigned>(Unsigned(l, sample(x, r, 0)) >> (l.bits - 8));
+            if (l.fromWhite) v = 255 - v;
+            red = green = blue = v;
+            break;
+        }
+        case SampleColour::kRgb: {
+            const unsigned shift = l.bits - 8;
+            red = static_cast<unsigned>(Unsigned(l, sample(x, r, 0)) >> shift);
+            green = static_cast<unsigned>(Unsigned(l, sample(x, r, 1)) >> shift);
+            blue = static_cast<unsigned>(Unsigned(l, sample(x, r, 2)) >> shift);
+            break;
+        }
+        case SampleColour::kPalette: {
+            const auto i = static_cast<size_t>(sample(x, r, 0));
+            red = l.palette[0][i], green = l.palette[1][i], blue = l.palette[2][i];
+            break;
+        }
+        case SampleColour::kCmyk: {
+            const unsigned most = l.bits == 8 ? 0xFF : 0xFFFF, shift = l.bits - 8;
+            const uint64_t black = Unsigned(l, sample(x, r, 3));
+            red = InkColour(Unsigned(l, sample(x, r, 0)), black, most) >> shift;
+            green = InkColour(Unsigned(l, sample(x, r, 1)), black, most) >> shift;
+            blue = InkColour(Unsigned(l, sample(x, r, 2)), black, most) >> shift;
+            break;
+        }
+    }
+    // Alpha by its high byte, or, floating point, from 0 to 1; of fewer
+    // bits, by its range.
+    unsigned a = 255;
+    if (l.alpha) {
+        const uint64_t v = sample(x, r, l.colours);
+        a = l.isFloat ? DeepGrey(l, v) : l.bits < 8 ? Widened(v, l.bits) : static_cast<unsigned>(v >> (l.bits - 8) & 0xFF);
+    }
+    auto over = [&](unsigned c) { return l.premultiplied ? std::min(c, a) : c * a / 255; };
+    return static_cast<uint32_t>(a << 24 | over(red) << 16 | over(green) << 8 | over(blue));
+}
+
+// The colour map in 8 bits: 16-bit values scaled down, unless none is above
+// 255 (a writer's 8-bit values), taken as they are.
+bool EightBitPalette(const std::vector<uint16_t>& map, SampleLayout& l) {
+    if (map.size() != 3 * 256) return false;
+    const bool wide = std::any_of(map.begin(), map.end(), [](uint16_t v) { return v >= 256; });
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i) l.palette[c][i] = static_cast<uint8_t>(wide ? map[c * 256 + i] * 255L / 65535 : map[c * 256 + i]);
+    return true;
+}
+
+// What a TIFF's first directory tells that decides how it is read.
+struct SampleShape {
+    unsigned photometric = kNoPhotometric;  // as TiffPhotometric reads it
+    unsigned bits = 0;
+    unsigned perPixel = 0;  // 0: SamplesPerPixel left out
+    unsigned format = 0;    // SampleFormat; 0 when left out
+    bool tiled = false;
+    bool planes = false;    // each sample in a plane of its own
+};
+
+// The kinds read here sample by sample (DescribeSamples); the others are laid
+// in their row format (ReadStrips and the others below).
+bool ReadBySampleTakes(const SampleShape& k) {
+    const unsigned samples = k.perPixel == 0 ? 1 : k.perPixel;
+    // A missing SamplesPerPixel is taken for many samples.
+    const bool many = k.perPixel != 1;
+    const bool planeTiles = k.tiled && k.planes;
+    const bool whole = k.format == 0 || k.format == SAMPLEFORMAT_UINT;
+    const bool integer = whole || k.format == SAMPLEFORMAT_INT;
+    const bool real = k.format == SAMPLEFORMAT_IEEEFP;
+    const bool deepBits = (k.bits == 32 && (integer || real)) || (k.bits == 64 && real);
+    // Signed colour and inks of 8 bits (in planes in tiles, not read).
+    const bool signedEight = k.bits == 8 && k.format == SAMPLEFORMAT_INT && !planeTiles;
+    switch (k.photometric) {
+        case PHOTOMETRIC_MINISBLACK:
+        case PHOTOMETRIC_MINISWHITE: {
+            const bool eight = k.bits == 8 && (many || k.format == SAMPLEFORMAT_INT);
+            // Deep grey of one sample, whole numbers of 32 bits or floating
+            // point of 32 or 64, in plane tiles; with extra samples,
+            // anywhere, as 16-bit grey with more than one, or signed.
+            const bool deep = deepBits && (samples > 1 || planeTiles);
+            const bool sixteen =
+                k.bits == 16 && integer && (samples > 2 || planeTiles || (samples > 1 && k.format == SAMPLEFORMAT_INT));
+            // Fewer bits with extra samples, of the counts whose bytes the
+            // rows would take for grey or colour, interleaved.
+            const bool narrow = !k.planes && integer && ((k.bits == 4 && (samples == 2 || samples == 4)) || (k.bits == 1 && samples == 4));
+            return eight || deep || sixteen || narrow || (planeTiles && k.bits == 8 && integer);
+        }
+        case PHOTOMETRIC_PALETTE: return k.bits == 8 && (many || planeTiles);
+        case PHOTOMETRIC_RGB:
+            return ((k.bits == 8 || k.bits == 16) && whole && samples >= 3 && (planeTiles || samples > 4)) ||
+                   (signedEight && (samples == 3 || samples == 4));
+        case PHOTOMETRIC_SEPARATED:
+            return ((k.bits == 8 || k.bits == 16) && whole && samples >= 4 && (k.tiled || samples > 4)) ||
+                   (signedEight && samples == 4);
+        default: return false;
+    }
+}
+
+// Whether a kind's rows hold its pixels: interleaved tiles of these shapes
+// would be laid in rows narrower than the tiles' pixels, and are read by
+// sample or refused.
+bool RowsHoldTheSamples(const SampleShape& k) {
+    if (!k.tiled || k.planes) return true;
+    const unsigned samples = k.perPixel == 0 ? 1 : k.perPixel;
+    // Two 8-bit samples held in 8 bits; two signed ones are held in 16.
+    return !((k.bits == 8 && samples == 2 && k.format != SAMPLEFORMAT_INT) || (k.bits == 16 && samples > 4) ||
+             (k.bits == 32 && samples == 2));
+}
+
+// What the directory tells of the samples, where they are of a kind read
+// here (false: they are not).
+bool DescribeSamples(const TiffDirectory& d, const TiffSamples& header, SampleLayout& l) {
+    const unsigned perPixel = d.samplesTold ? d.samples : 0;
+    l.perPixel = perPixel == 0 ? 1 : perPixel;
+    // Without a Photometric, the colour samples are those the file's own
+    // ExtraSamples leaves, as the header counts them: libtiff takes all but
+    // one for extra samples.
+    const unsigned photometric = d.photometricTold ? TiffPhotometric(true, d.photometric, l.perPixel, 0) : header.photometric;
+    const unsigned bits = d.bitsTold ? d.bits : 0;
+    const SampleShape kind{photometric, bits, perPixel, d.formatTold ? d.format : 0u, d.tiled,
+                                d.planar == PLANARCONFIG_SEPARATE};
+    if (!ReadBySampleTakes(kind)) return false;
+    l.tiled = kind.tiled;
+    l.separate = kind.planes;
+    l.bits = bits;
+    l.isSigned = kind.format == SAMPLEFORMAT_INT;
+    l.isFloat = kind.format == SAMPLEFORMAT_IEEEFP && bits > 8;
+    switch (photometric) {
+        case PHOTOMETRIC_MINISBLACK:
+        case PHOTOMETRIC_MINISWHITE:
+            l.kind = SampleColour::kGrey;
+            l.fromWhite = photometric == PHOTOMETRIC_MINISWHITE;
+            l.colours = 1;
+            break;
+        case PHOTOMETRIC_PALETTE: l.kind = SampleColour::kPalette, l.colours = 1; break;
+        case PHOTOMETRIC_RGB: l.kind = SampleColour::kRgb, l.colours = 3; break;
+        default: l.kind = SampleColour::kCmyk, l.colours = 4; break;
+    }
+    // The first extra sample is the alpha, when it is one.
+    if (l.perPixel > l.colours && (d.firstExtra == EXTRASAMPLE_ASSOCALPHA || d.firstExtra == EXTRASAMPLE_UNASSALPHA)) {
+        l.alpha = true;
+        l.premultiplied = d.firstExtra == EXTRASAMPLE_ASSOCALPHA;
+    }
+    return l.kind != SampleColour::kPalette || EightBitPalette(header.colourMap, l);
+}
+
+// The kinds read here, a band of strips or tiles at a time, each pixel from
+// its samples.
+ReadOutcome ReadBySample(const TiffFile& file, const TiffDirectory& d, SampleLayout& l, const PixelCanvas& target,
+                    const Limits& limits) {
+    const TiffFunctions& t = file.Functions();
+    TIFF* tif = file.Handle();
+    l.width = d.width;
+    l.height = d.height;
+    if (l.tiled) {
+        l.unitWidth = d.tileWidth;
+        l.unitRows = d.tileRows;
+        l.rowBytes = static_cast<uint64_t>(t.TIFFTileRowSize(tif));
+    } else {
+        l.unitWidth = l.width;
+        l.unitRows = std::min(d.rowsPerStrip, l.height);
+        l.rowBytes = static_cast<uint64_t>(t.TIFFScanlineSize(tif));
+    }
+    if (l.unitWidth == 0 || l.unitRows == 0 || l.rowBytes == 0) return ReadOutcome::kDamaged;
+    // Each row of a strip or tile holds its pixels' samples.
+    const uint64_t samples = l.separate ? 1 : l.perPixel;
+    if (l.rowBytes * 8 / l.bits / samples < l.unitWidth) return ReadOutcome::kDamaged;
+
+    SampleBand band;
+    if (l.separate) band.planes = l.alpha ? l.colours + 1 : l.colours;
+    const uint32_t across = (l.width - 1) / l.unitWidth + 1;
+    band.units.resize(static_cast<size_t>(band.planes) * across);
+    const Sampler sample{l, band, across};
+    TiffUnits units(file, d);
+    auto bandBytes = [&](uint32_t rows) { return SaturatingMul(SaturatingMul(l.rowBytes, rows), band.units.size()); };
+    return EachBand(l.width, l.height, l.unitRows, limits, bandBytes, [&](uint32_t y0, uint32_t rows) {
+        const uint64_t unitBytes = l.rowBytes * rows;
+        for (unsigned p = 0; p < band.planes; ++p)
+            for (uint32_t u = 0; u < across; ++u) {
+                std::vector<uint8_t>& unit = band.units[p * across + u];
+                unit.resize(static_cast<size_t>(unitBytes));
+                const auto size = static_cast<tmsize_t>(unitBytes);
+                const auto plane = static_cast<uint16_t>(p);
+                const tmsize_t got = l.tiled ? units.Tile(u * l.unitWidth, y0, plane, unit.data(), size, static_cast<tmsize_t>(l.rowBytes))
+                                             : units.Strip(y0, plane, unit.data(), size, static_cast<tmsize_t>(l.rowBytes));
+                if (got != size) return units.Failure();
+            }
+        for (uint32_t r = 0; r < rows; ++r) {
+            uint32_t* out = target.Row(y0 + r);
+            for (uint32_t x = 0; x < l.width; ++x) out[x] = PixelOfSamples(l, sample, x, r);
+        }
+        return ReadOutcome::kRead;
+    });
+}
+
+// ==========================================================================
+// The kinds laid in their row format, then made ARGB.
+// ==========================================================================
 
 // The corrections made to the rows as their kind lays them, from what the
 // header tells: a picture without an alpha sample is opaque; premultiplied
@@ -50,7 +366,7 @@ constexpr int kBlue = 0, kGreen = 1, kRed = 2, kAlpha = 3;
 // own (a depth it does not have read as one it has).
 struct RowFormat {
     RowType type = RowType::kBitmap;
-    unsigned bpp = 0;
+    unsigned pixelBits = 0;
     size_t line = 0, pitch = 0;
     uint8_t palette[256][3] = {};
     bool transparent = false;
@@ -59,8 +375,8 @@ struct RowFormat {
     // rows made of YCbCr, L*a*b* or inks are blue first).
     bool redFirst = false;
 
-    bool HasPalette() const { return type == RowType::kBitmap && bpp <= 8; }
-    unsigned Colours() const { return HasPalette() ? 1u << bpp : 0; }
+    bool HasPalette() const { return type == RowType::kBitmap && pixelBits <= 8; }
+    unsigned Colours() const { return HasPalette() ? 1u << pixelBits : 0; }
 };
 
 // Which loop reads a kind's strips or tiles into its rows.
@@ -92,16 +408,16 @@ bool DepthRead(uint16_t photometric, uint16_t bits, uint16_t samples) {
 
 // None for floating-point colour, which is not read.
 std::optional<RowType> RowTypeOf(const TiffDirectory& d, uint16_t bits, uint16_t samples) {
-    const uint16_t bpp = PixelBits(bits, samples);
+    const uint16_t pixelBits = PixelBits(bits, samples);
     if (!d.formatTold) {
-        if (samples == 1) return bpp == 16 ? RowType::kUint16 : bpp == 32 ? RowType::kUint32 : RowType::kBitmap;
-        if (samples == 3) return bpp == 48 ? RowType::kRgb16 : RowType::kBitmap;
+        if (samples == 1) return pixelBits == 16 ? RowType::kUint16 : pixelBits == 32 ? RowType::kUint32 : RowType::kBitmap;
+        if (samples == 3) return pixelBits == 48 ? RowType::kRgb16 : RowType::kBitmap;
         if (samples >= 4 && bits == 16) return RowType::kRgba16;
         return RowType::kBitmap;
     }
     switch (d.format) {
         case SAMPLEFORMAT_UINT:
-            switch (bpp) {
+            switch (pixelBits) {
                 case 16: return samples == 2 ? RowType::kBitmap : RowType::kUint16;
                 case 32: return samples == 4 ? RowType::kBitmap : RowType::kUint32;
                 case 48: return samples == 3 ? RowType::kRgb16 : RowType::kBitmap;
@@ -109,20 +425,20 @@ std::optional<RowType> RowTypeOf(const TiffDirectory& d, uint16_t bits, uint16_t
                 default: return RowType::kBitmap;
             }
         case SAMPLEFORMAT_INT:
-            switch (bpp) {
+            switch (pixelBits) {
                 case 16: return samples == 3 ? RowType::kBitmap : RowType::kInt16;
                 case 32: return RowType::kInt32;
                 default: return RowType::kBitmap;
             }
         case SAMPLEFORMAT_IEEEFP:
-            switch (bpp) {
+            switch (pixelBits) {
                 case 32: return RowType::kFloat;
                 case 48: return samples == 3 && bits == 16 ? std::nullopt : std::optional(RowType::kBitmap);
                 case 64: return samples == 2 ? RowType::kFloat : RowType::kDouble;
                 case 96: return std::nullopt;
-                default: return bpp >= 128 ? std::nullopt : std::optional(RowType::kBitmap);
+                default: return pixelBits >= 128 ? std::nullopt : std::optional(RowType::kBitmap);
             }
-        case SAMPLEFORMAT_COMPLEXIEEEFP: return bpp == 128 ? RowType::kComplex : RowType::kBitmap;
+        case SAMPLEFORMAT_COMPLEXIEEEFP: return pixelBits == 128 ? RowType::kComplex : RowType::kBitmap;
         default: return RowType::kBitmap;
     }
 }
@@ -154,29 +470,29 @@ RowReader RowReaderOf(const TiffDirectory& d) {
 std::optional<RowFormat> RowFormatOf(RowType type, uint32_t width, unsigned bits, unsigned samples) {
     RowFormat held;
     held.type = type;
-    const unsigned bpp = bits * samples;
+    const unsigned pixelBits = bits * samples;
     switch (type) {
         case RowType::kBitmap:
-            if (bpp == 16) {
+            if (pixelBits == 16) {
                 // 8 bits and 8 of alpha, held as 8 (16: 5-6-5 colour)
-                held.bpp = samples == 2 && bits == 8 ? 8 : 16;
-            } else if (bpp <= 32) {
-                held.bpp = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32 ? bpp : 8;
+                held.pixelBits = samples == 2 && bits == 8 ? 8 : 16;
+            } else if (pixelBits <= 32) {
+                held.pixelBits = pixelBits == 1 || pixelBits == 4 || pixelBits == 8 || pixelBits == 24 || pixelBits == 32 ? pixelBits : 8;
             } else {
                 return std::nullopt;
             }
             break;
-        case RowType::kUint16: case RowType::kInt16: held.bpp = 16; break;
-        case RowType::kUint32: case RowType::kInt32: case RowType::kFloat: held.bpp = 32; break;
-        case RowType::kDouble: held.bpp = 64; break;
-        case RowType::kComplex: held.bpp = 128; break;
-        case RowType::kRgb16: held.bpp = 48; break;
-        case RowType::kRgba16: held.bpp = 64; break;
+        case RowType::kUint16: case RowType::kInt16: held.pixelBits = 16; break;
+        case RowType::kUint32: case RowType::kInt32: case RowType::kFloat: held.pixelBits = 32; break;
+        case RowType::kDouble: held.pixelBits = 64; break;
+        case RowType::kComplex: held.pixelBits = 128; break;
+        case RowType::kRgb16: held.pixelBits = 48; break;
+        case RowType::kRgba16: held.pixelBits = 64; break;
     }
-    held.line = (static_cast<size_t>(width) * held.bpp + 7) / 8;
+    held.line = (static_cast<size_t>(width) * held.pixelBits + 7) / 8;
     held.pitch = (held.line + 3) & ~size_t{3};
     // Of 8 bits, a grey palette until one is set.
-    if (held.type == RowType::kBitmap && held.bpp == 8)
+    if (held.type == RowType::kBitmap && held.pixelBits == 8)
         for (unsigned i = 0; i < 256; ++i) held.palette[i][0] = held.palette[i][1] = held.palette[i][2] = static_cast<uint8_t>(i);
     return held;
 }
@@ -266,7 +582,7 @@ struct Magnitudes {
         const double lo = most == least ? 0 : least, hi = most == least ? 255 : most;
         const double scaled = 255 / (hi - lo) * (v - lo) + 0.5;
         // What is no number (a magnitude that is none, or of an infinite
-        // range) came out 0, as the processor turned it into a byte.
+        // range) shows black.
         return scaled >= 0 && scaled < 256 ? static_cast<uint8_t>(scaled) : 0;
     }
 };
@@ -279,7 +595,7 @@ public:
         red_ = held.redFirst ? 0 : kRed;
         blue_ = held.redFirst ? 2 : kBlue;
         // Of a palette, each index's pixel once.
-        if (held.type == RowType::kBitmap && held.bpp <= 8)
+        if (held.type == RowType::kBitmap && held.pixelBits <= 8)
             for (unsigned i = 0; i < 256; ++i) {
                 uint8_t p[4];
                 Indexed(p, i);
@@ -290,7 +606,7 @@ public:
     void Row(const uint8_t* in, uint32_t* out, const Magnitudes* magnitudes = nullptr) const {
         const bool plain = fix_.opaque && !fix_.turned;
         if (held_.type == RowType::kBitmap) {
-            switch (held_.bpp) {
+            switch (held_.pixelBits) {
                 case 1:
                     for (uint32_t x = 0; x < width_; ++x) out[x] = indexed_[in[x / 8] >> (7 - x % 8) & 1];
                     return;
@@ -304,7 +620,7 @@ public:
                 case 32:
                     if (!plain || fix_.greyAlpha16) break;
                     // Opaque: the colour as it is.
-                    for (uint32_t x = 0; x < width_; ++x, in += held_.bpp / 8)
+                    for (uint32_t x = 0; x < width_; ++x, in += held_.pixelBits / 8)
                         out[x] = 0xFF000000u | uint32_t{in[red_]} << 16 | uint32_t{in[kGreen]} << 8 | in[blue_];
                     return;
                 default: break;
@@ -331,7 +647,7 @@ private:
     void Pixel(const uint8_t* in, uint32_t x, uint8_t* p, const Magnitudes* magnitudes) const {
         switch (held_.type) {
             case RowType::kBitmap:
-                switch (held_.bpp) {
+                switch (held_.pixelBits) {
                     case 16: {
                         const uint16_t v = Load<uint16_t>(in + 2 * x);
                         Put(p, static_cast<uint8_t>((v >> 11 & 0x1F) * 0xFF / 0x1F), static_cast<uint8_t>((v >> 5 & 0x3F) * 0xFF / 0x3F),
@@ -453,11 +769,11 @@ ReadOutcome ReadStrips(const KindRead& f, bool complex) {
     made->redFirst = true;
     const RowFormat& held = *made;
     const auto srcLine = static_cast<size_t>(f.T().TIFFScanlineSize(f.Tif()));
-    const unsigned heldBytes = held.bpp / 8, filePixelBytes = unsigned{f.bits} * f.perPixel / 8u;
+    const unsigned rowPixelBytes = held.pixelBits / 8, filePixelBytes = unsigned{f.bits} * f.perPixel / 8u;
     const bool separate = f.d.planar == PLANARCONFIG_SEPARATE;
     const unsigned sampleBytes = f.bits / 8u;
     // Where a pixel's bytes would be none.
-    if ((!separate && srcLine != held.line && heldBytes == 0) || (separate && (sampleBytes == 0 || heldBytes == 0))) return ReadOutcome::kKindNotRead;
+    if ((!separate && srcLine != held.line && rowPixelBytes == 0) || (separate && (sampleBytes == 0 || rowPixelBytes == 0))) return ReadOutcome::kKindNotRead;
     const uint32_t rps = f.RowsPerStrip();
     // Rows of samples of the bitmap's own length are its rows as they are:
     // read from the strip, not copied.
@@ -482,13 +798,13 @@ ReadOutcome ReadStrips(const KindRead& f, bool complex) {
                     const uint8_t* src = strip.data() + l * srcLine;
                     uint8_t* dst = rows.Row(l);
                     if (separate) {
-                        for (size_t from = 0, to = s * sampleBytes; from + sampleBytes <= srcLine; from += sampleBytes, to += heldBytes) {
+                        for (size_t from = 0, to = s * sampleBytes; from + sampleBytes <= srcLine; from += sampleBytes, to += rowPixelBytes) {
                             // Past its row, or of a size it did not know.
                             if (to + sampleBytes > held.pitch || !CopyBytes(dst + to, src + from, sampleBytes)) return ReadOutcome::kKindNotRead;
                         }
                     } else {
-                        for (size_t to = 0, from = 0; to < held.line && from + heldBytes <= srcLine; to += heldBytes, from += filePixelBytes)
-                            if (!CopyBytes(dst + to, src + from, heldBytes)) return ReadOutcome::kKindNotRead;
+                        for (size_t to = 0, from = 0; to < held.line && from + rowPixelBytes <= srcLine; to += rowPixelBytes, from += filePixelBytes)
+                            if (!CopyBytes(dst + to, src + from, rowPixelBytes)) return ReadOutcome::kKindNotRead;
                     }
                 }
             }
@@ -524,12 +840,17 @@ ReadOutcome ReadTiles(const KindRead& f, bool complex) {
     auto bandBytes = [&](uint32_t n) { return tileSize + SaturatingMul(held.pitch, n); };
     for (int pass = complex ? 0 : 1; pass < 2; ++pass) {
         const ReadOutcome read = EachBand(f.d.width, f.d.height, th, f.limits, bandBytes, [&](uint32_t y, uint32_t n) {
-            tile.resize(static_cast<size_t>(tileSize));
+            // A band of fewer rows than a tile's (the last) is decoded no
+            // further than its rows: a tile far taller than the picture,
+            // across a wide one, would be decoded whole over and over.
+            const bool part = n < th && units.DecodesPart();
+            const uint64_t read = part ? tileRowSize * n : tileSize;
+            tile.resize(static_cast<size_t>(read));
             rows.Band(n);
             uint64_t rowSize = 0;
             for (uint32_t x = 0; x < f.d.width; x += tw, rowSize += tileRowSize) {
                 std::fill(tile.begin(), tile.end(), 0);
-                if (units.Tile(x, y, 0, tile.data(), -1, static_cast<tmsize_t>(tileRowSize)) < 0)
+                if (units.Tile(x, y, 0, tile.data(), part ? static_cast<tmsize_t>(read) : -1, static_cast<tmsize_t>(tileRowSize)) < 0)
                     return units.Failure();
                 const uint64_t srcLine = x + tw > f.d.width ? imageRowSize - rowSize : tileRowSize;
                 const uint64_t copied = std::min<uint64_t>(held.pitch, srcLine);
@@ -549,7 +870,7 @@ ReadOutcome ReadTiles(const KindRead& f, bool complex) {
 }
 
 // CMYK in strips: its first four
-// samples laid as the generic reader lays them, an alpha sample apart, then
+// samples laid as ReadStrips lays them, an alpha sample apart, then
 // turned into colour by its formula in the samples' range, and the fourth
 // channel (black) left out.
 ReadOutcome ReadCmyk(const KindRead& f) {
@@ -563,9 +884,9 @@ ReadOutcome ReadCmyk(const KindRead& f) {
     // where it is one of the same size.
     const unsigned alphaBytes = cmyka && (f.bits == 8 || f.bits == 16) ? f.bits / 8u : 0;
     const bool alphaKept = (alphaBytes == 2 && held.type == RowType::kRgba16) ||
-                           (alphaBytes == 1 && held.type == RowType::kBitmap && held.bpp == 32);
+                           (alphaBytes == 1 && held.type == RowType::kBitmap && held.pixelBits == 32);
     const auto srcLine = static_cast<size_t>(f.T().TIFFScanlineSize(f.Tif()));
-    const unsigned pixelBytes = held.bpp / 8, sampleBytes = samplesHeld == 0 ? 0 : pixelBytes / samplesHeld, filePixelBytes = unsigned{f.bits} * f.perPixel / 8u;
+    const unsigned pixelBytes = held.pixelBits / 8, sampleBytes = samplesHeld == 0 ? 0 : pixelBytes / samplesHeld, filePixelBytes = unsigned{f.bits} * f.perPixel / 8u;
     const bool separate = f.d.planar == PLANARCONFIG_SEPARATE;
     // In planes, each ink's sample is read into its channel: a bitmap whose
     // channels are wider than the samples (8-bit inks marked as floating
@@ -597,9 +918,11 @@ ReadOutcome ReadCmyk(const KindRead& f) {
                 uint8_t* dst = rows.Row(l);
                 uint8_t* al = alpha.data() + static_cast<size_t>(l) * alphaBytes * f.d.width;
                 if (separate) {
-                    uint8_t* base = toAlpha ? al : dst + s * sampleBytes;
+                    // Each sample at its place in its pixel, or in the alpha's
+                    // row: the bound checks the place itself.
+                    uint8_t* base = toAlpha ? al : dst;
                     const size_t step = toAlpha ? alphaBytes : pixelBytes, limit = toAlpha ? alphaBytes * f.d.width : held.pitch;
-                    for (size_t from = 0, to = 0; from + sampleBytes <= srcLine; from += sampleBytes, to += step)
+                    for (size_t from = 0, to = toAlpha ? 0 : s * sampleBytes; from + sampleBytes <= srcLine; from += sampleBytes, to += step)
                         if (to + sampleBytes > limit || !CopyBytes(base + to, src + from, sampleBytes)) return ReadOutcome::kKindNotRead;
                 } else if (srcLine == held.line) {
                     std::memcpy(dst, src, srcLine);
@@ -753,12 +1076,14 @@ ReadOutcome ReadRgba(const KindRead& f) {
     std::vector<std::vector<uint8_t>> units(planes);
     TiffUnits reader(f.file, f.d);
     // Reads plane p of the unit at x, y into its buffer as the interface
-    // reads it: a tile whole as its byte count holds it, and so the first
+    // reads it: a tile whole as its byte count holds it (of a band of fewer
+    // rows, its rows), and so the first
     // strip (whose buffer it then allocates), the others by their rows.
+    tmsize_t tileSize = 0;
     auto read = [&](unsigned p, uint32_t x, uint32_t y, tmsize_t size, tmsize_t rowBytes) -> tmsize_t {
         if (!contig && colours == 1 && (p == 1 || p == 2)) return size;  // the grey's own plane
         const auto plane = static_cast<uint16_t>(p == 3 ? colours : p);
-        if (f.d.tiled) return reader.Tile(x, y, plane, units[p].data(), -1, rowBytes);
+        if (f.d.tiled) return reader.Tile(x, y, plane, units[p].data(), size < tileSize ? size : -1, rowBytes);
         return reader.Strip(y, plane, units[p].data(), y == 0 && p == 0 ? -1 : size, rowBytes);
     };
     auto pointers = [&](size_t at) {
@@ -781,6 +1106,7 @@ ReadOutcome ReadRgba(const KindRead& f) {
         unitSize = t.TIFFVStripSize(tif, unitRows);
     }
     if (unitWidth == 0 || unitRows == 0 || unitSize <= 0 || rowBytes <= 0) return ReadOutcome::kDamaged;
+    if (f.d.tiled) tileSize = unitSize;
     uint16_t hSub = 2, vSub = 2;
     t.TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &hSub, &vSub);
     if (vSub == 0) return ReadOutcome::kDamaged;
@@ -792,14 +1118,23 @@ ReadOutcome ReadRgba(const KindRead& f) {
     if (static_cast<uint64_t>(unitSize) > UINT64_MAX / 8 ||
         !f.limits.BandFits(static_cast<uint64_t>(unitSize) * planes + (4ull * w + held.pitch) * bandRows, w, bandRows))
         return ReadOutcome::kDamaged;
-    for (auto& unit : units) unit.resize(static_cast<size_t>(unitSize));
+    // Tiles of more rows than a band's are decoded no further than the
+    // band's rows (in whole blocks of subsampled YCbCr): a tile far taller
+    // than the picture, across a wide one, is not decoded whole over and
+    // over.
+    auto bandSize = [&](uint32_t n) {
+        if (!f.d.tiled) return static_cast<tmsize_t>(RoundedRows(n)) * rowBytes;
+        return n < unitRows && reader.DecodesPart() ? std::min(t.TIFFVTileSize(tif, RoundedRows(n)), unitSize) : unitSize;
+    };
+    for (auto& unit : units) unit.resize(static_cast<size_t>(f.d.tiled && h < unitRows ? bandSize(h) : unitSize));
     for (uint32_t y = 0; y < h; y += unitRows) {
         const uint32_t n = std::min(unitRows, h - y);
         raster.assign(static_cast<size_t>(w) * n, 0);
         for (uint32_t x = 0; x < w; x += unitWidth) {
             // Of a strip, its rows, the last as many more as make whole blocks
-            // of subsampled YCbCr; of a tile, all.
-            const tmsize_t size = f.d.tiled ? unitSize : static_cast<tmsize_t>(RoundedRows(n)) * rowBytes;
+            // of subsampled YCbCr; of a tile, all but past the picture's.
+            const tmsize_t size = bandSize(n);
+            if (size <= 0) return ReadOutcome::kDamaged;
             for (unsigned p = 0; p < planes; ++p)
                 if (read(p, x, y, size, rowBytes) < 0) return reader.Failure();
             // The rightmost tile is clipped.
@@ -830,21 +1165,39 @@ ReadOutcome ReadRgba(const KindRead& f) {
 
 }  // namespace
 
-ReadOutcome ReadTiffBitmaps(const TiffFile& file, const TiffDirectory& d, const TiffSamples& header,
-                            const PixelCanvas& target, const Limits& limits) {
-    const Corrections corrections = CorrectionsOf(header);
-    KindRead f{file, header, d, corrections, target, limits, 0, 0, 0, RowType::kBitmap};
-    f.photometric = d.photometricTold ? d.photometric : PHOTOMETRIC_MINISWHITE;
-    f.bits = d.bitsTold ? d.bits : 1;
-    f.perPixel = d.samplesTold ? d.samples : 1;
-    // LogLuv it read into floating-point colour, which it did not turn
-    // into 32 bits.
+ReadOutcome ReadTiffPixels(const TiffFile& file, const TiffDirectory& d, const TiffSamples& h, const PixelCanvas& target,
+                           const Limits& limits) {
+    // The kind as the header's walk read the directory decides first; of
+    // tiles and of the kinds read by sample, the kind as libtiff keeps it
+    // (a palette without the colour map it reads is grey or RGB) decides
+    // again.
+    const SampleShape kind{h.photometric, h.bits, h.perPixelTold ? h.perPixel : 0, h.format, h.tiled, h.planes};
+    const bool bySample = ReadBySampleTakes(kind);
+    if (!bySample && !RowsHoldTheSamples(kind)) return ReadOutcome::kKindNotRead;
+    if (bySample || h.tiled) {
+        SampleLayout l;
+        if (DescribeSamples(d, h, l)) return ReadBySample(file, d, l, target, limits);
+        const unsigned photometric = d.photometricTold ? TiffPhotometric(true, d.photometric, d.samples, 0) : h.photometric;
+        const SampleShape read{photometric, d.bitsTold ? d.bits : 0u, d.samplesTold ? d.samples : 0u,
+                               d.formatTold ? d.format : 0u, d.tiled, d.planar == PLANARCONFIG_SEPARATE};
+        if (!RowsHoldTheSamples(read)) return ReadOutcome::kKindNotRead;
+    }
+    // The rest are laid in their row format. A picture of one sample in
+    // planes is the same as one interleaved.
+    TiffDirectory asRead = d;
+    if (asRead.samples <= 1) asRead.planar = PLANARCONFIG_CONTIG;
+    const Corrections corrections = CorrectionsOf(h);
+    KindRead f{file, h, asRead, corrections, target, limits, 0, 0, 0, RowType::kBitmap};
+    f.photometric = asRead.photometricTold ? asRead.photometric : PHOTOMETRIC_MINISWHITE;
+    f.bits = asRead.bitsTold ? asRead.bits : 1;
+    f.perPixel = asRead.samplesTold ? asRead.samples : 1;
+    // LogLuv is colour of floating point, which has no 32-bit row.
     if (f.photometric == PHOTOMETRIC_LOGLUV || !DepthRead(f.photometric, f.bits, f.perPixel)) return ReadOutcome::kKindNotRead;
-    const std::optional<RowType> type = RowTypeOf(d, f.bits, f.perPixel);
+    const std::optional<RowType> type = RowTypeOf(asRead, f.bits, f.perPixel);
     if (!type) return ReadOutcome::kKindNotRead;
     f.type = *type;
     const bool complex = f.type == RowType::kComplex;
-    switch (RowReaderOf(d)) {
+    switch (RowReaderOf(asRead)) {
         case RowReader::kRgba: return ReadRgba(f);
         case RowReader::kTransparency: return ReadTransparency(f);
         case RowReader::kCmyk: return ReadCmyk(f);
