@@ -20,6 +20,11 @@ uint64_t Limits::TiffAllocation(uint64_t width, uint64_t height, uint64_t units,
     return most > UINT64_MAX - (8ull << 20) ? UINT64_MAX : most + (8ull << 20);
 }
 
+uint64_t Limits::TiffMostRead(uint64_t fileSize) {
+    const uint64_t twice = SaturatingMul(2, fileSize);
+    return twice > UINT64_MAX - (64ull << 20) ? UINT64_MAX : twice + (64ull << 20);
+}
+
 Limits Limits::Process() {
     Limits limits;
     limits.cpuSeconds = g_cpuSeconds;

@@ -58,6 +58,19 @@ struct Limits {
     // libpng, for one chunk it reads (a colour profile inflated): its own
     // default, so that a chunk it refused before is refused still.
     uint64_t pngChunkBytes = 8000000;
+    // libpng, of the file while a PNG's rows are read: twice the rows' bytes
+    // as the file keeps them (filter bytes and all), more than any coding of
+    // them takes with its chunks' heads, and this much more. Image data of
+    // more (empty blocks, chunks of no data) costs libpng time and gives no
+    // pixel.
+    uint64_t pngDataBeyondRows = 1 << 20;
+    // ... and from the picture's last row on, beyond that row's own bytes
+    // and an eighth more: the end of the image data's stream and the chunks
+    // up to the end chunk (of those jumped over, their heads). A writer
+    // leaves a few bytes there; libpng inflates a stream that goes on, only
+    // to drop it, at up to a thousand times its bytes, so this is 64 MB
+    // inflated, a fraction of a second's work.
+    uint64_t pngAfterPixels = 64 << 10;
     // libjpeg, for a frame of this size: what the coefficients of a file of
     // several scans take (64 of 2 bytes a block, for each component at most
     // the frame's blocks and an MCU's more each way) and as much again for
@@ -86,6 +99,11 @@ struct Limits {
     // A frame's 8 x 8 blocks of one component at most, with an MCU's more
     // each way.
     static uint64_t JpegBlocks(uint64_t width, uint64_t height) { return (width / 8 + 5) * (height / 8 + 5); }
+    // libtiff, of a file's compressed strips or tiles in all: the file's
+    // twice and 64 MB more, as units that share their data (a writer's one
+    // copy of a blank tile) stay well below it. The header measures the
+    // units' data against it; the decode lets libtiff read it twice over.
+    static uint64_t TiffMostRead(uint64_t fileSize);
     // libtiff, at once, for a picture of this layout: a strip's or tile's
     // raw data (within the file), a coding's working copy of one decoded
     // (twice its bytes at most), its tables of strips, and a few megabytes

@@ -73,22 +73,6 @@ unsigned PngBits(unsigned colourType, unsigned depth) {
 
 // --- What libpng is handed ---
 
-// While the rows are read, the most of the file handed to libpng: twice the
-// rows' bytes as the file keeps them (filter bytes and all), more than any
-// coding of them takes with its chunks' heads, and a megabyte. Image data
-// of more (empty blocks, chunks of no data), which costs libpng time and
-// gives no pixel, is refused as damaged.
-constexpr uint64_t kMostDataBeyondRows = 1 << 20;
-// From the picture's last row on, the most of the file handed to libpng or
-// walked beyond that row's own bytes and an eighth more: the end of the
-// image data's stream, and the chunks up to the end chunk (of those jumped
-// over, their heads). A writer leaves a few bytes there (the stream's last
-// code and its checksum, a chunk or two). libpng inflates a stream that
-// goes on, only to drop it, at up to a thousand times its bytes, so a file
-// that leaves more than this (64 MB inflated, a fraction of a second's
-// work) is refused as damaged.
-constexpr uint64_t kMostAfterPixels = 64 << 10;
-
 // The file as libpng is handed it, in order: its signature and header,
 // then each chunk that makes the pixels or that libpng would refuse, as the
 // file has it. Every run of other chunks is jumped over by the lengths
@@ -106,12 +90,18 @@ constexpr uint64_t kMostAfterPixels = 64 << 10;
 // it an ancillary one is jumped over, and a critical one (no palette takes
 // more than 768 bytes) ends the file as damaged. The image data starts
 // where the header found it: a file whose chunks lead elsewhere is not the
-// one measured, and ends there.
+// one measured, and ends there. What is handed while the rows are read, and
+// from the last row on, is bounded by the picture (`limits.pngDataBeyondRows`,
+// `limits.pngAfterPixels`): a file that goes on past that is damaged.
 class Feed {
 public:
     // Raises std::bad_alloc.
     Feed(const PictureFile& file, uint64_t imageData, const Limits& limits)
-        : file_(file), imageData_(imageData), mostWhole_(limits.pngChunkBytes) {}
+        : file_(file),
+          imageData_(imageData),
+          mostWhole_(limits.pngChunkBytes),
+          dataBeyondRows_(limits.pngDataBeyondRows),
+          afterPixels_(limits.pngAfterPixels) {}
 
     void Start(bool colourSpace) {
         colourSpace_ = colourSpace;
@@ -124,11 +114,11 @@ public:
     // The picture's rows, of `bytes` in the file, are read next.
     void Rows(uint64_t bytes) {
         const uint64_t twice = SaturatingMul(bytes, 2);
-        left_ = twice > UINT64_MAX - kMostDataBeyondRows ? UINT64_MAX : twice + kMostDataBeyondRows;
+        left_ = twice > UINT64_MAX - dataBeyondRows_ ? UINT64_MAX : twice + dataBeyondRows_;
     }
     // Its last row, of `rowBytes`, is read next: what follows it only ends
     // the file.
-    void LastRow(uint64_t rowBytes) { left_ = rowBytes + rowBytes / 8 + kMostAfterPixels; }
+    void LastRow(uint64_t rowBytes) { left_ = rowBytes + rowBytes / 8 + afterPixels_; }
 
     // The next `n` bytes; false where the file ends before them.
     bool Read(png_bytep out, size_t n) {
@@ -208,6 +198,7 @@ private:
     FileWindow file_;
     const uint64_t imageData_;
     const uint64_t mostWhole_;
+    const uint64_t dataBeyondRows_, afterPixels_;  // the limits on what is handed
     bool colourSpace_ = false;
     uint64_t at_ = 0, end_ = 0;  // the file's bytes being handed
     uint8_t empty_[12] = {};     // a chunk standing for a run jumped over

@@ -18,11 +18,12 @@ const TiffFunctions* TiffFunctions::Get() {
     return loaded.ok ? &loaded.functions : nullptr;
 }
 
-TiffFile::TiffFile(const PictureFile& file, const std::vector<uint8_t>& directory, bool little, uint64_t mostAlloc)
+TiffFile::TiffFile(const PictureFile& file, const std::vector<uint8_t>& directory, bool little, uint64_t mostAlloc,
+                   uint64_t mostRead)
     : file_(file), directory_(directory), functions_(TiffFunctions::Get()) {
     const uint64_t size = file_.Size();
     end_ = size;
-    mostRead_ = SaturatingMul(2, TiffMostRead(size));
+    mostRead_ = mostRead;
     if (functions_ == nullptr || size == 0) return;
     if (!directory_.empty()) {
         // At the next even offset past the file's end. A directory's offset

@@ -7,7 +7,6 @@
 
 #include "standin/SharedLibrary.h"
 #include "standin/decoding/PictureFile.h"
-#include "standin/decoding/ReaderTools.h"
 
 namespace quillfen::standin {
 
@@ -28,11 +27,6 @@ struct TiffFunctions {
     static const TiffFunctions* Get();
 };
 
-// The most data of a file's compressed strips or tiles read in all: the
-// file's twice and 64 MB more, as units that share their data (a writer's
-// one copy of a blank tile) stay well below it.
-inline uint64_t TiffMostRead(uint64_t fileSize) { return SaturatingMul(2, fileSize) + (64ull << 20); }
-
 // A TIFF file's first directory opened with libtiff, read by offset through
 // a PictureFile (never mapped nor written). libtiff is shown the file as it
 // is, and in place of its first directory the one the header's walk made of
@@ -44,7 +38,7 @@ inline uint64_t TiffMostRead(uint64_t fileSize) { return SaturatingMul(2, fileSi
 // of no known kind) libtiff never sees, so never reads, and no directory
 // after it; and a value or a strip anywhere in the file, the directory's
 // own bytes too, reads as the file holds it. Each of its allocations is
-// bounded by `mostAlloc`, and all it reads by twice TiffMostRead (a reader
+// bounded by `mostAlloc`, and all it reads by `mostRead` (a reader
 // may read the data twice over): past that the file reads as ending, and
 // is damaged. libtiff reads an uncompressed tile whole for the rows a band
 // wants of it: tiles far taller than the picture, sharing their data, are
@@ -58,7 +52,8 @@ class TiffFile {
 public:
     // Handle() is null when libtiff cannot be had or refuses the file. An
     // empty `directory` leaves the file's own (one libtiff refuses).
-    TiffFile(const PictureFile& file, const std::vector<uint8_t>& directory, bool little, uint64_t mostAlloc);
+    TiffFile(const PictureFile& file, const std::vector<uint8_t>& directory, bool little, uint64_t mostAlloc,
+             uint64_t mostRead);
     ~TiffFile();
     TiffFile(const TiffFile&) = delete;
     TiffFile& operator=(const TiffFile&) = delete;

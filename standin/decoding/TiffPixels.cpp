@@ -10,9 +10,19 @@
 #include <optional>
 #include <vector>
 
+#include "standin/decoding/ReaderTools.h"
+
 namespace quillfen::standin {
 
 namespace {
+
+// A pixel of an alpha sample as the canvas keeps it: colour already laid
+// over black (associated alpha) kept, clamped to its alpha; straight colour
+// laid over black.
+uint32_t WithAlpha(bool premultiplied, unsigned a, unsigned r, unsigned g, unsigned b) {
+    if (!premultiplied) return Premultiplied(a, r, g, b);
+    return a << 24 | std::min(r, a) << 16 | std::min(g, a) << 8 | std::min(b, a);
+}
 
 // ==========================================================================
 // The kinds read sample by sample, each pixel from its own samples:
@@ -166,8 +176,7 @@ uint32_t PixelOfSamples(const SampleLayout& l, const Sampler& sample, uint32_t x
         const uint64_t v = sample(x, r, l.colours);
         a = l.isFloat ? DeepGrey(l, v) : l.bits < 8 ? Widened(v, l.bits) : static_cast<unsigned>(v >> (l.bits - 8) & 0xFF);
     }
-    auto over = [&](unsigned c) { return l.premultiplied ? std::min(c, a) : c * a / 255; };
-    return static_cast<uint32_t>(a << 24 | over(red) << 16 | over(green) << 8 | over(blue));
+    return WithAlpha(l.premultiplied, a, red, green, blue);
 }
 
 // The colour map in 8 bits: 16-bit values scaled down, unless none is above
@@ -689,11 +698,8 @@ private:
 
     uint32_t Argb(const uint8_t* p) const {
         const uint32_t a = fix_.opaque ? 255 : p[kAlpha];
-        auto over = [&](uint8_t c) -> uint32_t {
-            if (fix_.turned) c = static_cast<uint8_t>(255 - c);
-            return fix_.premultiplied ? std::min<uint32_t>(c, a) : c * a / 255;
-        };
-        return a << 24 | over(p[kRed]) << 16 | over(p[kGreen]) << 8 | over(p[kBlue]);
+        auto colour = [&](uint8_t c) -> unsigned { return fix_.turned ? 255u - c : c; };
+        return WithAlpha(fix_.premultiplied, a, colour(p[kRed]), colour(p[kGreen]), colour(p[kBlue]));
     }
 
     const RowFormat& held_;

@@ -296,7 +296,7 @@ private:
         if (offsets == nullptr || offsets->count < units || (counts != nullptr && counts->count < units)) return false;
 
         const uint64_t size = f_.Size();
-        const uint64_t mostRead = TiffMostRead(size);
+        const uint64_t mostRead = Limits::TiffMostRead(size);
         uint64_t read = 0;
         constexpr size_t kBatch = FileWindow::kDefaultWindow / 8;
         std::vector<uint64_t> at(kBatch), got(kBatch);
@@ -416,7 +416,8 @@ ReadOutcome TiffReader::Read(const PictureFile& file, const PictureHeader& heade
         const TiffSamples& h = layout->samples;
         const TiffFile tiff(file, layout->directory, layout->little,
                             limits.TiffAllocation(static_cast<uint64_t>(header.width), static_cast<uint64_t>(header.height),
-                                                  h.units, h.unitBytes, file.Size()));
+                                                  h.units, h.unitBytes, file.Size()),
+                            SaturatingMul(2, Limits::TiffMostRead(file.Size())));
         if (tiff.Handle() == nullptr) return tiff.OutOfMemory() ? ReadOutcome::kNoMemory : ReadOutcome::kDamaged;
         TiffDirectory d;
         if (!DirectoryOf(h, canvas.width, canvas.height, tiff, d)) return ReadOutcome::kDamaged;

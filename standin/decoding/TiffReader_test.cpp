@@ -982,7 +982,7 @@ TEST_F(TiffReaderTest, LibtiffIsShownNoneOfAFilesMetadata) {
     const PictureHeader header = ImageHeader::Read(open.File());
     const TiffLayout* layout = header.LayoutAs<TiffLayout>();
     ASSERT_NE(layout, nullptr);
-    const TiffFile file(open.File(), layout->directory, layout->little, uint64_t{1} << 30);
+    const TiffFile file(open.File(), layout->directory, layout->little, uint64_t{1} << 30, UINT64_MAX);
     ASSERT_NE(file.Handle(), nullptr);
     const TiffFunctions& t = file.Functions();
     uint32_t width = 0, count = 0;
