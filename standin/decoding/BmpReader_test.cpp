@@ -637,11 +637,7 @@ TEST_F(BmpReaderTest, TheDecodeGoesByWhatTheHeadersWalkFound) {
     ASSERT_TRUE(header.Sized() && !header.cut);
     std::vector<uint32_t> pixels(size_t{kW} * kH);
     const PixelCanvas canvas{pixels.data(), kW, kH};
-    PictureHeader made;
-    made.type = PictureType::kBmp;
-    made.width = kW;
-    made.height = kH;
-    EXPECT_EQ(BmpReader().Read(open.File(), made, canvas, Limits{}), ReadOutcome::kDamaged);
+    EXPECT_EQ(testing::ReadWithoutItsWalk(BmpReader(), PictureType::kBmp, open.File(), kW, kH), ReadOutcome::kDamaged);
 
     std::string changed = bytes;
     const uint32_t offset = static_cast<uint8_t>(bytes[10]) | static_cast<uint8_t>(bytes[11]) << 8;

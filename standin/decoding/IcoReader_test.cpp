@@ -248,11 +248,7 @@ TEST_F(IcoReaderTest, TheDecodeGoesByWhatTheHeadersWalkFound) {
         ASSERT_TRUE(header.Sized() && !header.cut);
         std::vector<uint32_t> pixels(size_t{kW} * kH);
         const PixelCanvas canvas{pixels.data(), kW, kH};
-        PictureHeader made;
-        made.type = PictureType::kIco;
-        made.width = kW;
-        made.height = kH;
-        EXPECT_EQ(IcoReader().Read(open.File(), made, canvas, Limits{}), ReadOutcome::kDamaged);
+        EXPECT_EQ(testing::ReadWithoutItsWalk(IcoReader(), PictureType::kIco, open.File(), kW, kH), ReadOutcome::kDamaged);
 
         // The first entry made the second's.
         Written("walked.ico", bytes.substr(0, 6) + bytes.substr(6 + 16, 16) + bytes.substr(6 + 16));

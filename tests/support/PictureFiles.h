@@ -15,8 +15,22 @@
 
 #include "runtime/VbError.h"
 #include "standin/decoding/PictureDecoder.h"
+#include "standin/decoding/PictureReader.h"
 
 namespace quillfen::testing {
+
+// What `reader` makes of `file` handed a header of its type and size made
+// by hand, without the reader's own walk: damage, where the decode goes by
+// what that walk found.
+inline standin::ReadOutcome ReadWithoutItsWalk(const standin::PictureReader& reader, standin::PictureType type,
+                                              const standin::PictureFile& file, uint32_t width, uint32_t height) {
+    std::vector<uint32_t> pixels(size_t{width} * height);
+    standin::PictureHeader made;
+    made.type = type;
+    made.width = width;
+    made.height = height;
+    return reader.Read(file, made, standin::PixelCanvas{pixels.data(), width, height}, standin::Limits{});
+}
 
 // A test of picture files: a folder of its own for the files it writes,
 // gone after each test.
