@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -361,6 +362,31 @@ TEST_F(PngReaderTest, AGammaIsCorrectedForTheScreen) {
         }
 }
 
+// The `rows` rows of `rowBytes` libpng itself reads of the file, with the
+// transformations `setUp` asks of it once its header is read; none where
+// the file cannot be opened or libpng fails on it.
+std::vector<png_byte> LibpngRows(const std::string& path, size_t rowBytes, int rows,
+                                 const std::function<void(png_structp, png_infop)>& setUp) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return {};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> out, read(rowBytes * static_cast<size_t>(rows));
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_read_info(png, info);
+        setUp(png, info);
+        png_read_update_info(png, info);
+        if (png_get_rowbytes(png, info) == rowBytes) {
+            for (int y = 0; y < rows; ++y) png_read_row(png, read.data() + rowBytes * static_cast<size_t>(y), nullptr);
+            out = std::move(read);
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return out;
+}
+
 // A palette's entries are corrected exactly as libpng corrects the same
 // colours where it gives them itself (a palette expanded to RGB), for gAMA
 // values across libpng's range and either side of the ones it leaves
@@ -376,23 +402,13 @@ TEST_F(PngReaderTest, APaletteIsCorrectedAsLibpngCorrectsItsColours) {
     for (const uint32_t gamma : gammas) {
         SCOPED_TRACE(gamma);
         const std::string path = Written("palette.png", Png(p, Gama(gamma) + Chunk("PLTE", entries)));
-        std::vector<png_byte> rgb(16 * 16 * 3);
-        {
-            std::FILE* f = std::fopen(path.c_str(), "rb");
-            ASSERT_NE(f, nullptr);
-            png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-            png_infop info = png_create_info_struct(png);
-            png_init_io(png, f);
-            png_read_info(png, info);
+        const std::vector<png_byte> rgb = LibpngRows(path, 16 * 3, 16, [](png_structp png, png_infop info) {
             double fileGamma = 0;
-            ASSERT_NE(png_get_gAMA(png, info, &fileGamma), 0u);
+            EXPECT_NE(png_get_gAMA(png, info, &fileGamma), 0u);
             png_set_expand(png);
             png_set_gamma(png, 2.2, fileGamma);
-            png_read_update_info(png, info);
-            for (int y = 0; y < 16; ++y) png_read_row(png, rgb.data() + y * 16 * 3, nullptr);
-            png_destroy_read_struct(&png, &info, nullptr);
-            std::fclose(f);
-        }
+        });
+        ASSERT_EQ(rgb.size(), 16u * 16 * 3);
         ExpectPixels(Read(path), 16, 16, [&](int x, int y) {
             const png_byte* s = rgb.data() + (y * 16 + x) * 3;
             return Argb(s[0], s[1], s[2]);
@@ -405,22 +421,13 @@ TEST_F(PngReaderTest, APaletteIsCorrectedAsLibpngCorrectsItsColours) {
 TEST_F(PngReaderTest, A16BitGammaIsCorrectedAsLibpngCorrectsIt) {
     const Picture p{kRgba, 16, 13, 7};
     const std::string path = Written("gamma16.png", Png(p, Gama(70000)));
-    std::vector<uint16_t> samples(13 * 7 * 4);
-    {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_init_io(png, f);
-        png_read_info(png, info);
+    const std::vector<png_byte> rows = LibpngRows(path, 13 * 4 * 2, 7, [](png_structp png, png_infop) {
         png_set_gamma(png, 2.2, 0.7);
         png_set_swap(png);
-        png_read_update_info(png, info);
-        for (int y = 0; y < 7; ++y)
-            png_read_row(png, reinterpret_cast<png_bytep>(samples.data() + y * 13 * 4), nullptr);
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-    }
+    });
+    ASSERT_EQ(rows.size(), 13u * 7 * 4 * 2);
+    std::vector<uint16_t> samples(13 * 7 * 4);
+    std::memcpy(samples.data(), rows.data(), rows.size());
     ExpectPixels(Read(path), 13, 7, [&](int x, int y) {
         const uint16_t* s = samples.data() + (y * 13 + x) * 4;
         return Argb(s[0] >> 8, s[1] >> 8, s[2] >> 8, s[3] >> 8);
