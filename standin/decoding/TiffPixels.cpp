@@ -1117,13 +1117,6 @@ ReadOutcome ReadRgba(const KindRead& f) {
     t.TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &hSub, &vSub);
     if (vSub == 0) return ReadOutcome::kDamaged;
     auto RoundedRows = [vSub](uint32_t n) { return n % vSub == 0 ? n : n + vSub - n % vSub; };
-    // A band holds a unit's bytes, of however many rows, but only the
-    // picture's rows of pixels: a tile far taller than the picture is
-    // allowed no more memory than the rows it gives.
-    const uint32_t bandRows = std::min(unitRows, h);
-    if (static_cast<uint64_t>(unitSize) > UINT64_MAX / 8 ||
-        !f.limits.BandFits(static_cast<uint64_t>(unitSize) * planes + (4ull * w + held.pitch) * bandRows, w, bandRows))
-        return ReadOutcome::kDamaged;
     // Tiles of more rows than a band's are decoded no further than the
     // band's rows (in whole blocks of subsampled YCbCr): a tile far taller
     // than the picture, across a wide one, is not decoded whole over and
@@ -1132,9 +1125,13 @@ ReadOutcome ReadRgba(const KindRead& f) {
         if (!f.d.tiled) return static_cast<tmsize_t>(RoundedRows(n)) * rowBytes;
         return n < unitRows && reader.DecodesPart() ? std::min(t.TIFFVTileSize(tif, RoundedRows(n)), unitSize) : unitSize;
     };
-    for (auto& unit : units) unit.resize(static_cast<size_t>(f.d.tiled && h < unitRows ? bandSize(h) : unitSize));
-    for (uint32_t y = 0; y < h; y += unitRows) {
-        const uint32_t n = std::min(unitRows, h - y);
+    // A band holds a unit's bytes, of however many rows, but only the
+    // picture's rows of pixels: a tile far taller than the picture is
+    // allowed no more memory than the rows it gives.
+    auto bandBytes = [&](uint32_t n) { return SaturatingMul(static_cast<uint64_t>(unitSize), planes) + (4ull * w + held.pitch) * n; };
+    return EachBand(w, h, unitRows, f.limits, bandBytes, [&](uint32_t y, uint32_t n) {
+        if (units[0].empty())
+            for (auto& unit : units) unit.resize(static_cast<size_t>(f.d.tiled && h < unitRows ? bandSize(h) : unitSize));
         raster.assign(static_cast<size_t>(w) * n, 0);
         for (uint32_t x = 0; x < w; x += unitWidth) {
             // Of a strip, its rows, the last as many more as make whole blocks
@@ -1165,8 +1162,8 @@ ReadOutcome ReadRgba(const KindRead& f) {
             }
         }
         rows.Finish(y, n, o.upsideDown);
-    }
-    return ReadOutcome::kRead;
+        return ReadOutcome::kRead;
+    });
 }
 
 }  // namespace

@@ -48,16 +48,16 @@ inline unsigned InkColour(uint64_t ink, uint64_t black, unsigned most) {
 
 // The bands of strips or tiles across a picture of `height` rows, from the
 // top, `unitRows` rows each but the last: `body(y, rows)` reads each, once
-// what the band holds (`bytes(rows)`: its units' bytes and the rows it
-// makes) fits the limits, or the picture is refused (kDamaged). The one
-// loop every kind of samples reads its bands by.
+// what the largest band holds (`bytes(rows)`: its units' bytes and the rows
+// it makes, never fewer for more rows) fits the limits, or the picture is
+// refused (kDamaged). The one loop every kind of samples reads its bands by.
 template <typename Bytes, typename Body>
 ReadOutcome EachBand(uint32_t width, uint32_t height, uint32_t unitRows, const Limits& limits, Bytes&& bytes, Body&& body) {
     if (unitRows == 0) return ReadOutcome::kDamaged;
+    const uint32_t most = std::min(unitRows, height);
+    if (!limits.BandFits(bytes(most), width, most)) return ReadOutcome::kDamaged;
     for (uint32_t y = 0; y < height; y += unitRows) {
-        const uint32_t rows = std::min(unitRows, height - y);
-        if (!limits.BandFits(bytes(rows), width, rows)) return ReadOutcome::kDamaged;
-        const ReadOutcome read = body(y, rows);
+        const ReadOutcome read = body(y, std::min(unitRows, height - y));
         if (read != ReadOutcome::kRead) return read;
         if (unitRows >= height - y) break;  // the last: y + unitRows may wrap
     }
