@@ -179,13 +179,15 @@ uint32_t PixelOfSamples(const SampleLayout& l, const Sampler& sample, uint32_t x
     return WithAlpha(l.premultiplied, a, red, green, blue);
 }
 
-// The colour map in 8 bits: 16-bit values scaled down, unless none is above
-// 255 (a writer's 8-bit values), taken as they are.
-bool EightBitPalette(const std::vector<uint16_t>& map, SampleLayout& l) {
-    if (map.size() != 3 * 256) return false;
+// The colour map in 8 bits, of 1 << bits colours: 16-bit values scaled
+// down, unless none is above 255 (a writer's 8-bit values), taken as they
+// are.
+bool PaletteOf(const std::vector<uint16_t>& map, unsigned bits, SampleLayout& l) {
+    const size_t n = size_t{1} << bits;
+    if (map.size() != 3 * n) return false;
     const bool wide = std::any_of(map.begin(), map.end(), [](uint16_t v) { return v >= 256; });
-    for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 256; ++i) l.palette[c][i] = static_cast<uint8_t>(wide ? map[c * 256 + i] * 255L / 65535 : map[c * 256 + i]);
+    for (size_t c = 0; c < 3; ++c)
+        for (size_t i = 0; i < n; ++i) l.palette[c][i] = static_cast<uint8_t>(wide ? map[c * n + i] * 255L / 65535 : map[c * n + i]);
     return true;
 }
 
@@ -197,7 +199,25 @@ struct SampleShape {
     unsigned format = 0;    // SampleFormat; 0 when left out
     bool tiled = false;
     bool planes = false;    // each sample in a plane of its own
+    bool photometricTold = false;
 };
+
+// The shape as the header's walk reads the directory.
+SampleShape ShapeOf(const TiffSamples& h) {
+    return {h.photometric, h.bits, h.perPixelTold ? h.perPixel : 0, h.format, h.tiled, h.planes, h.photometricTold};
+}
+
+// The shape as libtiff keeps the directory (a palette without the colour
+// map it reads is grey or RGB; old-style JPEG has its defaults). Without a
+// Photometric, the colour samples are those the file's own ExtraSamples
+// leaves, as the header counts them: libtiff takes all but one for extra
+// samples.
+SampleShape ShapeOf(const TiffDirectory& d, const TiffSamples& h) {
+    const unsigned perPixel = d.samplesTold ? d.samples : 0;
+    const unsigned photometric = d.photometricTold ? TiffPhotometric(true, d.photometric, perPixel == 0 ? 1 : perPixel, 0) : h.photometric;
+    return {photometric, d.bitsTold ? d.bits : 0u, perPixel, d.formatTold ? d.format : 0u, d.tiled,
+            d.planar == PLANARCONFIG_SEPARATE, d.photometricTold};
+}
 
 // The kinds read here sample by sample (DescribeSamples); the others are laid
 // in their row format (ReadStrips and the others below).
@@ -225,15 +245,20 @@ bool ReadBySampleTakes(const SampleShape& k) {
             // Fewer bits with extra samples, of the counts whose bytes the
             // rows would take for grey or colour, interleaved.
             const bool narrow = !k.planes && integer && ((k.bits == 4 && (samples == 2 || samples == 4)) || (k.bits == 1 && samples == 4));
-            return eight || deep || sixteen || narrow || (planeTiles && k.bits == 8 && integer);
+            // One sample: whole numbers of 1 to 16 bits, signed ones of 16,
+            // and deep grey (of 64 bits only where the Photometric says
+            // black is zero).
+            const bool one = samples == 1 && ((whole && (k.bits == 1 || k.bits == 4 || k.bits == 8 || k.bits == 16)) ||
+                                              (k.bits == 16 && integer) ||
+                                              (deepBits && (k.bits == 32 || (k.photometricTold && k.photometric == PHOTOMETRIC_MINISBLACK))));
+            return one || eight || deep || sixteen || narrow || (planeTiles && k.bits == 8 && integer);
         }
-        case PHOTOMETRIC_PALETTE: return k.bits == 8 && (many || planeTiles);
+        case PHOTOMETRIC_PALETTE: return (k.bits == 8 && (many || planeTiles)) || (samples == 1 && whole && (k.bits == 1 || k.bits == 4 || k.bits == 8));
         case PHOTOMETRIC_RGB:
-            return ((k.bits == 8 || k.bits == 16) && whole && samples >= 3 && (planeTiles || samples > 4)) ||
+            return ((k.bits == 8 || k.bits == 16) && whole && samples >= 3) ||
                    (signedEight && (samples == 3 || samples == 4));
         case PHOTOMETRIC_SEPARATED:
-            return ((k.bits == 8 || k.bits == 16) && whole && samples >= 4 && (k.tiled || samples > 4)) ||
-                   (signedEight && samples == 4);
+            return ((k.bits == 8 || k.bits == 16) && whole && samples >= 4) || (signedEight && samples == 4);
         default: return false;
     }
 }
@@ -252,16 +277,10 @@ bool RowsHoldTheSamples(const SampleShape& k) {
 // What the directory tells of the samples, where they are of a kind read
 // here (false: they are not).
 bool DescribeSamples(const TiffDirectory& d, const TiffSamples& header, SampleLayout& l) {
-    const unsigned perPixel = d.samplesTold ? d.samples : 0;
-    l.perPixel = perPixel == 0 ? 1 : perPixel;
-    // Without a Photometric, the colour samples are those the file's own
-    // ExtraSamples leaves, as the header counts them: libtiff takes all but
-    // one for extra samples.
-    const unsigned photometric = d.photometricTold ? TiffPhotometric(true, d.photometric, l.perPixel, 0) : header.photometric;
-    const unsigned bits = d.bitsTold ? d.bits : 0;
-    const SampleShape kind{photometric, bits, perPixel, d.formatTold ? d.format : 0u, d.tiled,
-                                d.planar == PLANARCONFIG_SEPARATE};
+    const SampleShape kind = ShapeOf(d, header);
     if (!ReadBySampleTakes(kind)) return false;
+    const unsigned photometric = kind.photometric, bits = kind.bits;
+    l.perPixel = kind.perPixel == 0 ? 1 : kind.perPixel;
     l.tiled = kind.tiled;
     l.separate = kind.planes;
     l.bits = bits;
@@ -283,7 +302,7 @@ bool DescribeSamples(const TiffDirectory& d, const TiffSamples& header, SampleLa
         l.alpha = true;
         l.premultiplied = d.firstExtra == EXTRASAMPLE_ASSOCALPHA;
     }
-    return l.kind != SampleColour::kPalette || EightBitPalette(header.colourMap, l);
+    return l.kind != SampleColour::kPalette || PaletteOf(header.colourMap, bits, l);
 }
 
 // The kinds read here, a band of strips or tiles at a time, each pixel from
@@ -314,9 +333,12 @@ ReadOutcome ReadBySample(const TiffFile& file, const TiffDirectory& d, SampleLay
     band.units.resize(static_cast<size_t>(band.planes) * across);
     const Sampler sample{l, band, across};
     TiffUnits units(file, d);
-    auto bandBytes = [&](uint32_t rows) { return SaturatingMul(SaturatingMul(l.rowBytes, rows), band.units.size()); };
+    // The rows decoded of each unit: a band's, but of tiles whose rows
+    // cannot be decoded alone, the whole tile's.
+    auto decoded = [&](uint32_t rows) { return l.tiled && !units.DecodesPart() ? l.unitRows : rows; };
+    auto bandBytes = [&](uint32_t rows) { return SaturatingMul(SaturatingMul(l.rowBytes, decoded(rows)), band.units.size()); };
     return EachBand(l.width, l.height, l.unitRows, limits, bandBytes, [&](uint32_t y0, uint32_t rows) {
-        const uint64_t unitBytes = l.rowBytes * rows;
+        const uint64_t unitBytes = l.rowBytes * decoded(rows);
         for (unsigned p = 0; p < band.planes; ++p)
             for (uint32_t u = 0; u < across; ++u) {
                 std::vector<uint8_t>& unit = band.units[p * across + u];
@@ -1174,16 +1196,13 @@ ReadOutcome ReadTiffPixels(const TiffFile& file, const TiffDirectory& d, const T
     // tiles and of the kinds read by sample, the kind as libtiff keeps it
     // (a palette without the colour map it reads is grey or RGB) decides
     // again.
-    const SampleShape kind{h.photometric, h.bits, h.perPixelTold ? h.perPixel : 0, h.format, h.tiled, h.planes};
+    const SampleShape kind = ShapeOf(h);
     const bool bySample = ReadBySampleTakes(kind);
     if (!bySample && !RowsHoldTheSamples(kind)) return ReadOutcome::kKindNotRead;
     if (bySample || h.tiled) {
         SampleLayout l;
         if (DescribeSamples(d, h, l)) return ReadBySample(file, d, l, target, limits);
-        const unsigned photometric = d.photometricTold ? TiffPhotometric(true, d.photometric, d.samples, 0) : h.photometric;
-        const SampleShape read{photometric, d.bitsTold ? d.bits : 0u, d.samplesTold ? d.samples : 0u,
-                               d.formatTold ? d.format : 0u, d.tiled, d.planar == PLANARCONFIG_SEPARATE};
-        if (!RowsHoldTheSamples(read)) return ReadOutcome::kKindNotRead;
+        if (!RowsHoldTheSamples(ShapeOf(d, h))) return ReadOutcome::kKindNotRead;
     }
     // The rest are laid in their row format. A picture of one sample in
     // planes is the same as one interleaved.

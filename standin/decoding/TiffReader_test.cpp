@@ -504,6 +504,47 @@ TEST_F(TiffReaderTest, AStripOrTileItsDecoderCannotReadWholeIsRefused) {
     EXPECT_TRUE(Read(Written("grey-alpha-planes-jpeg-stray-cut.tif", strayed(true))).empty());
 }
 
+// PackBits tiles whose runs cross from row to row (as writers other than
+// libtiff lay them): a band of fewer rows than a tile's cannot be decoded
+// alone, so the tile is decoded whole and the band's rows taken of it. Each
+// gives the pixels of the same tiles uncompressed: samples in planes,
+// interleaved with an alpha, and one sample of grey.
+TEST_F(TiffReaderTest, PackBitsTilesWhoseRunsCrossRowsGiveTheirPixels) {
+    // Literal runs of 100 bytes over the whole tile: a run crosses the end
+    // of each tile's last band of rows.
+    auto packBits = [](const std::string& data) {
+        std::string packed;
+        for (size_t i = 0; i < data.size(); i += 100) {
+            const size_t n = std::min<size_t>(100, data.size() - i);
+            packed += static_cast<char>(n - 1);
+            packed += data.substr(i, n);
+        }
+        return packed;
+    };
+    const Shape rgb{.photometric = PHOTOMETRIC_RGB, .perPixel = 3, .extra = {}, .separate = true, .tile = 64};
+    const Shape greyAlpha{.tile = 64};
+    const Shape grey{.perPixel = 1, .extra = {}, .tile = 48};
+    for (const auto& [name, shape] : {std::pair{"rgb-planes", rgb}, std::pair{"grey-alpha", greyAlpha}, std::pair{"grey", grey}}) {
+        SCOPED_TRACE(name);
+        const std::string plain = WriteTiff(Path(std::string(name) + "-none.tif"), shape, Noise);
+        const std::vector<uint32_t> want = Read(Path(std::string(name) + "-none.tif"));
+        ASSERT_EQ(want.size(), size_t{kSide} * kSide);
+        std::string packed = plain;
+        const Field offsets = FieldOf(packed, TIFFTAG_TILEOFFSETS), counts = FieldOf(packed, TIFFTAG_TILEBYTECOUNTS);
+        const Field compression = FieldOf(packed, TIFFTAG_COMPRESSION);
+        SetLe(packed, compression.at, compression.size, COMPRESSION_PACKBITS);
+        for (uint32_t i = 0, n = Le(packed, offsets.entry + 4, 4); i < n; ++i) {
+            const std::string tile = plain.substr(Le(plain, offsets.at + i * offsets.size, offsets.size),
+                                                  Le(plain, counts.at + i * counts.size, counts.size));
+            SetLe(packed, offsets.at + i * offsets.size, offsets.size, static_cast<uint32_t>(packed.size()));
+            const std::string runs = packBits(tile);
+            SetLe(packed, counts.at + i * counts.size, counts.size, static_cast<uint32_t>(runs.size()));
+            packed += runs;
+        }
+        ExpectPixels(Read(Written(std::string(name) + "-packbits.tif", packed)), [&](uint32_t x, uint32_t y) { return want[y * kSide + x]; });
+    }
+}
+
 // Kinds whose tiles (samples interleaved) a row format narrower than their
 // pixels would hold, once written past it, are read here
 // with their own pixels, the same as in strips: grey and alpha of 8 bits
