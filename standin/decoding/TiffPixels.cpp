@@ -25,24 +25,24 @@ uint32_t WithAlpha(bool premultiplied, unsigned a, unsigned r, unsigned g, unsig
 }
 
 // ==========================================================================
-// The kinds read sample by sample, each pixel from its own samples:
-// - 8-bit grey (from black or from white) or palette with more than one
-//   sample, or without SamplesPerPixel, in strips or tiles, each pixel at
-//   its own alpha; and 8-bit signed grey;
-// - 16-bit grey with more than one extra sample, or signed with one; and
-//   deep grey (32 or 64 bits) with extra samples;
-// - CMYK of 8 or 16 bits in tiles, and with an alpha sample;
-// - colour of 8 or 16 bits with more than one extra sample;
-// - tiles with their samples in planes: grey of 8 or 16 bits (and of one
-//   sample of 32 bits, or floating point of 32 or 64), palette, colour of 8
-//   or 16 bits, CMYK;
-// - grey of 1 or 4 bits with extra samples, each by its range;
-// - colour and CMYK of signed 8-bit samples.
-// Strips or tiles, samples interleaved or in planes. The samples are read
-// as the other kinds' are: 16 or 32 bits by their high byte, signed ones
-// from their least value (black), floating point from 0 to 1, CMYK
-// converted by its formula, red = (max - C) * (max - K) / max and so on;
-// grey of fewer bits by its range.
+// The decoder of a TIFF's samples: each pixel from its own samples, a band
+// of strips or tiles at a time, strips or tiles, samples interleaved or in
+// planes. It reads every kind of grey, palette, colour and CMYK a file
+// holds in whole numbers:
+// - grey of 1, 4, 8 or 16 bits, signed 16-bit grey, and deep grey (whole
+//   numbers of 32 bits, floating point of 32 or 64, the latter only where
+//   the Photometric says black is zero); with extra samples, 8-bit grey,
+//   16-bit grey with more than one extra sample (or signed, with one),
+//   deep grey, and grey of 1 or 4 bits of the sample counts whose bytes a
+//   pixel fills;
+// - palette of 1, 4 or 8 bits, and 8-bit palette with extra samples;
+// - colour and CMYK of 8 or 16 bits, with extra samples or without, and of
+//   signed 8-bit samples.
+// The samples are read as the other kinds' are: 16 or 32 bits by their
+// high byte, signed ones from their least value (black), floating point
+// from 0 to 1, CMYK converted by its formula, red = (max - C) * (max - K)
+// / max and so on; grey of fewer bits by its range. The first extra sample
+// is the alpha, where it is one.
 // ==========================================================================
 
 enum class SampleColour { kGrey, kPalette, kRgb, kCmyk };
@@ -358,7 +358,16 @@ ReadOutcome ReadBySample(const TiffFile& file, const TiffDirectory& d, SampleLay
 }
 
 // ==========================================================================
-// The kinds laid in their row format, then made ARGB.
+// The kinds outside the decoder's, laid in a row format, then made ARGB:
+// YCbCr and CIE L*a*b* through libtiff's RGBA interface, and the odd kinds
+// whose pixels files have always given by their bytes: samples of a format
+// not read as numbers (floating point of 16 bits or fewer, undefined data,
+// complex numbers) taken as whole numbers; sample counts no colour of the
+// Photometric has (colour or CMYK of one, two or three samples); 16-bit
+// grey with one extra sample; grey of 1 or 4 bits with more samples than a
+// pixel's byte holds; Photometrics with no colour rule of their own (a
+// transparency mask, a colour filter array, LogL, linear raw) read as grey
+// or colour by their depth.
 // ==========================================================================
 
 // The corrections made to the rows as their kind lays them, from what the
@@ -897,10 +906,10 @@ ReadOutcome ReadTiles(const KindRead& f, bool complex) {
     return ReadOutcome::kRead;
 }
 
-// CMYK in strips: its first four
-// samples laid as ReadStrips lays them, an alpha sample apart, then
-// turned into colour by its formula in the samples' range, and the fourth
-// channel (black) left out.
+// Odd inks in strips (fewer than four samples, or of a format not read as
+// numbers): the first four samples laid as ReadStrips lays them, an alpha
+// sample apart, then turned into colour by its formula in the samples'
+// range, and the fourth channel (black) left out.
 ReadOutcome ReadCmyk(const KindRead& f) {
     const bool cmyka = f.perPixel > 4;
     const unsigned samplesHeld = std::min<unsigned>(f.perPixel, 4);
@@ -1001,10 +1010,11 @@ ReadOutcome ReadCmyk(const KindRead& f) {
     });
 }
 
-// 8-bit grey or palette of more samples: each pixel's first sample its grey
-// or index, and each grey's or index's alpha the last second sample its rows
-// gave it (a picture whose greys come at many alphas shows each at one). Two passes: the
-// alphas, then the pixels.
+// 8-bit grey or palette of more samples where libtiff reads the directory
+// so and the header otherwise (old-style JPEG's defaults): each pixel's
+// first sample its grey or index, and each grey's or index's alpha the
+// last second sample its rows gave it (a picture whose greys come at many
+// alphas shows each at one). Two passes: the alphas, then the pixels.
 ReadOutcome ReadTransparency(const KindRead& f) {
     std::optional<RowFormat> made = RowFormatOf(f.type, f.d.width, f.bits, std::min<unsigned>(2, f.perPixel));
     if (!made || !made->HasPalette() || !SetPalette(f.header.colourMap, f.photometric, f.bits, *made))
@@ -1193,9 +1203,9 @@ ReadOutcome ReadRgba(const KindRead& f) {
 ReadOutcome ReadTiffPixels(const TiffFile& file, const TiffDirectory& d, const TiffSamples& h, const PixelCanvas& target,
                            const Limits& limits) {
     // The kind as the header's walk read the directory decides first; of
-    // tiles and of the kinds read by sample, the kind as libtiff keeps it
-    // (a palette without the colour map it reads is grey or RGB) decides
-    // again.
+    // tiles and of the kinds the decoder reads, the kind as libtiff keeps it
+    // (a palette without the colour map it reads is grey or RGB; old-style
+    // JPEG has its defaults) decides again.
     const SampleShape kind = ShapeOf(h);
     const bool bySample = ReadBySampleTakes(kind);
     if (!bySample && !RowsHoldTheSamples(kind)) return ReadOutcome::kKindNotRead;
@@ -1204,8 +1214,8 @@ ReadOutcome ReadTiffPixels(const TiffFile& file, const TiffDirectory& d, const T
         if (DescribeSamples(d, h, l)) return ReadBySample(file, d, l, target, limits);
         if (!RowsHoldTheSamples(ShapeOf(d, h))) return ReadOutcome::kKindNotRead;
     }
-    // The rest are laid in their row format. A picture of one sample in
-    // planes is the same as one interleaved.
+    // The odd kinds are laid in their row format. A picture of one sample
+    // in planes is the same as one interleaved.
     TiffDirectory asRead = d;
     if (asRead.samples <= 1) asRead.planar = PLANARCONFIG_CONTIG;
     const Corrections corrections = CorrectionsOf(h);
