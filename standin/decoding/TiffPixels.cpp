@@ -20,6 +20,7 @@ namespace {
 // over black (associated alpha) kept, clamped to its alpha; straight colour
 // laid over black.
 uint32_t WithAlpha(bool premultiplied, unsigned a, unsigned r, unsigned g, unsigned b) {
+    if (a == 255) return 0xFF000000u | r << 16 | g << 8 | b;
     if (!premultiplied) return Premultiplied(a, r, g, b);
     return a << 24 | std::min(r, a) << 16 | std::min(g, a) << 8 | std::min(b, a);
 }
@@ -74,29 +75,30 @@ struct SampleBand {
     std::vector<std::vector<uint8_t>> units;  // [plane * across + unit across]
 };
 
-// The sample `s` of the pixel at `x` of row `r` of the band, as it is
-// stored (libtiff has put it in the machine's byte order).
+// The samples of the pixels of one row of a strip or tile, as they are
+// stored (libtiff has put them in the machine's byte order): the row in
+// each plane the pixels need. Of samples of `kBits` bits (0: the
+// layout's), so that the common depths' rows compile to their own loops.
+template <unsigned kBits>
 struct Sampler {
     const SampleLayout& l;
-    const SampleBand& band;
-    uint32_t across;
+    const uint8_t* rows[5];
 
-    uint64_t operator()(uint32_t x, uint32_t r, unsigned s) const {
-        const uint32_t unit = x / l.unitWidth, in = x % l.unitWidth;
-        size_t plane = 0;
-        uint64_t index = in;  // of the sample in its row
-        if (l.separate) plane = s;
-        else index = index * l.perPixel + s;
-        const uint8_t* row = band.units[plane * across + unit].data() + static_cast<size_t>(r) * l.rowBytes;
-        if (l.bits < 8) {
-            const uint64_t bit = index * l.bits;
-            const unsigned shift = 8 - l.bits - static_cast<unsigned>(bit % 8);
-            return row[bit / 8] >> shift & ((1u << l.bits) - 1);
+    unsigned Bits() const { return kBits != 0 ? kBits : l.bits; }
+    // Sample `s` of the row's pixel `in`.
+    uint64_t operator()(uint32_t in, unsigned s) const {
+        const unsigned bits = Bits();
+        const uint8_t* row = rows[l.separate ? s : 0];
+        const uint64_t index = l.separate ? in : uint64_t{in} * l.perPixel + s;  // of the sample in its row
+        if (bits < 8) {
+            const uint64_t bit = index * bits;
+            const unsigned shift = 8 - bits - static_cast<unsigned>(bit % 8);
+            return row[bit / 8] >> shift & ((1u << bits) - 1);
         }
-        const uint8_t* p = row + index * (l.bits / 8);
-        if (l.bits == 8) return p[0];
-        if (l.bits == 16) return Load<uint16_t>(p);
-        if (l.bits == 32) return Load<uint32_t>(p);
+        const uint8_t* p = row + index * (bits / 8);
+        if (bits == 8) return p[0];
+        if (bits == 16) return Load<uint16_t>(p);
+        if (bits == 32) return Load<uint32_t>(p);
         return Load<uint64_t>(p);
     }
     template <typename T>
@@ -131,41 +133,43 @@ unsigned DeepGrey(const SampleLayout& l, uint64_t v) {
 
 // A sample of 16 bits or fewer from its least value: signed ones moved up
 // by half their range.
-uint64_t Unsigned(const SampleLayout& l, uint64_t v) { return l.isSigned ? v ^ (1u << (l.bits - 1)) : v; }
+uint64_t Unsigned(const SampleLayout& l, unsigned bits, uint64_t v) { return l.isSigned ? v ^ (1u << (bits - 1)) : v; }
 
 // A sample of fewer than 8 bits in 8, by its range.
 unsigned Widened(uint64_t v, unsigned bits) { return static_cast<unsigned>(v * 255 / ((1u << bits) - 1)); }
 
-uint32_t PixelOfSamples(const SampleLayout& l, const Sampler& sample, uint32_t x, uint32_t r) {
+template <typename Samples>
+uint32_t PixelOfSamples(const SampleLayout& l, const Samples& sample, uint32_t x) {
+    const unsigned bits = sample.Bits();
     unsigned red = 0, green = 0, blue = 0;
     switch (l.kind) {
         case SampleColour::kGrey: {
             unsigned v = 0;
-            if (l.bits < 8) v = Widened(Unsigned(l, sample(x, r, 0)), l.bits);
-            else if (l.bits > 16) v = DeepGrey(l, sample(x, r, 0));
-            else v = static_cast<unsigned>(Unsigned(l, sample(x, r, 0)) >> (l.bits - 8));
+            if (bits < 8) v = Widened(Unsigned(l, bits, sample(x, 0)), bits);
+            else if (bits > 16) v = DeepGrey(l, sample(x, 0));
+            else v = static_cast<unsigned>(Unsigned(l, bits, sample(x, 0)) >> (bits - 8));
             if (l.fromWhite) v = 255 - v;
             red = green = blue = v;
             break;
         }
         case SampleColour::kRgb: {
-            const unsigned shift = l.bits - 8;
-            red = static_cast<unsigned>(Unsigned(l, sample(x, r, 0)) >> shift);
-            green = static_cast<unsigned>(Unsigned(l, sample(x, r, 1)) >> shift);
-            blue = static_cast<unsigned>(Unsigned(l, sample(x, r, 2)) >> shift);
+            const unsigned shift = bits - 8;
+            red = static_cast<unsigned>(Unsigned(l, bits, sample(x, 0)) >> shift);
+            green = static_cast<unsigned>(Unsigned(l, bits, sample(x, 1)) >> shift);
+            blue = static_cast<unsigned>(Unsigned(l, bits, sample(x, 2)) >> shift);
             break;
         }
         case SampleColour::kPalette: {
-            const auto i = static_cast<size_t>(sample(x, r, 0));
+            const auto i = static_cast<size_t>(sample(x, 0));
             red = l.palette[0][i], green = l.palette[1][i], blue = l.palette[2][i];
             break;
         }
         case SampleColour::kCmyk: {
-            const unsigned most = l.bits == 8 ? 0xFF : 0xFFFF, shift = l.bits - 8;
-            const uint64_t black = Unsigned(l, sample(x, r, 3));
-            red = InkColour(Unsigned(l, sample(x, r, 0)), black, most) >> shift;
-            green = InkColour(Unsigned(l, sample(x, r, 1)), black, most) >> shift;
-            blue = InkColour(Unsigned(l, sample(x, r, 2)), black, most) >> shift;
+            const unsigned most = bits == 8 ? 0xFF : 0xFFFF, shift = bits - 8;
+            const uint64_t black = Unsigned(l, bits, sample(x, 3));
+            red = InkColour(Unsigned(l, bits, sample(x, 0)), black, most) >> shift;
+            green = InkColour(Unsigned(l, bits, sample(x, 1)), black, most) >> shift;
+            blue = InkColour(Unsigned(l, bits, sample(x, 2)), black, most) >> shift;
             break;
         }
     }
@@ -173,8 +177,8 @@ uint32_t PixelOfSamples(const SampleLayout& l, const Sampler& sample, uint32_t x
     // bits, by its range.
     unsigned a = 255;
     if (l.alpha) {
-        const uint64_t v = sample(x, r, l.colours);
-        a = l.isFloat ? DeepGrey(l, v) : l.bits < 8 ? Widened(v, l.bits) : static_cast<unsigned>(v >> (l.bits - 8) & 0xFF);
+        const uint64_t v = sample(x, l.colours);
+        a = l.isFloat ? DeepGrey(l, v) : bits < 8 ? Widened(v, bits) : static_cast<unsigned>(v >> (bits - 8) & 0xFF);
     }
     return WithAlpha(l.premultiplied, a, red, green, blue);
 }
@@ -331,7 +335,6 @@ ReadOutcome ReadBySample(const TiffFile& file, const TiffDirectory& d, SampleLay
     if (l.separate) band.planes = l.alpha ? l.colours + 1 : l.colours;
     const uint32_t across = (l.width - 1) / l.unitWidth + 1;
     band.units.resize(static_cast<size_t>(band.planes) * across);
-    const Sampler sample{l, band, across};
     TiffUnits units(file, d);
     // The rows decoded of each unit: a band's, but of tiles whose rows
     // cannot be decoded alone, the whole tile's.
@@ -351,7 +354,17 @@ ReadOutcome ReadBySample(const TiffFile& file, const TiffDirectory& d, SampleLay
             }
         for (uint32_t r = 0; r < rows; ++r) {
             uint32_t* out = target.Row(y0 + r);
-            for (uint32_t x = 0; x < l.width; ++x) out[x] = PixelOfSamples(l, sample, x, r);
+            for (uint32_t u = 0, x0 = 0; u < across; ++u, x0 += l.unitWidth) {
+                const uint32_t n = std::min(l.unitWidth, l.width - x0);
+                auto pixels = [&](auto sample) {
+                    for (unsigned p = 0; p < band.planes; ++p)
+                        sample.rows[p] = band.units[p * across + u].data() + static_cast<size_t>(r) * l.rowBytes;
+                    for (uint32_t in = 0; in < n; ++in) out[x0 + in] = PixelOfSamples(l, sample, in);
+                };
+                if (l.bits == 8) pixels(Sampler<8>{l, {}});
+                else if (l.bits == 16) pixels(Sampler<16>{l, {}});
+                else pixels(Sampler<0>{l, {}});
+            }
         }
         return ReadOutcome::kRead;
     });
@@ -982,7 +995,7 @@ ReadOutcome ReadCmyk(const KindRead& f) {
                 for (size_t x = 0; x < f.d.width; ++x) {
                     uint8_t* p = row + x * channels * channel;
                     if (words) {
-                        uint16_t c[4];
+                        uint16_t c[4] = {};
                         for (size_t i = 0; i < 4 && i < channels; ++i) c[i] = Load<uint16_t>(p + 2 * i);
                         const unsigned k = channels > 3 ? c[3] : 0;
                         const uint16_t rgb[3] = {static_cast<uint16_t>(InkColour(c[0], k, 0xFFFF)), static_cast<uint16_t>(InkColour(c[1], k, 0xFFFF)),
