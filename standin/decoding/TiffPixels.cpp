@@ -25,6 +25,11 @@ uint32_t WithAlpha(bool premultiplied, unsigned a, unsigned r, unsigned g, unsig
     return a << 24 | std::min(r, a) << 16 | std::min(g, a) << 8 | std::min(b, a);
 }
 
+// The readers of a TIFF's samples: the decoder of samples; libtiff's colour
+// reader; and of the odd kinds, the row readers of grey or a palette at
+// one alpha each, of inks in strips, of strips and of tiles.
+enum class TiffPath { kNotRead, kSamples, kLibtiffColour, kAlphaTable, kInks, kStripRows, kTileRows };
+
 // ==========================================================================
 // The decoder of a TIFF's samples: each pixel from its own samples, a band
 // of strips or tiles at a time, strips or tiles, samples interleaved or in
@@ -432,9 +437,6 @@ struct RowFormat {
     unsigned Colours() const { return HasPalette() ? 1u << pixelBits : 0; }
 };
 
-// Which loop reads a kind's strips or tiles into its rows.
-enum class RowReader { kRgba, kTransparency, kCmyk, kStrips, kTiles };
-
 // The bits a pixel, held in 16 bits. Multiplied in
 // unsigned, as two 16-bit values promoted to int can overflow it.
 uint16_t PixelBits(uint16_t bits, uint16_t samples) { return static_cast<uint16_t>(unsigned{bits} * samples); }
@@ -496,27 +498,27 @@ std::optional<RowType> RowTypeOf(const TiffDirectory& d, uint16_t bits, uint16_t
     }
 }
 
-RowReader RowReaderOf(const TiffDirectory& d) {
+// The row reader of an odd kind.
+TiffPath RowReaderOf(const TiffDirectory& d) {
     // A tag left out is taken for 65535.
     const uint16_t photometric = d.photometricTold ? d.photometric : 0xFFFF;
     const uint16_t samples = d.samplesTold ? d.samples : 0xFFFF, bits = d.bitsTold ? d.bits : 0xFFFF;
-    RowReader method = RowReader::kStrips;
     switch (photometric) {
         case PHOTOMETRIC_YCBCR:
         case PHOTOMETRIC_CIELAB:
         case PHOTOMETRIC_ICCLAB:
-        case PHOTOMETRIC_ITULAB: method = RowReader::kRgba; break;
+        case PHOTOMETRIC_ITULAB: return TiffPath::kLibtiffColour;
         case PHOTOMETRIC_SEPARATED:
-            if (!d.tiled) method = RowReader::kCmyk;
+            if (!d.tiled) return TiffPath::kInks;
             break;
         case PHOTOMETRIC_MINISWHITE:
         case PHOTOMETRIC_MINISBLACK:
         case PHOTOMETRIC_PALETTE:
-            if (samples > 1 && bits == 8) method = RowReader::kTransparency;
+            if (samples > 1 && bits == 8) return TiffPath::kAlphaTable;
             break;
         default: break;
     }
-    return method == RowReader::kStrips && d.tiled ? RowReader::kTiles : method;
+    return d.tiled ? TiffPath::kTileRows : TiffPath::kStripRows;
 }
 
 // The row format of a kind; none for a kind not read.
@@ -1211,45 +1213,67 @@ ReadOutcome ReadRgba(const KindRead& f) {
     });
 }
 
+// The reader a TIFF's samples take, and what it needs.
+struct TiffChoice {
+    TiffPath reader = TiffPath::kNotRead;
+    SampleLayout samples;  // of kSamples
+    // Of the row readers: the directory as they read it, and the kind's
+    // Photometric, depth, samples and row type.
+    TiffDirectory asRead;
+    uint16_t photometric = 0, bits = 0, perPixel = 0;
+    RowType type = RowType::kBitmap;
+};
+
+// The one choice of a reader. The kind as the header's walk read the
+// directory decides first; of tiles and of the kinds the decoder reads, the
+// kind as libtiff keeps it (a palette without the colour map it reads is
+// grey or RGB; old-style JPEG has its defaults) decides again. The odd
+// kinds take the row reader of their Photometric and layout, where their
+// depth has a row format.
+void ChooseReader(const TiffDirectory& d, const TiffSamples& h, TiffChoice& c) {
+    const SampleShape kind = ShapeOf(h);
+    const bool bySample = ReadBySampleTakes(kind);
+    if (!bySample && !RowsHoldTheSamples(kind)) return;
+    if (bySample || h.tiled) {
+        if (DescribeSamples(d, h, c.samples)) {
+            c.reader = TiffPath::kSamples;
+            return;
+        }
+        if (!RowsHoldTheSamples(ShapeOf(d, h))) return;
+    }
+    // A picture of one sample in planes is the same as one interleaved.
+    c.asRead = d;
+    if (c.asRead.samples <= 1) c.asRead.planar = PLANARCONFIG_CONTIG;
+    // A missing Photometric taken as from white (the header's corrections
+    // turn it back).
+    c.photometric = d.photometricTold ? d.photometric : PHOTOMETRIC_MINISWHITE;
+    c.bits = d.bitsTold ? d.bits : 1;
+    c.perPixel = d.samplesTold ? d.samples : 1;
+    // LogLuv is colour of floating point, which has no 32-bit row.
+    if (c.photometric == PHOTOMETRIC_LOGLUV || !DepthRead(c.photometric, c.bits, c.perPixel)) return;
+    const std::optional<RowType> type = RowTypeOf(c.asRead, c.bits, c.perPixel);
+    if (!type) return;
+    c.type = *type;
+    c.reader = RowReaderOf(c.asRead);
+}
+
 }  // namespace
 
 ReadOutcome ReadTiffPixels(const TiffFile& file, const TiffDirectory& d, const TiffSamples& h, const PixelCanvas& target,
                            const Limits& limits) {
-    // The kind as the header's walk read the directory decides first; of
-    // tiles and of the kinds the decoder reads, the kind as libtiff keeps it
-    // (a palette without the colour map it reads is grey or RGB; old-style
-    // JPEG has its defaults) decides again.
-    const SampleShape kind = ShapeOf(h);
-    const bool bySample = ReadBySampleTakes(kind);
-    if (!bySample && !RowsHoldTheSamples(kind)) return ReadOutcome::kKindNotRead;
-    if (bySample || h.tiled) {
-        SampleLayout l;
-        if (DescribeSamples(d, h, l)) return ReadBySample(file, d, l, target, limits);
-        if (!RowsHoldTheSamples(ShapeOf(d, h))) return ReadOutcome::kKindNotRead;
-    }
-    // The odd kinds are laid in their row format. A picture of one sample
-    // in planes is the same as one interleaved.
-    TiffDirectory asRead = d;
-    if (asRead.samples <= 1) asRead.planar = PLANARCONFIG_CONTIG;
+    TiffChoice c;
+    ChooseReader(d, h, c);
+    if (c.reader == TiffPath::kSamples) return ReadBySample(file, d, c.samples, target, limits);
     const Corrections corrections = CorrectionsOf(h);
-    KindRead f{file, h, asRead, corrections, target, limits, 0, 0, 0, RowType::kBitmap};
-    f.photometric = asRead.photometricTold ? asRead.photometric : PHOTOMETRIC_MINISWHITE;
-    f.bits = asRead.bitsTold ? asRead.bits : 1;
-    f.perPixel = asRead.samplesTold ? asRead.samples : 1;
-    // LogLuv is colour of floating point, which has no 32-bit row.
-    if (f.photometric == PHOTOMETRIC_LOGLUV || !DepthRead(f.photometric, f.bits, f.perPixel)) return ReadOutcome::kKindNotRead;
-    const std::optional<RowType> type = RowTypeOf(asRead, f.bits, f.perPixel);
-    if (!type) return ReadOutcome::kKindNotRead;
-    f.type = *type;
-    const bool complex = f.type == RowType::kComplex;
-    switch (RowReaderOf(asRead)) {
-        case RowReader::kRgba: return ReadRgba(f);
-        case RowReader::kTransparency: return ReadTransparency(f);
-        case RowReader::kCmyk: return ReadCmyk(f);
-        case RowReader::kStrips: return ReadStrips(f, complex);
-        case RowReader::kTiles: return ReadTiles(f, complex);
+    const KindRead f{file, h, c.asRead, corrections, target, limits, c.photometric, c.bits, c.perPixel, c.type};
+    switch (c.reader) {
+        case TiffPath::kLibtiffColour: return ReadRgba(f);
+        case TiffPath::kAlphaTable: return ReadTransparency(f);
+        case TiffPath::kInks: return ReadCmyk(f);
+        case TiffPath::kStripRows: return ReadStrips(f, c.type == RowType::kComplex);
+        case TiffPath::kTileRows: return ReadTiles(f, c.type == RowType::kComplex);
+        default: return ReadOutcome::kKindNotRead;
     }
-    return ReadOutcome::kKindNotRead;
 }
 
 }  // namespace quillfen::standin
